@@ -1,0 +1,11 @@
+# The libraries of the stack, found once for every folder.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+if(KIRN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KIRN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

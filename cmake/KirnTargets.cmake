@@ -1,0 +1,58 @@
+# Helpers that give every library, test and benchmark the same settings.
+
+set(KIRN_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+
+# kirn_add_library(<name> SOURCES <files…> [DEPS <targets…>] [PCH])
+# A static library of one folder; its headers are included as "folder/file.h" from src/.
+function(kirn_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${KIRN_WARNINGS})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM kirn_pch)
+endfunction()
+
+# kirn_add_test(<name> SOURCES <files…> DEPS <targets…>)
+# One test program; its cases are discovered for ctest.
+function(kirn_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KIRN_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kirn_test_main)
+  target_precompile_headers(${name} REUSE_FROM kirn_test_pch)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# kirn_add_benchmark(<name> SOURCES <files…> DEPS <targets…>)
+function(kirn_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KIRN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Precompiled headers shared by every library (Qt Core and the standard library) and every test
+# (the same plus GoogleTest). Users reuse them, so they are built with the same options.
+file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_stub.cpp "")
+add_library(kirn_pch STATIC ${CMAKE_BINARY_DIR}/pch/pch_stub.cpp)
+set_target_properties(kirn_pch PROPERTIES AUTOMOC OFF)
+target_compile_options(kirn_pch PRIVATE ${KIRN_WARNINGS})
+target_link_libraries(kirn_pch PUBLIC Qt6::Core)
+target_precompile_headers(kirn_pch PUBLIC
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
+  <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
+  <memory> <vector> <string> <functional> <optional>)
+
+if(KIRN_BUILD_TESTS)
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/test_pch_stub.cpp "")
+  add_library(kirn_test_pch STATIC ${CMAKE_BINARY_DIR}/pch/test_pch_stub.cpp)
+  set_target_properties(kirn_test_pch PROPERTIES AUTOMOC OFF)
+  target_compile_options(kirn_test_pch PRIVATE ${KIRN_WARNINGS})
+  target_link_libraries(kirn_test_pch PUBLIC Qt6::Core GTest::gtest GTest::gmock)
+  target_precompile_headers(kirn_test_pch PUBLIC
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
+    <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
+    <memory> <vector> <string> <functional> <optional> <gtest/gtest.h> <gmock/gmock.h>)
+endif()

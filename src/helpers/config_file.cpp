@@ -1,0 +1,38 @@
+#include "helpers/config_file.h"
+
+#include "helpers/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kirn {
+
+ConfigFileLocations ConfigFile::defaultLocations()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QDir::rootPath() + QStringLiteral("KIRN/config.xml")};
+}
+
+QString ConfigFile::locate(const ConfigFileLocations &locations)
+{
+    if (!locations.documentsFolder.isEmpty()) {
+        const QString inDocuments = QDir(locations.documentsFolder).filePath(QStringLiteral("config.xml"));
+        if (QFileInfo::exists(inDocuments))
+            return inDocuments;
+    }
+    if (!locations.fallbackFile.isEmpty() && QFileInfo::exists(locations.fallbackFile))
+        return locations.fallbackFile;
+    return {};
+}
+
+QString ConfigFile::dataRoot(const ConfigFileLocations &locations)
+{
+    const QString fileName = locate(locations);
+    if (fileName.isEmpty())
+        return {};
+    const QString root = IniFile::load(fileName).value(QStringLiteral("user"), QStringLiteral("kirndir"));
+    return root.isEmpty() ? locations.documentsFolder : root;
+}
+
+} // namespace kirn

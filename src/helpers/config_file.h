@@ -1,0 +1,27 @@
+// Where the start-up configuration "config.xml" is and the data root it names. The logger reads it
+// on its own because it starts before the local store exists.
+#pragma once
+
+#include <QString>
+
+namespace kirn {
+
+struct ConfigFileLocations {
+    QString documentsFolder; // the user's documents folder
+    QString fallbackFile;    // "KIRN/config.xml" under the file-system root
+};
+
+class ConfigFile {
+public:
+    static ConfigFileLocations defaultLocations();
+
+    // The config file in the documents folder when it exists, else the fallback when it exists,
+    // else empty.
+    static QString locate(const ConfigFileLocations &locations = defaultLocations());
+
+    // "kirndir" of section "user"; empty or missing gives the documents folder; no config file at
+    // all gives an empty root (paths below it are then relative to the working folder).
+    static QString dataRoot(const ConfigFileLocations &locations = defaultLocations());
+};
+
+} // namespace kirn

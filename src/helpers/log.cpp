@@ -1,0 +1,106 @@
+#include "helpers/log.h"
+
+#include "helpers/format.h"
+#include "platform/logger/file_output.h"
+#include "platform/logger/logger.h"
+
+#include <QDir>
+
+namespace kirn {
+
+namespace {
+
+using logger::EventType;
+
+logger::Logger &theLogger()
+{
+    static logger::Logger instance;
+    return instance;
+}
+
+EventType eventTypeOf(TLogType logType)
+{
+    switch (logType) {
+    case ltScriptInfo:
+        return EventType::etSuccess;
+    case ltScriptError:
+        return EventType::etWarning;
+    case ltScriptLog:
+        return EventType::etError;
+    case ltScriptState:
+        return EventType::etCritical;
+    case ltScriptCode:
+        return EventType::etTrace;
+    case ltInfo:
+        return EventType::etInfo;
+    case ltExcept:
+        return EventType::etException;
+    }
+    return EventType::etInfo;
+}
+
+// The five script categories replace the logger's names of the types they use, on both outputs.
+void nameScriptTypes(logger::Output &output)
+{
+    output.setEventTypeName(EventType::etSuccess, QStringLiteral("SCRIPT INFO"));
+    output.setEventTypeName(EventType::etWarning, QStringLiteral("SCRIPT ERROR"));
+    output.setEventTypeName(EventType::etError, QStringLiteral("SCRIPT LOG"));
+    output.setEventTypeName(EventType::etCritical, QStringLiteral("SCRIPT STATE"));
+    output.setEventTypeName(EventType::etTrace, QStringLiteral("SCRIPT CODE"));
+}
+
+} // namespace
+
+void Log(TLogType logType, const QString &message)
+{
+    theLogger().add(eventTypeOf(logType), message);
+}
+
+void Log(TLogType logType, const QString &format, const QVariantList &arguments)
+{
+    Log(logType, Format(format, arguments));
+}
+
+QString LogFileNameFor(const QDateTime &startTime)
+{
+    return startTime.toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".log");
+}
+
+QString InitializeLog(const LogSetup &setup)
+{
+    logger::Logger &log = theLogger();
+    log.removeAllOutputs();
+
+    // The debugger output never shows debug and script-code (trace) lines.
+    auto debugger = std::make_unique<logger::DebuggerOutput>(setup.debuggerSink);
+    debugger->setAcceptedRange(EventType::etHeader, EventType::etCustom2, true);
+    debugger->setAccepted(EventType::etDebug, false);
+    debugger->setAccepted(EventType::etTrace, false);
+    debugger->setIncludeThreadId(true);
+    nameScriptTypes(*debugger);
+    debugger->setEnabled(true);
+
+    const QString root = ConfigFile::dataRoot(setup.configLocations);
+    const QString folder = root.isEmpty() ? QStringLiteral("KIRN/Logs")
+                                          : QDir(root).filePath(QStringLiteral("KIRN/Logs"));
+    QDir().mkpath(folder);
+    const QString fileName = QDir(folder).filePath(LogFileNameFor(setup.startTime));
+
+    // The file takes every type from header to done, script code included; never rotated.
+    auto file = std::make_unique<logger::FileOutput>(fileName);
+    file->setAcceptedRange(EventType::etHeader, EventType::etDone, true);
+    file->setIncludeThreadId(true);
+    nameScriptTypes(*file);
+    file->setEnabled(true);
+
+    log.addOutput(std::move(file));
+    log.addOutput(std::move(debugger));
+    return fileName;
+}
+
+void FinalizeLog()
+{
+    theLogger().removeAllOutputs();
+}
+
+} // namespace kirn

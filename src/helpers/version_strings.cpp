@@ -1,0 +1,44 @@
+#include "helpers/version_strings.h"
+
+#include "helpers/config_file.h"
+#include "helpers/kirn_version.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace kirn {
+
+QString GetVersionString()
+{
+    return QString::number(kBuildNumber);
+}
+
+QString GetBuildString()
+{
+    return BuildStringOf(GetVersionString());
+}
+
+QString BuildStringOf(const QString &versionText)
+{
+    const QStringList parts = versionText.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QStringLiteral("Build: Undetermined");
+    return QStringLiteral("Build: ") + parts.last();
+}
+
+QString GetCSVFileName(const QString &className)
+{
+    const QString root = ConfigFile::dataRoot();
+    const QString folder = root.isEmpty() ? QStringLiteral("KIRN/CSV") : QDir(root).filePath(QStringLiteral("KIRN/CSV"));
+    return QDir(folder).filePath(className + QStringLiteral(".csv"));
+}
+
+bool IsEqual(double value1, double value2, double epsilon)
+{
+    if (std::isnan(value1) || std::isnan(value2) || std::isnan(epsilon))
+        return false;
+    return value2 - epsilon <= value1 && value1 <= value2 + epsilon;
+}
+
+} // namespace kirn

@@ -1,0 +1,73 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+// Starts the program in an empty working folder with the given home, lets it run, asks it to stop.
+void runProgramBriefly(const QString &workingFolder, const QString &home)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(KIRN_EXECUTABLE));
+    process.setWorkingDirectory(workingFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    process.setProcessEnvironment(environment);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    EXPECT_FALSE(process.waitForFinished(2000)) << "the program ended by itself";
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+QStringList logFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9]{6}_[0-9]{6}\\.log$")));
+}
+
+TEST(ProgramStartTest, WithoutConfigTheLogGoesBelowTheWorkingFolder)
+{
+    QTemporaryDir temp;
+    const QString work = temp.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    runProgramBriefly(work, temp.filePath(QStringLiteral("home")));
+
+    const QString logs = work + QStringLiteral("/KIRN/Logs");
+    const QStringList files = logFilesIn(logs);
+    ASSERT_EQ(files.size(), 1);
+    QFile log(logs + QLatin1Char('/') + files.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("KIRN started, version"));
+}
+
+TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
+{
+    QTemporaryDir temp;
+    const QString work = temp.filePath(QStringLiteral("work"));
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString root = temp.filePath(QStringLiteral("data"));
+    QDir().mkpath(work);
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    QFile config(home + QStringLiteral("/Documents/config.xml"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[user]\nkirndir=" + root.toUtf8() + "\n");
+    config.close();
+
+    runProgramBriefly(work, home);
+
+    EXPECT_EQ(logFilesIn(root + QStringLiteral("/KIRN/Logs")).size(), 1);
+    EXPECT_FALSE(QDir(work + QStringLiteral("/KIRN")).exists());
+}
+
+} // namespace
+} // namespace kirn

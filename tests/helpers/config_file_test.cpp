@@ -1,0 +1,42 @@
+#include "helpers/config_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+void writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).path());
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST(ConfigFileTest, DataRootFollowsTheConfigFileThatExists)
+{
+    QTemporaryDir temp;
+    const QString documents = temp.filePath(QStringLiteral("Documents"));
+    const QString fallback = temp.filePath(QStringLiteral("root/KIRN/config.xml"));
+    const ConfigFileLocations locations{documents, fallback};
+
+    EXPECT_EQ(ConfigFile::locate(locations), QString());
+    EXPECT_EQ(ConfigFile::dataRoot(locations), QString()); // no file: relative to the working folder
+
+    writeFile(fallback, "[user]\nkirndir=/data/fallback\n");
+    EXPECT_EQ(ConfigFile::locate(locations), fallback);
+    EXPECT_EQ(ConfigFile::dataRoot(locations), QStringLiteral("/data/fallback"));
+
+    writeFile(documents + QStringLiteral("/config.xml"), "[user]\nkirndir=/data/documents\n");
+    EXPECT_EQ(ConfigFile::dataRoot(locations), QStringLiteral("/data/documents")); // documents win
+
+    writeFile(documents + QStringLiteral("/config.xml"), "[user]\nkirndir=\n");
+    EXPECT_EQ(ConfigFile::dataRoot(locations), documents); // empty: the documents folder
+}
+
+} // namespace
+} // namespace kirn
