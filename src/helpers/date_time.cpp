@@ -1,0 +1,181 @@
+#include "helpers/date_time.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kirn {
+
+namespace {
+
+const QDate kZeroDate(1899, 12, 30);
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString dateText(const QDate &date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(date.month()), twoDigits(date.day()));
+}
+
+QString timeText(const QTime &time)
+{
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(twoDigits(time.hour()), twoDigits(time.minute()), twoDigits(time.second()))
+        .arg(time.msec(), 3, 10, QLatin1Char('0'));
+}
+
+int fractionToMilliseconds(const QString &fraction)
+{
+    if (fraction.isEmpty())
+        return 0;
+    return QString(fraction + QStringLiteral("00")).left(3).toInt();
+}
+
+} // namespace
+
+DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millisecond);
+    if (!date.isValid() || !time.isValid())
+        return DateTime();
+    return fromDateAndTime(date, time);
+}
+
+DateTime DateTime::fromDateAndTime(const QDate &date, const QTime &time)
+{
+    if (!date.isValid())
+        return DateTime();
+    const qint64 days = kZeroDate.daysTo(date);
+    return DateTime(days * kMillisecondsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0));
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime &value)
+{
+    return value.isValid() ? fromDateAndTime(value.date(), value.time()) : DateTime();
+}
+
+DateTime DateTime::fromMilliseconds(qint64 millisecondsSinceZero)
+{
+    return DateTime(millisecondsSinceZero);
+}
+
+DateTime DateTime::fromDaySerial(double serial)
+{
+    if (!std::isfinite(serial))
+        return DateTime();
+    const double days = std::trunc(serial);
+    const double fraction = std::fabs(serial - days);
+    qint64 timeMs = std::llround(fraction * kMillisecondsPerDay);
+    if (timeMs >= kMillisecondsPerDay)
+        timeMs = kMillisecondsPerDay - 1;
+    return DateTime(static_cast<qint64>(days) * kMillisecondsPerDay + timeMs);
+}
+
+DateTime DateTime::currentLocal()
+{
+    return fromQDateTime(QDateTime::currentDateTime());
+}
+
+DateTime DateTime::currentUtc()
+{
+    return fromQDateTime(QDateTime::currentDateTimeUtc());
+}
+
+double DateTime::toDaySerial() const
+{
+    const qint64 days = kZeroDate.daysTo(date());
+    const double fraction = static_cast<double>(time().msecsSinceStartOfDay()) / kMillisecondsPerDay;
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDate DateTime::date() const
+{
+    // Floor division: the time of day always counts forward from the date's midnight.
+    qint64 days = m_milliseconds / kMillisecondsPerDay;
+    if (m_milliseconds % kMillisecondsPerDay < 0)
+        --days;
+    return kZeroDate.addDays(days);
+}
+
+QTime DateTime::time() const
+{
+    qint64 rest = m_milliseconds % kMillisecondsPerDay;
+    if (rest < 0)
+        rest += kMillisecondsPerDay;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest));
+}
+
+QDateTime DateTime::toQDateTime(Qt::TimeSpec spec) const
+{
+    return QDateTime(date(), time(), spec);
+}
+
+QString DateTime::toText() const
+{
+    return dateText(date()) + QLatin1Char(' ') + timeText(time());
+}
+
+Nullable<DateTime> DateTime::fromText(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+        fractionToMilliseconds(match.captured(7)));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return fromDateAndTime(date, time);
+}
+
+QString DateTime::toIsoText() const
+{
+    return dateText(date()) + QLatin1Char('T') + timeText(time()) + QLatin1Char('Z');
+}
+
+Nullable<DateTime> DateTime::fromIsoText(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(Z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+        fractionToMilliseconds(match.captured(7)));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    DateTime value = fromDateAndTime(date, time);
+    const QString zone = match.captured(8);
+    if (!zone.isEmpty() && zone != QLatin1String("Z")) {
+        QString digits = zone.mid(1);
+        digits.remove(QLatin1Char(':'));
+        const int hours = digits.left(2).toInt();
+        const int minutes = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
+        const qint64 offset = (hours * 60 + minutes) * 60000LL;
+        value = value.addMilliseconds(zone.startsWith(QLatin1Char('+')) ? -offset : offset);
+    }
+    return value;
+}
+
+QString DateTime::toShortText() const
+{
+    if (isZero())
+        return QString();
+    const QTime clock = time();
+    if (clock.msecsSinceStartOfDay() == 0)
+        return dateText(date());
+    if (date() == kZeroDate)
+        return timeText(clock);
+    return toText();
+}
+
+} // namespace kirn
