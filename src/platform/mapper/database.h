@@ -1,0 +1,42 @@
+// One open SQLite database file (a connection). Opened in serialized mode, so that a connection
+// reached from two threads can never be corrupted, and with foreign-key enforcement on.
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace kirn::mapper {
+
+class Database {
+public:
+    // Opens the file, creating it when it is missing. Raises SqliteError when it cannot be opened.
+    explicit Database(const QString &fileName);
+    ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Runs SQL that takes no parameters and returns no rows (schema statements, pragmas). Never
+    // called with text built from values: values go through Statement's bound parameters.
+    void execute(const QString &sql);
+
+    void setForeignKeysEnabled(bool enabled);
+    bool foreignKeysEnabled();
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    bool inTransaction() const;
+
+    const QString &fileName() const { return m_fileName; }
+    sqlite3 *handle() const { return m_handle; }
+
+private:
+    QString m_fileName;
+    sqlite3 *m_handle = nullptr;
+};
+
+// Raises SqliteError for a result code that is not a success, with the connection's message.
+void checkResult(sqlite3 *handle, int resultCode, const QString &context);
+
+} // namespace kirn::mapper
