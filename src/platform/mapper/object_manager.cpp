@@ -1,0 +1,769 @@
+#include "platform/mapper/object_manager.h"
+
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "platform/mapper/transaction.h"
+
+#include <algorithm>
+
+namespace kirn::mapper {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+SqlValue keyValue(const QUuid &key)
+{
+    if (key.isNull())
+        return std::monostate {};
+    return keyText(key);
+}
+
+QString operatorSql(Criteria::Operator op)
+{
+    switch (op) {
+    case Criteria::Operator::Equal:
+        return QStringLiteral(" = ?");
+    case Criteria::Operator::NotEqual:
+        return QStringLiteral(" <> ?");
+    case Criteria::Operator::Less:
+        return QStringLiteral(" < ?");
+    case Criteria::Operator::LessOrEqual:
+        return QStringLiteral(" <= ?");
+    case Criteria::Operator::Greater:
+        return QStringLiteral(" > ?");
+    case Criteria::Operator::GreaterOrEqual:
+        return QStringLiteral(" >= ?");
+    case Criteria::Operator::Like:
+        return QStringLiteral(" LIKE ?");
+    case Criteria::Operator::IsNull:
+        return QStringLiteral(" IS NULL");
+    case Criteria::Operator::IsNotNull:
+        return QStringLiteral(" IS NOT NULL");
+    }
+    return {};
+}
+
+bool takesValue(Criteria::Operator op)
+{
+    return op != Criteria::Operator::IsNull && op != Criteria::Operator::IsNotNull;
+}
+
+QString describeObject(const EntityClass &entityClass, const QUuid &key)
+{
+    return QStringLiteral("%1 %2").arg(entityClass.name, keyText(key));
+}
+
+} // namespace
+
+ObjectManager::ObjectManager(Database &database, const MappingSet &mappings)
+    : m_database(database)
+    , m_mappings(mappings)
+{
+}
+
+ObjectManager::~ObjectManager()
+{
+    clear();
+}
+
+ObjectManager::Entry *ObjectManager::entryOf(const void *object) const
+{
+    const auto found = m_entries.find(object);
+    return found == m_entries.end() ? nullptr : found->second.get();
+}
+
+ObjectManager::Entry *ObjectManager::identity(const EntityClass &entityClass, const QUuid &key) const
+{
+    return m_identity.value(IdentityKey(entityClass.root, key), nullptr);
+}
+
+ObjectManager::Entry &ObjectManager::track(
+    void *object, const EntityClass &entityClass, const QUuid &key, EntryState state)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->object = object;
+    entry->entityClass = &entityClass;
+    entry->key = key;
+    entry->state = state;
+    entry->order = m_nextOrder++;
+    Entry &result = *entry;
+    m_identity.insert(IdentityKey(entityClass.root, key), entry.get());
+    m_entries[object] = std::move(entry);
+    return result;
+}
+
+QUuid ObjectManager::keyOf(const void *object) const
+{
+    return m_mappings.classOf(object).readKey(object);
+}
+
+bool ObjectManager::isManaged(const void *object) const
+{
+    Lock lock(m_mutex);
+    return entryOf(object) != nullptr;
+}
+
+void *ObjectManager::managedInstance(const EntityClass &entityClass, const QUuid &key) const
+{
+    Lock lock(m_mutex);
+    const Entry *entry = identity(entityClass, key);
+    if (!entry || !entry->entityClass->isOrDerivesFrom(entityClass))
+        return nullptr;
+    return entry->object;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::vector<const EntityClass *> ObjectManager::concreteClasses(const EntityClass &entityClass) const
+{
+    std::vector<const EntityClass *> classes { &entityClass };
+    classes.insert(classes.end(), entityClass.descendants.begin(), entityClass.descendants.end());
+    return classes;
+}
+
+Statement &ObjectManager::statement(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.insert(sql, std::make_shared<Statement>(m_database, sql));
+    Statement &result = *found.value();
+    result.reset();
+    return result;
+}
+
+QString ObjectManager::selectColumns(const EntityClass &entityClass) const
+{
+    QStringList columns { quoteName(entityClass.keyColumn) };
+    for (const RowColumn &column : entityClass.row)
+        columns << quoteName(column.column.name);
+    return QStringLiteral("SELECT %1 FROM %2")
+        .arg(columns.join(QStringLiteral(", ")), quoteName(entityClass.tableName));
+}
+
+QString ObjectManager::whereClause(const EntityClass &entityClass, const Criteria &criteria) const
+{
+    const TableSchema table = m_mappings.tableOf(entityClass);
+    auto checkedColumn = [&](const QString &name) {
+        const ColumnSchema *column = table.findColumn(name);
+        if (!column)
+            throw Error(QStringLiteral("%1 has no column %2").arg(entityClass.tableName, name));
+        return quoteName(column->name);
+    };
+    QStringList conditions;
+    for (const Criteria::Condition &condition : criteria.conditions())
+        conditions << checkedColumn(condition.column) + operatorSql(condition.op);
+    QString sql;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!criteria.orderColumn().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + checkedColumn(criteria.orderColumn())
+            + (criteria.descending() ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", rowid");
+    else
+        sql += QStringLiteral(" ORDER BY rowid");
+    return sql;
+}
+
+std::vector<SqlValue> ObjectManager::criteriaParameters(const Criteria &criteria) const
+{
+    std::vector<SqlValue> parameters;
+    for (const Criteria::Condition &condition : criteria.conditions())
+        if (takesValue(condition.op))
+            parameters.push_back(condition.value);
+    return parameters;
+}
+
+std::vector<std::vector<SqlValue>> ObjectManager::readRows(const QString &sql, const std::vector<SqlValue> &parameters)
+{
+    Statement &query = statement(sql);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        query.bind(int(i) + 1, parameters[i]);
+    std::vector<std::vector<SqlValue>> rows;
+    const int columns = query.columnCount();
+    while (query.step()) {
+        std::vector<SqlValue> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.push_back(query.column(i));
+        rows.push_back(std::move(row));
+    }
+    query.reset();
+    return rows;
+}
+
+void ObjectManager::fillObject(void *object, const EntityClass &entityClass, const std::vector<SqlValue> &values)
+{
+    for (size_t i = 0; i < entityClass.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
+        const SqlValue &value = values[i + 1];
+        switch (column.kind) {
+        case RowColumn::Kind::Field:
+            column.field->write(object, value);
+            break;
+        case RowColumn::Kind::Reference:
+            if (isNull(value))
+                column.reference->setObject(object, nullptr);
+            else
+                column.reference->setKey(object, keyFromValue(value), this, *column.reference->target);
+            break;
+        case RowColumn::Kind::ListOwner:
+            break;
+        }
+    }
+}
+
+void *ObjectManager::loadRow(const EntityClass &entityClass, const std::vector<SqlValue> &values)
+{
+    const QUuid key = keyFromValue(values[0]);
+    if (Entry *entry = identity(entityClass, key))
+        return entry->object;
+    void *object = entityClass.create();
+    entityClass.writeKey(object, key);
+    fillObject(object, entityClass, values);
+    Entry &entry = track(object, entityClass, key, EntryState::Stored);
+    entry.row.assign(values.begin() + 1, values.end());
+    for (const ListMapping *list : entityClass.allLists)
+        list->setUnloaded(object, this, *list);
+    // Lists that are not lazy come with their owner, one level deep.
+    if (m_loadDepth == 0) {
+        ++m_loadDepth;
+        try {
+            for (const ListMapping *list : entityClass.allLists)
+                if (!list->lazy)
+                    loadList(object, *list);
+        } catch (...) {
+            --m_loadDepth;
+            throw;
+        }
+        --m_loadDepth;
+    }
+    return object;
+}
+
+void *ObjectManager::find(const EntityClass &entityClass, const QUuid &key)
+{
+    Lock lock(m_mutex);
+    if (key.isNull())
+        return nullptr;
+    if (Entry *entry = identity(entityClass, key))
+        return entry->entityClass->isOrDerivesFrom(entityClass) ? entry->object : nullptr;
+    for (const EntityClass *concrete : concreteClasses(entityClass)) {
+        const QString sql
+            = selectColumns(*concrete) + QStringLiteral(" WHERE %1 = ?").arg(quoteName(concrete->keyColumn));
+        const auto rows = readRows(sql, { keyText(key) });
+        if (!rows.empty())
+            return loadRow(*concrete, rows.front());
+    }
+    return nullptr;
+}
+
+std::vector<void *> ObjectManager::list(const EntityClass &entityClass, const Criteria &criteria)
+{
+    Lock lock(m_mutex);
+    std::vector<void *> objects;
+    const std::vector<SqlValue> parameters = criteriaParameters(criteria);
+    for (const EntityClass *concrete : concreteClasses(entityClass)) {
+        const auto rows = readRows(selectColumns(*concrete) + whereClause(*concrete, criteria), parameters);
+        for (const auto &row : rows) {
+            void *object = loadRow(*concrete, row);
+            if (m_mappings.classOf(object).isOrDerivesFrom(entityClass))
+                objects.push_back(object);
+        }
+    }
+    return objects;
+}
+
+void *ObjectManager::first(const EntityClass &entityClass, const Criteria &criteria)
+{
+    Lock lock(m_mutex);
+    const std::vector<SqlValue> parameters = criteriaParameters(criteria);
+    for (const EntityClass *concrete : concreteClasses(entityClass)) {
+        const auto rows = readRows(
+            selectColumns(*concrete) + whereClause(*concrete, criteria) + QStringLiteral(" LIMIT 1"), parameters);
+        if (!rows.empty())
+            return loadRow(*concrete, rows.front());
+    }
+    return nullptr;
+}
+
+qint64 ObjectManager::count(const EntityClass &entityClass, const Criteria &criteria)
+{
+    Lock lock(m_mutex);
+    qint64 total = 0;
+    const std::vector<SqlValue> parameters = criteriaParameters(criteria);
+    for (const EntityClass *concrete : concreteClasses(entityClass)) {
+        Criteria unordered;
+        for (const Criteria::Condition &condition : criteria.conditions())
+            unordered.where(condition.column, condition.op, condition.value);
+        QString where = whereClause(*concrete, unordered);
+        where.truncate(where.lastIndexOf(QStringLiteral(" ORDER BY ")));
+        const auto rows = readRows(
+            QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(concrete->tableName)) + where, parameters);
+        total += std::get<qint64>(rows.front().front());
+    }
+    return total;
+}
+
+void *ObjectManager::loadReference(const EntityClass &target, const QUuid &key)
+{
+    return find(target, key);
+}
+
+void ObjectManager::loadList(void *owner, const ListMapping &list)
+{
+    Lock lock(m_mutex);
+    const QUuid ownerKey = keyOf(owner);
+    std::vector<void *> items;
+    if (!ownerKey.isNull()) {
+        for (const EntityClass *concrete : concreteClasses(*list.target)) {
+            const QString sql = selectColumns(*concrete)
+                + QStringLiteral(" WHERE %1 = ? ORDER BY rowid").arg(quoteName(list.resolvedColumn));
+            for (const auto &row : readRows(sql, { keyText(ownerKey) }))
+                items.push_back(loadRow(*concrete, row));
+        }
+    }
+    list.setItems(owner, items);
+}
+
+void ObjectManager::refresh(void *object)
+{
+    Lock lock(m_mutex);
+    Entry *entry = entryOf(object);
+    if (!entry || entry->state != EntryState::Stored)
+        throw Error(QStringLiteral("Only a stored object can be refreshed"));
+    const EntityClass &entityClass = *entry->entityClass;
+    const QString sql
+        = selectColumns(entityClass) + QStringLiteral(" WHERE %1 = ?").arg(quoteName(entityClass.keyColumn));
+    const auto rows = readRows(sql, { keyText(entry->key) });
+    if (rows.empty())
+        throw Error(QStringLiteral("%1 is no longer stored").arg(describeObject(entityClass, entry->key)));
+    fillObject(object, entityClass, rows.front());
+    entry->row.assign(rows.front().begin() + 1, rows.front().end());
+    for (const ListMapping *list : entityClass.allLists) {
+        if (list->lazy)
+            list->setUnloaded(object, this, *list);
+        else
+            loadList(object, *list);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void ObjectManager::save(void *object)
+{
+    Lock lock(m_mutex);
+    const EntityClass &entityClass = m_mappings.classOf(object);
+    if (entryOf(object))
+        throw ObjectAlreadyPersistent(
+            QStringLiteral("%1 is already persistent").arg(describeObject(entityClass, entityClass.readKey(object))));
+    if (!entityClass.readKey(object).isNull())
+        throw Error(QStringLiteral("A new %1 cannot be saved with a key of its own").arg(entityClass.name));
+    QSet<const void *> processed;
+    internalSave(object, processed);
+}
+
+void ObjectManager::saveWithId(void *object)
+{
+    Lock lock(m_mutex);
+    QSet<const void *> processed;
+    internalSave(object, processed);
+}
+
+void ObjectManager::internalSave(void *object, QSet<const void *> &processed)
+{
+    Lock lock(m_mutex);
+    if (processed.contains(object))
+        return;
+    processed.insert(object);
+    const EntityClass &entityClass = m_mappings.classOf(object);
+    QUuid key = entityClass.readKey(object);
+    if (key.isNull()) {
+        key = QUuid::createUuid();
+        entityClass.writeKey(object, key);
+    } else if (entryOf(object) || identity(entityClass, key)) {
+        throw ObjectAlreadyPersistent(QStringLiteral("%1 is already persistent").arg(describeObject(entityClass, key)));
+    }
+    for (const ReferenceMapping *reference : entityClass.allReferences) {
+        const ReferenceState state = reference->read(object);
+        if (state.loaded && state.object)
+            saveOrUpdateInternal(state.object, processed);
+    }
+    track(object, entityClass, key, EntryState::Insert);
+    cascadeAssociations(object, entityClass, processed);
+}
+
+void ObjectManager::update(void *object)
+{
+    Lock lock(m_mutex);
+    if (entryOf(object)) {
+        saveOrUpdate(object);
+        return;
+    }
+    const EntityClass &entityClass = m_mappings.classOf(object);
+    const QUuid key = entityClass.readKey(object);
+    if (key.isNull())
+        throw Error(QStringLiteral("A %1 without key cannot be updated").arg(entityClass.name));
+    QSet<const void *> processed;
+    saveOrUpdateInternal(object, processed);
+}
+
+void ObjectManager::saveOrUpdate(void *object)
+{
+    Lock lock(m_mutex);
+    QSet<const void *> processed;
+    saveOrUpdateInternal(object, processed);
+}
+
+void ObjectManager::saveOrUpdateInternal(void *object, QSet<const void *> &processed)
+{
+    if (processed.contains(object))
+        return;
+    const EntityClass &entityClass = m_mappings.classOf(object);
+    if (entryOf(object)) {
+        processed.insert(object);
+        cascadeAssociations(object, entityClass, processed);
+        return;
+    }
+    const QUuid key = entityClass.readKey(object);
+    if (key.isNull()) {
+        internalSave(object, processed);
+        return;
+    }
+    // An object with a key that the manager does not hold: its row may or may not be stored yet,
+    // so the flush writes it either way.
+    if (identity(entityClass, key))
+        throw ObjectAlreadyPersistent(QStringLiteral("%1 is already persistent").arg(describeObject(entityClass, key)));
+    processed.insert(object);
+    for (const ReferenceMapping *reference : entityClass.allReferences) {
+        const ReferenceState state = reference->read(object);
+        if (state.loaded && state.object)
+            saveOrUpdateInternal(state.object, processed);
+    }
+    track(object, entityClass, key, EntryState::Upsert);
+    cascadeAssociations(object, entityClass, processed);
+}
+
+void ObjectManager::cascadeAssociations(void *object, const EntityClass &entityClass, QSet<const void *> &processed)
+{
+    for (const ReferenceMapping *reference : entityClass.allReferences) {
+        const ReferenceState state = reference->read(object);
+        if (state.loaded && state.object)
+            saveOrUpdateInternal(state.object, processed);
+    }
+    for (const ListMapping *list : entityClass.allLists) {
+        if (!list->isLoaded(object))
+            continue;
+        for (void *item : list->items(object)) {
+            if (!item)
+                continue;
+            // A member added to a list that its back reference decides belongs to this owner.
+            if (!list->mappedBy.isEmpty()) {
+                const EntityClass &itemClass = m_mappings.classOf(item);
+                for (const ReferenceMapping *reference : itemClass.allReferences) {
+                    if (reference->memberName != list->mappedBy)
+                        continue;
+                    const ReferenceState state = reference->read(item);
+                    if ((state.loaded && !state.object) || (!state.loaded && state.key.isNull()))
+                        reference->setObject(item, object);
+                }
+            }
+            saveOrUpdateInternal(item, processed);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparing and writing
+
+SqlValue ObjectManager::referenceValue(const ReferenceState &state) const
+{
+    if (!state.loaded)
+        return keyValue(state.key);
+    if (!state.object)
+        return std::monostate {};
+    return keyValue(keyOf(state.object));
+}
+
+ObjectManager::ListAssignments ObjectManager::listAssignments() const
+{
+    ListAssignments assignments;
+    for (const auto &[object, entry] : m_entries) {
+        for (const ListMapping *list : entry->entityClass->allLists) {
+            if (!list->mappedBy.isEmpty() || !list->isLoaded(object))
+                continue;
+            assignments.loadedLists.insert({ list, entry->key });
+            for (void *item : list->items(object))
+                assignments.owners.insert({ item, list }, entry->key);
+        }
+    }
+    return assignments;
+}
+
+std::vector<SqlValue> ObjectManager::currentRow(const Entry &entry, const ListAssignments &assignments) const
+{
+    const EntityClass &entityClass = *entry.entityClass;
+    std::vector<SqlValue> row;
+    row.reserve(entityClass.row.size());
+    for (size_t i = 0; i < entityClass.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
+        switch (column.kind) {
+        case RowColumn::Kind::Field:
+            row.push_back(column.field->read(entry.object));
+            break;
+        case RowColumn::Kind::Reference:
+            row.push_back(referenceValue(column.reference->read(entry.object)));
+            break;
+        case RowColumn::Kind::ListOwner: {
+            const auto owner = assignments.owners.constFind({ entry.object, column.list });
+            if (owner != assignments.owners.constEnd()) {
+                row.push_back(keyText(owner.value()));
+                break;
+            }
+            // Not in any loaded list: it keeps its owner unless that owner's loaded list lost it.
+            SqlValue stored = entry.state == EntryState::Stored ? entry.row[i] : SqlValue();
+            if (!isNull(stored) && assignments.loadedLists.contains({ column.list, keyFromValue(stored) }))
+                stored = std::monostate {};
+            row.push_back(stored);
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+bool ObjectManager::isObjectChanged(const void *object)
+{
+    Lock lock(m_mutex);
+    const Entry *entry = entryOf(object);
+    if (!entry || entry->state != EntryState::Stored)
+        return true;
+    const bool hasListColumns = std::any_of(entry->entityClass->row.begin(), entry->entityClass->row.end(),
+        [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
+    return currentRow(*entry, hasListColumns ? listAssignments() : ListAssignments {}) != entry->row;
+}
+
+void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
+{
+    const EntityClass &entityClass = *entry.entityClass;
+    QStringList columns { quoteName(entityClass.keyColumn) };
+    QStringList placeholders { QStringLiteral("?") };
+    QStringList assignments;
+    for (const RowColumn &column : entityClass.row) {
+        columns << quoteName(column.column.name);
+        placeholders << QStringLiteral("?");
+        assignments << QStringLiteral("%1 = excluded.%1").arg(quoteName(column.column.name));
+    }
+    const QString table = quoteName(entityClass.tableName);
+    const QString key = quoteName(entityClass.keyColumn);
+    if (entry.state == EntryState::Stored) {
+        if (entityClass.row.empty())
+            return;
+        QStringList sets;
+        for (const RowColumn &column : entityClass.row)
+            sets << quoteName(column.column.name) + QStringLiteral(" = ?");
+        Statement &update = statement(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+        for (size_t i = 0; i < row.size(); ++i)
+            update.bind(int(i) + 1, row[i]);
+        update.bindText(int(row.size()) + 1, keyText(entry.key));
+        update.execute();
+        return;
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    if (entry.state == EntryState::Upsert) {
+        sql += assignments.isEmpty()
+            ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key)
+            : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(key, assignments.join(QStringLiteral(", ")));
+    }
+    Statement &insert = statement(sql);
+    insert.bindText(1, keyText(entry.key));
+    for (size_t i = 0; i < row.size(); ++i)
+        insert.bind(int(i) + 2, row[i]);
+    insert.execute();
+}
+
+void ObjectManager::flush()
+{
+    Lock lock(m_mutex);
+    // New objects that managed ones reach are saved with them.
+    {
+        std::vector<void *> managed;
+        managed.reserve(m_entries.size());
+        for (const auto &[object, entry] : m_entries)
+            managed.push_back(entry->object);
+        QSet<const void *> processed;
+        for (void *object : managed)
+            saveOrUpdateInternal(object, processed);
+    }
+    std::vector<Entry *> entries;
+    entries.reserve(m_entries.size());
+    for (const auto &[object, entry] : m_entries)
+        entries.push_back(entry.get());
+    // New rows in the order they were saved; then changed ones.
+    std::sort(entries.begin(), entries.end(), [](const Entry *a, const Entry *b) { return a->order < b->order; });
+
+    const ListAssignments assignments = listAssignments();
+    std::vector<std::pair<Entry *, std::vector<SqlValue>>> writes;
+    for (Entry *entry : entries) {
+        std::vector<SqlValue> row = currentRow(*entry, assignments);
+        if (entry->state == EntryState::Stored && row == entry->row)
+            continue;
+        writes.emplace_back(entry, std::move(row));
+    }
+    if (writes.empty())
+        return;
+
+    Transaction transaction(m_database);
+    // References among the new rows are checked once all of them are written.
+    m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    for (auto &[entry, row] : writes)
+        writeRow(*entry, row);
+    transaction.commit();
+    for (auto &[entry, row] : writes) {
+        entry->row = std::move(row);
+        entry->state = EntryState::Stored;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removing
+
+void ObjectManager::collectRemovals(void *object, QSet<const void *> &seen, std::vector<Entry *> &order)
+{
+    if (seen.contains(object))
+        return;
+    seen.insert(object);
+    Entry *entry = entryOf(object);
+    if (!entry)
+        return;
+    const EntityClass &entityClass = *entry->entityClass;
+    for (const ReferenceMapping *reference : entityClass.allReferences) {
+        if (!reference->cascadeRemove)
+            continue;
+        const ReferenceState state = reference->read(object);
+        void *target = state.loaded ? state.object : loadReference(*reference->target, state.key);
+        if (!state.loaded)
+            reference->setObject(object, target);
+        if (target)
+            collectRemovals(target, seen, order);
+    }
+    for (const ListMapping *list : entityClass.allLists) {
+        if (!list->cascadeRemove)
+            continue;
+        if (!list->isLoaded(object))
+            loadList(object, *list);
+        for (void *item : list->items(object))
+            if (item)
+                collectRemovals(item, seen, order);
+    }
+    // Owned parts first, so that their rows go before the owner's.
+    order.push_back(entry);
+}
+
+void ObjectManager::remove(void *object)
+{
+    Lock lock(m_mutex);
+    if (!entryOf(object)) {
+        const EntityClass &entityClass = m_mappings.classOf(object);
+        throw Error(QStringLiteral("%1 is not managed and cannot be removed")
+                        .arg(describeObject(entityClass, entityClass.readKey(object))));
+    }
+    QSet<const void *> removed;
+    std::vector<Entry *> order;
+    collectRemovals(object, removed, order);
+
+    Transaction transaction(m_database);
+    m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    for (Entry *entry : order) {
+        if (entry->state == EntryState::Insert)
+            continue;
+        const EntityClass &entityClass = *entry->entityClass;
+        Statement &remove = statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                          .arg(quoteName(entityClass.tableName), quoteName(entityClass.keyColumn)));
+        remove.bindText(1, keyText(entry->key));
+        remove.execute();
+    }
+    transaction.commit();
+
+    // Nothing that stays may point at a destroyed object.
+    for (const auto &[other, entry] : m_entries) {
+        if (removed.contains(other))
+            continue;
+        for (const ReferenceMapping *reference : entry->entityClass->allReferences) {
+            const ReferenceState state = reference->read(other);
+            if (state.loaded && state.object && removed.contains(state.object))
+                reference->setObject(entry->object, nullptr);
+        }
+        for (const ListMapping *list : entry->entityClass->allLists) {
+            if (!list->isLoaded(other))
+                continue;
+            std::vector<void *> items = list->items(other);
+            const auto kept
+                = std::remove_if(items.begin(), items.end(), [&](void *item) { return removed.contains(item); });
+            if (kept != items.end()) {
+                items.erase(kept, items.end());
+                list->setItems(entry->object, items);
+            }
+        }
+    }
+    for (Entry *entry : order) {
+        void *removedObject = entry->object;
+        const EntityClass &entityClass = *entry->entityClass;
+        m_identity.remove(IdentityKey(entityClass.root, entry->key));
+        m_entries.erase(removedObject);
+        entityClass.destroy(removedObject);
+    }
+}
+
+void ObjectManager::clear()
+{
+    Lock lock(m_mutex);
+    auto entries = std::move(m_entries);
+    m_entries.clear();
+    m_identity.clear();
+    for (auto &[object, entry] : entries)
+        entry->entityClass->destroy(entry->object);
+}
+
+void *ObjectManager::replaceWithManagedInstances(void *object)
+{
+    Lock lock(m_mutex);
+    const EntityClass &entityClass = m_mappings.classOf(object);
+    auto managedFor = [this](void *target) -> void * {
+        if (!target || entryOf(target))
+            return target;
+        const EntityClass &targetClass = m_mappings.classOf(target);
+        const QUuid key = targetClass.readKey(target);
+        if (key.isNull())
+            return target;
+        Entry *entry = identity(targetClass, key);
+        return entry ? entry->object : target;
+    };
+    for (const ReferenceMapping *reference : entityClass.allReferences) {
+        const ReferenceState state = reference->read(object);
+        if (!state.loaded || !state.object)
+            continue;
+        void *managed = managedFor(state.object);
+        if (managed != state.object)
+            reference->setObject(object, managed);
+    }
+    for (const ListMapping *list : entityClass.allLists) {
+        if (!list->isLoaded(object))
+            continue;
+        std::vector<void *> items = list->items(object);
+        bool changed = false;
+        for (void *&item : items) {
+            void *managed = managedFor(item);
+            changed = changed || managed != item;
+            item = managed;
+        }
+        if (changed)
+            list->setItems(object, items);
+    }
+    return object;
+}
+
+} // namespace kirn::mapper

@@ -1,0 +1,135 @@
+// The object manager: the one place that loads, tracks and writes mapped objects. It keeps one
+// instance per class and key (identity map), owns and finally destroys every object it holds, and
+// remembers each object's row as loaded or last written, so that a flush writes exactly the rows
+// that differ from it, all in one transaction. References and lists load on their first read.
+// Every operation holds one mutex, so a second thread can use the manager without corrupting it.
+#pragma once
+
+#include "helpers/error.h"
+#include "platform/mapper/criteria.h"
+#include "platform/mapper/mapping_set.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace kirn::mapper {
+
+class Database;
+class Statement;
+
+// Raised when an object would become a second persistent object of one class and key.
+class ObjectAlreadyPersistent : public Error {
+public:
+    using Error::Error;
+};
+
+class ObjectManager : public LazyLoader {
+public:
+    ObjectManager(Database &database, const MappingSet &mappings);
+    ~ObjectManager() override;
+
+    ObjectManager(const ObjectManager &) = delete;
+    ObjectManager &operator=(const ObjectManager &) = delete;
+
+    const MappingSet &mappings() const { return m_mappings; }
+    Database &database() { return m_database; }
+    // Held by every operation; a caller may hold it across several.
+    std::recursive_mutex &mutex() const { return m_mutex; }
+
+    // Reading. Objects already managed are returned as they are, not reloaded.
+    void *find(const EntityClass &entityClass, const QUuid &key);
+    std::vector<void *> list(const EntityClass &entityClass, const Criteria &criteria = {});
+    void *first(const EntityClass &entityClass, const Criteria &criteria = {});
+    qint64 count(const EntityClass &entityClass, const Criteria &criteria = {});
+
+    // Writing. New and attached objects are written by the next flush; their associations are
+    // saved or updated with them.
+    // A new object without key: it gets a new key.
+    void save(void *object);
+    // An object with a key that the manager does not hold yet: it is attached and written as it is.
+    void update(void *object);
+    // save for an object without key, update for one with; for a managed object its associations.
+    void saveOrUpdate(void *object);
+    // A new object that already carries its key (from the server): it keeps the key.
+    void saveWithId(void *object);
+    // saveWithId's work: processed collects every object met, so each is saved once.
+    void internalSave(void *object, QSet<const void *> &processed);
+    // Removes the object's row and those of its owned parts at once, takes them out of the loaded
+    // lists and references of other managed objects and destroys them.
+    void remove(void *object);
+    void flush();
+    // Reads the object's row again; its references and lists load anew on their next read.
+    void refresh(void *object);
+    // Forgets and destroys every object.
+    void clear();
+
+    bool isManaged(const void *object) const;
+    // True for an object the manager does not hold or holds without a stored row, else whether a
+    // column differs from the row as loaded or last written.
+    bool isObjectChanged(const void *object);
+    // The managed instance of a class (or a class derived from it) and key; none when not held.
+    void *managedInstance(const EntityClass &entityClass, const QUuid &key) const;
+    // Points the object's loaded references and list members at the managed instances of their
+    // class and key, where those are other objects. Returns the object.
+    void *replaceWithManagedInstances(void *object);
+
+    void *loadReference(const EntityClass &target, const QUuid &key) override;
+    void loadList(void *owner, const ListMapping &list) override;
+
+private:
+    enum class EntryState { Insert, Upsert, Stored };
+    struct Entry {
+        void *object = nullptr;
+        const EntityClass *entityClass = nullptr;
+        QUuid key;
+        EntryState state = EntryState::Stored;
+        quint64 order = 0;
+        std::vector<SqlValue> row; // Stored: the row as loaded or last written
+    };
+    using IdentityKey = std::pair<const EntityClass *, QUuid>;
+    // The owner key each list member's own list column should hold, and the lists that are loaded.
+    struct ListAssignments {
+        QHash<std::pair<const void *, const ListMapping *>, QUuid> owners;
+        QSet<std::pair<const ListMapping *, QUuid>> loadedLists;
+    };
+
+    Entry *entryOf(const void *object) const;
+    Entry *identity(const EntityClass &entityClass, const QUuid &key) const;
+    Entry &track(void *object, const EntityClass &entityClass, const QUuid &key, EntryState state);
+    QUuid keyOf(const void *object) const;
+
+    void saveOrUpdateInternal(void *object, QSet<const void *> &processed);
+    void cascadeAssociations(void *object, const EntityClass &entityClass, QSet<const void *> &processed);
+    void collectRemovals(void *object, QSet<const void *> &seen, std::vector<Entry *> &order);
+
+    ListAssignments listAssignments() const;
+    std::vector<SqlValue> currentRow(const Entry &entry, const ListAssignments &assignments) const;
+    SqlValue referenceValue(const ReferenceState &state) const;
+
+    // Runs a query and reads all its rows first, so that loading them may run other queries.
+    std::vector<std::vector<SqlValue>> readRows(const QString &sql, const std::vector<SqlValue> &parameters);
+    void *loadRow(const EntityClass &entityClass, const std::vector<SqlValue> &values);
+    void fillObject(void *object, const EntityClass &entityClass, const std::vector<SqlValue> &values);
+    std::vector<const EntityClass *> concreteClasses(const EntityClass &entityClass) const;
+    Statement &statement(const QString &sql);
+    QString selectColumns(const EntityClass &entityClass) const;
+    QString whereClause(const EntityClass &entityClass, const Criteria &criteria) const;
+    std::vector<SqlValue> criteriaParameters(const Criteria &criteria) const;
+    void writeRow(Entry &entry, const std::vector<SqlValue> &row);
+
+    Database &m_database;
+    const MappingSet &m_mappings;
+    mutable std::recursive_mutex m_mutex;
+    std::unordered_map<const void *, std::unique_ptr<Entry>> m_entries;
+    QHash<IdentityKey, Entry *> m_identity;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    quint64 m_nextOrder = 0;
+    int m_loadDepth = 0;
+};
+
+} // namespace kirn::mapper
