@@ -1,4 +1,5 @@
 // Program entry: sets up the log, shows the main window and runs the event loop.
+#include "app/icon_font.h"
 #include "app/signal_quit.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
@@ -14,7 +15,8 @@ int main(int argc, char *argv[])
 
     kirn::InitializeLog();
     kirn::Log(kirn::ltInfo, QStringLiteral("KIRN started, version %s (%s)"),
-              {kirn::GetVersionString(), kirn::GetBuildString()});
+        { kirn::GetVersionString(), kirn::GetBuildString() });
+    kirn::RegisterIconFont();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KIRN"));

@@ -1,0 +1,11 @@
+#include "app/alpha_color.h"
+
+namespace kirn {
+
+QString StyleSheetColor(TAlphaColor color)
+{
+    const QColor c = ToQColor(color);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace kirn

@@ -1,0 +1,52 @@
+#include "app/guarded_call.h"
+
+#include "helpers/error.h"
+#include "helpers/log.h"
+
+#include <exception>
+
+namespace kirn {
+
+namespace {
+
+ExceptionReporter &reporter()
+{
+    static ExceptionReporter instance;
+    return instance;
+}
+
+void report(const QString &place, const QString &message)
+{
+    Log(ltExcept, QStringLiteral("%s: %s"), { place, message });
+    if (reporter()) {
+        try {
+            reporter()(message);
+        } catch (...) {
+            Log(ltExcept, QStringLiteral("%s: the error could not be shown"), { place });
+        }
+    }
+}
+
+} // namespace
+
+bool GuardedCall(const QString &place, const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const Error &error) {
+        report(place, error.message());
+    } catch (const std::exception &error) {
+        report(place, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        report(place, QStringLiteral("unknown exception"));
+    }
+    return false;
+}
+
+void SetExceptionReporter(ExceptionReporter reporter)
+{
+    kirn::reporter() = std::move(reporter);
+}
+
+} // namespace kirn
