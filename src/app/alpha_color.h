@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -18,5 +19,8 @@ inline QColor ToQColor(TAlphaColor color)
 
 // "rgba(r, g, b, a)" for a style sheet.
 QString StyleSheetColor(TAlphaColor color);
+
+// The text colour of a label.
+void SetFontColor(QWidget *label, TAlphaColor color);
 
 } // namespace kirn
