@@ -1,0 +1,17 @@
+// Hands an address to the desktop, and opens an address in a map search.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace kirn {
+
+// Asks the desktop to open the address; always true, as callers expect (the flag is not used).
+bool OpenURL(const QString &url, bool flag = false);
+
+// The map-search address for a street address, city, zip code and state: every field is
+// percent-encoded, so that no field can change the address around it; the fields are joined by "+".
+QUrl GeoCodeUrl(const QString &streetAddress1, const QString &city, const QString &zipCode, const QString &state);
+void OpenGeoCode(const QString &streetAddress1, const QString &city, const QString &zipCode, const QString &state);
+
+} // namespace kirn
