@@ -3,12 +3,14 @@
 #include "app/signal_quit.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
+#include "platform/web/web_process.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    kirn::web::PrepareWebProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIRN"));
     kirn::InstallQuitOnTerminationSignals();
@@ -16,6 +18,8 @@ int main(int argc, char *argv[])
     kirn::InitializeLog();
     kirn::Log(kirn::ltInfo, QStringLiteral("KIRN started, version %s (%s)"),
         { kirn::GetVersionString(), kirn::GetBuildString() });
+    if (kirn::web::RunsAsRoot())
+        kirn::Log(kirn::ltInfo, QStringLiteral("Running as root: the web engine's sandbox is off"));
     kirn::RegisterIconFont();
 
     QMainWindow window;

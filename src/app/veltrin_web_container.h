@@ -1,0 +1,35 @@
+// Shows a piece of HTML that the program holds as text (an audit step's description) as a
+// self-contained page: the stored script libraries and the Bootstrap style sheet are put into
+// the page inline, so it needs no network and no files.
+#pragma once
+
+#include "platform/web/custom_web_browser.h"
+
+#include <QStringList>
+
+namespace kirn {
+
+class TVeltrinWebContainer : public web::CustomWebBrowser {
+    Q_OBJECT
+public:
+    explicit TVeltrinWebContainer(QWidget *parent = nullptr);
+
+    const QString &HTML() const { return FHTML; }
+    // Shown the next time the page is built (ReInitialize).
+    void SetHTML(const QString &text) { FHTML = text; }
+
+    // The stored scripts, in the order the page loads them.
+    static const QStringList &ScriptResources();
+    // The text of a stored web resource ("VTR_JQUERY_JS" …); raises an error when it is missing.
+    static QString ResourceText(const QString &name);
+
+protected:
+    void LoadLinks(QList<web::HeadLink> &links) override;
+    QString GetCustomCSS() override;
+    QString GetBody() override;
+
+private:
+    QString FHTML;
+};
+
+} // namespace kirn
