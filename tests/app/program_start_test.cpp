@@ -9,8 +9,29 @@
 namespace kirn {
 namespace {
 
+QStringList logFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9]{6}_[0-9]{6}\\.log$")));
+}
+
+// True once a log file in the folder says the program has started (a loaded machine may take a
+// while to load the program's libraries).
+bool waitForStartLine(QProcess &process, const QString &logFolder)
+{
+    for (int waited = 0; waited < 60000; waited += 100) {
+        for (const QString &name : logFilesIn(logFolder)) {
+            QFile log(logFolder + QLatin1Char('/') + name);
+            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("KIRN started"))
+                return true;
+        }
+        if (process.waitForFinished(100))
+            return false;
+    }
+    return false;
+}
+
 // Starts the program in an empty working folder with the given home, lets it run, asks it to stop.
-void runProgramBriefly(const QString &workingFolder, const QString &home)
+void runProgramBriefly(const QString &workingFolder, const QString &home, const QString &logFolder)
 {
     QProcess process;
     process.setProgram(QStringLiteral(KIRN_EXECUTABLE));
@@ -23,6 +44,7 @@ void runProgramBriefly(const QString &workingFolder, const QString &home)
     process.setProcessEnvironment(environment);
     process.start();
     ASSERT_TRUE(process.waitForStarted(10000));
+    EXPECT_TRUE(waitForStartLine(process, logFolder));
     EXPECT_FALSE(process.waitForFinished(2000)) << "the program ended by itself";
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
@@ -30,17 +52,12 @@ void runProgramBriefly(const QString &workingFolder, const QString &home)
     EXPECT_EQ(process.exitCode(), 0);
 }
 
-QStringList logFilesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9]{6}_[0-9]{6}\\.log$")));
-}
-
 TEST(ProgramStartTest, WithoutConfigTheLogGoesBelowTheWorkingFolder)
 {
     QTemporaryDir temp;
     const QString work = temp.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
-    runProgramBriefly(work, temp.filePath(QStringLiteral("home")));
+    runProgramBriefly(work, temp.filePath(QStringLiteral("home")), work + QStringLiteral("/KIRN/Logs"));
 
     const QString logs = work + QStringLiteral("/KIRN/Logs");
     const QStringList files = logFilesIn(logs);
@@ -63,7 +80,7 @@ TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
     config.write("[user]\nkirndir=" + root.toUtf8() + "\n");
     config.close();
 
-    runProgramBriefly(work, home);
+    runProgramBriefly(work, home, root + QStringLiteral("/KIRN/Logs"));
 
     EXPECT_EQ(logFilesIn(root + QStringLiteral("/KIRN/Logs")).size(), 1);
     EXPECT_FALSE(QDir(work + QStringLiteral("/KIRN")).exists());
