@@ -23,6 +23,18 @@ QString evaluate(QWebEngineView &view, const QString &script)
     return result.toString();
 }
 
+// jQuery runs its ready handlers asynchronously, possibly after the load has finished: the value
+// is read again until it is what the page should show, or time is up.
+QString settledValue(QWebEngineView &view, const QString &script, const QString &expected)
+{
+    QString value = evaluate(view, script);
+    for (int i = 0; i < 100 && value != expected; ++i) {
+        QTest::qWait(50);
+        value = evaluate(view, script);
+    }
+    return value;
+}
+
 void showPage(TVeltrinWebContainer &container, const QString &html)
 {
     QSignalSpy loaded(&container, &QWebEngineView::loadFinished);
@@ -49,8 +61,8 @@ $(function () {
     $('#go').trigger('click');
 });
 </script>)"));
-    EXPECT_EQ(evaluate(container, QStringLiteral("document.getElementById('out').textContent")),
-        QStringLiteral("clicked with jQuery 3.7.1"));
+    const QString clicked = QStringLiteral("clicked with jQuery 3.7.1");
+    EXPECT_EQ(settledValue(container, QStringLiteral("document.getElementById('out').textContent"), clicked), clicked);
     // The Bootstrap style sheet is in force and its script has made the tooltip.
     EXPECT_EQ(evaluate(container, QStringLiteral("getComputedStyle(document.getElementById('hidden')).display")),
         QStringLiteral("none"));
