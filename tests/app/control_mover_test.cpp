@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,43 @@ TEST(ControlMoverTest, WithoutAMoveControlNothingMovesButTheEventsArePassedOn)
     EXPECT_EQ(formShown.count(), 1);
     mover.FormVirtualKeyboardHidden(false, QRect());
     EXPECT_EQ(hidden.count(), 1);
+}
+
+// A page of a stacked widget holds a vertical scroll area whose content is 1500 high; the edit
+// lies at 900 in it. The area is scrolled, not moved, and scrolls back when the keyboard hides.
+TEST(ControlMoverTest, InsideAScrollAreaTheAreaScrollsTheFocusedEditAboveTheKeyboard)
+{
+    QWidget window;
+    window.resize(400, 600);
+    auto *pages = new QStackedWidget(&window);
+    pages->setGeometry(0, 0, 400, 600);
+    auto *area = new QScrollArea;
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->resize(400, 1500);
+    auto *edit = new QLineEdit(content);
+    edit->setGeometry(10, 900, 200, 40);
+    area->setWidget(content);
+    pages->addWidget(area);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_EQ(area->verticalScrollBar()->maximum(), 900);
+
+    TControlMover mover(&window);
+    mover.SetSlideDuration(0);
+    mover.SetOnGetMoveControl([&](QObject *, QWidget *, QWidget *&move) { move = area; });
+    mover.FormVirtualKeyboardShown(true, QRect(window.mapToGlobal(QPoint(0, 300)), QSize(400, 300)));
+    // visible = 600 - 300 + 30 - 150 = 180; the edit's top 900 less 180 gives the scroll, within
+    // the 900 the area can scroll, so the page stays where it is.
+    EXPECT_EQ(area->verticalScrollBar()->value(), 720);
+    EXPECT_EQ(pages->y(), 0);
+
+    mover.FormVirtualKeyboardHidden(false, QRect());
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(pages->y(), 0);
 }
 
 } // namespace
