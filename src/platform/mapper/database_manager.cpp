@@ -257,4 +257,20 @@ void DatabaseManager::destroyDatabase()
     m_database.setForeignKeysEnabled(foreignKeys);
 }
 
+void DatabaseManager::clearDanglingReferences()
+{
+    Transaction transaction(m_database);
+    for (const TableSchema &table : m_tables) {
+        for (const ColumnSchema &column : table.columns) {
+            if (column.referencedTable.isEmpty())
+                continue;
+            m_database.execute(
+                QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT %3 FROM %4)")
+                    .arg(quoteName(table.name), quoteName(column.name), quoteName(column.referencedColumn),
+                        quoteName(column.referencedTable)));
+        }
+    }
+    transaction.commit();
+}
+
 } // namespace kirn::mapper

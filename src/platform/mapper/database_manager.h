@@ -36,6 +36,9 @@ public:
     void updateDatabase();
     // Drops every table of the file.
     void destroyDatabase();
+    // Empties every reference whose target row is gone; rows removed while the foreign-key checks
+    // were off can leave such references behind.
+    void clearDanglingReferences();
 
 private:
     void createTable(const TableSchema &table);

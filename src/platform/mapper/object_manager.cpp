@@ -313,17 +313,22 @@ void *ObjectManager::loadReference(const EntityClass &target, const QUuid &key)
 void ObjectManager::loadList(void *owner, const ListMapping &list)
 {
     Lock lock(m_mutex);
-    const QUuid ownerKey = keyOf(owner);
+    list.setItems(owner, loadListItems(list, keyOf(owner)));
+}
+
+std::vector<void *> ObjectManager::loadListItems(const ListMapping &list, const QUuid &ownerKey)
+{
+    Lock lock(m_mutex);
     std::vector<void *> items;
-    if (!ownerKey.isNull()) {
-        for (const EntityClass *concrete : concreteClasses(*list.target)) {
-            const QString sql = selectColumns(*concrete)
-                + QStringLiteral(" WHERE %1 = ? ORDER BY rowid").arg(quoteName(list.resolvedColumn));
-            for (const auto &row : readRows(sql, { keyText(ownerKey) }))
-                items.push_back(loadRow(*concrete, row));
-        }
+    if (ownerKey.isNull())
+        return items;
+    for (const EntityClass *concrete : concreteClasses(*list.target)) {
+        const QString sql = selectColumns(*concrete)
+            + QStringLiteral(" WHERE %1 = ? ORDER BY rowid").arg(quoteName(list.resolvedColumn));
+        for (const auto &row : readRows(sql, { keyText(ownerKey) }))
+            items.push_back(loadRow(*concrete, row));
     }
-    list.setItems(owner, items);
+    return items;
 }
 
 void ObjectManager::refresh(void *object)

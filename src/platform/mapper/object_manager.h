@@ -80,6 +80,8 @@ public:
 
     void *loadReference(const EntityClass &target, const QUuid &key) override;
     void loadList(void *owner, const ListMapping &list) override;
+    // The stored members of the list of the owner with that key, as managed objects.
+    std::vector<void *> loadListItems(const ListMapping &list, const QUuid &ownerKey);
 
 private:
     enum class EntryState { Insert, Upsert, Stored };

@@ -179,3 +179,25 @@ TEST_F(DatabaseManagerTest, DestroyDropsEveryTableAlsoWithRowsThatReferToEachOth
     manager.buildDatabase();
     EXPECT_TRUE(manager.validateDatabase().isValid());
 }
+
+TEST_F(DatabaseManagerTest, DanglingReferencesLeftWithoutForeignKeyChecksAreEmptied)
+{
+    DatabaseManager manager(database, twoTables());
+    manager.buildDatabase();
+    database.execute(QStringLiteral("INSERT INTO ZAZ_PROGRAM VALUES ('p', 'program')"));
+    database.execute(QStringLiteral("INSERT INTO ZAZ_FILE VALUES ('f', 'F-1', NULL, 'p')"));
+    database.execute(QStringLiteral("INSERT INTO ZAZ_FILE VALUES ('g', 'F-2', NULL, 'p')"));
+    database.setForeignKeysEnabled(false);
+    database.execute(QStringLiteral("INSERT INTO ZAZ_PROGRAM VALUES ('q', 'other')"));
+    database.execute(QStringLiteral("UPDATE ZAZ_FILE SET ZAZ_File_Program_ID = 'q' WHERE ZAZ_File_ID = 'g'"));
+    database.execute(QStringLiteral("DELETE FROM ZAZ_PROGRAM WHERE ZAZ_Program_ID = 'p'"));
+    database.setForeignKeysEnabled(true);
+    manager.clearDanglingReferences();
+    Statement references(database, QStringLiteral("SELECT ZAZ_File_Program_ID FROM ZAZ_FILE ORDER BY ZAZ_File_ID"));
+    ASSERT_TRUE(references.step());
+    EXPECT_TRUE(references.columnIsNull(0));
+    ASSERT_TRUE(references.step());
+    EXPECT_EQ(references.columnText(0), QStringLiteral("q"));
+    // The file rows can be written again with the checks on.
+    EXPECT_NO_THROW(database.execute(QStringLiteral("UPDATE ZAZ_FILE SET ZAZ_File_Program_ID = ZAZ_File_Program_ID")));
+}
