@@ -1,0 +1,206 @@
+#include "fixtures/qt_print.h"
+#include "fixtures/store_folder.h"
+#include "model/bo_table_hash.h"
+#include "model/ivf_organization.h"
+#include "model/store_mapping.h"
+#include "model/vo_recently_used_area_item.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/statement.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+
+namespace {
+
+QStringList storedTables(mapper::Database &database)
+{
+    QStringList names;
+    mapper::Statement query(
+        database, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"));
+    while (query.step())
+        names << query.columnText(0);
+    return names;
+}
+
+QStringList modelTables()
+{
+    QStringList names;
+    for (const mapper::TableSchema &table : StoreMappings().tables())
+        names << table.name;
+    names.sort();
+    return names;
+}
+
+qint64 rowCount(mapper::Database &database, const QString &table)
+{
+    mapper::Statement query(database, QStringLiteral("SELECT COUNT(*) FROM ") + mapper::quoteName(table));
+    query.step();
+    return query.columnInt64(0);
+}
+
+} // namespace
+
+TEST(LocalDatabaseTest, FirstStartCreatesTheDatabaseWithEveryTableAndForeignKeysOn)
+{
+    StoreFolder folder;
+    {
+        TLocalDatabase store(folder.setup);
+        const QStringList log = folder.takeLog();
+        EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB uses filename ") + folder.databaseFile()));
+        EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB file does not exist!")));
+        EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Create Database")));
+        EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("DB Rebuild")));
+        EXPECT_EQ(store.FileName(), folder.databaseFile());
+        EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+        EXPECT_TRUE(store.SQLiteAdapter().foreignKeysEnabled());
+        EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+        EXPECT_NE(store.ObjectManager(), nullptr);
+    }
+    TLocalDatabase again(folder.setup);
+    const QStringList log = folder.takeLog();
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("DB file does not exist!")));
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Create Database")));
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("DB Rebuild")));
+}
+
+TEST(LocalDatabaseTest, TheDataFolderFollowsTheConfigurationFile)
+{
+    QTemporaryDir documents;
+    struct Case {
+        const char *config; // nullptr: no configuration file
+        QString expected;
+    };
+    QTemporaryDir elsewhere;
+    const Case cases[] = {
+        { "[user]\nkirndir=\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
+        { "[user]\nname=someone\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
+        { nullptr, QStringLiteral("KIRN") },
+    };
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path()); // a relative data folder lands here
+    for (const Case &test : cases) {
+        QFile::remove(QDir(documents.path()).filePath(QStringLiteral("config.xml")));
+        if (test.config) {
+            QFile config(QDir(documents.path()).filePath(QStringLiteral("config.xml")));
+            config.open(QIODevice::WriteOnly);
+            config.write(test.config);
+        }
+        LocalDatabaseSetup setup;
+        setup.configLocations = { documents.path(), QString() };
+        setup.applicationTitle = QStringLiteral("KIRN");
+        TLocalDatabase store(setup);
+        EXPECT_EQ(store.DataFolder(), test.expected);
+        EXPECT_TRUE(QFileInfo::exists(store.FileName()));
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST(LocalDatabaseTest, AColumnAddedToTheModelIsAddedAtTheNextStartAndTheRowsStay)
+{
+    StoreFolder folder;
+    {
+        TLocalDatabase store(folder.setup);
+        auto *hash = new TBOTableHash;
+        hash->SetTypeName(QStringLiteral("TIBF_File"));
+        store.ObjectManager()->Save(hash);
+        store.ObjectManager()->Flush();
+        // The file as an older model left it: without the Hash column.
+        store.SQLiteAdapter().execute(QStringLiteral("ALTER TABLE BOTABLE_HASH DROP COLUMN HASH"));
+    }
+    folder.takeLog();
+    TLocalDatabase store(folder.setup);
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB Rebuild because of the following issues:")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB Schema Action: ")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("-----")));
+    EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+    const auto hashes = store.ObjectManager()->FindAll<TBOTableHash>();
+    ASSERT_EQ(hashes.size(), 1u);
+    EXPECT_EQ(hashes[0]->TypeName(), QStringLiteral("TIBF_File"));
+    EXPECT_EQ(hashes[0]->Hash(), QStringLiteral(""));
+    EXPECT_FALSE(QFileInfo::exists(folder.databaseFile() + QStringLiteral(".bak-260304_050607")));
+}
+
+TEST(LocalDatabaseTest, AChangeTheUpdateCannotApplyLeavesACopyAndAnEmptyValidDatabase)
+{
+    StoreFolder folder;
+    {
+        TLocalDatabase store(folder.setup);
+        auto *hash = new TBOTableHash;
+        hash->SetTypeName(QStringLiteral("TIBF_File"));
+        store.ObjectManager()->Save(hash);
+        store.ObjectManager()->Flush();
+        // A column whose type the model has changed since.
+        store.SQLiteAdapter().execute(QStringLiteral("ALTER TABLE BOTABLE_HASH DROP COLUMN HASH"));
+        store.SQLiteAdapter().execute(QStringLiteral("ALTER TABLE BOTABLE_HASH ADD COLUMN HASH INTEGER NULL"));
+    }
+    folder.takeLog();
+    TLocalDatabase store(folder.setup);
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB Schema Error: ")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("-----")));
+    const QString copy = folder.databaseFile() + QStringLiteral(".bak-260304_050607");
+    EXPECT_TRUE(StoreFolder::contains(log, copy));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    {
+        mapper::Database saved(copy);
+        EXPECT_EQ(rowCount(saved, QStringLiteral("BOTABLE_HASH")), 1);
+    }
+    EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+    EXPECT_EQ(rowCount(store.SQLiteAdapter(), QStringLiteral("BOTABLE_HASH")), 0);
+    EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+}
+
+TEST(LocalDatabaseTest, ClearingKeepsSettingsSystemAndHashTablesAndSwitchesForeignKeysBackOn)
+{
+    StoreFolder folder;
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager *manager = store.ObjectManager();
+    auto *settings = new TVOSettings;
+    settings->FileStates().append(new TVOFileState);
+    settings->SetSyncState(new TVOSyncState);
+    manager->Save(settings);
+    manager->Save(new TBOTableHash);
+    manager->Save(new TVORecentlyUsedAreaItem);
+    auto *organization = new TIVF_Organization;
+    organization->SetName(QStringLiteral("ACME"));
+    manager->Save(organization);
+    manager->Flush();
+    folder.takeLog();
+
+    store.ClearAllNonLibraryObjects();
+    EXPECT_TRUE(store.SQLiteAdapter().foreignKeysEnabled());
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Deleting all TIVF_Organization")));
+    manager = store.ObjectManager();
+    EXPECT_EQ(manager->Count(TVOSettings::staticClassInfo()), 1);
+    EXPECT_EQ(manager->Count(TBOTableHash::staticClassInfo()), 1);
+    EXPECT_EQ(manager->Count(TVORecentlyUsedAreaItem::staticClassInfo()), 1);
+    EXPECT_EQ(manager->Count(TVOFileState::staticClassInfo()), 0);
+    EXPECT_EQ(manager->Count(TVOSyncState::staticClassInfo()), 0);
+    EXPECT_EQ(manager->Count(TIVF_Organization::staticClassInfo()), 0);
+    // The kept settings row no longer points at the removed synchronisation state.
+    TVOSettings *kept = manager->FindFirst<TVOSettings>();
+    EXPECT_EQ(kept->SyncState(), nullptr);
+    EXPECT_EQ(kept->FileStates().count(), 0);
+    kept->SetCompany(QStringLiteral("changed"));
+    EXPECT_NO_THROW(manager->Flush());
+
+    store.ClearSpecificBOList(TBOTableHash::staticClassInfo());
+    EXPECT_EQ(store.ObjectManager()->Count(TBOTableHash::staticClassInfo()), 0);
+    EXPECT_TRUE(store.SQLiteAdapter().foreignKeysEnabled());
+
+    store.ClearLibrary();
+    EXPECT_EQ(store.ObjectManager()->Count(TVOSettings::staticClassInfo()), 0);
+    EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+}
+
+TEST(LocalDatabaseTest, TableKindsForClearing)
+{
+    EXPECT_TRUE(TLocalDatabase::IsSysTable(TVORecentlyUsedAreaItem::staticClassInfo()));
+    EXPECT_FALSE(TLocalDatabase::IsSysTable(TVOSettings::staticClassInfo()));
+    EXPECT_FALSE(TLocalDatabase::IsPtlTable(TIVF_Organization::staticClassInfo()));
+    EXPECT_FALSE(TLocalDatabase::IsLibraryObjectTable(TIVF_Organization::staticClassInfo()));
+}
