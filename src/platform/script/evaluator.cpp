@@ -1,0 +1,908 @@
+#include "platform/script/evaluator.h"
+
+#include "platform/script/value_operators.h"
+
+namespace kirn::script {
+
+namespace {
+
+// Frames up to this size live on the native stack; larger ones on the heap.
+constexpr int kInlineSlots = 8;
+
+RuntimeError wrapError(const QString &message, SourcePos pos)
+{
+    return RuntimeError(message, pos, ExceptionObject::create(message));
+}
+
+QString messageOf(const Value &exception)
+{
+    ScriptObject *object = exception.objectValue();
+    if (!object)
+        return QStringLiteral("Exception");
+    if (auto *script = dynamic_cast<ExceptionObject *>(object))
+        return script->message();
+    if (const ScriptMember *member = object->scriptClass().findMember(QStringLiteral("Message"))) {
+        if (member->getter)
+            return member->getter(*object, {}).toString();
+    }
+    return object->scriptClass().name();
+}
+
+} // namespace
+
+template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&function)
+{
+    try {
+        return function();
+    } catch (const RuntimeError &) {
+        throw;
+    } catch (const kirn::Error &error) {
+        throw wrapError(error.message(), pos);
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw wrapError(QString::fromUtf8(error.what()), pos);
+    }
+}
+
+// Steps and native stack are counted from the outermost call of the host.
+struct Evaluator::OuterCall {
+    explicit OuterCall(Evaluator &evaluator)
+        : m_evaluator(evaluator)
+    {
+        if (m_evaluator.m_outerCalls++ == 0) {
+            m_evaluator.m_stepsLeft = m_evaluator.m_limits.maxSteps;
+            char marker = 0;
+            m_evaluator.m_stackBase = &marker;
+            m_evaluator.m_depth = 0;
+        }
+    }
+    ~OuterCall() { --m_evaluator.m_outerCalls; }
+    Evaluator &m_evaluator;
+};
+
+Evaluator::Evaluator(const Program &program, const HostTable &host, const ExecutionLimits &limits)
+    : m_program(program)
+    , m_host(host)
+    , m_limits(limits)
+{
+    m_globals.resize(size_t(program.globalCount));
+    for (const VarDecl &variable : program.vars)
+        m_globals[size_t(variable.slot)] = variable.initialValue;
+    m_mainSlots.resize(size_t(program.mainFrameSize));
+    m_mainFrame = Frame { m_mainSlots.data(), nullptr, nullptr, 0 };
+}
+
+void Evaluator::fail(const QString &message, SourcePos pos)
+{
+    throw wrapError(message, pos);
+}
+
+void Evaluator::step(SourcePos pos)
+{
+    if (--m_stepsLeft < 0)
+        throw ExecutionLimitError(QStringLiteral("Script execution limit exceeded"), pos);
+}
+
+void Evaluator::runMain()
+{
+    if (!m_program.main)
+        return;
+    OuterCall outer(*this);
+    execList(m_program.main->body, m_mainFrame);
+}
+
+Value Evaluator::call(const RoutineDecl &routine, std::span<const Value> args)
+{
+    OuterCall outer(*this);
+    return invoke(routine, nullptr, args, nullptr, routine.pos);
+}
+
+Evaluator::Frame &Evaluator::frameAt(Frame &frame, int depth)
+{
+    Frame *f = &frame;
+    while (depth-- > 0)
+        f = f->staticLink;
+    return *f;
+}
+
+Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> *args, std::span<const Value> values,
+    Frame *caller, SourcePos pos)
+{
+    const RoutineDecl &routine = declared.body ? declared : *declared.implementation;
+    step(pos);
+    char marker = 0;
+    if (++m_depth > m_limits.maxCallDepth || size_t(m_stackBase - &marker) > m_limits.maxStackBytes) {
+        --m_depth;
+        throw ExecutionLimitError(QStringLiteral("Stack overflow"), pos);
+    }
+    struct DepthGuard {
+        int &depth;
+        ~DepthGuard() { --depth; }
+    } depthGuard { m_depth };
+
+    Value inlineSlots[kInlineSlots];
+    Value *inlineRefs[kInlineSlots];
+    std::vector<Value> heapSlots;
+    std::vector<Value *> heapRefs;
+    Value *locals = inlineSlots;
+    Value **refs = inlineRefs;
+    if (routine.frameSize > kInlineSlots) {
+        heapSlots.resize(size_t(routine.frameSize));
+        heapRefs.resize(size_t(routine.frameSize));
+        locals = heapSlots.data();
+        refs = heapRefs.data();
+    }
+
+    // Var arguments that are not plain variables are copied in and written back after the call.
+    std::vector<std::pair<const Expr *, Value>> writeBacks;
+    const size_t paramCount = routine.params.size();
+    const int firstParam = routine.isFunction ? 1 : 0;
+    const size_t given = args ? args->size() : values.size();
+    if (args)
+        writeBacks.reserve(paramCount);
+    std::vector<Value> valueTemps;
+    if (!args)
+        valueTemps.reserve(paramCount);
+    for (size_t i = 0; i < paramCount; ++i) {
+        const ParamDecl &param = routine.params[i];
+        const int slot = firstParam + int(i);
+        if (i >= given) {
+            if (param.byReference) {
+                valueTemps.push_back(param.defaultConstant);
+                refs[slot] = &valueTemps.back();
+            } else {
+                locals[slot] = param.defaultConstant;
+            }
+            continue;
+        }
+        if (!args) {
+            if (param.byReference) {
+                valueTemps.push_back(values[i]);
+                refs[slot] = &valueTemps.back();
+            } else {
+                locals[slot] = values[i];
+            }
+            continue;
+        }
+        const Expr &argument = *(*args)[i];
+        if (!param.byReference) {
+            locals[slot] = eval(argument, *caller);
+            continue;
+        }
+        Value *address = argument.kind == ExprKind::Name ? addressOf(argument, *caller) : nullptr;
+        if (!address) {
+            writeBacks.emplace_back(&argument, eval(argument, *caller));
+            address = &writeBacks.back().second;
+        }
+        refs[slot] = address;
+    }
+    for (const VarDecl &variable : routine.vars)
+        locals[variable.slot] = variable.initialValue;
+
+    Frame frame { locals, refs, nullptr, routine.level };
+    if (caller && routine.level > 1)
+        frame.staticLink = &frameAt(*caller, caller->level - (routine.level - 1));
+    execList(routine.body->body, frame);
+    Value result = routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
+    for (auto &[target, value] : writeBacks)
+        assign(*target, std::move(value), *caller);
+    return result;
+}
+
+Evaluator::Flow Evaluator::execList(const std::vector<StmtPtr> &statements, Frame &frame)
+{
+    for (const StmtPtr &statement : statements) {
+        const Flow flow = exec(*statement, frame);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
+{
+    try {
+        switch (statement.kind) {
+        case StmtKind::Empty:
+            return Flow::Normal;
+        case StmtKind::Assign: {
+            const auto &assignment = static_cast<const AssignStmt &>(statement);
+            assign(*assignment.target, eval(*assignment.value, frame), frame);
+            return Flow::Normal;
+        }
+        case StmtKind::Call:
+            eval(*static_cast<const CallStmt &>(statement).call, frame);
+            return Flow::Normal;
+        case StmtKind::Compound:
+            return execList(static_cast<const CompoundStmt &>(statement).body, frame);
+        case StmtKind::If: {
+            const auto &branch = static_cast<const IfStmt &>(statement);
+            if (eval(*branch.condition, frame).toBool())
+                return exec(*branch.thenBranch, frame);
+            if (branch.elseBranch)
+                return exec(*branch.elseBranch, frame);
+            return Flow::Normal;
+        }
+        case StmtKind::Case:
+            return execCase(static_cast<const CaseStmt &>(statement), frame);
+        case StmtKind::For:
+            return execFor(static_cast<const ForStmt &>(statement), frame);
+        case StmtKind::While: {
+            const auto &loop = static_cast<const WhileStmt &>(statement);
+            while (eval(*loop.condition, frame).toBool()) {
+                step(loop.pos);
+                const Flow flow = exec(*loop.body, frame);
+                if (flow == Flow::Break)
+                    break;
+                if (flow == Flow::Exit)
+                    return flow;
+            }
+            return Flow::Normal;
+        }
+        case StmtKind::Repeat: {
+            const auto &loop = static_cast<const RepeatStmt &>(statement);
+            for (;;) {
+                step(loop.pos);
+                const Flow flow = execList(loop.body, frame);
+                if (flow == Flow::Break)
+                    break;
+                if (flow == Flow::Exit)
+                    return flow;
+                if (eval(*loop.condition, frame).toBool())
+                    break;
+            }
+            return Flow::Normal;
+        }
+        case StmtKind::TryExcept:
+            return execTryExcept(static_cast<const TryExceptStmt &>(statement), frame);
+        case StmtKind::TryFinally:
+            return execTryFinally(static_cast<const TryFinallyStmt &>(statement), frame);
+        case StmtKind::Raise:
+            execRaise(static_cast<const RaiseStmt &>(statement), frame);
+        case StmtKind::Exit: {
+            const auto &exit = static_cast<const ExitStmt &>(statement);
+            if (exit.value)
+                frame.locals[exit.resultSlot] = eval(*exit.value, frame);
+            return Flow::Exit;
+        }
+        case StmtKind::Break:
+            return Flow::Break;
+        case StmtKind::Continue:
+            return Flow::Continue;
+        case StmtKind::With:
+            return execWith(static_cast<const WithStmt &>(statement), frame);
+        }
+    } catch (const ValueError &error) {
+        // A conversion of a condition or of an assigned value; errors of inner nodes come wrapped.
+        throw wrapError(error.message(), statement.pos);
+    }
+    return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::execFor(const ForStmt &loop, Frame &frame)
+{
+    Value *variable = addressOf(*loop.variable, frame);
+    if (!variable)
+        fail(QStringLiteral("Illegal counter variable"), loop.variable->pos);
+    const qint64 first = eval(*loop.from, frame).toInt64();
+    const qint64 last = eval(*loop.to, frame).toInt64();
+    if (loop.downto ? first < last : first > last)
+        return Flow::Normal;
+    for (qint64 i = first;; loop.downto ? --i : ++i) {
+        step(loop.pos);
+        *variable = Value(i);
+        const Flow flow = exec(*loop.body, frame);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        if (i == last)
+            break;
+    }
+    return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::execCase(const CaseStmt &selection, Frame &frame)
+{
+    const Value selector = eval(*selection.selector, frame);
+    for (const CaseBranch &branch : selection.branches) {
+        for (const SetElement &label : branch.labels) {
+            bool match;
+            if (label.high) {
+                match = binaryOperation(BinaryOp::GreaterEqual, selector, eval(*label.low, frame)).boolValue()
+                    && binaryOperation(BinaryOp::LessEqual, selector, eval(*label.high, frame)).boolValue();
+            } else {
+                match = valuesEqual(selector, eval(*label.low, frame));
+            }
+            if (match)
+                return exec(*branch.body, frame);
+        }
+    }
+    return execList(selection.elseBody, frame);
+}
+
+Evaluator::Flow Evaluator::execTryExcept(const TryExceptStmt &block, Frame &frame)
+{
+    try {
+        return execList(block.body, frame);
+    } catch (const ExecutionLimitError &) {
+        throw;
+    } catch (const RuntimeError &error) {
+        Value exception = error.exceptionObject();
+        if (!exception.isObject() || !exception.objectValue())
+            exception = ExceptionObject::create(error.message());
+        frame.locals[block.exceptionSlot] = exception;
+        if (block.handlers.empty())
+            return execList(block.exceptBody, frame);
+        const ScriptClass &raisedClass = exception.objectValue()->scriptClass();
+        for (const ExceptHandler &handler : block.handlers) {
+            if (raisedClass.inheritsFrom(*handler.scriptClass)) {
+                if (handler.slot >= 0)
+                    frame.locals[handler.slot] = exception;
+                return exec(*handler.body, frame);
+            }
+        }
+        if (block.hasElse)
+            return execList(block.exceptBody, frame);
+        throw;
+    }
+}
+
+Evaluator::Flow Evaluator::execTryFinally(const TryFinallyStmt &block, Frame &frame)
+{
+    Flow flow;
+    try {
+        flow = execList(block.body, frame);
+    } catch (...) {
+        execList(block.finallyBody, frame);
+        throw;
+    }
+    const Flow finallyFlow = execList(block.finallyBody, frame);
+    return finallyFlow != Flow::Normal ? finallyFlow : flow;
+}
+
+void Evaluator::execRaise(const RaiseStmt &raise, Frame &frame)
+{
+    if (!raise.exception) {
+        if (raise.reraiseSlot < 0)
+            fail(QStringLiteral("Re-raising an exception only allowed in exception handler"), raise.pos);
+        const Value exception = frame.locals[raise.reraiseSlot];
+        throw RuntimeError(messageOf(exception), raise.pos, exception);
+    }
+    Value exception = eval(*raise.exception, frame);
+    if (!exception.isObject())
+        exception = ExceptionObject::create(exception.toString());
+    if (!exception.objectValue())
+        fail(QStringLiteral("Object reference is nil"), raise.pos);
+    throw RuntimeError(messageOf(exception), raise.pos, exception);
+}
+
+Evaluator::Flow Evaluator::execWith(const WithStmt &with, Frame &frame)
+{
+    for (size_t i = 0; i < with.objects.size(); ++i) {
+        Value object = eval(*with.objects[i], frame);
+        objectOf(object, with.objects[i]->pos);
+        frame.locals[with.objectSlots[i]] = std::move(object);
+    }
+    return exec(*with.body, frame);
+}
+
+ScriptObject &Evaluator::objectOf(const Value &value, SourcePos pos)
+{
+    if (!value.isObject())
+        fail(QStringLiteral("Object required"), pos);
+    if (!value.objectValue())
+        fail(QStringLiteral("Object reference is nil"), pos);
+    return *value.objectValue();
+}
+
+const ScriptMember *Evaluator::memberOf(
+    const ScriptObject &object, const QString &name, const ScriptClass *&cachedClass, const ScriptMember *&cachedMember)
+{
+    const ScriptClass &scriptClass = object.scriptClass();
+    if (cachedClass != &scriptClass) {
+        cachedMember = scriptClass.findMember(name);
+        cachedClass = &scriptClass;
+    }
+    return cachedMember;
+}
+
+bool Evaluator::findWithMember(const NameExpr &name, Frame &frame, ScriptObject *&object, const ScriptMember *&member)
+{
+    for (const WithSlot &with : name.withSlots) {
+        const Value &value = frameAt(frame, with.depth).locals[with.slot];
+        if (!value.isObject() || !value.objectValue())
+            continue;
+        if (const ScriptMember *found
+            = memberOf(*value.objectValue(), name.name, name.cachedClass, name.cachedMember)) {
+            object = value.objectValue();
+            member = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Evaluator::withBuiltinMember(const NameExpr &name, Frame &frame, Value &result)
+{
+    for (const WithSlot &with : name.withSlots) {
+        const Value &value = frameAt(frame, with.depth).locals[with.slot];
+        if (value.isObject() && value.objectValue() && builtinMember(*value.objectValue(), name.name, result))
+            return true;
+    }
+    return false;
+}
+
+bool Evaluator::builtinMember(ScriptObject &object, const QString &name, Value &result)
+{
+    if (name.compare(QStringLiteral("ClassName"), Qt::CaseInsensitive) == 0) {
+        result = Value(object.scriptClass().name());
+        return true;
+    }
+    if (name.compare(QStringLiteral("Free"), Qt::CaseInsensitive) == 0) {
+        object.free();
+        result = Value();
+        return true;
+    }
+    return false;
+}
+
+Value Evaluator::eval(const Expr &expression, Frame &frame)
+{
+    try {
+        switch (expression.kind) {
+        case ExprKind::Literal:
+            return static_cast<const LiteralExpr &>(expression).value;
+        case ExprKind::Name:
+            return evalName(static_cast<const NameExpr &>(expression), frame);
+        case ExprKind::Call:
+            return evalCall(static_cast<const CallExpr &>(expression), frame);
+        case ExprKind::Member:
+            return evalMember(static_cast<const MemberExpr &>(expression), frame);
+        case ExprKind::Index:
+            return evalIndex(static_cast<const IndexExpr &>(expression), frame);
+        case ExprKind::Unary: {
+            const auto &unary = static_cast<const UnaryExpr &>(expression);
+            return unaryOperation(unary.op, eval(*unary.operand, frame));
+        }
+        case ExprKind::Binary: {
+            const auto &binary = static_cast<const BinaryExpr &>(expression);
+            const Value left = eval(*binary.left, frame);
+            return binaryOperation(binary.op, left, eval(*binary.right, frame));
+        }
+        case ExprKind::AndThen: {
+            const auto &binary = static_cast<const BinaryExpr &>(expression);
+            const Value left = eval(*binary.left, frame);
+            if (left.type() == ValueType::Boolean && !left.boolValue())
+                return left;
+            return binaryOperation(BinaryOp::And, left, eval(*binary.right, frame));
+        }
+        case ExprKind::OrElse: {
+            const auto &binary = static_cast<const BinaryExpr &>(expression);
+            const Value left = eval(*binary.left, frame);
+            if (left.type() == ValueType::Boolean && left.boolValue())
+                return left;
+            return binaryOperation(BinaryOp::Or, left, eval(*binary.right, frame));
+        }
+        case ExprKind::In:
+            return evalIn(static_cast<const InExpr &>(expression), frame);
+        case ExprKind::ArrayLiteral: {
+            const auto &array = static_cast<const ArrayLiteralExpr &>(expression);
+            std::vector<Value> items;
+            items.reserve(array.elements.size());
+            for (const ExprPtr &element : array.elements)
+                items.push_back(eval(*element, frame));
+            return Value::array(std::move(items));
+        }
+        }
+    } catch (const ValueError &error) {
+        throw wrapError(error.message(), expression.pos);
+    }
+    return {};
+}
+
+Value Evaluator::evalName(const NameExpr &name, Frame &frame)
+{
+    if (!name.withSlots.empty()) {
+        ScriptObject *object = nullptr;
+        const ScriptMember *member = nullptr;
+        if (findWithMember(name, frame, object, member)) {
+            if (member->kind == ScriptMember::Kind::Property) {
+                if (member->indexCount > 0)
+                    fail(QStringLiteral("Not enough indices for property '%1'").arg(member->name), name.pos);
+                return guarded(name.pos, [&] { return member->getter(*object, {}); });
+            }
+            static const std::vector<ExprPtr> noArgs;
+            return callMethod(*object, *member, noArgs, frame, name.pos);
+        }
+        Value result;
+        if (name.binding == Binding::Unresolved && withBuiltinMember(name, frame, result))
+            return result;
+    }
+    switch (name.binding) {
+    case Binding::Local:
+        return frameAt(frame, name.depth).locals[name.index];
+    case Binding::VarParam:
+        return *frameAt(frame, name.depth).refs[name.index];
+    case Binding::Global:
+        return m_globals[size_t(name.index)];
+    case Binding::Constant:
+        return name.constant;
+    case Binding::HostValue:
+        return m_host.value(name.index);
+    case Binding::Routine: {
+        static const std::vector<ExprPtr> noArgs;
+        return invoke(*name.routine, &noArgs, {}, &frame, name.pos);
+    }
+    case Binding::HostFunction: {
+        static const std::vector<ExprPtr> noArgs;
+        return callHost(m_host.function(name.index), noArgs, frame, name.pos);
+    }
+    case Binding::Class:
+        fail(QStringLiteral("Class reference not allowed here: '%1'").arg(name.name), name.pos);
+    case Binding::Unresolved:
+        break;
+    }
+    fail(QStringLiteral("Undeclared identifier: '%1'").arg(name.name), name.pos);
+}
+
+Value Evaluator::callHost(const HostFunction &function, const std::vector<ExprPtr> &args, Frame &frame, SourcePos pos)
+{
+    const int count = int(args.size());
+    if (count < function.minArgs || (function.maxArgs >= 0 && count > function.maxArgs))
+        fail(count < function.minArgs ? QStringLiteral("Not enough actual parameters")
+                                      : QStringLiteral("Too many actual parameters"),
+            pos);
+    Value inlineValues[kInlineSlots];
+    std::vector<Value> heapValues;
+    Value *values = inlineValues;
+    if (count > kInlineSlots) {
+        heapValues.resize(size_t(count));
+        values = heapValues.data();
+    }
+    for (int i = 0; i < count; ++i)
+        values[i] = eval(*args[size_t(i)], frame);
+    Value result = guarded(pos, [&] { return function.function(std::span<Value>(values, size_t(count))); });
+    for (int i = 0; i < count && i < 32; ++i) {
+        if ((function.varParams >> i) & 1u)
+            assign(*args[size_t(i)], std::move(values[i]), frame);
+    }
+    return result;
+}
+
+Value Evaluator::callMethod(
+    ScriptObject &object, const ScriptMember &member, const std::vector<ExprPtr> &args, Frame &frame, SourcePos pos)
+{
+    if (member.kind != ScriptMember::Kind::Method) {
+        fail(QStringLiteral("Method expected: '%1'").arg(member.name), pos);
+    }
+    HostFunction function;
+    function.minArgs = member.minArgs;
+    function.maxArgs = member.maxArgs;
+    function.varParams = member.varParams;
+    function.function = [&object, &member](std::span<Value> values) { return member.method(object, values); };
+    return callHost(function, args, frame, pos);
+}
+
+Value Evaluator::callClassMethod(
+    const ScriptClass &scriptClass, const QString &name, const std::vector<ExprPtr> &args, Frame &frame, SourcePos pos)
+{
+    const ScriptMember *member = scriptClass.findMember(name);
+    if (!member || member->kind != ScriptMember::Kind::ClassMethod)
+        fail(QStringLiteral("Unknown class method '%1' of class %2").arg(name, scriptClass.name()), pos);
+    HostFunction function;
+    function.minArgs = member->minArgs;
+    function.maxArgs = member->maxArgs;
+    function.function = member->classMethod;
+    return callHost(function, args, frame, pos);
+}
+
+Value Evaluator::evalCall(const CallExpr &call, Frame &frame)
+{
+    if (call.callee->kind == ExprKind::Member) {
+        const auto &member = static_cast<const MemberExpr &>(*call.callee);
+        if (member.base->kind == ExprKind::Name) {
+            const auto &base = static_cast<const NameExpr &>(*member.base);
+            if (base.binding == Binding::Class && base.withSlots.empty())
+                return callClassMethod(*base.scriptClass, member.name, call.args, frame, member.pos);
+        }
+        const Value target = eval(*member.base, frame);
+        ScriptObject &object = objectOf(target, member.base->pos);
+        const ScriptMember *found = memberOf(object, member.name, member.cachedClass, member.cachedMember);
+        if (!found) {
+            Value result;
+            if (call.args.empty() && builtinMember(object, member.name, result))
+                return result;
+            fail(QStringLiteral("Unknown member '%1' of class %2").arg(member.name, object.scriptClass().name()),
+                member.pos);
+        }
+        return callMethod(object, *found, call.args, frame, member.pos);
+    }
+    const auto &name = static_cast<const NameExpr &>(*call.callee);
+    if (!name.withSlots.empty()) {
+        ScriptObject *object = nullptr;
+        const ScriptMember *member = nullptr;
+        if (findWithMember(name, frame, object, member))
+            return callMethod(*object, *member, call.args, frame, name.pos);
+        Value result;
+        if (name.binding == Binding::Unresolved && call.args.empty() && withBuiltinMember(name, frame, result))
+            return result;
+    }
+    switch (name.binding) {
+    case Binding::Routine:
+        return invoke(*name.routine, &call.args, {}, &frame, name.pos);
+    case Binding::HostFunction:
+        return callHost(m_host.function(name.index), call.args, frame, name.pos);
+    default:
+        fail(QStringLiteral("Undeclared identifier: '%1'").arg(name.name), name.pos);
+    }
+}
+
+Value Evaluator::evalMember(const MemberExpr &member, Frame &frame)
+{
+    if (member.base->kind == ExprKind::Name) {
+        const auto &base = static_cast<const NameExpr &>(*member.base);
+        if (base.binding == Binding::Class && base.withSlots.empty()) {
+            static const std::vector<ExprPtr> noArgs;
+            return callClassMethod(*base.scriptClass, member.name, noArgs, frame, member.pos);
+        }
+    }
+    const Value target = eval(*member.base, frame);
+    ScriptObject &object = objectOf(target, member.base->pos);
+    const ScriptMember *found = memberOf(object, member.name, member.cachedClass, member.cachedMember);
+    if (!found) {
+        Value result;
+        if (builtinMember(object, member.name, result))
+            return result;
+        fail(QStringLiteral("Unknown member '%1' of class %2").arg(member.name, object.scriptClass().name()),
+            member.pos);
+    }
+    if (found->kind == ScriptMember::Kind::Property) {
+        if (found->indexCount > 0)
+            fail(QStringLiteral("Not enough indices for property '%1'").arg(found->name), member.pos);
+        return guarded(member.pos, [&] { return found->getter(object, {}); });
+    }
+    static const std::vector<ExprPtr> noArgs;
+    return callMethod(object, *found, noArgs, frame, member.pos);
+}
+
+Value Evaluator::evalIndex(const IndexExpr &index, Frame &frame)
+{
+    std::vector<Value> indices;
+    indices.reserve(index.indices.size());
+    // An indexed property: obj.Items[i], or Items[i] inside "with obj do".
+    ScriptObject *owner = nullptr;
+    if (const ScriptMember *property = indexedProperty(*index.base, frame, owner)) {
+        for (const ExprPtr &i : index.indices)
+            indices.push_back(eval(*i, frame));
+        if (int(indices.size()) != property->indexCount)
+            fail(QStringLiteral("Wrong number of indices for property '%1'").arg(property->name), index.pos);
+        return guarded(index.pos, [&] { return property->getter(*owner, indices); });
+    }
+    Value container = eval(*index.base, frame);
+    for (const ExprPtr &i : index.indices)
+        indices.push_back(eval(*i, frame));
+    if (container.isObject()) {
+        ScriptObject &object = objectOf(container, index.base->pos);
+        const ScriptMember *property = object.scriptClass().defaultProperty();
+        if (!property)
+            fail(QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()), index.pos);
+        return guarded(index.pos, [&] { return property->getter(object, indices); });
+    }
+    for (const Value &i : indices) {
+        if (container.isArray()) {
+            Value element = container.arrayValue().at(i.toInt64());
+            container = std::move(element);
+        } else if (container.isString()) {
+            const qint64 position = i.toInt64();
+            if (position < 1 || position > container.stringValue().size())
+                fail(QStringLiteral("Index out of bounds"), index.pos);
+            container = Value(QString(container.stringValue().at(position - 1)));
+        } else {
+            fail(QStringLiteral("Array type required"), index.pos);
+        }
+    }
+    return container;
+}
+
+const ScriptMember *Evaluator::indexedProperty(const Expr &base, Frame &frame, ScriptObject *&owner)
+{
+    const ScriptMember *found = nullptr;
+    if (base.kind == ExprKind::Member) {
+        const auto &member = static_cast<const MemberExpr &>(base);
+        if (member.base->kind == ExprKind::Name
+            && static_cast<const NameExpr &>(*member.base).binding == Binding::Class)
+            return nullptr;
+        const Value target = eval(*member.base, frame);
+        if (!target.isObject() || !target.objectValue())
+            return nullptr;
+        owner = target.objectValue();
+        found = memberOf(*owner, member.name, member.cachedClass, member.cachedMember);
+    } else if (base.kind == ExprKind::Name) {
+        const auto &name = static_cast<const NameExpr &>(base);
+        if (name.withSlots.empty() || !findWithMember(name, frame, owner, found))
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+    if (found && found->kind == ScriptMember::Kind::Property && found->indexCount > 0)
+        return found;
+    return nullptr;
+}
+
+Value Evaluator::evalIn(const InExpr &in, Frame &frame)
+{
+    const Value value = eval(*in.value, frame);
+    if (in.setValue) {
+        const Value set = eval(*in.setValue, frame);
+        if (!set.isArray())
+            fail(QStringLiteral("Set or array expected"), in.setValue->pos);
+        for (const Value &item : set.arrayValue().items) {
+            if (valuesEqual(value, item))
+                return Value(true);
+        }
+        return Value(false);
+    }
+    for (const SetElement &element : in.elements) {
+        if (element.high) {
+            if (binaryOperation(BinaryOp::GreaterEqual, value, eval(*element.low, frame)).boolValue()
+                && binaryOperation(BinaryOp::LessEqual, value, eval(*element.high, frame)).boolValue())
+                return Value(true);
+        } else if (valuesEqual(value, eval(*element.low, frame))) {
+            return Value(true);
+        }
+    }
+    return Value(false);
+}
+
+Value *Evaluator::addressOf(const Expr &expression, Frame &frame)
+{
+    if (expression.kind != ExprKind::Name)
+        return nullptr;
+    const auto &name = static_cast<const NameExpr &>(expression);
+    if (!name.withSlots.empty()) {
+        ScriptObject *object = nullptr;
+        const ScriptMember *member = nullptr;
+        if (findWithMember(name, frame, object, member))
+            return nullptr;
+    }
+    switch (name.binding) {
+    case Binding::Local:
+        return &frameAt(frame, name.depth).locals[name.index];
+    case Binding::VarParam:
+        return frameAt(frame, name.depth).refs[name.index];
+    case Binding::Global:
+        return &m_globals[size_t(name.index)];
+    default:
+        return nullptr;
+    }
+}
+
+void Evaluator::assign(const Expr &target, Value value, Frame &frame)
+{
+    switch (target.kind) {
+    case ExprKind::Name: {
+        const auto &name = static_cast<const NameExpr &>(target);
+        if (!name.withSlots.empty()) {
+            ScriptObject *object = nullptr;
+            const ScriptMember *member = nullptr;
+            if (findWithMember(name, frame, object, member)) {
+                if (member->kind != ScriptMember::Kind::Property || !member->setter || member->indexCount > 0)
+                    fail(QStringLiteral("Cannot assign to '%1'").arg(member->name), name.pos);
+                guarded(name.pos, [&] {
+                    member->setter(*object, {}, value);
+                    return Value();
+                });
+                return;
+            }
+        }
+        Value *address = addressOf(name, frame);
+        if (!address)
+            fail(QStringLiteral("Undeclared identifier: '%1'").arg(name.name), name.pos);
+        *address = std::move(value);
+        return;
+    }
+    case ExprKind::Member: {
+        const auto &member = static_cast<const MemberExpr &>(target);
+        const Value base = eval(*member.base, frame);
+        ScriptObject &object = objectOf(base, member.base->pos);
+        const ScriptMember *found = memberOf(object, member.name, member.cachedClass, member.cachedMember);
+        if (!found)
+            fail(QStringLiteral("Unknown member '%1' of class %2").arg(member.name, object.scriptClass().name()),
+                member.pos);
+        if (found->kind != ScriptMember::Kind::Property || !found->setter || found->indexCount > 0)
+            fail(QStringLiteral("Cannot assign to '%1'").arg(found->name), member.pos);
+        guarded(member.pos, [&] {
+            found->setter(object, {}, value);
+            return Value();
+        });
+        return;
+    }
+    case ExprKind::Index:
+        assignIndexed(static_cast<const IndexExpr &>(target), std::move(value), frame);
+        return;
+    default:
+        fail(QStringLiteral("Left side cannot be assigned to"), target.pos);
+    }
+}
+
+void Evaluator::assignIndexed(const IndexExpr &target, Value value, Frame &frame)
+{
+    std::vector<Value> indices;
+    indices.reserve(target.indices.size());
+    ScriptObject *owner = nullptr;
+    if (const ScriptMember *property = indexedProperty(*target.base, frame, owner)) {
+        for (const ExprPtr &i : target.indices)
+            indices.push_back(eval(*i, frame));
+        if (!property->setter)
+            fail(QStringLiteral("Cannot assign to '%1'").arg(property->name), target.base->pos);
+        if (int(indices.size()) != property->indexCount)
+            fail(QStringLiteral("Wrong number of indices for property '%1'").arg(property->name), target.pos);
+        guarded(target.pos, [&] {
+            property->setter(*owner, indices, value);
+            return Value();
+        });
+        return;
+    }
+    for (const ExprPtr &i : target.indices)
+        indices.push_back(eval(*i, frame));
+    if (Value *address = addressOf(*target.base, frame)) {
+        if (address->isObject()) {
+            ScriptObject &object = objectOf(*address, target.base->pos);
+            const ScriptMember *property = object.scriptClass().defaultProperty();
+            if (!property || !property->setter)
+                fail(QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()), target.pos);
+            guarded(target.pos, [&] {
+                property->setter(object, indices, value);
+                return Value();
+            });
+            return;
+        }
+        storeIndexed(*address, indices, std::move(value), target.pos);
+        return;
+    }
+    // The container is not a variable (an element of an array, a property): change a copy and
+    // store it back.
+    Value container = eval(*target.base, frame);
+    if (container.isObject()) {
+        ScriptObject &object = objectOf(container, target.base->pos);
+        const ScriptMember *property = object.scriptClass().defaultProperty();
+        if (!property || !property->setter)
+            fail(QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()), target.pos);
+        guarded(target.pos, [&] {
+            property->setter(object, indices, value);
+            return Value();
+        });
+        return;
+    }
+    storeIndexed(container, indices, std::move(value), target.pos);
+    assign(*target.base, std::move(container), frame);
+}
+
+void Evaluator::storeIndexed(Value &container, std::span<const Value> indices, Value value, SourcePos pos)
+{
+    Value *place = &container;
+    for (size_t n = 0; n < indices.size(); ++n) {
+        const Value &i = indices[n];
+        if (place->isArray()) {
+            place = &place->mutableArray().at(i.toInt64());
+        } else if (place->isString() && n + 1 == indices.size()) {
+            const qint64 position = i.toInt64();
+            QString text = place->stringValue();
+            if (position < 1 || position > text.size())
+                throw wrapError(QStringLiteral("Index out of bounds"), pos);
+            const QString replacement = value.toString();
+            if (replacement.size() != 1)
+                throw wrapError(QStringLiteral("Character expected"), pos);
+            text[position - 1] = replacement.at(0);
+            *place = Value(std::move(text));
+            return;
+        } else {
+            throw wrapError(QStringLiteral("Array type required"), pos);
+        }
+    }
+    *place = std::move(value);
+}
+
+} // namespace kirn::script

@@ -1,0 +1,149 @@
+#include "platform/script/interpreter.h"
+
+#include "platform/script/ast.h"
+#include "platform/script/core_library.h"
+#include "platform/script/lexer.h"
+#include "platform/script/parser.h"
+#include "platform/script/resolver.h"
+
+namespace kirn::script {
+
+namespace {
+
+// Compiled texts kept per interpreter; the rules engine cycles through a handful of scripts.
+constexpr int kCacheSize = 64;
+
+} // namespace
+
+QString Routine::name() const
+{
+    return m_routine ? m_routine->name : QString();
+}
+int Routine::parameterCount() const
+{
+    return m_routine ? int(m_routine->params.size()) : 0;
+}
+bool Routine::isFunction() const
+{
+    return m_routine && m_routine->isFunction;
+}
+
+Interpreter::Interpreter()
+{
+    addCoreLibrary(m_host);
+}
+
+Interpreter::~Interpreter() = default;
+
+void Interpreter::hostChanged(bool namesChanged)
+{
+    if (!namesChanged)
+        return;
+    // Bindings of compiled scripts point at host entries by name; bind again from the text.
+    m_cache.clear();
+    m_evaluator.reset();
+    m_program.reset();
+}
+
+void Interpreter::addFunction(const QString &name, HostFunction function)
+{
+    hostChanged(m_host.addFunction(name, std::move(function)));
+}
+
+bool Interpreter::removeFunction(const QString &name)
+{
+    const bool removed = m_host.remove(name);
+    hostChanged(removed);
+    return removed;
+}
+
+void Interpreter::addObject(const QString &name, std::shared_ptr<ScriptObject> object)
+{
+    hostChanged(m_host.addValue(name, Value::object(std::move(object))));
+}
+
+void Interpreter::addConstant(const QString &name, const Value &value)
+{
+    hostChanged(m_host.addValue(name, value));
+}
+
+void Interpreter::addClass(std::shared_ptr<const ScriptClass> scriptClass)
+{
+    hostChanged(m_host.addClass(std::move(scriptClass)));
+}
+
+void Interpreter::setLimits(const ExecutionLimits &limits)
+{
+    m_limits = limits;
+    m_evaluator.reset();
+}
+
+void Interpreter::clear()
+{
+    m_source.clear();
+    m_evaluator.reset();
+    m_program.reset();
+}
+
+void Interpreter::setSource(const QString &source)
+{
+    m_source = source;
+    m_evaluator.reset();
+    m_program.reset();
+}
+
+void Interpreter::compile()
+{
+    if (m_evaluator)
+        return;
+    if (!m_program) {
+        auto cached = m_cache.constFind(m_source);
+        if (cached != m_cache.constEnd()) {
+            m_program = *cached;
+        } else {
+            std::shared_ptr<Program> program = Parser(Lexer(m_source).tokenize()).parseProgram();
+            Resolver(m_host).resolve(*program);
+            if (m_cache.size() >= kCacheSize)
+                m_cache.clear();
+            m_cache.insert(m_source, program);
+            m_program = std::move(program);
+        }
+    }
+    m_evaluator = std::make_shared<Evaluator>(*m_program, m_host, m_limits);
+}
+
+Routine Interpreter::findRoutine(const QString &name)
+{
+    compile();
+    for (const auto &routine : m_program->routines) {
+        if (routine->name.compare(name, Qt::CaseInsensitive) == 0)
+            return Routine(m_program.get(), routine->body ? routine.get() : routine->implementation);
+    }
+    return Routine();
+}
+
+Value Interpreter::call(const Routine &routine, std::span<const Value> args)
+{
+    compile();
+    if (!routine.isValid())
+        throw RuntimeError(QStringLiteral("Routine not found"), SourcePos {});
+    if (routine.m_program != m_program.get())
+        throw RuntimeError(QStringLiteral("Routine '%1' belongs to another script").arg(routine.name()), SourcePos {});
+    if (args.size() > size_t(routine.m_routine->params.size()) || int(args.size()) < routine.m_routine->minArgs)
+        throw RuntimeError(
+            QStringLiteral("Wrong number of arguments for '%1'").arg(routine.m_routine->name), routine.m_routine->pos);
+    // Keep the compiled script alive while it runs, even if the host sets a new text meanwhile.
+    std::shared_ptr<Program> program = m_program;
+    std::shared_ptr<Evaluator> evaluator = m_evaluator;
+    return evaluator->call(*routine.m_routine, args);
+}
+
+void Interpreter::run()
+{
+    compile();
+    std::shared_ptr<Program> program = m_program;
+    std::shared_ptr<Evaluator> evaluator = m_evaluator;
+    evaluator->runMain();
+}
+
+} // namespace kirn::script

@@ -1,0 +1,50 @@
+// Errors of scripts: compile and run-time errors carry the 1-based line and column of the token
+// where they arose.
+#pragma once
+
+#include "helpers/error.h"
+#include "platform/script/value.h"
+
+namespace kirn::script {
+
+struct SourcePos {
+    int row = 0;
+    int col = 0;
+};
+
+class ScriptError : public kirn::Error {
+public:
+    ScriptError(const QString &message, SourcePos pos)
+        : kirn::Error(message)
+        , m_pos(pos)
+    {
+    }
+    int row() const { return m_pos.row; }
+    int col() const { return m_pos.col; }
+    SourcePos pos() const { return m_pos; }
+
+private:
+    SourcePos m_pos;
+};
+
+class CompileError : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
+// A run-time error, or an exception that a script raised and nothing caught. The exception object
+// the script sees in "on E: Exception do" travels with it.
+class RuntimeError : public ScriptError {
+public:
+    RuntimeError(const QString &message, SourcePos pos, Value exceptionObject = {})
+        : ScriptError(message, pos)
+        , m_exceptionObject(std::move(exceptionObject))
+    {
+    }
+    const Value &exceptionObject() const { return m_exceptionObject; }
+
+private:
+    Value m_exceptionObject;
+};
+
+} // namespace kirn::script

@@ -1,0 +1,336 @@
+// The interpreter as a host uses it: routines called by name with arguments, host functions,
+// objects and classes, run-time errors with positions, and the limits that stop runaway scripts.
+#include "platform/script/interpreter.h"
+
+#include <gtest/gtest.h>
+
+namespace kirn::script {
+namespace {
+
+// A list of texts, as a host would publish one.
+class TextList : public ScriptObject {
+public:
+    const ScriptClass &scriptClass() const override { return *textListClass(); }
+    void free() override { ++freed; }
+
+    std::vector<QString> items;
+    int freed = 0;
+
+    static std::shared_ptr<ScriptClass> textListClass()
+    {
+        static std::shared_ptr<ScriptClass> instance = [] {
+            auto c = std::make_shared<ScriptClass>(QStringLiteral("TTextList"));
+            c->addClassMethod(QStringLiteral("CreateList"), 0, 0,
+                [](std::span<Value>) { return Value::object(std::make_shared<TextList>()); });
+            c->addMethod(QStringLiteral("Add"), 1, 1, [](ScriptObject &self, std::span<Value> args) {
+                auto &list = static_cast<TextList &>(self);
+                list.items.push_back(args[0].toString());
+                return Value(qint64(list.items.size()) - 1);
+            });
+            c->addProperty(QStringLiteral("Count"), [](ScriptObject &self, std::span<const Value>) {
+                return Value(qint64(static_cast<TextList &>(self).items.size()));
+            });
+            c->addIndexedProperty(
+                QStringLiteral("Strings"), 1,
+                [](ScriptObject &self, std::span<const Value> index) {
+                    auto &list = static_cast<TextList &>(self);
+                    const qint64 i = index[0].toInt64();
+                    if (i < 0 || i >= qint64(list.items.size()))
+                        throw kirn::Error(QStringLiteral("List index out of bounds (%1)").arg(i));
+                    return Value(list.items[size_t(i)]);
+                },
+                [](ScriptObject &self, std::span<const Value> index, const Value &value) {
+                    static_cast<TextList &>(self).items.at(size_t(index[0].toInt64())) = value.toString();
+                },
+                true);
+            return c;
+        }();
+        return instance;
+    }
+};
+
+// A utility record and the collection that holds them, reached as Utilities.items[i].Usage.
+class Utility : public ScriptObject {
+public:
+    explicit Utility(double usage)
+        : usage(usage)
+    {
+    }
+    const ScriptClass &scriptClass() const override
+    {
+        static const ScriptClass instance = [] {
+            ScriptClass c(QStringLiteral("TUtility"));
+            c.addProperty(
+                QStringLiteral("Usage"),
+                [](ScriptObject &self, std::span<const Value>) { return Value(static_cast<Utility &>(self).usage); },
+                [](ScriptObject &self, std::span<const Value>, const Value &value) {
+                    static_cast<Utility &>(self).usage = value.toDouble();
+                });
+            return c;
+        }();
+        return instance;
+    }
+    double usage;
+};
+
+class Utilities : public ScriptObject {
+public:
+    const ScriptClass &scriptClass() const override
+    {
+        static const ScriptClass instance = [] {
+            ScriptClass c(QStringLiteral("TUtilities"));
+            c.addIndexedProperty(QStringLiteral("items"), 1, [](ScriptObject &self, std::span<const Value> index) {
+                return Value::object(static_cast<Utilities &>(self).items.at(size_t(index[0].toInt64())));
+            });
+            c.addProperty(QStringLiteral("Count"), [](ScriptObject &self, std::span<const Value>) {
+                return Value(qint64(static_cast<Utilities &>(self).items.size()));
+            });
+            return c;
+        }();
+        return instance;
+    }
+    std::vector<std::shared_ptr<Utility>> items;
+};
+
+class InterpreterTest : public testing::Test {
+protected:
+    Value run(const QString &source, const QString &routine, std::vector<Value> args = {})
+    {
+        interpreter.setSource(source);
+        const Routine found = interpreter.findRoutine(routine);
+        EXPECT_TRUE(found.isValid()) << routine.toStdString();
+        return interpreter.call(found, args);
+    }
+
+    RuntimeError runFailing(const QString &source, const QString &routine, std::vector<Value> args = {})
+    {
+        try {
+            run(source, routine, std::move(args));
+        } catch (const RuntimeError &error) {
+            return error;
+        }
+        ADD_FAILURE() << "no run-time error";
+        return RuntimeError(QString(), {});
+    }
+
+    Interpreter interpreter;
+};
+
+TEST_F(InterpreterTest, CallsRoutinesByNameWithArgumentsAndResults)
+{
+    const QString source = QStringLiteral(R"(
+function Calculate(changedProperty): Variant;
+begin
+  if changedProperty = Null then
+    Result := 'no change'
+  else
+    Result := 'changed ' + changedProperty;
+end;
+
+procedure Nothing;
+begin
+end;
+)");
+    EXPECT_EQ(run(source, QStringLiteral("calculate"), { Value::null() }).toString(), QStringLiteral("no change"));
+    EXPECT_EQ(run(source, QStringLiteral("Calculate"), { Value(QStringLiteral("Usage")) }).toString(),
+        QStringLiteral("changed Usage"));
+    EXPECT_TRUE(run(source, QStringLiteral("Nothing")).isEmpty());
+    EXPECT_FALSE(interpreter.findRoutine(QStringLiteral("IsComplete")).isValid());
+    const Routine calculate = interpreter.findRoutine(QStringLiteral("Calculate"));
+    EXPECT_TRUE(calculate.isFunction());
+    EXPECT_EQ(calculate.parameterCount(), 1);
+    EXPECT_THROW(interpreter.call(calculate, {}), RuntimeError);
+}
+
+TEST_F(InterpreterTest, GlobalsLiveUntilTheSourceIsSetAgain)
+{
+    const QString source = QStringLiteral("var calls: Integer;\n"
+                                          "function Next: Integer; begin calls := calls + 1; Result := calls; end;");
+    EXPECT_EQ(run(source, QStringLiteral("Next")).toInt(), 1);
+    const Routine next = interpreter.findRoutine(QStringLiteral("Next"));
+    EXPECT_EQ(interpreter.call(next).toInt(), 2);
+    interpreter.setSource(source);
+    // The same text is not compiled again: the routine found before still belongs to it.
+    EXPECT_EQ(interpreter.call(next).toInt(), 1);
+    interpreter.setSource(source + u' ');
+    EXPECT_THROW(interpreter.call(next), RuntimeError);
+}
+
+TEST_F(InterpreterTest, HostFunctionsTakeVarArgumentsAndReportErrorsAtTheCall)
+{
+    interpreter.addFunction(QStringLiteral("Twice"), { 1, 1, 1u, [](std::span<Value> args) {
+                                                          args[0] = Value(args[0].toInt64() * 2);
+                                                          return Value(true);
+                                                      } });
+    interpreter.addFunction(QStringLiteral("Refuse"),
+        { 0, 0, 0, [](std::span<Value>) -> Value { throw kirn::Error(QStringLiteral("refused")); } });
+    const QString source = QStringLiteral("function F: Integer;\nvar x;\nbegin\n  x := 21;\n  Twice(x);\n"
+                                          "  Result := x;\nend;\n"
+                                          "function G: string;\nbegin\n  try\n    Refuse;\n  except\n"
+                                          "    on E: Exception do Result := 'caught ' + E.Message;\n  end;\nend;\n"
+                                          "procedure H;\nbegin\n  Refuse;\nend;\n");
+    EXPECT_EQ(run(source, QStringLiteral("F")).toInt(), 42);
+    EXPECT_EQ(run(source, QStringLiteral("G")).toString(), QStringLiteral("caught refused"));
+    const RuntimeError error = runFailing(source, QStringLiteral("H"));
+    EXPECT_EQ(error.message(), QStringLiteral("refused"));
+    EXPECT_EQ(error.row(), 18);
+    EXPECT_EQ(error.col(), 3);
+}
+
+TEST_F(InterpreterTest, RemovedFunctionsAreUndeclared)
+{
+    interpreter.addFunction(QStringLiteral("WriteLn"), { 0, -1, 0, [](std::span<Value>) { return Value(); } });
+    const QString source = QStringLiteral("procedure P;\nbegin\n  WriteLn('x');\nend;");
+    run(source, QStringLiteral("P"));
+    EXPECT_TRUE(interpreter.removeFunction(QStringLiteral("writeln")));
+    interpreter.setSource(source);
+    try {
+        interpreter.compile();
+        FAIL() << "compiled";
+    } catch (const CompileError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Undeclared identifier: 'WriteLn'"));
+        EXPECT_EQ(error.row(), 3);
+    }
+}
+
+TEST_F(InterpreterTest, HostObjectsChainsAndIndexedProperties)
+{
+    auto utilities = std::make_shared<Utilities>();
+    utilities->items = { std::make_shared<Utility>(1.5), std::make_shared<Utility>(2.5) };
+    interpreter.addObject(QStringLiteral("Utilities"), utilities);
+    interpreter.addConstant(QStringLiteral("VeltrinBrandGreen"), Value(qint64(0xFF009900)));
+    const QString source = QStringLiteral(R"(
+function Total: Double;
+var i;
+begin
+  Result := 0;
+  for i := 0 to Utilities.Count - 1 do
+    Result := Result + Utilities.items[i].Usage;
+  Utilities.items[1].Usage := 10;
+end;
+function Colour: Variant;
+begin
+  Result := VeltrinBrandGreen;
+end;
+)");
+    EXPECT_EQ(run(source, QStringLiteral("Total")).toDouble(), 4.0);
+    EXPECT_EQ(utilities->items[1]->usage, 10.0);
+    const Value colour = run(source, QStringLiteral("Colour"));
+    EXPECT_EQ(colour.type(), ValueType::Int64);
+    EXPECT_EQ(colour.toInt64(), 4278229248LL);
+
+    // Publishing an object again under its name reaches the script without recompiling.
+    auto other = std::make_shared<Utilities>();
+    other->items = { std::make_shared<Utility>(7), std::make_shared<Utility>(1) };
+    interpreter.addObject(QStringLiteral("Utilities"), other);
+    EXPECT_EQ(interpreter.call(interpreter.findRoutine(QStringLiteral("Total"))).toDouble(), 8.0);
+}
+
+TEST_F(InterpreterTest, ClassConstructorsDefaultPropertiesWithAndFree)
+{
+    interpreter.addClass(TextList::textListClass());
+    const QString source = QStringLiteral(R"(
+function Build: string;
+var list, i;
+begin
+  list := TTextList.CreateList;
+  list.Add('a');
+  list.Add('b');
+  with list do begin
+    Add('c');
+    Strings[0] := 'A';
+  end;
+  list[1] := 'B';
+  Result := '';
+  for i := 0 to list.Count - 1 do
+    Result := Result + list[i] + list.Strings[i];
+  Result := Result + ' ' + list.ClassName;
+  if list <> nil then
+    list.Free;
+end;
+function Outside: string;
+var list;
+begin
+  list := TTextList.CreateList;
+  Result := list[3];
+end;
+)");
+    EXPECT_EQ(run(source, QStringLiteral("Build")).toString(), QStringLiteral("AABBcc TTextList"));
+    const RuntimeError error = runFailing(source, QStringLiteral("Outside"));
+    EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (3)"));
+    EXPECT_EQ(error.row(), 24);
+    EXPECT_EQ(error.col(), 17);
+}
+
+TEST_F(InterpreterTest, RunTimeErrorsCarryThePositionOfTheFailingNode)
+{
+    struct Case {
+        const char *body;
+        int row;
+        int col;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "var z;\nbegin\n  z := 0;\n  z := 10 div z;\nend;", 5, 11, "Division by zero" },
+        { "var s;\nbegin\n  s := 'abc';\n  s := s * 2;\nend;", 5, 10,
+            "Could not convert variant of type (String) into type (Double): 'abc'" },
+        { "var n;\nbegin\n  n := Null;\n  if n then n := 1;\nend;", 5, 3,
+            "Could not convert variant of type (Null) into type (Boolean)" },
+        { "begin\n  raise Exception.Create('stop here');\nend;", 3, 3, "stop here" },
+        { "var o;\nbegin\n  o := nil;\n  o.Free;\nend;", 5, 3, "Object reference is nil" },
+        { "var a: array[0..1] of Integer;\nbegin\n  a[2] := 1;\nend;", 4, 3,
+            "Variant or safe array index out of bounds" },
+        { "begin\n  raise;\nend;", 3, 3, "Re-raising an exception only allowed in exception handler" },
+    };
+    for (const Case &c : cases) {
+        const RuntimeError error = runFailing(QStringLiteral("procedure P;\n") + QString::fromUtf8(c.body), "P");
+        EXPECT_EQ(error.message().toStdString(), c.message) << c.body;
+        EXPECT_EQ(error.row(), c.row) << c.body;
+        EXPECT_EQ(error.col(), c.col) << c.body;
+    }
+}
+
+TEST_F(InterpreterTest, EndlessLoopsAndUnboundedRecursionStopWithinTheLimits)
+{
+    ExecutionLimits limits;
+    limits.maxSteps = 200'000;
+    interpreter.setLimits(limits);
+    const QString source = QStringLiteral(R"(
+procedure Spin;
+begin
+  while True do
+    try
+      ;
+    except
+    end;
+end;
+function Deep(n: Integer): Integer;
+begin
+  try
+    Result := Deep(n + 1);
+  except
+    Result := -1;
+  end;
+end;
+procedure SpinRepeat;
+var i;
+begin
+  i := 0;
+  repeat
+    i := i + 1;
+  until False;
+end;
+)");
+    const RuntimeError spin = runFailing(source, QStringLiteral("Spin"));
+    EXPECT_EQ(spin.message(), QStringLiteral("Script execution limit exceeded"));
+    EXPECT_EQ(spin.row(), 4);
+    const RuntimeError deep = runFailing(source, QStringLiteral("Deep"), { Value(0) });
+    EXPECT_EQ(deep.message(), QStringLiteral("Stack overflow"));
+    EXPECT_EQ(
+        runFailing(source, QStringLiteral("SpinRepeat")).message(), QStringLiteral("Script execution limit exceeded"));
+    // The budget counts from each call of the host anew.
+    EXPECT_EQ(runFailing(source, QStringLiteral("Spin")).message(), QStringLiteral("Script execution limit exceeded"));
+}
+
+} // namespace
+} // namespace kirn::script
