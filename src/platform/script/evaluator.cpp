@@ -739,8 +739,12 @@ Value Evaluator::evalIn(const InExpr &in, Frame &frame)
         if (!set.isArray())
             fail(QStringLiteral("Set or array expected"), in.setValue->pos);
         for (const Value &item : set.arrayValue().items) {
-            if (valuesEqual(value, item))
-                return Value(true);
+            // Items of another kind (a text beside numbers) are simply not equal.
+            try {
+                if (valuesEqual(value, item))
+                    return Value(true);
+            } catch (const ValueError &) {
+            }
         }
         return Value(false);
     }
