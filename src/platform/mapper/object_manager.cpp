@@ -135,11 +135,41 @@ Statement &ObjectManager::statement(const QString &sql)
 
 QString ObjectManager::selectColumns(const EntityClass &entityClass) const
 {
-    QStringList columns { quoteName(entityClass.keyColumn) };
-    for (const RowColumn &column : entityClass.row)
-        columns << quoteName(column.column.name);
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(columns.join(QStringLiteral(", ")), quoteName(entityClass.tableName));
+    return const_cast<ObjectManager *>(this)->classSql(entityClass).select;
+}
+
+ObjectManager::ClassSql &ObjectManager::classSql(const EntityClass &entityClass)
+{
+    auto found = m_classSql.find(&entityClass);
+    if (found != m_classSql.end())
+        return found.value();
+    const QString table = quoteName(entityClass.tableName);
+    const QString key = quoteName(entityClass.keyColumn);
+    QStringList columns { key };
+    QStringList placeholders { QStringLiteral("?") };
+    QStringList excluded;
+    QStringList sets;
+    for (const RowColumn &column : entityClass.row) {
+        const QString name = quoteName(column.column.name);
+        columns << name;
+        placeholders << QStringLiteral("?");
+        excluded << QStringLiteral("%1 = excluded.%1").arg(name);
+        sets << name + QStringLiteral(" = ?");
+    }
+    ClassSql sql;
+    sql.select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    sql.insert = &statement(insert);
+    sql.upsert = &statement(insert
+        + (excluded.isEmpty()
+                ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key)
+                : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(key, excluded.join(QStringLiteral(", ")))));
+    if (!sets.isEmpty())
+        sql.update = &statement(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+    sql.remove = &statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
+    return m_classSql.insert(&entityClass, sql).value();
 }
 
 QString ObjectManager::whereClause(const EntityClass &entityClass, const Criteria &criteria) const
@@ -551,39 +581,20 @@ bool ObjectManager::isObjectChanged(const void *object)
 
 void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
 {
-    const EntityClass &entityClass = *entry.entityClass;
-    QStringList columns { quoteName(entityClass.keyColumn) };
-    QStringList placeholders { QStringLiteral("?") };
-    QStringList assignments;
-    for (const RowColumn &column : entityClass.row) {
-        columns << quoteName(column.column.name);
-        placeholders << QStringLiteral("?");
-        assignments << QStringLiteral("%1 = excluded.%1").arg(quoteName(column.column.name));
-    }
-    const QString table = quoteName(entityClass.tableName);
-    const QString key = quoteName(entityClass.keyColumn);
+    ClassSql &sql = classSql(*entry.entityClass);
     if (entry.state == EntryState::Stored) {
-        if (entityClass.row.empty())
+        if (!sql.update)
             return;
-        QStringList sets;
-        for (const RowColumn &column : entityClass.row)
-            sets << quoteName(column.column.name) + QStringLiteral(" = ?");
-        Statement &update = statement(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+        Statement &update = *sql.update;
+        update.reset();
         for (size_t i = 0; i < row.size(); ++i)
             update.bind(int(i) + 1, row[i]);
         update.bindText(int(row.size()) + 1, keyText(entry.key));
         update.execute();
         return;
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-    if (entry.state == EntryState::Upsert) {
-        sql += assignments.isEmpty()
-            ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key)
-            : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(key, assignments.join(QStringLiteral(", ")));
-    }
-    Statement &insert = statement(sql);
+    Statement &insert = entry.state == EntryState::Upsert ? *sql.upsert : *sql.insert;
+    insert.reset();
     insert.bindText(1, keyText(entry.key));
     for (size_t i = 0; i < row.size(); ++i)
         insert.bind(int(i) + 2, row[i]);
@@ -685,9 +696,8 @@ void ObjectManager::remove(void *object)
     for (Entry *entry : order) {
         if (entry->state == EntryState::Insert)
             continue;
-        const EntityClass &entityClass = *entry->entityClass;
-        Statement &remove = statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                          .arg(quoteName(entityClass.tableName), quoteName(entityClass.keyColumn)));
+        Statement &remove = *classSql(*entry->entityClass).remove;
+        remove.reset();
         remove.bindText(1, keyText(entry->key));
         remove.execute();
     }

@@ -124,12 +124,23 @@ private:
     std::vector<SqlValue> criteriaParameters(const Criteria &criteria) const;
     void writeRow(Entry &entry, const std::vector<SqlValue> &row);
 
+    // The statements of one class, made once.
+    struct ClassSql {
+        QString select; // SELECT key and row columns FROM table
+        Statement *insert = nullptr;
+        Statement *upsert = nullptr;
+        Statement *update = nullptr; // none for a table of the key alone
+        Statement *remove = nullptr;
+    };
+    ClassSql &classSql(const EntityClass &entityClass);
+
     Database &m_database;
     const MappingSet &m_mappings;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<const void *, std::unique_ptr<Entry>> m_entries;
     QHash<IdentityKey, Entry *> m_identity;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    QHash<const EntityClass *, ClassSql> m_classSql;
     quint64 m_nextOrder = 0;
     int m_loadDepth = 0;
 };
