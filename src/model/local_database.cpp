@@ -132,23 +132,25 @@ void TLocalDatabase::deleteAllOf(const ClassInfo &boClass)
 {
     Log(ltInfo, QStringLiteral("Deleting all ") + boClass.name());
     TVeltrinObjectManager &manager = *m_objectManager;
-    // By key: removing one object may remove (and destroy) others of the list by cascade.
-    QList<QUuid> keys;
-    for (TBOBaseObject *object : manager.FindAll(boClass))
-        keys << boClass.keyOf(*object);
+    std::vector<TBOBaseObject *> objects = manager.FindAll(boClass);
     try {
+        // All at once; when that fails, one by one, so that one object that cannot be removed
+        // does not keep the others.
+        manager.RemoveAll(objects);
+    } catch (const std::exception &) {
+        QList<QUuid> keys;
+        for (TBOBaseObject *object : objects)
+            keys << boClass.keyOf(*object);
         for (const QUuid &key : keys) {
             try {
+                // By key: a removal may have removed (and destroyed) others of the list by cascade.
                 if (TBOBaseObject *object = manager.Find(boClass, key))
                     manager.Remove(object);
             } catch (const std::exception &) {
-                // One object that cannot be removed does not stop the others.
             }
         }
-    } catch (...) {
-        manager.Flush();
-        throw;
     }
+    objects.clear();
     manager.Flush();
 }
 

@@ -56,6 +56,11 @@ void TVeltrinObjectManager::Remove(TBOBaseObject *entity)
     remove(StoreObject(entity));
 }
 
+void TVeltrinObjectManager::RemoveAll(const std::vector<TBOBaseObject *> &entities)
+{
+    removeAll(std::vector<void *>(entities.begin(), entities.end()));
+}
+
 void TVeltrinObjectManager::Flush()
 {
     flush();

@@ -41,6 +41,8 @@ public:
     void Update(TBOBaseObject *entity);
     void SaveOrUpdate(TBOBaseObject *entity);
     void Remove(TBOBaseObject *entity);
+    // Removes them all in one transaction; those the manager does not hold are skipped.
+    void RemoveAll(const std::vector<TBOBaseObject *> &entities);
     void Flush();
     void Refresh(TBOBaseObject *entity);
     // Forgets every object it holds and destroys them.

@@ -687,9 +687,19 @@ void ObjectManager::remove(void *object)
         throw Error(QStringLiteral("%1 is not managed and cannot be removed")
                         .arg(describeObject(entityClass, entityClass.readKey(object))));
     }
+    removeAll({ object });
+}
+
+void ObjectManager::removeAll(const std::vector<void *> &objects)
+{
+    Lock lock(m_mutex);
     QSet<const void *> removed;
     std::vector<Entry *> order;
-    collectRemovals(object, removed, order);
+    for (void *object : objects)
+        if (entryOf(object))
+            collectRemovals(object, removed, order);
+    if (order.empty())
+        return;
 
     Transaction transaction(m_database);
     m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));

@@ -62,6 +62,8 @@ public:
     // Removes the object's row and those of its owned parts at once, takes them out of the loaded
     // lists and references of other managed objects and destroys them.
     void remove(void *object);
+    // Removes several objects in one transaction; objects the manager does not hold are skipped.
+    void removeAll(const std::vector<void *> &objects);
     void flush();
     // Reads the object's row again; its references and lists load anew on their next read.
     void refresh(void *object);

@@ -467,3 +467,20 @@ TEST_F(ObjectManagerTest, TwoThreadsCanSaveAndFlushAtTheSameTime)
     worker.join();
     EXPECT_EQ(rows(QStringLiteral("PROGRAM")), 100);
 }
+
+TEST_F(ObjectManagerTest, RemoveAllRemovesEveryObjectWithWhatItOwnsInOneGo)
+{
+    storeFile(QStringLiteral("F-1"));
+    storeFile(QStringLiteral("F-2"));
+    storeFile(QStringLiteral("F-3"));
+    ObjectManager &fresh = reopen();
+    std::vector<void *> files = fresh.list(classNamed("File"));
+    ASSERT_EQ(files.size(), 3u);
+    Program unmanaged;
+    fresh.removeAll({ files[0], files[2], raw(&unmanaged) });
+    EXPECT_EQ(rows(QStringLiteral("FILE")), 1);
+    EXPECT_EQ(rows(QStringLiteral("AREA")), 2);
+    EXPECT_EQ(rows(QStringLiteral("ITEM")), 3);
+    EXPECT_EQ(rows(QStringLiteral("CLIENT_INFO")), 1);
+    EXPECT_EQ(as<File>(fresh.list(classNamed("File")).front())->fileId, QStringLiteral("F-2"));
+}
