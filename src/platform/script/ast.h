@@ -220,6 +220,7 @@ struct AssignStmt : Stmt {
     }
     ExprPtr target;
     ExprPtr value;
+    bool appendsToTarget = false; // "x := x + …" on a variable, set by the resolver
 };
 
 struct CallStmt : Stmt {
@@ -398,6 +399,7 @@ struct RoutineDecl {
     int frameSize = 0;
     int resultSlot = -1; // functions: slot 0 holds Result
     int minArgs = 0;
+    bool hasReferenceParams = false;
 };
 
 struct Program {

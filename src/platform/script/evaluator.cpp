@@ -139,11 +139,12 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
     const size_t paramCount = routine.params.size();
     const int firstParam = routine.isFunction ? 1 : 0;
     const size_t given = args ? args->size() : values.size();
-    if (args)
-        writeBacks.reserve(paramCount);
+    // Reserved up front: references into these stay valid while the routine runs.
     std::vector<Value> valueTemps;
-    if (!args)
+    if (routine.hasReferenceParams) {
+        writeBacks.reserve(paramCount);
         valueTemps.reserve(paramCount);
+    }
     for (size_t i = 0; i < paramCount; ++i) {
         const ParamDecl &param = routine.params[i];
         const int slot = firstParam + int(i);
@@ -208,6 +209,8 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
             return Flow::Normal;
         case StmtKind::Assign: {
             const auto &assignment = static_cast<const AssignStmt &>(statement);
+            if (assignment.appendsToTarget && appendInPlace(assignment, frame))
+                return Flow::Normal;
             assign(*assignment.target, eval(*assignment.value, frame), frame);
             return Flow::Normal;
         }
@@ -278,6 +281,28 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
         throw wrapError(error.message(), statement.pos);
     }
     return Flow::Normal;
+}
+
+// "s := s + t" on a text variable appends in place, so building a long text stays linear.
+bool Evaluator::appendInPlace(const AssignStmt &assignment, Frame &frame)
+{
+    Value *target = addressOf(*assignment.target, frame);
+    if (!target || !target->isString())
+        return false;
+    const auto &sum = static_cast<const BinaryExpr &>(*assignment.value);
+    Value right = eval(*sum.right, frame);
+    // The right side may have changed the variable; check again.
+    if (!target->isString() || !right.isString()) {
+        Value left = eval(*sum.left, frame);
+        try {
+            assign(*assignment.target, binaryOperation(BinaryOp::Add, left, right), frame);
+        } catch (const ValueError &error) {
+            throw wrapError(error.message(), sum.pos);
+        }
+        return true;
+    }
+    target->appendString(right.stringValue());
+    return true;
 }
 
 Evaluator::Flow Evaluator::execFor(const ForStmt &loop, Frame &frame)

@@ -47,6 +47,7 @@ private:
     Flow execList(const std::vector<StmtPtr> &statements, Frame &frame);
     Flow exec(const Stmt &statement, Frame &frame);
     Flow execFor(const ForStmt &loop, Frame &frame);
+    bool appendInPlace(const AssignStmt &assignment, Frame &frame);
     Flow execTryExcept(const TryExceptStmt &block, Frame &frame);
     Flow execTryFinally(const TryFinallyStmt &block, Frame &frame);
     [[noreturn]] void execRaise(const RaiseStmt &raise, Frame &frame);

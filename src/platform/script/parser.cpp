@@ -523,7 +523,7 @@ ExprPtr Parser::parseExpression()
     int chain = 0;
     for (;;) {
         const SourcePos pos = current().pos;
-        BinaryOp op;
+        BinaryOp op = BinaryOp::Equal;
         switch (current().kind) {
         case TokenKind::Equal:
             op = BinaryOp::Equal;
@@ -590,7 +590,7 @@ ExprPtr Parser::parseSimpleExpression()
     int chain = 0;
     for (;;) {
         const SourcePos pos = current().pos;
-        BinaryOp op;
+        BinaryOp op = BinaryOp::Equal;
         ExprKind kind = ExprKind::Binary;
         switch (current().kind) {
         case TokenKind::Plus:
@@ -626,7 +626,7 @@ ExprPtr Parser::parseTerm()
     int chain = 0;
     for (;;) {
         const SourcePos pos = current().pos;
-        BinaryOp op;
+        BinaryOp op = BinaryOp::Equal;
         ExprKind kind = ExprKind::Binary;
         switch (current().kind) {
         case TokenKind::Star:

@@ -184,6 +184,9 @@ void Resolver::declareRoutines(std::vector<std::unique_ptr<RoutineDecl>> &routin
     // Argument counts are known before any body refers to a routine.
     for (auto &routine : routines) {
         routine->minArgs = 0;
+        routine->hasReferenceParams = false;
+        for (const ParamDecl &param : routine->params)
+            routine->hasReferenceParams = routine->hasReferenceParams || param.byReference;
         for (const ParamDecl &param : routine->params) {
             if (param.defaultValue)
                 break;
@@ -299,6 +302,16 @@ void Resolver::resolveStatement(Stmt &statement)
         auto &assign = static_cast<AssignStmt &>(statement);
         resolveAssignTarget(*assign.target);
         resolveExpr(*assign.value);
+        if (assign.target->kind == ExprKind::Name && assign.value->kind == ExprKind::Binary) {
+            const auto &target = static_cast<const NameExpr &>(*assign.target);
+            const auto &sum = static_cast<const BinaryExpr &>(*assign.value);
+            if (sum.op == BinaryOp::Add && sum.left->kind == ExprKind::Name && target.withSlots.empty()) {
+                const auto &left = static_cast<const NameExpr &>(*sum.left);
+                assign.appendsToTarget = (target.binding == Binding::Local || target.binding == Binding::Global
+                                             || target.binding == Binding::VarParam)
+                    && left.binding == target.binding && left.index == target.index && left.depth == target.depth;
+            }
+        }
         return;
     }
     case StmtKind::Call: {

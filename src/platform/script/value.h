@@ -26,6 +26,54 @@ public:
 class Value {
 public:
     Value() = default;
+    // Copies of plain values (numbers, Booleans) touch neither text nor references.
+    Value(const Value &other)
+        : m_type(other.m_type)
+        , m_u(other.m_u)
+    {
+        if (other.hasReferences()) {
+            m_string = other.m_string;
+            m_array = other.m_array;
+            m_object = other.m_object;
+        }
+    }
+    Value(Value &&other) noexcept
+        : m_type(other.m_type)
+        , m_u(other.m_u)
+    {
+        if (other.hasReferences()) {
+            m_string = std::move(other.m_string);
+            m_array = std::move(other.m_array);
+            m_object = std::move(other.m_object);
+        }
+    }
+    Value &operator=(const Value &other)
+    {
+        if (this != &other) {
+            if (hasReferences() || other.hasReferences()) {
+                m_string = other.m_string;
+                m_array = other.m_array;
+                m_object = other.m_object;
+            }
+            m_type = other.m_type;
+            m_u = other.m_u;
+        }
+        return *this;
+    }
+    Value &operator=(Value &&other) noexcept
+    {
+        if (this != &other) {
+            if (hasReferences() || other.hasReferences()) {
+                m_string = std::move(other.m_string);
+                m_array = std::move(other.m_array);
+                m_object = std::move(other.m_object);
+            }
+            m_type = other.m_type;
+            m_u = other.m_u;
+        }
+        return *this;
+    }
+    ~Value() = default;
     Value(bool value);
     Value(int value);
     Value(qint64 value); // Int32 when it fits, else Int64
@@ -75,6 +123,8 @@ public:
     const QString &stringValue() const { return m_string; }
     const ValueArray &arrayValue() const { return *m_array; }
     ValueArray &mutableArray(); // detaches a shared array first
+    // Appends to a text in place (s := s + t without copying s).
+    void appendString(const QString &text) { m_string.append(text); }
     ScriptObject *objectValue() const { return m_object.get(); }
     const std::shared_ptr<ScriptObject> &objectRef() const { return m_object; }
 
@@ -82,6 +132,12 @@ public:
     QString typeName() const { return typeName(m_type); }
 
 private:
+    // Only texts, arrays and objects use the members below; for all other types they stay empty.
+    bool hasReferences() const
+    {
+        return m_type == ValueType::String || m_type == ValueType::Array || m_type == ValueType::Object;
+    }
+
     ValueType m_type = ValueType::Empty;
     union {
         bool b;

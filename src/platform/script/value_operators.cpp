@@ -245,8 +245,51 @@ bool valuesEqual(const Value &left, const Value &right)
     return compare(left, right) == 0;
 }
 
+// Two integers: the common case of loops and counters, without conversions.
+bool integerOperation(BinaryOp op, const Value &left, const Value &right, Value &result)
+{
+    const qint64 x = left.intValue();
+    const qint64 y = right.intValue();
+    switch (op) {
+    case BinaryOp::Equal:
+        result = Value(x == y);
+        return true;
+    case BinaryOp::NotEqual:
+        result = Value(x != y);
+        return true;
+    case BinaryOp::Less:
+        result = Value(x < y);
+        return true;
+    case BinaryOp::LessEqual:
+        result = Value(x <= y);
+        return true;
+    case BinaryOp::Greater:
+        result = Value(x > y);
+        return true;
+    case BinaryOp::GreaterEqual:
+        result = Value(x >= y);
+        return true;
+    case BinaryOp::Add:
+    case BinaryOp::Subtract:
+    case BinaryOp::Multiply:
+        result = arithmetic(op, left, right);
+        return true;
+    case BinaryOp::IntDivide:
+    case BinaryOp::Modulo:
+        result = integerDivision(op, left, right);
+        return true;
+    default:
+        return false;
+    }
+}
+
 Value binaryOperation(BinaryOp op, const Value &left, const Value &right)
 {
+    if (left.isInteger() && right.isInteger()) {
+        Value result;
+        if (integerOperation(op, left, right, result))
+            return result;
+    }
     switch (op) {
     case BinaryOp::Equal:
         return Value(valuesEqual(left, right));
