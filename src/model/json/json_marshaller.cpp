@@ -1,0 +1,304 @@
+#include "model/json/json_marshaller.h"
+
+#include "helpers/guid_text.h"
+#include "helpers/log.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kirn {
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+OrderedJson valueToJson(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Empty:
+        return nullptr;
+    case Value::Kind::Boolean:
+        return value.toBool();
+    case Value::Kind::Int32:
+    case Value::Kind::Int64:
+        return value.toInt64();
+    case Value::Kind::Double: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return nullptr;
+        return number;
+    }
+    case Value::Kind::Text:
+        return utf8(value.toText());
+    case Value::Kind::DateTime:
+        return utf8(value.toDateTime().toIsoText());
+    case Value::Kind::Guid:
+        return utf8(GuidToText(value.toGuid()));
+    case Value::Kind::Enumeration:
+        return utf8(value.toEnum().name);
+    case Value::Kind::Object: {
+        const ReflectedObject *object = value.toObject();
+        if (const auto *records = dynamic_cast<const JsonArrayBase *>(object)) {
+            OrderedJson array = OrderedJson::array();
+            for (qsizetype i = 0; i < records->count(); ++i) {
+                const ReflectedObject *item = records->itemAt(i);
+                array.push_back(item ? ObjectToJson(*item) : OrderedJson(nullptr));
+            }
+            return array;
+        }
+        if (const auto *values = dynamic_cast<const JsonValueArrayBase *>(object)) {
+            OrderedJson array = OrderedJson::array();
+            for (qsizetype i = 0; i < values->count(); ++i)
+                array.push_back(valueToJson(values->valueAt(i)));
+            return array;
+        }
+        return ObjectToJson(*object);
+    }
+    case Value::Kind::List:
+        break;
+    }
+    throw Error(QStringLiteral("Entity lists are not written to JSON models"));
+}
+
+[[noreturn]] void misfit(const FieldInfo &field, const OrderedJson &json)
+{
+    throw JsonReadError(QStringLiteral("Member \"%1\" of %2 cannot take the JSON %3 %4")
+                            .arg(JsonKeyOf(field), field.owner().name(), QString::fromLatin1(json.type_name()),
+                                fromUtf8(json.dump()).left(40)));
+}
+
+bool isNumber(const OrderedJson &json)
+{
+    return json.is_number_integer() || json.is_number_unsigned() || json.is_number_float();
+}
+
+// An integral JSON number as a 64-bit integer; false when it is not one.
+bool integralNumber(const OrderedJson &json, qint64 &out)
+{
+    if (json.is_number_unsigned()) {
+        const auto number = json.get<std::uint64_t>();
+        if (number > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return false;
+        out = qint64(number);
+        return true;
+    }
+    if (json.is_number_integer()) {
+        out = json.get<std::int64_t>();
+        return true;
+    }
+    if (json.is_number_float()) {
+        const double number = json.get<double>();
+        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9.0e18)
+            return false;
+        out = qint64(number);
+        return true;
+    }
+    return false;
+}
+
+// The value of a JSON scalar for a member of the given type.
+Value scalarValue(const FieldInfo &field, const TypeInfo &type, const OrderedJson &json)
+{
+    switch (type.kind()) {
+    case TypeInfo::Kind::Text:
+        if (json.is_string())
+            return Value::text(fromUtf8(json.get<std::string>()));
+        break;
+    case TypeInfo::Kind::Integer: {
+        qint64 number = 0;
+        if (integralNumber(json, number) && number >= std::numeric_limits<qint32>::min()
+            && number <= std::numeric_limits<qint32>::max())
+            return Value::int32(qint32(number));
+        break;
+    }
+    case TypeInfo::Kind::Int64: {
+        qint64 number = 0;
+        if (integralNumber(json, number))
+            return Value::int64(number);
+        break;
+    }
+    case TypeInfo::Kind::Double:
+        if (isNumber(json))
+            return Value::number(json.get<double>());
+        break;
+    case TypeInfo::Kind::Boolean:
+        if (json.is_boolean())
+            return Value::boolean(json.get<bool>());
+        break;
+    case TypeInfo::Kind::DateTime:
+        if (json.is_string()) {
+            const Nullable<DateTime> date = DateTime::fromIsoText(fromUtf8(json.get<std::string>()));
+            if (date.hasValue())
+                return Value::dateTime(date.value());
+        }
+        break;
+    case TypeInfo::Kind::Guid:
+        if (json.is_string()) {
+            bool ok = false;
+            const QUuid guid = TextToGuid(fromUtf8(json.get<std::string>()), &ok);
+            if (ok)
+                return Value::guid(guid);
+        }
+        break;
+    case TypeInfo::Kind::Enumeration:
+        if (json.is_string()) {
+            const QString name = fromUtf8(json.get<std::string>());
+            const int ordinal = type.enumInfo()->ordinalOf(name);
+            if (ordinal >= 0)
+                return Value::enumeration(ordinal, type.enumInfo()->valueName(ordinal));
+        } else {
+            qint64 ordinal = 0;
+            if (integralNumber(json, ordinal) && ordinal >= 0 && ordinal < type.enumInfo()->count())
+                return Value::enumeration(int(ordinal), type.enumInfo()->valueName(int(ordinal)));
+        }
+        break;
+    default:
+        break;
+    }
+    misfit(field, json);
+}
+
+void readArray(const FieldInfo &field, ReflectedObject *arrayObject, const OrderedJson &json)
+{
+    if (auto *records = dynamic_cast<JsonArrayBase *>(arrayObject)) {
+        records->clear();
+        if (json.is_null())
+            return;
+        if (!json.is_array())
+            misfit(field, json);
+        for (const OrderedJson &element : json) {
+            // A null element has no record to hold.
+            if (!element.is_null())
+                JsonToObject(element, records->appendNew());
+        }
+        return;
+    }
+    if (auto *values = dynamic_cast<JsonValueArrayBase *>(arrayObject)) {
+        values->clear();
+        if (json.is_null())
+            return;
+        if (!json.is_array())
+            misfit(field, json);
+        for (const OrderedJson &element : json) {
+            try {
+                values->appendValue(scalarValue(field, values->elementType(), element));
+            } catch (const JsonReadError &) {
+                throw;
+            } catch (const Error &) {
+                misfit(field, element);
+            }
+        }
+        return;
+    }
+    misfit(field, json);
+}
+
+void readField(const FieldInfo &field, ReflectedObject &object, const OrderedJson &json)
+{
+    const TypeInfo &type = field.type();
+    switch (type.kind()) {
+    case TypeInfo::Kind::List:
+        readArray(field, field.getValue(object).toObject(), json);
+        return;
+    case TypeInfo::Kind::Object: {
+        if (json.is_null()) {
+            field.setValue(object, Value());
+            return;
+        }
+        if (!json.is_object() || !type.referencedClass())
+            misfit(field, json);
+        std::unique_ptr<ReflectedObject> record = type.referencedClass()->createInstance();
+        JsonToObject(json, *record);
+        field.setValue(object, Value::object(record.release()));
+        return;
+    }
+    case TypeInfo::Kind::Reference:
+        misfit(field, json);
+    default:
+        break;
+    }
+    if (json.is_null()) {
+        // null clears an optional value; a plain value keeps what it holds.
+        if (type.isNullable())
+            field.setValue(object, Value());
+        return;
+    }
+    field.setValue(object, scalarValue(field, type, json));
+}
+
+} // namespace
+
+QString JsonKeyOf(const FieldInfo &field)
+{
+    if (const auto *declared = field.GetCustomAttribute<JsonKeyAttribute>())
+        return declared->key;
+    QString key = field.name();
+    if (key.size() > 1 && key.startsWith(QLatin1Char('F')))
+        key.remove(0, 1);
+    if (!key.isEmpty())
+        key[0] = key[0].toLower();
+    return key;
+}
+
+OrderedJson ObjectToJson(const ReflectedObject &object)
+{
+    OrderedJson json = OrderedJson::object();
+    for (const FieldInfo *field : object.GetClassInfo().fields())
+        json[utf8(JsonKeyOf(*field))] = valueToJson(field->getValue(object));
+    return json;
+}
+
+void JsonToObject(const OrderedJson &json, ReflectedObject &object)
+{
+    if (!json.is_object())
+        throw JsonReadError(QStringLiteral("%1 expects a JSON object, not %2")
+                                .arg(object.GetClassInfo().name(), QString::fromLatin1(json.type_name())));
+    for (const FieldInfo *field : object.GetClassInfo().fields()) {
+        const auto it = json.find(utf8(JsonKeyOf(*field)));
+        if (it == json.end())
+            continue;
+        readField(*field, object, *it);
+    }
+}
+
+QString JsonToText(const OrderedJson &json)
+{
+    return fromUtf8(json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+}
+
+OrderedJson TextToJson(const QString &text)
+{
+    try {
+        return OrderedJson::parse(utf8(text));
+    } catch (const nlohmann::json::exception &error) {
+        throw JsonReadError(QString::fromUtf8(error.what()));
+    }
+}
+
+QString ObjectToJsonString(const ReflectedObject &object)
+{
+    return JsonToText(ObjectToJson(object));
+}
+
+void JsonStringToObject(const QString &text, ReflectedObject &object)
+{
+    if (text.isEmpty())
+        return;
+    JsonToObject(TextToJson(text), object);
+}
+
+void LogBadColumnJson(const QString &entityClass, const QUuid &key, const QString &column, const QString &error)
+{
+    Log(ltExcept,
+        QStringLiteral("Invalid JSON in column %1 of %2 %3: %4").arg(column, entityClass, GuidToText(key), error));
+}
+
+} // namespace kirn

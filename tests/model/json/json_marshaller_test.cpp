@@ -1,0 +1,180 @@
+#include "model/json/json_marshaller.h"
+
+#include "fixtures/log_capture.h"
+#include "fixtures/qt_print.h"
+#include "helpers/guid_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace kirn {
+namespace {
+
+KIRN_ENUM(TTestColour, tcRed, tcGreen, tcBlue)
+
+// clang-format off
+#define KIRN_JSON_MEMBERS_TestPart(E) \
+    E(QString, label) \
+    E(double, size)
+
+#define KIRN_JSON_MEMBERS_TestDocument(E) \
+    E(QString, name) \
+    E(qint32, count) \
+    E(double, ratio) \
+    E(bool, active) \
+    E(DateTime, when) \
+    E(Nullable<double>, optional) \
+    E(TTestColour, colour) \
+    E(QString, funit, JsonKey("unit")) \
+    E(std::unique_ptr<TestPart>, part) \
+    E(JsonArray<TestPart>, parts) \
+    E(JsonTextArray, tags) \
+    E(JsonByteArray, bytes) \
+    E(QString, FlagText)
+// clang-format on
+
+class TestPart : public ReflectedObject {
+    KIRN_JSON_MODEL(TestPart)
+};
+
+class TestDocument : public ReflectedObject {
+    KIRN_JSON_MODEL(TestDocument)
+};
+
+KIRN_DEFINE_JSON_MODEL(TestPart)
+KIRN_DEFINE_JSON_MODEL(TestDocument)
+
+// Written by hand from the members below: keys in declaration order, the declared key "unit",
+// "FlagText" lower-cased, the date as held with a "Z", the enumeration by name, bytes as numbers.
+const char *const kFullText
+    = R"({"name":"Zoë \"q\"","count":-3,"ratio":0.5,"active":true,"when":"2026-03-04T05:06:07.008Z",)"
+      R"("optional":null,"colour":"tcBlue","unit":"kg","part":{"label":"p","size":2.0},)"
+      R"("parts":[{"label":"a","size":1.5},{"label":"b","size":-0.25}],"tags":["x","ü"],"bytes":[0,255,7],)"
+      R"("flagText":"f"})";
+
+std::unique_ptr<TestDocument> fullDocument()
+{
+    auto document = std::make_unique<TestDocument>();
+    document->name = QStringLiteral("Zoë \"q\"");
+    document->count = -3;
+    document->ratio = 0.5;
+    document->active = true;
+    document->when = DateTime::fromParts(2026, 3, 4, 5, 6, 7, 8);
+    document->colour = TTestColour::tcBlue;
+    document->funit = QStringLiteral("kg");
+    document->part = std::make_unique<TestPart>();
+    document->part->label = QStringLiteral("p");
+    document->part->size = 2;
+    auto &a = document->parts.appendNew();
+    a.label = QStringLiteral("a");
+    a.size = 1.5;
+    auto &b = document->parts.appendNew();
+    b.label = QStringLiteral("b");
+    b.size = -0.25;
+    document->tags.append(QStringLiteral("x"));
+    document->tags.append(QStringLiteral("ü"));
+    document->bytes.bytes() = QByteArray("\x00\xff\x07", 3);
+    document->FlagText = QStringLiteral("f");
+    return document;
+}
+
+TEST(JsonMarshallerTest, WritesMembersInDeclarationOrderWithTheSystemsKeysAndForms)
+{
+    EXPECT_EQ(ObjectToJsonString(*fullDocument()), QString::fromUtf8(kFullText));
+}
+
+TEST(JsonMarshallerTest, ReadsWhatItWroteBackIntoEqualMembers)
+{
+    const auto document = DocumentFromJsonString<TestDocument>(QString::fromUtf8(kFullText));
+    EXPECT_EQ(document->name, QStringLiteral("Zoë \"q\""));
+    EXPECT_EQ(document->count, -3);
+    EXPECT_EQ(document->when, DateTime::fromParts(2026, 3, 4, 5, 6, 7, 8));
+    EXPECT_FALSE(document->optional.hasValue());
+    EXPECT_EQ(document->colour, TTestColour::tcBlue);
+    EXPECT_EQ(document->funit, QStringLiteral("kg"));
+    ASSERT_TRUE(document->part);
+    EXPECT_EQ(document->part->label, QStringLiteral("p"));
+    ASSERT_EQ(document->parts.count(), 2);
+    EXPECT_EQ(document->parts.at(1)->size, -0.25);
+    EXPECT_EQ(document->tags.values(), QStringList({ QStringLiteral("x"), QStringLiteral("ü") }));
+    EXPECT_EQ(document->bytes.bytes(), QByteArray("\x00\xff\x07", 3));
+    EXPECT_EQ(ObjectToJsonString(*document), QString::fromUtf8(kFullText));
+}
+
+TEST(JsonMarshallerTest, EmptyTextGivesAnEmptyDocumentAndMissingKeysKeepTheirValues)
+{
+    const auto empty = DocumentFromJsonString<TestDocument>(QString());
+    EXPECT_EQ(ObjectToJsonString(*empty),
+        QStringLiteral(R"({"name":"","count":0,"ratio":0.0,"active":false,"when":"1899-12-30T00:00:00.000Z",)"
+                       R"("optional":null,"colour":"tcRed","unit":"","part":null,"parts":[],"tags":[],"bytes":[],)"
+                       R"("flagText":""})"));
+
+    auto document = fullDocument();
+    JsonStringToObject(QStringLiteral(R"({"count":9,"part":null,"optional":1E20,"tags":null})"), *document);
+    EXPECT_EQ(document->count, 9);
+    EXPECT_EQ(document->name, QStringLiteral("Zoë \"q\""));
+    EXPECT_FALSE(document->part);
+    EXPECT_EQ(document->optional, Nullable<double>(1e20));
+    EXPECT_TRUE(document->tags.isEmpty());
+    EXPECT_EQ(document->parts.count(), 2);
+}
+
+TEST(JsonMarshallerTest, EnumerationsReadByNameInAnyCaseOrByPosition)
+{
+    EXPECT_EQ(
+        DocumentFromJsonString<TestDocument>(QStringLiteral(R"({"colour":"TCGREEN"})"))->colour, TTestColour::tcGreen);
+    EXPECT_EQ(DocumentFromJsonString<TestDocument>(QStringLiteral(R"({"colour":2})"))->colour, TTestColour::tcBlue);
+}
+
+TEST(JsonMarshallerTest, NumbersThatAreNotFiniteAreWrittenAsNull)
+{
+    TestDocument document;
+    document.ratio = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(ObjectToJsonString(document).contains(QStringLiteral(R"("ratio":null)")));
+}
+
+TEST(JsonMarshallerTest, TextThatDoesNotFitTheModelRaises)
+{
+    const char *const cases[] = {
+        "{",
+        "[]",
+        "null",
+        "12",
+        R"({"count":"x"})",
+        R"({"count":1.5})",
+        R"({"count":4294967296})",
+        R"({"colour":"tcPurple"})",
+        R"({"colour":3})",
+        R"({"when":"yesterday"})",
+        R"({"bytes":[256]})",
+        R"({"tags":"x"})",
+        R"({"tags":[1]})",
+        R"({"part":[]})",
+        R"({"active":"true"})",
+    };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(DocumentFromJsonString<TestDocument>(QString::fromUtf8(text)), JsonReadError);
+    }
+}
+
+TEST(JsonMarshallerTest, UnreadableColumnIsLoggedWithEntityKeyAndColumn)
+{
+    LogCapture log;
+    const QUuid key = TextToGuid(QStringLiteral("{0A1B2C3D-0000-4000-8000-000000000001}"));
+    EXPECT_EQ(ReadColumnDocument<TestDocument>(
+                  QStringLiteral("{not json"), QStringLiteral("TIBF_File"), key, QStringLiteral("History")),
+        nullptr);
+    const QStringList lines = log.linesWith(QStringLiteral("Invalid JSON in column History of TIBF_File "
+                                                           "{0A1B2C3D-0000-4000-8000-000000000001}"));
+    EXPECT_EQ(lines.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    const auto read = ReadColumnDocument<TestDocument>(
+        QStringLiteral(R"({"count":2})"), QStringLiteral("TIBF_File"), key, QStringLiteral("History"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count, 2);
+}
+
+} // namespace
+} // namespace kirn
