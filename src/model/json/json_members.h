@@ -191,7 +191,7 @@ template <typename R> struct TypeOfImpl<std::unique_ptr<R>> {
     static const TypeInfo &get()
     {
         static const TypeInfo type(
-            TypeInfo::Kind::Object, R::staticClassInfo().name(), true, nullptr, &R::staticClassInfo);
+            TypeInfo::Kind::Object, QString::fromLatin1(R::kJsonClassName), true, nullptr, &R::staticClassInfo);
         return type;
     }
 };
@@ -199,7 +199,8 @@ template <typename R> struct TypeOfImpl<JsonArray<R>> {
     static const TypeInfo &get()
     {
         static const TypeInfo type(TypeInfo::Kind::List,
-            QStringLiteral("TObjectList<%1>").arg(R::staticClassInfo().name()), false, nullptr, &R::staticClassInfo);
+            QStringLiteral("TObjectList<%1>").arg(QString::fromLatin1(R::kJsonClassName)), false, nullptr,
+            &R::staticClassInfo);
         return type;
     }
 };
@@ -224,6 +225,8 @@ template <> struct TypeOfImpl<JsonByteArray> {
 #define KIRN_JSON_MODEL(ClassName)                                                                                     \
     KIRN_CLASS(ClassName, ::kirn::ReflectedObject)                                                                     \
 public:                                                                                                                \
+    /* The class name without describing the class: models may refer to each other. */                                 \
+    static constexpr const char *kJsonClassName = #ClassName;                                                          \
     KIRN_JSON_MEMBERS_##ClassName(KIRN_JSON_DECLARE)
 
 // In the source file of the model.

@@ -1,5 +1,15 @@
 target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/json_members.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_marshaller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dynamic_visibilities.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dynamic_ui_configuration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installation_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/expression.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/global_properties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audit_scripts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_expressions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notes_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/area_item_note_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signable_documents.cpp
 )
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)
