@@ -48,7 +48,10 @@ private:
 #define KIRN_APPEARANCE_CLASS(Type)                                                                                    \
 public:                                                                                                                \
     static const ::kirn::AppearanceClass &StaticClass();                                                               \
-    const ::kirn::AppearanceClass &ClassType() const override { return StaticClass(); }                                \
+    const ::kirn::AppearanceClass &ClassType() const override                                                          \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }                                                                                                                  \
                                                                                                                        \
 private:
 

@@ -24,9 +24,13 @@ const AppearanceClass &TVOAppearanceObjects::StaticClass()
     return cls;
 }
 
-void TVOAppearanceObjects::SetObjectData(TVOListViewItem *, const QString &, ListValue &, bool &) {}
+void TVOAppearanceObjects::SetObjectData(TVOListViewItem *, const QString &, ListValue &, bool &)
+{
+}
 
-void TVOAppearanceObjects::AssignTo(TVOAppearanceObjects &) const {}
+void TVOAppearanceObjects::AssignTo(TVOAppearanceObjects &) const
+{
+}
 
 void TVOAppearanceObjects::BeginUpdate()
 {
@@ -84,8 +88,8 @@ TVOItemAppearanceObjects::TVOItemAppearanceObjects()
     , m_glyphButton(std::make_unique<TVOGlyphButtonObjectAppearance>())
 {
     m_detail->SetName(QStringLiteral("D"));
-    for (TVOObjectAppearance *object : std::initializer_list<TVOObjectAppearance *>{
-             m_text.get(), m_detail.get(), m_image.get(), m_accessory.get(), m_textButton.get(), m_glyphButton.get()})
+    for (TVOObjectAppearance *object : std::initializer_list<TVOObjectAppearance *> {
+             m_text.get(), m_detail.get(), m_image.get(), m_accessory.get(), m_textButton.get(), m_glyphButton.get() })
         Adopt(*object);
     m_textButton->SetOnControlClick([this](TVOListItemObject *sender) { ItemControlClick(sender); });
     m_glyphButton->SetOnControlChange([this](TVOListItemObject *sender) { ItemControlChange(sender); });

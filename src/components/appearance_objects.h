@@ -41,12 +41,12 @@ public:
     void SetOnChangeHeight(TChangeEvent handler) { m_onChangeHeight = std::move(handler); }
 
     virtual int GetHeight() const { return 44; }
-    virtual void SetHeight(int) {}
+    virtual void SetHeight(int) { }
     // Lays out the internal sizes and offsets of the object appearances from the control.
-    virtual void UpdateSizes() {}
+    virtual void UpdateSizes() { }
     // Builds or refreshes the row's objects.
-    virtual void ResetObjects(TVOListViewItem *) {}
-    virtual void InitEditModeObjects(TVOListViewItem *) {}
+    virtual void ResetObjects(TVOListViewItem *) { }
+    virtual void InitEditModeObjects(TVOListViewItem *) { }
     virtual int DefaultHeight() const { return 44; }
     // The object appearances that build a row's objects, in building order, and those shown to a form.
     virtual std::vector<TVOCommonObjectAppearance *> GetObjects() const { return {}; }
@@ -69,7 +69,7 @@ public:
     void ItemControlChange(TVOListItemObject *sender);
 
     // Called once when the row appearance has been made from its class.
-    virtual void AfterConstruction() {}
+    virtual void AfterConstruction() { }
 
 private:
     ListViewHost *m_owner = nullptr;

@@ -21,9 +21,9 @@ bool SameAsciiText(const QString &a, const QString &b)
     return true;
 }
 
-constexpr TRegisterAppearanceOptions kDefaultOptions{TRegisterAppearanceOption::DefaultFooter,
+constexpr TRegisterAppearanceOptions kDefaultOptions { TRegisterAppearanceOption::DefaultFooter,
     TRegisterAppearanceOption::DefaultHeader, TRegisterAppearanceOption::DefaultItem,
-    TRegisterAppearanceOption::DefaultItemEdit};
+    TRegisterAppearanceOption::DefaultItemEdit };
 
 } // namespace
 
@@ -44,12 +44,12 @@ void AppearanceRegistry::RegisterAppearance(const AppearanceClass *factory, cons
     if (defaults != 0)
         for (Entry &entry : m_entries)
             entry.value.Options = TRegisterAppearanceOptions::FromBits(entry.value.Options.Bits() & ~defaults);
-    TRegisterAppearanceValue value{displayName, options, unitName};
+    TRegisterAppearanceValue value { displayName, options, unitName };
     auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.factory == factory; });
     if (found != m_entries.end())
         found->value = value;
     else
-        m_entries.push_back(Entry{factory, value});
+        m_entries.push_back(Entry { factory, value });
 }
 
 void AppearanceRegistry::RegisterAppearances(const std::vector<const AppearanceClass *> &factories,
@@ -75,7 +75,8 @@ std::vector<TRegisteredAppearance> AppearanceRegistry::GetRegisteredAppearances(
     std::vector<TRegisteredAppearance> result;
     for (const Entry &entry : m_entries)
         if (filter.isEmpty() || entry.value.Options.intersects(filter))
-            result.push_back(TRegisteredAppearance{entry.value.Name, entry.factory, entry.value.UnitName, entry.value.Options});
+            result.push_back(
+                TRegisteredAppearance { entry.value.Name, entry.factory, entry.value.UnitName, entry.value.Options });
     return result;
 }
 

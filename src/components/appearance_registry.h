@@ -38,7 +38,10 @@ public:
         return options;
     }
     constexpr unsigned Bits() const { return m_bits; }
-    constexpr bool contains(TRegisterAppearanceOption option) const { return (m_bits & static_cast<unsigned>(option)) != 0; }
+    constexpr bool contains(TRegisterAppearanceOption option) const
+    {
+        return (m_bits & static_cast<unsigned>(option)) != 0;
+    }
     constexpr bool intersects(TRegisterAppearanceOptions other) const { return (m_bits & other.m_bits) != 0; }
     constexpr bool isEmpty() const { return m_bits == 0; }
     constexpr bool operator==(const TRegisterAppearanceOptions &) const = default;

@@ -368,30 +368,29 @@ void RegisterBuiltInAppearances(AppearanceRegistry &registry)
     const auto add = [&](const AppearanceClass &cls, const char *name, TRegisterAppearanceOptions options) {
         registry.RegisterAppearance(&cls, QString::fromLatin1(name), options);
     };
-    add(TVOEmptyItemObjects::StaticClass(), "", {O::Item});
-    add(TCustomizeItemObjects::StaticClass(), "Custom", {O::Footer, O::Header, O::Item, O::ItemEdit});
-    add(TListItemAppearance::StaticClass(), "ListItem", {O::Item, O::DefaultItem});
-    add(TListItemDeleteAppearance::StaticClass(), "ListItemDelete", {O::ItemEdit});
-    add(TListItemShowCheckAppearance::StaticClass(), "ListItemShowCheck", {O::ItemEdit, O::DefaultItemEdit});
-    add(TListItemRightDetailAppearance::StaticClass(), "ListItemRightDetail", {O::Item});
-    add(TListItemRightDetailDeleteAppearance::StaticClass(), "ListItemRightDetailDelete", {O::ItemEdit});
-    add(TListItemRightDetailShowCheckAppearance::StaticClass(), "ListItemRightDetailShowCheck", {O::ItemEdit});
-    add(TImageListItemAppearance::StaticClass(), "ImageListItem", {O::Item});
-    add(TImageListItemDeleteAppearance::StaticClass(), "ImageListItemDelete", {O::ItemEdit});
-    add(TImageListItemShowCheck::StaticClass(), "ImageListItemShowCheck", {O::ItemEdit});
-    add(TImageListItemBottomDetailAppearance::StaticClass(), "ImageListItemBottomDetail", {O::Item});
+    add(TVOEmptyItemObjects::StaticClass(), "", { O::Item });
+    add(TCustomizeItemObjects::StaticClass(), "Custom", { O::Footer, O::Header, O::Item, O::ItemEdit });
+    add(TListItemAppearance::StaticClass(), "ListItem", { O::Item, O::DefaultItem });
+    add(TListItemDeleteAppearance::StaticClass(), "ListItemDelete", { O::ItemEdit });
+    add(TListItemShowCheckAppearance::StaticClass(), "ListItemShowCheck", { O::ItemEdit, O::DefaultItemEdit });
+    add(TListItemRightDetailAppearance::StaticClass(), "ListItemRightDetail", { O::Item });
+    add(TListItemRightDetailDeleteAppearance::StaticClass(), "ListItemRightDetailDelete", { O::ItemEdit });
+    add(TListItemRightDetailShowCheckAppearance::StaticClass(), "ListItemRightDetailShowCheck", { O::ItemEdit });
+    add(TImageListItemAppearance::StaticClass(), "ImageListItem", { O::Item });
+    add(TImageListItemDeleteAppearance::StaticClass(), "ImageListItemDelete", { O::ItemEdit });
+    add(TImageListItemShowCheck::StaticClass(), "ImageListItemShowCheck", { O::ItemEdit });
+    add(TImageListItemBottomDetailAppearance::StaticClass(), "ImageListItemBottomDetail", { O::Item });
     add(TImageListItemBottomDetailShowCheckAppearance::StaticClass(), "ImageListItemBottomDetailShowCheck",
-        {O::ItemEdit});
+        { O::ItemEdit });
     add(TImageListItemBottomDetailRightButtonAppearance::StaticClass(), "ImageListItemBottomDetailRightButton",
-        {O::Item});
+        { O::Item });
     add(TImageListItemBottomDetailRightButtonShowCheckAppearance::StaticClass(),
-        "ImageListItemBottomDetailRightButtonShowCheck", {O::ItemEdit});
-    add(TImageListItemRightButtonAppearance::StaticClass(), "ImageListItemRightButton", {O::Item});
-    add(TImageListItemRightButtonDeleteAppearance::StaticClass(), "ImageListItemRightButtonDelete", {O::ItemEdit});
+        "ImageListItemBottomDetailRightButtonShowCheck", { O::ItemEdit });
+    add(TImageListItemRightButtonAppearance::StaticClass(), "ImageListItemRightButton", { O::Item });
+    add(TImageListItemRightButtonDeleteAppearance::StaticClass(), "ImageListItemRightButtonDelete", { O::ItemEdit });
     add(TImageListItemRightButtonShowCheckAppearance::StaticClass(), "ImageListItemRightButtonShowCheck",
-        {O::ItemEdit});
-    add(TListHeaderObjects::StaticClass(), "ListHeader",
-        {O::Footer, O::Header, O::DefaultFooter, O::DefaultHeader});
+        { O::ItemEdit });
+    add(TListHeaderObjects::StaticClass(), "ListHeader", { O::Footer, O::Header, O::DefaultFooter, O::DefaultHeader });
 }
 
 } // namespace kirn

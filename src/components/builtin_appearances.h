@@ -152,7 +152,8 @@ protected:
     explicit TImageListItemBottomDetailRightButtonAppearance(bool isItemEdit);
 };
 
-class TImageListItemBottomDetailRightButtonShowCheckAppearance : public TImageListItemBottomDetailRightButtonAppearance {
+class TImageListItemBottomDetailRightButtonShowCheckAppearance
+    : public TImageListItemBottomDetailRightButtonAppearance {
     KIRN_APPEARANCE_CLASS(TImageListItemBottomDetailRightButtonShowCheckAppearance)
 public:
     TImageListItemBottomDetailRightButtonShowCheckAppearance();

@@ -176,8 +176,8 @@ bool TVOListItem::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 {
     // Indexes, not iterators: a handler may change the row's objects.
     for (size_t i = 0; i < m_itemList.size(); ++i)
-        if (TVOListItemObject *object = m_itemList[i].get(); object && object->Visible()
-            && object->MouseDown(button, shift, mousePos))
+        if (TVOListItemObject *object = m_itemList[i].get();
+            object && object->Visible() && object->MouseDown(button, shift, mousePos))
             return true;
     return false;
 }

@@ -4,9 +4,9 @@
 
 #include "components/list_types.h"
 
-#include <Qt>
 #include <QPointF>
 #include <QString>
+#include <Qt>
 
 #include <memory>
 #include <vector>
@@ -45,11 +45,7 @@ public:
     TVOListItemObject *ObjectByName(const QString &name) const;
 
     // The first object with exactly this name when it is of class T or a descendant, else none.
-    template <typename T>
-    T *FindObjectT(const QString &name) const
-    {
-        return dynamic_cast<T *>(FindObject(name));
-    }
+    template <typename T> T *FindObjectT(const QString &name) const { return dynamic_cast<T *>(FindObject(name)); }
 
 private:
     TVOListItem *m_owner;
@@ -78,10 +74,10 @@ public:
     int HeaderRef() const { return m_headerRef; }
     void SetHeaderRef(int value) { m_headerRef = value; }
 
-    virtual void InvalidateHeights() {}
+    virtual void InvalidateHeights() { }
     virtual void Repaint();
     // Creates the row's objects on demand (nothing in a bare row).
-    virtual void CreateObjects() {}
+    virtual void CreateObjects() { }
 
     void BeginUpdate() { ++m_updating; }
     void EndUpdate();

@@ -13,8 +13,8 @@ TVOListItemAccessory::TVOListItemAccessory(TVOListItem *owner)
 {
 }
 
-void TVOListItemAccessory::CalculateLocalRect(const QRectF &destRect, double sceneScale,
-    TVOListItemDrawStates drawStates)
+void TVOListItemAccessory::CalculateLocalRect(
+    const QRectF &destRect, double sceneScale, TVOListItemDrawStates drawStates)
 {
     // The whole accessory moves right with the edit offset.
     TVOListItemObject::CalculateLocalRect(destRect.translated(EditOffset(drawStates), 0), sceneScale, drawStates);

@@ -79,8 +79,8 @@ bool TVOListItemGlyphButton::MouseDown(Qt::MouseButton button, Qt::KeyboardModif
     return TVOListItemSimpleControl::MouseDown(button, shift, mousePos);
 }
 
-void TVOListItemGlyphButton::CalculateLocalRect(const QRectF &destRect, double sceneScale,
-    TVOListItemDrawStates drawStates)
+void TVOListItemGlyphButton::CalculateLocalRect(
+    const QRectF &destRect, double sceneScale, TVOListItemDrawStates drawStates)
 {
     QRectF rect = destRect;
     if (drawStates.contains(TVOListItemDrawState::EditMode))
@@ -117,7 +117,8 @@ void TVOListItemGlyphButton::TransitionTimerNotify()
         if (m_transitionAlpha >= 1)
             ResetCheckedTransition();
     } else {
-        m_transitionAlpha = m_timerService ? std::max(0.0, 1 - elapsed / kTransitionSeconds) : m_transitionAlpha - 1.0 / 9;
+        m_transitionAlpha
+            = m_timerService ? std::max(0.0, 1 - elapsed / kTransitionSeconds) : m_transitionAlpha - 1.0 / 9;
         if (m_transitionAlpha <= 0)
             ResetCheckedTransition();
     }

@@ -78,8 +78,8 @@ void TVOListItemImage::CalculateLocalRect(const QRectF &destRect, double sceneSc
     TVOListItemObject::CalculateLocalRect(rect, sceneScale, drawStates);
 }
 
-TVOListItemImage::Placement TVOListItemImage::PlaceBitmap(QSizeF bitmapSize, const QRectF &srcRect,
-    const QRectF &localRect, TVOImageScalingMode mode)
+TVOListItemImage::Placement TVOListItemImage::PlaceBitmap(
+    QSizeF bitmapSize, const QRectF &srcRect, const QRectF &localRect, TVOImageScalingMode mode)
 {
     QRectF source;
     if (srcRect.width() >= 1) {
@@ -98,7 +98,8 @@ TVOListItemImage::Placement TVOListItemImage::PlaceBitmap(QSizeF bitmapSize, con
     }
 
     const auto centre = [&](QRectF &destination) {
-        destination.translate((localRect.right() - destination.right()) / 2, (localRect.bottom() - destination.bottom()) / 2);
+        destination.translate(
+            (localRect.right() - destination.right()) / 2, (localRect.bottom() - destination.bottom()) / 2);
     };
     QRectF destination;
     switch (mode) {
@@ -114,8 +115,8 @@ TVOListItemImage::Placement TVOListItemImage::PlaceBitmap(QSizeF bitmapSize, con
         destination = QRectF(localRect.topLeft(), source.size());
         // The right and bottom edges are cropped to the object's rectangle; left and top never are.
         if (destination.right() > localRect.right() && destination.width() > 0) {
-            source.setRight(source.left()
-                + source.width() * (1 - (destination.right() - localRect.right()) / destination.width()));
+            source.setRight(
+                source.left() + source.width() * (1 - (destination.right() - localRect.right()) / destination.width()));
             destination.setRight(localRect.right());
         }
         if (destination.bottom() > localRect.bottom() && destination.height() > 0) {
@@ -130,7 +131,7 @@ TVOListItemImage::Placement TVOListItemImage::PlaceBitmap(QSizeF bitmapSize, con
         destination = localRect;
         break;
     }
-    return Placement{source, destination};
+    return Placement { source, destination };
 }
 
 void TVOListItemImage::Render(QPainter &canvas, int, TVOListItemDrawStates, int subPassNo)

@@ -36,8 +36,8 @@ public:
         QRectF source;
         QRectF destination;
     };
-    static Placement PlaceBitmap(QSizeF bitmapSize, const QRectF &srcRect, const QRectF &localRect,
-        TVOImageScalingMode mode);
+    static Placement PlaceBitmap(
+        QSizeF bitmapSize, const QRectF &srcRect, const QRectF &localRect, TVOImageScalingMode mode);
 
 private:
     std::unique_ptr<QImage> m_staticBitmap;

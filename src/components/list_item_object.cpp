@@ -152,9 +152,13 @@ bool TVOListItemObject::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint
     return false;
 }
 
-void TVOListItemObject::MouseMove(Qt::KeyboardModifiers, QPointF) {}
+void TVOListItemObject::MouseMove(Qt::KeyboardModifiers, QPointF)
+{
+}
 
-void TVOListItemObject::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPointF) {}
+void TVOListItemObject::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPointF)
+{
+}
 
 void TVOListItemObject::EndUpdate()
 {

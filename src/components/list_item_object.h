@@ -5,10 +5,10 @@
 #include "components/list_types.h"
 #include "components/list_value.h"
 
-#include <Qt>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <Qt>
 
 #include <functional>
 #include <memory>
@@ -33,8 +33,7 @@ public:
     TVOListItemObject &operator=(const TVOListItemObject &) = delete;
 
     // Makes an object of class T for the row and appends it to the row's list, which owns it.
-    template <typename T>
-    static T *Create(TVOListItem *owner);
+    template <typename T> static T *Create(TVOListItem *owner);
 
     TVOListItem *Owner() const { return m_owner; }
 
@@ -73,7 +72,7 @@ public:
     virtual TVOListItemObject *ObjectAtPoint(QPointF point);
     // Sub-passes beyond the first that the object draws in (0: sub-pass 0 only).
     virtual int GetRenderPassCount() const { return 0; }
-    virtual void UpdateValuesFromStyle() {}
+    virtual void UpdateValuesFromStyle() { }
     virtual double GetAbsoluteOpacity() const;
     virtual bool MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF mousePos);
     virtual void MouseMove(Qt::KeyboardModifiers shift, QPointF mousePos);
@@ -124,8 +123,7 @@ double GetItemSelectedAlpha(TVOListItem *item);
 
 namespace kirn {
 
-template <typename T>
-T *TVOListItemObject::Create(TVOListItem *owner)
+template <typename T> T *TVOListItemObject::Create(TVOListItem *owner)
 {
     ListAssert(owner != nullptr);
     auto object = std::make_unique<T>(owner);

@@ -27,7 +27,7 @@ struct TAccessoryStyleImages {
 class TVOListItemStyleResources {
 public:
     // One pair per TVOAccessoryType, in its order.
-    std::array<TAccessoryStyleImages, 3> AccessoryImages{};
+    std::array<TAccessoryStyleImages, 3> AccessoryImages {};
 
     ListFont HeaderTextFont;
     TAlphaColor HeaderTextColor = 0;

@@ -12,7 +12,7 @@ namespace kirn {
 TVOListItemText::TVOListItemText(TVOListItem *owner)
     : TVOListItemObject(owner)
 {
-    m_font = ListFont{ListFont::DefaultFamily(), 14, 0};
+    m_font = ListFont { ListFont::DefaultFamily(), 14, 0 };
     UpdateValuesFromStyle();
 }
 

@@ -50,8 +50,7 @@ public:
     void Render(QPainter &canvas, int drawItemIndex, TVOListItemDrawStates drawStates, int subPassNo) override;
 
 private:
-    template <typename T>
-    void changeLayout(T &field, const T &value)
+    template <typename T> void changeLayout(T &field, const T &value)
     {
         if (field == value)
             return;
@@ -70,7 +69,7 @@ private:
     TAlphaColor m_textColor = 0xFF000000;
     TAlphaColor m_selectedTextColor = 0xFFFFFFFF;
     TTextTrimming m_trimming = TTextTrimming::None;
-    QPointF m_textShadowOffset{0, 1};
+    QPointF m_textShadowOffset { 0, 1 };
     TAlphaColor m_textShadowColor = 0;
     bool m_isDetailText = false;
     double m_fontSize = 0;

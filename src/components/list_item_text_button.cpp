@@ -11,7 +11,7 @@ namespace kirn {
 TVOListItemTextButton::TVOListItemTextButton(TVOListItem *owner)
     : TVOListItemSimpleControl(owner)
 {
-    m_font = ListFont{ListFont::DefaultFamily(), 12, 0};
+    m_font = ListFont { ListFont::DefaultFamily(), 12, 0 };
     UpdateValuesFromStyle();
 }
 
@@ -58,8 +58,8 @@ void TVOListItemTextButton::DoEnabledChange()
     Invalidate();
 }
 
-void TVOListItemTextButton::CalculateLocalRect(const QRectF &destRect, double sceneScale,
-    TVOListItemDrawStates drawStates)
+void TVOListItemTextButton::CalculateLocalRect(
+    const QRectF &destRect, double sceneScale, TVOListItemDrawStates drawStates)
 {
     TVOListItemObject::CalculateLocalRect(destRect, sceneScale, drawStates);
     SnapToPixels(sceneScale);
@@ -95,8 +95,9 @@ void TVOListItemTextButton::Render(QPainter &canvas, int, TVOListItemDrawStates 
         TVOListItemStyleResources *resources = GetStyleResources();
         if (!resources)
             return;
-        const TButtonStyleObject &images
-            = m_buttonType == TVOTextButtonType::Normal ? resources->ButtonNormalStyleImage : resources->ButtonDeleteStyleImage;
+        const TButtonStyleObject &images = m_buttonType == TVOTextButtonType::Normal
+            ? resources->ButtonNormalStyleImage
+            : resources->ButtonDeleteStyleImage;
         if (const StyleImage *image = reallyPressed ? images.Pressed : images.Normal)
             image->Draw(canvas, LocalRect(), m_tintColor, opacity);
         return;

@@ -53,8 +53,7 @@ public:
     double DrawOpacity(TVOListItemDrawStates drawStates) const;
 
 private:
-    template <typename T>
-    void changeLayout(T &field, const T &value)
+    template <typename T> void changeLayout(T &field, const T &value)
     {
         if (field == value)
             return;
@@ -62,8 +61,7 @@ private:
         m_layoutChanged = true;
         Invalidate();
     }
-    template <typename T>
-    void changeLook(T &field, const T &value)
+    template <typename T> void changeLook(T &field, const T &value)
     {
         if (field == value)
             return;
@@ -82,7 +80,7 @@ private:
     bool m_layoutChanged = true;
     TAlphaColor m_textColor = 0xFF000000;
     TTextTrimming m_trimming = TTextTrimming::None;
-    QPointF m_textShadowOffset{0, 1};
+    QPointF m_textShadowOffset { 0, 1 };
     TAlphaColor m_textShadowColor = 0;
     TAlphaColor m_pressedTextColor = 0xFFFFFFFF;
 };

@@ -30,7 +30,10 @@ public:
     constexpr bool isEmpty() const { return m_bits == 0; }
     constexpr void insert(TVOListItemPurpose purpose) { m_bits |= bit(purpose); }
     constexpr TVOListItemPurposes operator+(TVOListItemPurposes other) const { return fromBits(m_bits | other.m_bits); }
-    constexpr TVOListItemPurposes operator-(TVOListItemPurposes other) const { return fromBits(m_bits & ~other.m_bits); }
+    constexpr TVOListItemPurposes operator-(TVOListItemPurposes other) const
+    {
+        return fromBits(m_bits & ~other.m_bits);
+    }
     constexpr TVOListItemPurposes operator*(TVOListItemPurposes other) const { return fromBits(m_bits & other.m_bits); }
     constexpr bool operator==(const TVOListItemPurposes &) const = default;
 

@@ -58,14 +58,9 @@ public:
     const QImage &bitmap() const { return m_bitmap; }
 
     // The data object when it is of class T or a descendant, else none; the value keeps it.
-    template <typename T>
-    T *objectAs() const
-    {
-        return dynamic_cast<T *>(m_object.get());
-    }
+    template <typename T> T *objectAs() const { return dynamic_cast<T *>(m_object.get()); }
     // Takes the data object out when it is of class T or a descendant; the value is then empty.
-    template <typename T>
-    std::unique_ptr<T> takeObject()
+    template <typename T> std::unique_ptr<T> takeObject()
     {
         T *object = objectAs<T>();
         if (!object)

@@ -180,17 +180,20 @@ void TVOListViewItems::SetFilterPredicate(Predicate value)
     TVOListViewItem *selected = itemIndex >= 0 && itemIndex < Count() ? GetItem(itemIndex) : nullptr;
 
     m_filterPredicate = std::move(value);
-    const bool selectionChanged = ApplyFilter();
+    ApplyFilter();
     m_activeIsFiltered = m_hasFilteredList;
     ResetIndexes();
 
+    int newIndex = -1;
     if (selected) {
         const int index = selected->Index();
-        m_owner->StoreItemIndex(index >= 0 && index < Count() && GetItem(index) == selected ? index : -1);
-    } else {
-        m_owner->StoreItemIndex(-1);
+        if (index >= 0 && index < Count() && GetItem(index) == selected)
+            newIndex = index;
     }
-    if (selectionChanged) {
+    m_owner->StoreItemIndex(newIndex);
+    // A change is reported only when the selected row itself changed (it was filtered out), not
+    // when the same row merely moved to another position.
+    if (m_owner->GetSelected() != selected) {
         m_owner->ObserversListSelectionChanged();
         m_owner->DoChange();
     }
@@ -198,9 +201,8 @@ void TVOListViewItems::SetFilterPredicate(Predicate value)
     m_owner->Invalidate();
 }
 
-bool TVOListViewItems::ApplyFilter()
+void TVOListViewItems::ApplyFilter()
 {
-    TVOListViewItem *selectedBefore = m_owner->GetSelected();
     if (m_filterPredicate) {
         for (TVOListViewItem *item : m_filteredItems)
             notify(item, Notification::Removed);
@@ -256,7 +258,6 @@ bool TVOListViewItems::ApplyFilter()
         m_filteredItems.shrink_to_fit();
         m_hasFilteredList = false;
     }
-    return m_owner->GetSelected() != selectedBefore;
 }
 
 void TVOListViewItems::ResetIndexes()
@@ -300,7 +301,8 @@ int TVOListViewItems::FirstChecked(bool checked) const
 int TVOListViewItems::CheckedCount(bool checked) const
 {
     const auto &rows = active();
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](TVOListViewItem *row) { return row->Checked() == checked; }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [&](TVOListViewItem *row) { return row->Checked() == checked; }));
 }
 
 QList<int> TVOListViewItems::CheckedIndexes(TOrder order, bool checked) const
@@ -345,7 +347,8 @@ void TVOListViewItems::CreateNewObjects()
 
 bool TVOListViewItems::CanResetObjects() const
 {
-    for (auto type : {TAppearanceType::Item, TAppearanceType::ItemEdit, TAppearanceType::Header, TAppearanceType::Footer}) {
+    for (auto type :
+        { TAppearanceType::Item, TAppearanceType::ItemEdit, TAppearanceType::Header, TAppearanceType::Footer }) {
         TVOItemAppearanceProperties *slot = m_owner->AppearanceSlot(type);
         if (slot && slot->GetActive() && slot->Objects() && !slot->Objects()->IsNull())
             return true;

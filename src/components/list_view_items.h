@@ -85,7 +85,8 @@ private:
     {
         return m_activeIsFiltered ? m_filteredItems : m_unfilteredRows;
     }
-    bool ApplyFilter();
+    // Rebuilds the filtered list from all rows (or drops it when no predicate is set).
+    void ApplyFilter();
     bool CanResetObjects() const;
     void RemoveFromNew(TVOListViewItem *item);
     void notify(TVOListViewItem *item, Notification action) const;

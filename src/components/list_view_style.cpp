@@ -102,40 +102,41 @@ ListViewStyle BuildDefault()
 {
     ListViewStyle style;
     const std::pair<const char *, TAlphaColor> colors[] = {
-        {"background", 0xFFFFFFFF},
-        {"itembackground", 0xFFFFFFFF},
-        {"alternatingitembackground", 0xFFF4F6F8},
-        {"frame", 0xFFD8DCE0},
-        {"foreground", 0xFF1A1A1A},
-        {"selectiontext", 0xFF000000},
-        {"detailtext", 0xFF7A7F85},
-        {"headertext", 0xFFFFFFFF},
-        {"headertextshadow", 0x40000000},
-        {"buttontext", 0xFF1A1A1A},
-        {"buttontextpressed", 0xFFFFFFFF},
-        {"deletebuttontext", 0xFFFFFFFF},
-        {"deletebuttontextpressed", 0xFFFFD0D0},
-        {"selection", 0xFFCFE3F6},
-        {"glow", 0xFF87C3DC},
-        {"indicator", 0xFF686F7B},
-        {"pullrefreshstroke", 0xFF008CBB},
+        { "background", 0xFFFFFFFF },
+        { "itembackground", 0xFFFFFFFF },
+        { "alternatingitembackground", 0xFFF4F6F8 },
+        { "frame", 0xFFD8DCE0 },
+        { "foreground", 0xFF1A1A1A },
+        { "selectiontext", 0xFF000000 },
+        { "detailtext", 0xFF7A7F85 },
+        { "headertext", 0xFFFFFFFF },
+        { "headertextshadow", 0x40000000 },
+        { "buttontext", 0xFF1A1A1A },
+        { "buttontextpressed", 0xFFFFFFFF },
+        { "deletebuttontext", 0xFFFFFFFF },
+        { "deletebuttontextpressed", 0xFFFFD0D0 },
+        { "selection", 0xFFCFE3F6 },
+        { "glow", 0xFF87C3DC },
+        { "indicator", 0xFF686F7B },
+        { "pullrefreshstroke", 0xFF008CBB },
     };
     for (const auto &[name, color] : colors)
         style.SetColor(QString::fromLatin1(name), color);
 
-    style.SetFont(QStringLiteral("font"), ListFont{ListFont::DefaultFamily(), 14, 0});
-    style.SetFont(QStringLiteral("detailfont"), ListFont{ListFont::DefaultFamily(), 12, 0});
-    style.SetFont(QStringLiteral("headerfont"), ListFont{ListFont::DefaultFamily(), 13, ListFont::Bold});
-    style.SetFont(QStringLiteral("buttonfont"), ListFont{ListFont::DefaultFamily(), 12, 0});
-    style.SetFont(QStringLiteral("deletebuttonfont"), ListFont{ListFont::DefaultFamily(), 12, ListFont::Bold});
+    style.SetFont(QStringLiteral("font"), ListFont { ListFont::DefaultFamily(), 14, 0 });
+    style.SetFont(QStringLiteral("detailfont"), ListFont { ListFont::DefaultFamily(), 12, 0 });
+    style.SetFont(QStringLiteral("headerfont"), ListFont { ListFont::DefaultFamily(), 13, ListFont::Bold });
+    style.SetFont(QStringLiteral("buttonfont"), ListFont { ListFont::DefaultFamily(), 12, 0 });
+    style.SetFont(QStringLiteral("deletebuttonfont"), ListFont { ListFont::DefaultFamily(), 12, ListFont::Bold });
 
     style.SetImage(QStringLiteral("header"),
-        std::make_unique<StyleImage>(QSizeF(30, 24), 0xFF8D9AA8, [](QPainter &painter, const QRectF &rect, const QColor &color) {
-            QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-            gradient.setColorAt(0, color.lighter(112));
-            gradient.setColorAt(1, color);
-            painter.fillRect(rect, gradient);
-        }));
+        std::make_unique<StyleImage>(
+            QSizeF(30, 24), 0xFF8D9AA8, [](QPainter &painter, const QRectF &rect, const QColor &color) {
+                QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+                gradient.setColorAt(0, color.lighter(112));
+                gradient.setColorAt(1, color);
+                painter.fillRect(rect, gradient);
+            }));
 
     const TAlphaColor accessoryGrey = 0xFFA4AAB0;
     const TAlphaColor accessorySelected = 0xFF2F6FB5;
@@ -172,10 +173,14 @@ ListViewStyle BuildDefault()
         MakeImage(30, 0xFF2F6FB5, FilledCircle(0, [](QPainter &painter, const QRectF &circle) {
             Checkmark(0.8)(painter, circle.adjusted(2, 2, -2, -2), Qt::white);
         })));
-    style.SetImage(QStringLiteral("button"), MakeImage(30, 0xFFF4F5F7, RoundedButton(0xFFF9FAFB, 0xFFE6E9EC, 0xFFB8BEC4)));
-    style.SetImage(QStringLiteral("buttonpressed"), MakeImage(30, 0xFF3A78C2, RoundedButton(0xFF4A88D2, 0xFF2F6FB5, 0xFF25588F)));
-    style.SetImage(QStringLiteral("deletebutton"), MakeImage(30, 0xFFD9363E, RoundedButton(0xFFE24A51, 0xFFC92C34, 0xFFA5232A)));
-    style.SetImage(QStringLiteral("deletebuttonpressed"), MakeImage(30, 0xFFA5232A, RoundedButton(0xFFB92A31, 0xFF98202A, 0xFF7D1A20)));
+    style.SetImage(
+        QStringLiteral("button"), MakeImage(30, 0xFFF4F5F7, RoundedButton(0xFFF9FAFB, 0xFFE6E9EC, 0xFFB8BEC4)));
+    style.SetImage(
+        QStringLiteral("buttonpressed"), MakeImage(30, 0xFF3A78C2, RoundedButton(0xFF4A88D2, 0xFF2F6FB5, 0xFF25588F)));
+    style.SetImage(
+        QStringLiteral("deletebutton"), MakeImage(30, 0xFFD9363E, RoundedButton(0xFFE24A51, 0xFFC92C34, 0xFFA5232A)));
+    style.SetImage(QStringLiteral("deletebuttonpressed"),
+        MakeImage(30, 0xFFA5232A, RoundedButton(0xFFB92A31, 0xFF98202A, 0xFF7D1A20)));
     return style;
 }
 
@@ -249,17 +254,17 @@ void ListViewStyle::LoadStyleResources(TVOListItemStyleResources &resources) con
     font("headerfont", resources.HeaderTextFont);
     font("buttonfont", resources.ButtonTextFont);
     font("deletebuttonfont", resources.DeleteButtonTextFont);
-    resources.ButtonAddItemStyleImage = {image("additembutton"), image("additembuttonpressed")};
-    resources.ButtonDeleteItemStyleImage = {image("deleteitembutton"), image("deleteitembuttonglyph")};
-    resources.ButtonNormalStyleImage = {image("button"), image("buttonpressed")};
-    resources.ButtonDeleteStyleImage = {image("deletebutton"), image("deletebuttonpressed")};
-    resources.ButtonCheckboxStyleImage = {image("checkboxunchecked"), image("checkboxchecked")};
-    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::More)] = {
-        image("accessorymore"), image("accessorymoreselected")};
-    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::Checkmark)] = {
-        image("accessorycheckmark"), image("accessorycheckmarkselected")};
-    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::Detail)] = {
-        image("accessorydetail"), image("accessorydetailselected")};
+    resources.ButtonAddItemStyleImage = { image("additembutton"), image("additembuttonpressed") };
+    resources.ButtonDeleteItemStyleImage = { image("deleteitembutton"), image("deleteitembuttonglyph") };
+    resources.ButtonNormalStyleImage = { image("button"), image("buttonpressed") };
+    resources.ButtonDeleteStyleImage = { image("deletebutton"), image("deletebuttonpressed") };
+    resources.ButtonCheckboxStyleImage = { image("checkboxunchecked"), image("checkboxchecked") };
+    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::More)]
+        = { image("accessorymore"), image("accessorymoreselected") };
+    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::Checkmark)]
+        = { image("accessorycheckmark"), image("accessorycheckmarkselected") };
+    resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::Detail)]
+        = { image("accessorydetail"), image("accessorydetailselected") };
     resources.ScrollingStretchGlowColor = color("glow", 0xFF87C3DC);
     resources.PullRefreshIndicatorColor = color("indicator", 0xFF686F7B);
     resources.PullRefreshStrokeColor = color("pullrefreshstroke", 0xFF008CBB);

@@ -23,8 +23,7 @@ class TVOObjectAppearance;
 using TAppearanceNotifyEvent = std::function<void(TVOObjectAppearance *sender)>;
 
 // Runs the step between the target's BeginUpdate and EndUpdate; EndUpdate also runs when it fails.
-template <typename Target, typename Step>
-void WithinUpdate(Target &target, Step step)
+template <typename Target, typename Step> void WithinUpdate(Target &target, Step step)
 {
     target.BeginUpdate();
     try {
@@ -88,8 +87,7 @@ protected:
     void LoadDefaultValues();
     virtual std::unique_ptr<TVOObjectAppearance> CreateDefaultValues() const { return nullptr; }
 
-    template <typename T>
-    void change(T &field, const T &value)
+    template <typename T> void change(T &field, const T &value)
     {
         if (field == value)
             return;
@@ -159,8 +157,7 @@ protected:
     }
 
     // Finds the row object of class T named like this appearance and copies the settings into it.
-    template <typename T>
-    void ResetObjectT(TVOListViewItem *row) const;
+    template <typename T> void ResetObjectT(TVOListViewItem *row) const;
     // Offers the row's value of this object's name to the row appearance, then to the object.
     void BindData(TVOListViewItem *row, TVOListItemObject &object) const;
 
@@ -182,8 +179,7 @@ private:
 
 namespace kirn {
 
-template <typename T>
-void TVOCommonObjectAppearance::ResetObjectT(TVOListViewItem *row) const
+template <typename T> void TVOCommonObjectAppearance::ResetObjectT(TVOListViewItem *row) const
 {
     row->CreateObjects();
     if (T *object = row->Objects().template FindObjectT<T>(Name()))

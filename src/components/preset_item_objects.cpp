@@ -70,16 +70,16 @@ TVOListItemStyleResources *TVOCustomItemObjects::GetStyleResources() const
     return Owner() ? Owner()->GetStyleResources() : nullptr;
 }
 
-void TVOCustomItemObjects::SetInternalSize(TVOCustomAccessoryObjectAppearance &accessory,
-    const TVOListItemStyleResources *resources)
+void TVOCustomItemObjects::SetInternalSize(
+    TVOCustomAccessoryObjectAppearance &accessory, const TVOListItemStyleResources *resources)
 {
     const StyleImage *image = resources ? resources->Accessory(accessory.AccessoryType()).Normal : nullptr;
     accessory.SetInternalWidth(image ? image->Width() : 30);
     accessory.SetInternalHeight(image ? image->Height() : 30);
 }
 
-void TVOCustomItemObjects::SetInternalSize(TVOCustomGlyphButtonObjectAppearance &glyph,
-    const TVOListItemStyleResources *resources)
+void TVOCustomItemObjects::SetInternalSize(
+    TVOCustomGlyphButtonObjectAppearance &glyph, const TVOListItemStyleResources *resources)
 {
     const StyleImage *image = nullptr;
     if (resources) {

@@ -94,7 +94,7 @@ void TextLayout::ensureLayout() const
         }
         const double width = metrics.horizontalAdvance(text);
         m_width = qMax(m_width, width);
-        m_lines.push_back(Line{text, width});
+        m_lines.push_back(Line { text, width });
     }
 }
 

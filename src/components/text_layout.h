@@ -53,8 +53,7 @@ public:
     int LayoutCount() const { return m_layoutCount; }
 
 private:
-    template <typename T>
-    void change(T &field, const T &value)
+    template <typename T> void change(T &field, const T &value)
     {
         if (field == value)
             return;
