@@ -132,9 +132,10 @@ void TVOListItemText::Render(QPainter &canvas, int, TVOListItemDrawStates drawSt
         m_layoutChanged = true;
     }
     const QRectF &local = LocalRect();
-    if (!m_layoutChanged
-        && (m_textLayout->MaxSize().width() != local.width()
-            || m_textLayout->MaxSize().height() != std::min(local.height(), 3 * m_fontSize)))
+    // A font size of 0 means none was given: the font's own size (from the style) applies.
+    const double drawSize = m_fontSize > 0 ? m_fontSize : m_font.size;
+    const QSizeF maxSize(local.width(), std::min(local.height(), 3 * drawSize));
+    if (!m_layoutChanged && m_textLayout->MaxSize() != maxSize)
         m_layoutChanged = true;
 
     TAlphaColor color = m_textColor;
@@ -154,11 +155,11 @@ void TVOListItemText::Render(QPainter &canvas, int, TVOListItemDrawStates drawSt
         m_textLayout->SetHorizontalAlign(m_textAlign);
         m_textLayout->SetVerticalAlign(m_textVertAlign);
         m_textLayout->SetFont(m_font);
-        m_textLayout->SetFontSize(m_fontSize);
+        m_textLayout->SetFontSize(drawSize);
         m_textLayout->SetColor(color);
         m_textLayout->SetRightToLeft(false);
         // A text taller than three lines of its size is laid out in that height from the top.
-        m_textLayout->SetMaxSize(QSizeF(local.width(), std::min(local.height(), 3 * m_fontSize)));
+        m_textLayout->SetMaxSize(maxSize);
         m_textLayout->SetText(m_text);
         m_textLayout->SetTrimming(m_trimming);
         m_textLayout->SetWordWrap(m_wordWrap);
