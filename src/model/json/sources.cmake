@@ -11,5 +11,6 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/notes_models.cpp
   ${CMAKE_CURRENT_LIST_DIR}/area_item_note_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signable_documents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stage_models.cpp
 )
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)
