@@ -1,0 +1,565 @@
+#include "orm/object_graph_reader.h"
+
+#include "helpers/guid_text.h"
+#include "helpers/log.h"
+#include "helpers/number_text.h"
+#include "orm/base64_lines.h"
+#include "orm/json_value.h"
+#include "orm/object_graph_writer.h"
+
+#include "model/application_link.h"
+#include "model/bo_base_object.h"
+#include "model/enum_info.h"
+#include "model/lazy_handles.h"
+#include "model/reflection.h"
+#include "model/stored_names.h"
+
+#include <QRegularExpression>
+
+namespace kirn {
+
+namespace {
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool isMarkerKey(const std::string &key)
+{
+    return key == "$id" || key == "$typename" || key == "$ref" || key == "$selfcontained";
+}
+
+// Server keys that name members this system does not keep; they are passed over without a log.
+bool isSilentKey(const QString &prefixedKey)
+{
+    static const QStringList keys { QStringLiteral("__File"), QStringLiteral("_Lifetime"),
+        QStringLiteral("_GetRealPowerDensities"), QStringLiteral("_NeedsIdentification"), QStringLiteral("_OtherCosts"),
+        QStringLiteral("_UseDeemedSavings") };
+    return keys.contains(prefixedKey);
+}
+
+// Sets the application's deserializing mark for the duration of one read.
+class DeserializingMark {
+public:
+    DeserializingMark() { GApplicationLink().SetDeserializing(true); }
+    ~DeserializingMark() { GApplicationLink().SetDeserializing(false); }
+};
+
+// "yyyy-mm-dd hh:nn:ss.zzz", "yyyy-mm-dd" or "hh:nn:ss.zzz" (seconds and milliseconds optional).
+Nullable<DateTime> parseDateText(const QString &text)
+{
+    if (const Nullable<DateTime> dateTime = DateTime::fromText(text); dateTime.hasValue())
+        return dateTime;
+    static const QRegularExpression timeOnly(
+        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?$"));
+    const QRegularExpressionMatch match = timeOnly.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    const int millisecond
+        = match.captured(4).isEmpty() ? 0 : match.captured(4).leftJustified(3, QLatin1Char('0')).toInt();
+    if (hour > 23 || minute > 59 || second > 59)
+        return {};
+    return DateTime::fromMilliseconds(((qint64(hour) * 60 + minute) * 60 + second) * 1000 + millisecond);
+}
+
+Value zeroValue(const TypeInfo &type)
+{
+    switch (type.kind()) {
+    case TypeInfo::Kind::Integer:
+        return Value::int32(0);
+    case TypeInfo::Kind::Int64:
+        return Value::int64(0);
+    case TypeInfo::Kind::Double:
+        return Value::number(0);
+    case TypeInfo::Kind::Text:
+        return Value::text(QString());
+    case TypeInfo::Kind::Enumeration:
+        return Value::enumeration(0, type.enumInfo() ? type.enumInfo()->valueName(0) : QString());
+    default:
+        return Value();
+    }
+}
+
+} // namespace
+
+QString ConvertTypeName(const QString &typeName)
+{
+    QStringList parts = typeName.split(QLatin1Char('.'));
+    QString &last = parts.last();
+    if (last.startsWith(QLatin1Char('I'), Qt::CaseInsensitive))
+        last.prepend(QLatin1Char('T'));
+    return parts.join(QLatin1Char('.'));
+}
+
+// ---- Targets ----------------------------------------------------------------------------------
+
+const TypeInfo &TVeltrinJsonDeserializer::Target::type() const
+{
+    return field ? field->type() : property->type();
+}
+
+const QString &TVeltrinJsonDeserializer::Target::name() const
+{
+    return field ? field->name() : property->name();
+}
+
+const ClassInfo &TVeltrinJsonDeserializer::Target::owner() const
+{
+    return field ? field->owner() : property->owner();
+}
+
+const FieldInfo *TVeltrinJsonDeserializer::Target::handleField() const
+{
+    return field ? field : property->field();
+}
+
+TVeltrinJsonDeserializer::Target TVeltrinJsonDeserializer::findTarget(const ClassInfo &classInfo, const QString &key)
+{
+    Target target;
+    if ((target.field = classInfo.FindField(key)))
+        return target;
+    if ((target.property = classInfo.FindProperty(key)))
+        return target;
+    return target;
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+TVeltrinJsonDeserializer::TVeltrinJsonDeserializer() = default;
+TVeltrinJsonDeserializer::~TVeltrinJsonDeserializer() = default;
+
+TBOBaseObject *TVeltrinJsonDeserializer::FromJson(const JsonValue &value, const ClassInfo &rootClass)
+{
+    DeserializingMark mark;
+    Scope scope;
+    TBOBaseObject *root = readEntity(scope, value);
+    if (root && !root->GetClassInfo().inheritsFrom(rootClass))
+        return nullptr;
+    return root;
+}
+
+const ClassInfo *TVeltrinJsonDeserializer::resolveClass(const std::string &typeName)
+{
+    const QString name = fromUtf8(typeName);
+    if (const auto it = m_classCache.constFind(name); it != m_classCache.constEnd())
+        return it.value();
+    const QString converted = ConvertTypeName(name);
+    const QString simple = converted.section(QLatin1Char('.'), -1);
+    const ClassInfo *found = Reflection().FindTypeBySimpleName(simple);
+    if (!found) {
+        // The stored names ("ZAZ_File"), alone or behind namespace parts.
+        const QString className = ClassNameOfStoredName(name.section(QLatin1Char('.'), -1));
+        if (!className.isEmpty())
+            found = Reflection().FindTypeBySimpleName(className);
+    }
+    if (found && !found->inheritsFrom(TBOBaseObject::staticClassInfo()))
+        found = nullptr;
+    m_classCache.insert(name, found);
+    return found;
+}
+
+QString TVeltrinJsonDeserializer::identityKey(const std::string &typeName, const QString &key)
+{
+    // One identity per class and key, whichever spelling of the type name a document uses.
+    const ClassInfo *classInfo = resolveClass(typeName);
+    const QString name = classInfo ? classInfo->name() : ConvertTypeName(fromUtf8(typeName));
+    return name + QLatin1Char('.') + key;
+}
+
+TBOBaseObject *TVeltrinJsonDeserializer::readEntity(Scope &scope, const JsonValue &value)
+{
+    if (!value.isObject())
+        return nullptr;
+    if (const JsonValue *ref = value.find("$ref")) {
+        if (ref->kind != JsonValue::Integer)
+            throw EIncompatibleJsonValueType(QStringLiteral("$ref: Not a JSON integer"));
+        return scope.value(ref->integer, nullptr);
+    }
+    if (value.has("$reference"))
+        return readReferenced(value);
+    const JsonValue *typeName = value.find("$typename");
+    if (!typeName || typeName->kind != JsonValue::Text)
+        return nullptr;
+    const ClassInfo *classInfo = resolveClass(typeName->text);
+    if (!classInfo)
+        return nullptr;
+    const JsonValue *id = value.find("ID");
+    if (!id) {
+        Log(ltInfo, QStringLiteral("Json object of class %1 without ID passed over").arg(classInfo->name()));
+        return nullptr;
+    }
+    const QString key = identityKey(typeName->text, id->toText());
+    TBOBaseObject *entity = m_objectMap.value(key, nullptr);
+    if (!entity) {
+        if (!m_onFindObject)
+            throw EIncompatibleJsonValueType(QStringLiteral("OnFindObject not assigned"));
+        entity = m_onFindObject(*this, *classInfo, id->toText());
+        if (!entity)
+            return nullptr;
+        m_objectMap.insert(key, entity);
+    }
+
+    Scope ownScope;
+    Scope &memberScope = value.has("$selfcontained") ? ownScope : scope;
+    if (const JsonValue *number = value.find("$id"); number && number->kind == JsonValue::Integer)
+        memberScope.insert(number->integer, entity);
+    readMembers(memberScope, *entity, entity->GetClassInfo(), value);
+
+    if (m_onEntityCreated)
+        m_onEntityCreated(*this, entity);
+    m_entities.push_back(entity);
+    return entity;
+}
+
+void TVeltrinJsonDeserializer::readMembers(
+    Scope &scope, TBOBaseObject &entity, const ClassInfo &classInfo, const JsonValue &value)
+{
+    bool keyRead = false;
+    for (const JsonMember &member : value.members) {
+        if (isMarkerKey(member.key))
+            continue;
+        const QString key = fromUtf8(member.key);
+        Target target;
+        if (member.key == "ID") {
+            // An object carries "ID" twice when its class has a text member FID besides its key: the
+            // first is the key the object was found under, a later one is that text member.
+            if (keyRead) {
+                target.field = classInfo.FindField(u"FID");
+                if (target.field && target.field->type().kind() != TypeInfo::Kind::Text)
+                    target.field = nullptr;
+                if (target.field)
+                    loadMember(scope, entity, target, member.value);
+                continue;
+            }
+            keyRead = true;
+        }
+        target = findTarget(classInfo, key);
+        const QString prefixedKey = QLatin1Char('_') + key;
+        if (!target)
+            target = findTarget(classInfo, prefixedKey);
+        if (!target) {
+            // A member without property, written under its field name less the "F".
+            target.field = classInfo.FindField(QString(QLatin1Char('F') + key));
+        }
+        if (target) {
+            loadMember(scope, entity, target, member.value);
+        } else if (!isSilentKey(prefixedKey)) {
+            Log(ltInfo,
+                QStringLiteral("Json Property not found:  %1: %2").arg(prefixedKey, fromUtf8(member.value.jsonText())));
+        }
+    }
+}
+
+TBOBaseObject *TVeltrinJsonDeserializer::readReferenced(const JsonValue &value)
+{
+    const JsonValue *indicator = value.find("$reference");
+    if (!indicator)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing $reference"));
+    const QString indicatorText = indicator->toText();
+    bool isList = false;
+    if (indicatorText == QLatin1String("list"))
+        isList = true;
+    else if (indicatorText != QLatin1String("single"))
+        throw EIncompatibleJsonValueType(QStringLiteral("Invalid $reference indicator"));
+    const JsonValue *ownerClass = value.find("class");
+    if (!ownerClass)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing proxy class"));
+    const JsonValue *ownerMember = value.find("member");
+    if (!ownerMember)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing proxy member"));
+    const JsonValue *ownerKey = value.find("$id");
+    if (!ownerKey)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing ID"));
+    const JsonValue *itemType = value.find("$typename");
+    if (!itemType)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing $type"));
+    const JsonValue *itemKey = value.find("key");
+    if (!itemKey)
+        throw EIncompatibleJsonValueType(QStringLiteral("Missing key"));
+
+    const std::string itemTypeName = itemType->kind == JsonValue::Text ? itemType->text : itemType->jsonText();
+    const QString keyText = itemKey->toText();
+    if (TBOBaseObject *known = m_objectMap.value(identityKey(itemTypeName, keyText), nullptr))
+        return known;
+    if (m_onFindObject) {
+        if (const ClassInfo *classInfo = resolveClass(itemTypeName)) {
+            if (TBOBaseObject *found = m_onFindObject(*this, *classInfo, keyText))
+                return found;
+        }
+    }
+    TDeferredLoadItem item;
+    item.className = ConvertTypeName(ownerClass->toText());
+    item.classMemberName = ownerMember->toText();
+    item.classKeyName = ownerKey->toText();
+    item.isListMember = isList;
+    item.itemType = ConvertTypeName(fromUtf8(itemTypeName));
+    item.itemKey = keyText;
+    Log(ltInfo,
+        QStringLiteral("Deserializer added deferred item: class %1, member %2, class key %3, item type %4, item key %5")
+            .arg(item.className, item.classMemberName, item.classKeyName, item.itemType, item.itemKey));
+    m_deferredLoadItems.push_back(std::move(item));
+    return nullptr;
+}
+
+void TVeltrinJsonDeserializer::loadMember(
+    Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value)
+{
+    const TypeInfo &type = target.type();
+    switch (type.kind()) {
+    case TypeInfo::Kind::Reference:
+    case TypeInfo::Kind::Object:
+        loadAssociation(scope, entity, target, value);
+        return;
+    case TypeInfo::Kind::List:
+        loadList(scope, entity, target, value);
+        return;
+    default:
+        break;
+    }
+    if (type.isNullable() && value.isNull()) {
+        store(entity, target, Value());
+        return;
+    }
+    store(entity, target, convert(target, type, value));
+}
+
+namespace {
+
+// A lazy member given as {"$proxy": …}: the description must be complete. This system installs no
+// loader for such members, so they read as holding nothing.
+void checkProxyInfo(const JsonValue &value)
+{
+    if (!value.has("$proxy"))
+        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): Proxy property not found"));
+    if (!value.has("class"))
+        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyClass property not found"));
+    if (!value.has("member"))
+        throw EIncompatibleJsonValueType(QStringLiteral("(ProxyInfo): ProxyMember property not found"));
+}
+
+} // namespace
+
+void TVeltrinJsonDeserializer::loadAssociation(
+    Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value)
+{
+    TBOBaseObject *object = nullptr;
+    switch (value.kind) {
+    case JsonValue::Object:
+        if (value.has("$proxy")) {
+            checkProxyInfo(value);
+            break;
+        }
+        object = readEntity(scope, value);
+        break;
+    case JsonValue::Array: // a list read into a single association gives no object
+    case JsonValue::Null:
+        break;
+    default:
+        throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
+    }
+    const ClassInfo *expected = target.type().referencedClass();
+    if (object && expected && !object->GetClassInfo().inheritsFrom(*expected))
+        object = nullptr;
+    store(entity, target, Value::object(object));
+}
+
+void TVeltrinJsonDeserializer::loadList(
+    Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value)
+{
+    switch (value.kind) {
+    case JsonValue::Array:
+        break;
+    case JsonValue::Object:
+        if (value.has("$proxy"))
+            checkProxyInfo(value);
+        return; // an object is no list: the list stays as it is
+    case JsonValue::Null:
+        return;
+    default:
+        throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
+    }
+    const FieldInfo *field = target.handleField();
+    ObjectListBase *list = field ? field->list(entity) : nullptr;
+    if (!list)
+        return;
+    list->clear();
+    const ClassInfo &elementClass = list->elementClass();
+    for (const JsonValue &element : value.elements) {
+        TBOBaseObject *object = readEntity(scope, element);
+        if (object && object->GetClassInfo().inheritsFrom(elementClass))
+            list->appendObject(object);
+    }
+}
+
+Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &type, const JsonValue &value)
+{
+    const auto logged = [&]() {
+        Log(ltInfo,
+            QStringLiteral("invalid value type: %1 in %2.%3")
+                .arg(int(value.kind))
+                .arg(target.owner().name(), target.name()));
+        return zeroValue(type);
+    };
+    switch (type.kind()) {
+    case TypeInfo::Kind::Boolean:
+        if (value.kind != JsonValue::Boolean)
+            throw EIncompatibleJsonValueType(target.name() + QStringLiteral(": (Boolean): Not a JSON boolean"));
+        return Value::boolean(value.boolean);
+    case TypeInfo::Kind::DateTime: {
+        if (value.kind == JsonValue::Null)
+            return Value::dateTime(DateTime());
+        if (value.kind != JsonValue::Text)
+            throw EIncompatibleJsonValueType(QStringLiteral("(TDateTime): Not a JSON String"));
+        const QString text = value.toText();
+        if (text.isEmpty())
+            return Value::dateTime(DateTime());
+        const Nullable<DateTime> parsed = parseDateText(text);
+        if (!parsed.hasValue())
+            throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        return Value::dateTime(parsed.value());
+    }
+    case TypeInfo::Kind::Guid: {
+        if (value.kind == JsonValue::Null)
+            return Value::guid(QUuid());
+        if (value.kind != JsonValue::Text)
+            throw EIncompatibleJsonValueType(QStringLiteral("(TGUID): Not a JSON String or NULL"));
+        const QString text = value.toText();
+        bool ok = false;
+        const QUuid guid = TextToGuid(text, &ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid GUID value").arg(text));
+        return Value::guid(guid);
+    }
+    case TypeInfo::Kind::Integer:
+    case TypeInfo::Kind::Int64: {
+        qint64 number = 0;
+        if (value.kind == JsonValue::Text) {
+            bool ok = false;
+            number = TextToInt(value.toText(), &ok);
+            if (!ok)
+                throw Error(QStringLiteral("'%1' is not a valid integer value").arg(value.toText()));
+        } else if (value.kind == JsonValue::Integer) {
+            number = value.integer;
+        } else {
+            return logged();
+        }
+        if (type.kind() == TypeInfo::Kind::Integer)
+            return Value::int32(qint32(number));
+        return Value::int64(number);
+    }
+    case TypeInfo::Kind::Enumeration: {
+        const EnumInfo *info = type.enumInfo();
+        int ordinal = -1;
+        if (value.kind == JsonValue::Text && info)
+            ordinal = info->ordinalOf(value.toText());
+        else if (value.kind == JsonValue::Integer && info && value.integer >= 0 && value.integer < info->count())
+            ordinal = int(value.integer);
+        if (ordinal < 0)
+            return logged();
+        return Value::enumeration(ordinal, info->valueName(ordinal));
+    }
+    case TypeInfo::Kind::Double:
+        switch (value.kind) {
+        case JsonValue::Text: {
+            bool ok = false;
+            const double number = TextToFloat(value.toText(), &ok);
+            if (!ok)
+                throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(value.toText()));
+            return Value::number(number);
+        }
+        case JsonValue::Integer:
+        case JsonValue::Real:
+            return Value::number(value.real);
+        default:
+            return logged();
+        }
+    case TypeInfo::Kind::Text:
+        switch (value.kind) {
+        case JsonValue::Text: {
+            const QString text = value.toText();
+            const QString member = target.field ? MemberKey(target.field->name()) : target.property->name();
+            if (member.compare(QLatin1String("FileMeasures"), Qt::CaseInsensitive) == 0
+                || member.compare(QLatin1String("FileProposals"), Qt::CaseInsensitive) == 0
+                || member.compare(QLatin1String("MeasureLibrary"), Qt::CaseInsensitive) == 0) {
+                if (text == QLatin1String("null"))
+                    return Value::text(QString());
+                return Value::text(QString::fromUtf8(DecodeBase64Lines(text)));
+            }
+            return Value::text(text);
+        }
+        case JsonValue::Integer:
+            return Value::text(value.toText());
+        case JsonValue::Real:
+            return Value::text(FloatToText(value.real));
+        case JsonValue::Boolean:
+            return Value::text(value.toText());
+        default:
+            return logged();
+        }
+    default:
+        throw Error(QStringLiteral("Cannot serialize/deserialize member \"%1.%2\". Unsupported type: %3")
+                        .arg(target.owner().name(), target.name(), type.name()));
+    }
+}
+
+void TVeltrinJsonDeserializer::store(TBOBaseObject &entity, const Target &target, const Value &value)
+{
+    // A value the member cannot take leaves the member as it was.
+    try {
+        if (target.field) {
+            target.field->setValue(entity, value);
+        } else if (target.property->isWritable()) {
+            target.property->setValue(entity, value);
+        }
+    } catch (const Error &) {
+    }
+}
+
+// ---- Deferred items ---------------------------------------------------------------------------
+
+const TDeferredLoadItem &TVeltrinJsonDeserializer::DeferredLoadListGet(int index) const
+{
+    if (index < 0 || index >= DeferredLoadListCount())
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_deferredLoadItems[size_t(index)];
+}
+
+void TVeltrinJsonDeserializer::DeferredLoadListRemoveItem(int index)
+{
+    DeferredLoadListGet(index);
+    m_deferredLoadItems.erase(m_deferredLoadItems.begin() + index);
+}
+
+bool TVeltrinJsonDeserializer::TryResolveReference(const TDeferredLoadItem &item)
+{
+    TBOBaseObject *referenced = m_objectMap.value(identityKey(item.itemType.toStdString(), item.itemKey), nullptr);
+    if (!referenced && m_onTryResolveFromDatabase)
+        referenced = m_onTryResolveFromDatabase(*this, item);
+    if (!referenced)
+        return false;
+    TBOBaseObject *owner = m_objectMap.value(identityKey(item.className.toStdString(), item.classKeyName), nullptr);
+    if (!owner)
+        throw EIncompatibleJsonValueType(QStringLiteral("Member not found"));
+    const ClassInfo &ownerClass = owner->GetClassInfo();
+    Target target = findTarget(ownerClass, item.classMemberName);
+    if (!target)
+        target = findTarget(ownerClass, QLatin1Char('_') + item.classMemberName);
+    if (!target)
+        return false;
+    if (item.isListMember) {
+        const FieldInfo *field = target.handleField();
+        ObjectListBase *list = field ? field->list(*owner) : nullptr;
+        if (!list)
+            throw EIncompatibleJsonValueType(QStringLiteral("Invalid value type"));
+        list->appendObject(referenced);
+        return true;
+    }
+    store(*owner, target, Value::object(referenced));
+    return true;
+}
+
+} // namespace kirn
