@@ -55,6 +55,8 @@ public:
     // The key still to load, or the null GUID when loaded or empty.
     QUuid pendingKey() const { return isLoaded() ? QUuid() : m_key; }
     bool isEmpty() const { return isLoaded() ? m_object == nullptr : m_key.isNull(); }
+    // The loader still to ask (none when loaded): copying a reference unloaded keeps it unloaded.
+    LazyLoader *pendingLoader() const { return m_loader; }
 
 private:
     ClassOf m_targetClass;
@@ -105,6 +107,10 @@ public:
     // For the store: the members are read by `loader` on first access (the list is emptied now).
     void setPending(const QUuid &ownerKey, const FieldInfo &listField, LazyLoader *loader);
     bool isLoaded() const { return m_loader == nullptr; }
+    // What is still to be loaded (none, null and none when loaded): copying a list unloaded.
+    LazyLoader *pendingLoader() const { return m_loader; }
+    const QUuid &pendingOwnerKey() const { return m_ownerKey; }
+    const FieldInfo *pendingListField() const { return m_listField; }
     // The members without loading (empty while pending).
     const QList<TBOBaseObject *> &loadedItems() const { return m_items; }
 
