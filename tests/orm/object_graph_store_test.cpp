@@ -1,0 +1,95 @@
+// A document written, read into an empty local store and written again from the store.
+#include "orm/graph_test_model.h"
+#include "orm/json_value.h"
+#include "orm/object_graph_reader.h"
+#include "orm/object_graph_writer.h"
+
+#include "fixtures/store_folder.h"
+#include "helpers/guid_text.h"
+#include "model/model_registration.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+QString writeFile(const QString &folder, const QString &name, const std::string &text)
+{
+    QFile file(QDir(folder).filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(text.data(), qint64(text.size()));
+    return file.fileName();
+}
+
+TEST(ObjectGraphStoreTest, ADocumentReadIntoAnEmptyStoreWritesTheSameText)
+{
+    RegisterModelClasses();
+    RegisterGraphTestModel();
+    StoreFolder folder;
+    TestObjects sourceObjects;
+    TIBF_TstFile *source = BuildSampleFile(sourceObjects);
+    source->SetHidden(nullptr);
+    auto *second = sourceObjects.make<TIBF_TstItem>(QUuid(QStringLiteral("{66666666-6666-6666-6666-666666666666}")));
+    second->SetName(QStringLiteral("Fan"));
+    second->SetArea(source->Areas().first());
+    source->Areas().first()->AreaItems().append(second);
+    const std::string written = TVeltrinJsonSerializer().ToJsonUtf8(source);
+
+    {
+        TLocalDatabase store(folder.setup);
+        TVeltrinJsonDeserializer reader;
+        // As the download does: the store's entity, or a new one with the server's key saved at once.
+        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
+            const QUuid key = TextToGuid(id);
+            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
+                return found;
+            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
+            c.keyField()->setValue(*entity, Value::guid(key));
+            store.ObjectManager()->VeltrinSaveWithID(entity);
+            return entity;
+        });
+        ASSERT_TRUE(reader.FromJson(*ParseJson(written), TIBF_TstFile::staticClassInfo()));
+        store.ObjectManager()->Flush();
+    }
+
+    std::string rewritten;
+    {
+        TLocalDatabase store(folder.setup);
+        auto *file = store.ObjectManager()->Find<TIBF_TstFile>(source->ID());
+        ASSERT_TRUE(file);
+        rewritten = TVeltrinJsonSerializer().ToJsonUtf8(file);
+    }
+    EXPECT_EQ(rewritten, written);
+    const QString a = writeFile(folder.dataFolder(), QStringLiteral("a.json"), written);
+    const QString b = writeFile(folder.dataFolder(), QStringLiteral("b.json"), rewritten);
+    const QByteArray sortedA = run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), a });
+    EXPECT_FALSE(sortedA.startsWith("failed"));
+    EXPECT_EQ(sortedA, run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), b }));
+    EXPECT_EQ(run(QStringLiteral("jq"),
+                  { QStringLiteral("-c"),
+                      QStringLiteral(R"([."$id", ."$selfcontained", .Areas[0].File, (.Program | keys)])"), a }),
+        QByteArray(R"([1,true,{"$ref":1},["$id","$typename","ID"]])"
+                   "\n"));
+
+    // The back links are stored: every item joins its area, every area its file.
+    const QByteArray joined = run(QStringLiteral("sqlite3"),
+        { folder.databaseFile(),
+            QStringLiteral("SELECT f.FILE_ID || ':' || a.NAME || ':' || i.NAME FROM IBF_TST_ITEM i "
+                           "JOIN IBF_TST_AREA a ON i.IBF_TstItem_Area_ID = a.IBF_TstArea_ID "
+                           "JOIN IBF_TST_FILE f ON a.IBF_TstArea_File_ID = f.IBF_TstFile_ID ORDER BY i.NAME") });
+    EXPECT_EQ(joined, QByteArray("F/1\x01:Hall:Fan\nF/1\x01:Hall:Lamp\n"));
+}
+
+} // namespace
+} // namespace kirn
