@@ -16,15 +16,15 @@ using test::FakeListView;
 // whose text is its name; "text|detail" gives a detail text.
 void Fill(FakeListView &view, const QStringList &rows)
 {
-    for (const QString &spec : rows) {
+    for (const QString &description : rows) {
         TVOListViewItem *row = view.Items().Add();
-        const QStringList parts = spec.split(QLatin1Char('|'));
+        const QStringList parts = description.split(QLatin1Char('|'));
         row->SetText(parts[0]);
         if (parts.size() > 1)
             row->SetDetail(parts[1]);
-        if (spec.startsWith(QLatin1Char('H')))
+        if (description.startsWith(QLatin1Char('H')))
             row->SetPurpose(TVOListItemPurpose::Header);
-        else if (spec.startsWith(QLatin1Char('F')))
+        else if (description.startsWith(QLatin1Char('F')))
             row->SetPurpose(TVOListItemPurpose::Footer);
     }
 }
