@@ -1,0 +1,12 @@
+#include "rules/expression_engine.h"
+
+namespace kirn {
+
+TExpressionEngine::TExpressionEngine()
+{
+    RegisterOperators();
+}
+
+TExpressionEngine::~TExpressionEngine() = default;
+
+} // namespace kirn
