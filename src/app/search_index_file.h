@@ -1,0 +1,35 @@
+// Reads the catalog search index "searchIndex.csv": UTF-8 text (a byte-order mark selects its own
+// encoding), no header line, one entry per line, comma-separated with double-quote quoting and
+// eleven columns of which the first eight are required.
+#pragma once
+
+#include "app/bo_search_item.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kirn {
+
+// The fields of one line: a field that begins with a double quote is quoted (its quotes are
+// removed, two double quotes inside stand for one); nothing is trimmed. Sets *ok to false for an
+// unterminated quote.
+QStringList SplitSearchIndexLine(QStringView line, bool *ok);
+
+struct SearchIndexLine {
+    TBOSearchItem item;
+    bool isRecommendedItem = false; // column 6
+    bool isExistingAndRecommended = false; // column 9
+};
+
+// The entry of one line; raises with the reason when the line cannot be read.
+SearchIndexLine ReadSearchIndexLine(QStringView line);
+
+// Every readable entry of the file, existing-only entries first, then existing-and-recommended
+// ones, then recommended-only ones, each group in file order; entries marked both recommended-only
+// and existing-and-recommended are left out. A line that cannot be read is logged and skipped. A
+// missing file gives no entries; a file that exists but cannot be read raises.
+std::vector<TBOSearchItem> ReadSearchIndex(const QString &path);
+
+} // namespace kirn
