@@ -1,0 +1,53 @@
+#include "app/dialog_service.h"
+
+#include "app/guarded_call.h"
+
+#include <QApplication>
+
+namespace kirn {
+
+namespace {
+
+DialogService *&installed()
+{
+    static DialogService *service = nullptr;
+    return service;
+}
+
+} // namespace
+
+DialogService &GDialogService()
+{
+    static MessageBoxDialogService messageBoxes;
+    return installed() != nullptr ? *installed() : messageBoxes;
+}
+
+void InstallDialogService(DialogService *service)
+{
+    installed() = service;
+}
+
+void MessageBoxDialogService::ShowMessage(const QString &text, std::function<void()> onClose)
+{
+    MessageDialog(text, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
+        [onClose = std::move(onClose)](QMessageBox::StandardButton) {
+            if (onClose)
+                onClose();
+        });
+}
+
+void MessageBoxDialogService::MessageDialog(const QString &text, QMessageBox::Icon icon,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Answer onAnswer)
+{
+    auto *box = new QMessageBox(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    box->setDefaultButton(defaultButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, onAnswer = std::move(onAnswer)](int) {
+        const auto button = box->standardButton(box->clickedButton());
+        if (onAnswer)
+            GuardedCall(QStringLiteral("MessageDialog"), [&] { onAnswer(button); });
+    });
+    box->open();
+}
+
+} // namespace kirn
