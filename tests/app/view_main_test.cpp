@@ -1,0 +1,207 @@
+#include "app/view_main.h"
+
+#include "app/callout_panel.h"
+#include "app/control_mover.h"
+#include "app/controller_main.h"
+#include "app/screen_frames.h"
+#include "app/sidebar.h"
+#include "app/tool_header.h"
+#include "fixtures/log_capture.h"
+#include "fixtures/test_main_view_application.h"
+#include "helpers/version_strings.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+using V = TViewEnum;
+
+// The case screen's frame of these tests: a tool header, a side bar and a plain button.
+class CaseFrame : public QWidget {
+public:
+    CaseFrame(QWidget *tab, TPresentationController &presentation)
+        : QWidget(tab)
+    {
+        auto *column = new QVBoxLayout(this);
+        header = new TToolHeader(this);
+        sidebar = new TSidebar(this);
+        button = new QPushButton(QStringLiteral("Go"), this);
+        column->addWidget(header);
+        column->addWidget(sidebar);
+        column->addWidget(button);
+        presentation.RegisterViewController(V::CaseData, &controller);
+    }
+    TToolHeader *header;
+    TSidebar *sidebar;
+    QPushButton *button;
+    TViewControllerBaseImpl controller;
+};
+
+struct RegisteredCaseFrame {
+    CaseFrame *frame = nullptr;
+    RegisteredCaseFrame()
+    {
+        RegisterScreenFrame(V::CaseData, [this](QWidget *tab, TPresentationController &presentation) {
+            frame = new CaseFrame(tab, presentation);
+            return frame;
+        });
+    }
+    ~RegisteredCaseFrame() { ClearScreenFrames(); }
+};
+
+TEST(ViewMainTest, TheWindowHoldsATabPerScreenAndOverlaysAboveThem)
+{
+    RegisteredCaseFrame registered;
+    TestMainViewApplication application;
+    TViewMain view(application);
+
+    QStringList tabs;
+    for (int i = 0; i < view.TCMain->count(); ++i)
+        tabs << view.TCMain->widget(i)->objectName();
+    EXPECT_EQ(tabs,
+        QStringList({ "TAWelcome", "TAHome", "TAAccount", "TACaseData", "TAClientInfo", "TAMeasuresAndNotes",
+            "TANotePhoto", "TACaseComplete", "TASynchronize", "TAOperatingSchedules", "TANewOperatingSchedule",
+            "TAViewEditOperatingSchedule", "TAPhotoDevice", "TANewFileWithProgram", "TANewTieredCost",
+            "TAViewEditTieredCost", "TABuildingInfo", "TAAttachments", "taListView", "taProposalNew", "taDrawings" }));
+    EXPECT_EQ(view.TCMain->currentIndex(), 1);
+    EXPECT_EQ(view.tcPopOver->count(), 2);
+    EXPECT_EQ(view.windowTitle(), "Veltrin KIRN");
+    EXPECT_EQ(view.size(), QSize(768, 1024));
+    EXPECT_TRUE(view.rectSplash->isVisibleTo(&view));
+    EXPECT_FALSE(view.rectWaitMessage->isVisibleTo(&view));
+    EXPECT_FALSE(view.rectGrayBackground->isVisibleTo(&view));
+    EXPECT_EQ(view.lblBuildNumber->text(), "Build ---");
+    EXPECT_EQ(view.popAreaState->geometry(), QRect(72, 80, 633, 689));
+
+    // The application got the window, its controller and the pop-over.
+    EXPECT_EQ(application.mainView, &view);
+    EXPECT_EQ(application.controllerMain, view.Controller());
+    EXPECT_EQ(application.presentation.controllerMain, view.Controller());
+    EXPECT_EQ(application.popover, view.popAreaState);
+    EXPECT_EQ(QLocale().decimalPoint(), ".");
+
+    // The case frame sits on its tab with its controller; the other screens have stand-ins.
+    ASSERT_NE(registered.frame, nullptr);
+    EXPECT_EQ(registered.frame->parentWidget(), view.MainTab(V::CaseData));
+    EXPECT_EQ(application.presentation.GetViewController(V::CaseData), &registered.frame->controller);
+    for (int i = int(V::Welcome); i <= int(V::Drawings); ++i)
+        EXPECT_NO_THROW(application.presentation.GetViewController(V(i))) << i;
+}
+
+TEST(ViewMainTest, ShowingSizesTheSharedFramesAndStartsTheApplicationOnce)
+{
+    RegisteredCaseFrame registered;
+    TestMainViewApplication application;
+    TViewMain view(application);
+    view.Timer1->setInterval(0);
+    EXPECT_EQ(application.startups, 0);
+    view.show();
+    EXPECT_EQ(registered.frame->header->height(), 32);
+    EXPECT_EQ(registered.frame->sidebar->width(), 110);
+    EXPECT_EQ(registered.frame->button->font().families(), QApplication::font().families());
+    EXPECT_EQ(view.lblBuildNumber->text(), GetBuildString());
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return application.startups == 1; }));
+    EXPECT_FALSE(view.rectSplash->isVisibleTo(&view));
+    EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAWelcome");
+
+    // The idle time is taken whenever the event loop runs out of work and waits.
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(application.idleTickTime.isValid());
+
+    view.hide();
+    view.show();
+    EXPECT_FALSE(view.Timer1->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(application.startups, 1);
+}
+
+TEST(ViewMainTest, TheBackKeyAndClosingGoBackUnlessTheKeyboardIsShown)
+{
+    TestMainViewApplication application;
+    TViewMain view(application);
+    TPresentationController &presentation = application.presentation;
+    ASSERT_TRUE(presentation.PresentView(V::Welcome));
+    ASSERT_TRUE(presentation.PresentView(V::Home));
+    ASSERT_TRUE(presentation.PresentView(V::CaseData));
+    view.show();
+
+    QTest::keyRelease(&view, Qt::Key_Back);
+    EXPECT_EQ(presentation.GetCurrentView(), V::Home);
+    QTest::keyRelease(&view, Qt::Key_Escape);
+    EXPECT_EQ(presentation.GetCurrentView(), V::Home);
+
+    // With the on-screen keyboard up the key is the focused control's.
+    view.Controller()->ControlMover()->FormVirtualKeyboardShown(true, QRect(0, 700, 768, 324));
+    ASSERT_TRUE(view.Controller()->KeyboardVisible());
+    QTest::keyRelease(&view, Qt::Key_Back);
+    EXPECT_EQ(presentation.GetCurrentView(), V::Home);
+    view.Controller()->ControlMover()->FormVirtualKeyboardHidden(false, QRect());
+
+    view.close();
+    EXPECT_EQ(presentation.GetCurrentView(), V::Welcome);
+    EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAWelcome");
+}
+
+TEST(ViewMainTest, TheWaitMessageShowsAndHidesAroundATimedScreenChange)
+{
+    TestMainViewApplication application;
+    TViewMain view(application);
+    view.show();
+    TPresentationController &presentation = application.presentation;
+    ASSERT_TRUE(presentation.PresentView(V::Home));
+
+    ASSERT_TRUE(presentation.PresentViewWithWaitMessage(V::CaseData, QStringLiteral("Loading the case")));
+    EXPECT_TRUE(view.rectWaitMessage->isVisible());
+    EXPECT_EQ(view.lblWaitMessage->text(), "Loading the case");
+    EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAHome");
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !presentation.IsTimedChangePending(); }));
+    EXPECT_FALSE(view.rectWaitMessage->isVisible());
+    EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TACaseData");
+    EXPECT_EQ(presentation.GetCurrentView(), V::CaseData);
+}
+
+TEST(ViewMainTest, ASmallHighDensityScreenScalesTheLayout)
+{
+    const struct {
+        const char *name;
+        std::optional<DisplayMetrics> metrics;
+        double scale;
+        bool logsSize;
+    } cases[] = {
+        { "desktop", std::nullopt, 1.0, false },
+        { "5.5 inch phone at scale 2", DisplayMetrics { 1080, 1920, 400.5, 2.0 }, 0.5, true },
+        { "10 inch tablet at scale 2", DisplayMetrics { 1600, 2560, 300, 2.0 }, 1.0, true },
+        { "small screen at scale 1", DisplayMetrics { 480, 800, 200, 1.0 }, 1.0, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TestMainViewApplication application;
+        TViewMain view(application);
+        view.SetDisplayMetricsService([&] { return c.metrics; });
+        view.resize(700, 900);
+        view.show();
+        EXPECT_EQ(screenScale, c.scale);
+        EXPECT_FALSE(log.linesWith(QStringLiteral("TViewMain.FormResize : Start")).isEmpty());
+        EXPECT_EQ(log.linesWith(QStringLiteral("TViewMain.FormResize : DisplayMetrics")).isEmpty(), !c.metrics);
+        EXPECT_EQ(log.linesWith(QStringLiteral("screen size (inches) : ")).isEmpty(), !c.logsSize);
+    }
+    screenScale = 1.0;
+}
+
+} // namespace
+} // namespace kirn
