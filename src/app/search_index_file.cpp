@@ -1,5 +1,7 @@
 #include "app/search_index_file.h"
 
+#include "app/csv_line.h"
+
 #include "helpers/error.h"
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
@@ -66,52 +68,12 @@ QString decodeText(const QByteArray &bytes)
 
 } // namespace
 
-QStringList SplitSearchIndexLine(QStringView line, bool *ok)
-{
-    QStringList fields;
-    QString field;
-    qsizetype i = 0;
-    const qsizetype length = line.size();
-    *ok = true;
-    while (true) {
-        field.clear();
-        if (i < length && line[i] == QLatin1Char('"')) {
-            ++i;
-            bool closed = false;
-            while (i < length) {
-                if (line[i] == QLatin1Char('"')) {
-                    if (i + 1 < length && line[i + 1] == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field += line[i++];
-            }
-            if (!closed)
-                *ok = false;
-        }
-        // Unquoted text, or whatever follows a closing quote, runs to the next comma.
-        const qsizetype comma = line.indexOf(QLatin1Char(','), i);
-        const qsizetype end = comma < 0 ? length : comma;
-        field += line.mid(i, end - i);
-        fields << field;
-        if (comma < 0)
-            break;
-        i = comma + 1;
-    }
-    return fields;
-}
-
 SearchIndexLine ReadSearchIndexLine(QStringView line)
 {
     if (line.isEmpty())
         throw Error(QStringLiteral("empty line"));
     bool ok = false;
-    const QStringList fields = SplitSearchIndexLine(line, &ok);
+    const QStringList fields = SplitCsvLine(line, &ok);
     if (!ok)
         throw Error(QStringLiteral("a quoted field is not closed"));
     if (fields.size() < 8)

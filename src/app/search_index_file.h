@@ -12,11 +12,6 @@
 
 namespace kirn {
 
-// The fields of one line: a field that begins with a double quote is quoted (its quotes are
-// removed, two double quotes inside stand for one); nothing is trimmed. Sets *ok to false for an
-// unterminated quote.
-QStringList SplitSearchIndexLine(QStringView line, bool *ok);
-
 struct SearchIndexLine {
     TBOSearchItem item;
     bool isRecommendedItem = false; // column 6

@@ -75,27 +75,6 @@ QStringList captions(const QList<TBOSearchItem *> &items)
     return texts;
 }
 
-TEST(SearchIndexFileTest, LinesAreSplitAtCommasOutsideQuotes)
-{
-    const struct {
-        QString line;
-        QStringList fields;
-        bool ok;
-    } cases[] = {
-        { "a,b,c", { "a", "b", "c" }, true },
-        { " a , b ", { " a ", " b " }, true },
-        { R"("x, y","say ""hi""",z)", { "x, y", R"(say "hi")", "z" }, true },
-        { R"("",,")", { "", "", "" }, false },
-        { R"("a"b,c)", { "ab", "c" }, true },
-        { "a,", { "a", "" }, true },
-    };
-    for (const auto &c : cases) {
-        bool ok = true;
-        EXPECT_EQ(SplitSearchIndexLine(c.line, &ok), c.fields) << c.line.toStdString();
-        EXPECT_EQ(ok, c.ok) << c.line.toStdString();
-    }
-}
-
 TEST(SearchIndexFileTest, ColumnsBecomeAnEntryAndBadLinesRaise)
 {
     const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000ABCD}");
