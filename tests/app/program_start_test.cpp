@@ -64,7 +64,10 @@ TEST(ProgramStartTest, WithoutConfigTheLogGoesBelowTheWorkingFolder)
     ASSERT_EQ(files.size(), 1);
     QFile log(logs + QLatin1Char('/') + files.first());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("KIRN started, version"));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("KIRN started, version"));
+    // The main window was made and laid out.
+    EXPECT_TRUE(text.contains("TViewMain.FormResize : Start"));
 }
 
 TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
