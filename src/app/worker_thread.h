@@ -5,7 +5,6 @@
 
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 
 namespace kirn {
@@ -23,9 +22,8 @@ public:
     // Starts at once; the object deletes itself after the end handler has run.
     TWorkerThread(TWorkerMethod workerMethod, TWorkerDoneEvent doOnTerminate);
 
-    // A stop request a job may look at.
-    bool Terminated() const { return m_terminated.load(); }
-    void Terminate() { m_terminated.store(true); }
+    // The thread's stop request (QThread::requestInterruption), which a job may look at.
+    bool Terminated() const { return isInterruptionRequested(); }
 
 protected:
     void run() override;
@@ -35,7 +33,6 @@ private:
 
     TWorkerMethod workerMethod;
     TWorkerDoneEvent FOnTerminate;
-    std::atomic<bool> m_terminated { false };
 };
 
 class TWorkerThreads {
