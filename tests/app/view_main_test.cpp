@@ -128,6 +128,21 @@ TEST(ViewMainTest, ShowingSizesTheSharedFramesAndStartsTheApplicationOnce)
     EXPECT_EQ(application.startups, 1);
 }
 
+TEST(ViewMainTest, AFailingStartUpIsLoggedAndDoesNotLeaveTheSplash)
+{
+    LogCapture log;
+    TestMainViewApplication application;
+    application.failStartup = true;
+    TViewMain view(application);
+    view.Timer1->setInterval(0);
+    view.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return application.startups == 1; }));
+    EXPECT_FALSE(view.rectSplash->isVisibleTo(&view));
+    const QStringList failures = log.linesWith(QStringLiteral("TViewMain.Timer1Timer: settings cannot be read"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("EXCEPT")));
+}
+
 TEST(ViewMainTest, TheBackKeyAndClosingGoBackUnlessTheKeyboardIsShown)
 {
     TestMainViewApplication application;
