@@ -77,7 +77,7 @@ void BM_BaselineContainsOverTexts(benchmark::State &state)
     for (auto _ : state) {
         passing.clear();
         for (const QString &text : texts)
-            if (text.contains(QLatin1String("m")))
+            if (text.contains(QLatin1String("z")))
                 passing.push_back(&text);
         benchmark::DoNotOptimize(passing.data());
     }
@@ -91,7 +91,7 @@ void BM_FirstKeystroke(benchmark::State &state)
     Catalog &c = catalog();
     c.filter(QString());
     for (auto _ : state) {
-        c.filter(QStringLiteral("m"));
+        c.filter(QStringLiteral("z"));
         benchmark::DoNotOptimize(c.lookup.GetFilterCount());
         state.PauseTiming();
         c.filter(QString());
@@ -108,9 +108,9 @@ void BM_NextKeystroke(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         c.filter(QString());
-        c.filter(QStringLiteral("m"));
+        c.filter(QStringLiteral("z"));
         state.ResumeTiming();
-        c.filter(QStringLiteral("mo"));
+        c.filter(QStringLiteral("ze"));
         benchmark::DoNotOptimize(c.lookup.GetFilterCount());
     }
     state.SetItemsProcessed(state.iterations() * kEntries);

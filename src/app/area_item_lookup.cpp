@@ -269,8 +269,7 @@ void TAreaItemLookup::BuildProgramFilter(
     for (const TBOSearchItem &entry : unfilteredItems) {
         if (m_services.isAllowedAreaItemClass && !m_services.isAllowedAreaItemClass(entry._classIdentifier))
             continue;
-        if (allowedClasses.isEmpty() ? !anyClassWhenNoneListed
-                                     : !allowedClasses.contains(entry._classIdentifier.toLower()))
+        if (allowedClasses.isEmpty() ? !anyClassWhenNoneListed : !allowedClasses.contains(entry.lowerClassIdentifier))
             continue;
         if (!((entry.isRecommendedItem && currentUseRecommendationItems)
                 || (entry.isExistingItem && currentUseExistingItems)))

@@ -21,6 +21,7 @@ TBOSearchItem::TBOSearchItem(const QString &_filterString, const QString &_tag, 
     , isExistingItem(isExistingAndRecommended || !_isRecommendedItem)
     , mustBeChanged(_mustBeChanged)
     , lowerFilterString(_filterString.toLower())
+    , lowerClassIdentifier(__classIdentifier.toLower())
 {
 }
 
@@ -28,7 +29,7 @@ TBOSearchItem TBOSearchItem::Clone(const TBOSearchItem &orig)
 {
     TBOSearchItem copy = orig;
     copy.filterString = orig.filterString + QLatin1Char(' ') + orig._classIdentifier;
-    copy.lowerFilterString = copy.filterString.toLower();
+    copy.lowerFilterString = orig.lowerFilterString + QLatin1Char(' ') + orig.lowerClassIdentifier;
     return copy;
 }
 

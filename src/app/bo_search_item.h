@@ -35,8 +35,10 @@ public:
     bool isExistingItem = false;
     bool mustBeChanged = false;
 
-    // filterString in lower case, what typed words are looked for in.
+    // filterString and the class identifier in lower case: what typed words and class lists are
+    // compared with.
     QString lowerFilterString;
+    QString lowerClassIdentifier;
 };
 
 } // namespace kirn
