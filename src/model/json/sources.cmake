@@ -12,5 +12,10 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/area_item_note_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signable_documents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stage_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/column_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transformation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/measures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/proposals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/funding_sources.cpp
 )
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)

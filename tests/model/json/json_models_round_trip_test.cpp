@@ -3,11 +3,14 @@
 #include "model/json/audit_scripts.h"
 #include "model/json/dynamic_ui_configuration.h"
 #include "model/json/dynamic_visibilities.h"
+#include "model/json/funding_sources.h"
 #include "model/json/global_properties.h"
 #include "model/json/installation_models.h"
 #include "model/json/json_marshaller.h"
+#include "model/json/measures.h"
 #include "model/json/notes_models.h"
 #include "model/json/program_expressions.h"
+#include "model/json/proposals.h"
 #include "model/json/signable_documents.h"
 
 #include <QFile>
@@ -62,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Models, JsonModelRoundTripTest,
         RoundTripCase { "notes.json", &JSONNotes::staticClassInfo },
         RoundTripCase { "local_notes.json", &JSONLocalNotesWithClassIdentifiers::staticClassInfo },
         RoundTripCase { "pdf_annotation.json", &TJSONPDFAnnotation::staticClassInfo },
-        RoundTripCase { "signable_documents.json", &TSignableDocuments::staticClassInfo }),
+        RoundTripCase { "signable_documents.json", &TSignableDocuments::staticClassInfo },
+        RoundTripCase { "measures.json", &TMeasures::staticClassInfo },
+        RoundTripCase { "proposals.json", &Proposals::staticClassInfo },
+        RoundTripCase { "funding_sources.json", &TFundingSources::staticClassInfo }),
     [](const testing::TestParamInfo<RoundTripCase> &info) {
         std::string name = info.param.fixture;
         name = name.substr(0, name.find('.'));
