@@ -1,0 +1,36 @@
+// What the measures engine takes from the application object: the signed-in user, the default
+// lifetime, the class mappings and the programs' installed libraries. The program installs the
+// application's answers at start; until then the defaults below answer, and tests install their own.
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+namespace kirn {
+
+class TFundingSources;
+class TIBF_AreaItem;
+class TMeasures;
+
+class EngineApplication {
+public:
+    virtual ~EngineApplication() = default;
+
+    // The signed-in user's identifier; empty when there is none.
+    virtual QString UserID() const { return QString(); }
+    // The lifetime in years given to new transformations.
+    virtual double DefaultLifetimeYears() const { return 5.0; }
+    // Whether the item's class mapping marks it as a control.
+    virtual bool IsControl(const TIBF_AreaItem &) const { return false; }
+    // The installed measure library and funding-source library of a program; none when the
+    // program has none. Owned by the application until the programs are installed again.
+    virtual TMeasures *ProgramMeasures(const QUuid &) const { return nullptr; }
+    virtual const TFundingSources *ProgramFundingSources(const QUuid &) const { return nullptr; }
+};
+
+// The installed application, or the defaults.
+const EngineApplication &GEngineApplication();
+// Installing none restores the defaults; the caller keeps the object alive while it is installed.
+void InstallEngineApplication(const EngineApplication *application);
+
+} // namespace kirn

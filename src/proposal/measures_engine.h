@@ -1,0 +1,172 @@
+// The measures and proposal engine of one file: reads the file's measures and proposals documents,
+// answers lookups into them, edits them in memory, and writes them back with UpdateFile. A caller
+// creates one, binds it with SetFile, works, calls UpdateFile, commits and frees it; nobody shares
+// an engine between files or threads.
+#pragma once
+
+#include "model/json/measures.h"
+#include "model/json/proposals.h"
+#include "model/json/stage_models.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace kirn {
+
+class TIBF_Area;
+class TIBF_File;
+
+// One note of a recommended item.
+struct TRecommendedNoteInfo {
+    QString measureID;
+    QString transformationID;
+    QString note;
+    QString recommendedItemName;
+};
+
+class TMeasuresEngine {
+public:
+    TMeasuresEngine();
+    ~TMeasuresEngine();
+    TMeasuresEngine(const TMeasuresEngine &) = delete;
+    TMeasuresEngine &operator=(const TMeasuresEngine &) = delete;
+
+    // ---- Life cycle -----------------------------------------------------------------------------
+
+    // Binds the engine to the file and reads its documents and stage configuration; every measure
+    // gets the default scope and item-class handling it lacks. Does not mark the file changed.
+    // Raises JsonReadError when a document or the configuration cannot be read: the engine is then
+    // left unbound, so that nothing it holds can be written over the stored text.
+    void SetFile(TIBF_File *theFile);
+    // Writes both documents into the bound file through its tracked setters; nothing when unbound.
+    void UpdateFile();
+
+    TIBF_File *fileRef() const { return m_fileRef; }
+    // The engine's own documents (none before SetFile); callers may change them in place.
+    TMeasures *GetMeasures() const { return fileMeasures.get(); }
+    Proposals *GetProposals() const { return fileProposals.get(); }
+    JSONModel_FileConfigItems *FileConfigItems() const { return fileConfigItems.get(); }
+    JSONModel_FileConfigItem *ConfigItem() const { return configItem; }
+    qint32 LastFileStageID() const { return lastFileStageID; }
+
+    // ---- Text forms of the documents --------------------------------------------------------------
+
+    // Blank text and "null" give an empty document; raises JsonReadError for other unreadable text.
+    static std::unique_ptr<TMeasures> FromMeasureString(const QString &text);
+    static std::unique_ptr<Proposals> FromProposalsString(const QString &text);
+    // The empty text for no document.
+    static QString ToMeasureString(const TMeasures *document);
+    static QString ToProposalsString(const Proposals *document);
+
+    // ---- Lookups: references into the documents, none when not found ----------------------------
+
+    Measure *GetMeasure(const QString &measureID) const;
+    Proposal *GetProposal(const QString &id) const;
+    TransformationV1 *GetTransformation(const QString &measureID, const QString &transformationID) const;
+    // The first live occurrence of the transformation in that area.
+    AreaTarget *GetOccurence(const QString &transformationID, const QString &measureID, const QString &areaID) const;
+    Measure *GetMeasureForTransformation(const QString &transformationID) const;
+    // When several areas share the identifier, the last of them.
+    TIBF_Area *GetAreaForID(const QString &areaID) const;
+    // When several areas share the identifier, the name of the first of them.
+    QString GetAreaNameForGUID(const QString &theGUID) const;
+    bool TryGetTransformationForAreaItem(
+        const QString &measureID, const QString &areaItemHash, QString &transformationID) const;
+    bool TryGetMeasureForAreaItem(const QString &areaItemHash, QString &measureID, int &measureCount) const;
+    QList<TransformationV1 *> FindAssociatedItems(
+        const QString &searchMeasureID, const QString &associatedTransformationID, const QString &areaID) const;
+    QString FindChangeCountTransformation(const QString &itemHash, const QString &measureID) const;
+    Measure *FindMeasureForIncentive(const QString &incentiveID) const;
+    ManualIncentive *GetMeasureIncentiveManual(const QString &measureID, const QString &itemID) const;
+    CalculatedIncentive *GetMeasureIncentiveCalculated(const QString &measureID, const QString &itemID) const;
+    QList<ManualIncentive *> GetMeasureIncentivesForProposalManual(const QString &proposalID) const;
+    QList<CalculatedIncentive *> GetMeasureIncentivesForProposalCalculated(const QString &proposalID) const;
+    ManualIncentive *GetAdditionalProposalIncentive(const QString &proposalID, const QString &itemID) const;
+    AdditionalCostItem *GetAddtionalProposalItem(const QString &proposalID, const QString &itemID) const;
+
+    // The measure after every measure it depends on ("scopeMeasureID"), each once.
+    QList<Measure *> GetMeasureDependencyList(const QString &measureID) const;
+    // The proposal's measures, each after its dependencies, each once.
+    QList<Measure *> GetMeasuresForProposal(const QString &proposalID) const;
+    QList<Measure *> GetCollectorMeasures() const;
+    bool CheckProposalOnlyContainsProposalMeasures(const QString &proposalID) const;
+    int GetRecommendedNoteCount() const;
+    std::vector<TRecommendedNoteInfo> GetRecommendedNotes() const;
+
+    // ---- Editing measures and transformations: in memory only, written by UpdateFile --------------
+
+    // Each appends a new transformation to the measure and returns its new identifier, also when
+    // the measure does not exist (the transformation is then dropped).
+    QString AppendAddItem(const QString &itemJSON, const QString &measureID);
+    QString AppendExchangeItem(const QString &itemHash, const QString &itemJSON, const QString &measureID);
+    QString AppendAssociateItem(
+        const QString &associatedItemTransformationID, const QString &itemJSON, const QString &measureID);
+    QString AppendAssociateItemToExistingItem(
+        const QString &itemHash, const QString &itemJSON, const QString &measureID);
+    QString AppendChangeCountItem(const QString &itemHash, const QString &measureID);
+    // The measure takes the transformation over and stamps it with the current user. Raises when
+    // the measure already holds a transformation of that identifier.
+    void AppendTransformation(Measure *measure, std::unique_ptr<TransformationV1> transformation);
+
+    // Revives the occurrence of that area (exact identifier) with the new count, or appends one.
+    void AppendAreaTargetCount(
+        const QString &transformationID, const QString &measureID, const QString &areaID, qint32 newCOunt);
+    void UpdateSpecificItemAreaTargetCount(
+        const QString &itemID, const QString &measureID, const QString &areaID, qint32 newCOunt);
+    void UpdateOperatingScheduleInOccurence(const QString &transformationID, const QString &measureID,
+        const QString &areaID, bool useOperatingSchedule, double newOperatingSchedule,
+        double newOperatingScheduleInPeak);
+    void UpdateItemCosts(const QString &itemID, double unitCost, double installationCost, double maintananceItemCost,
+        double maintananceItemInstallationCost, double maintananceItemOtherCost, double unitPrice,
+        double installationPrice, double taxMaterial, double taxInstallation, const QString &measureID,
+        const QString &fundingSourceName);
+    void UpdateItemLifetime(const QString &itemID, double newLifetime, const QString &measureID);
+    void UpdateItemMultiplier(const QString &itemID, double newMultiplier, const QString &measureID);
+    void UpdateItemAreaTargets(
+        const QString &itemID, const QString &measureID, std::unique_ptr<JsonArray<AreaTarget>> targets);
+    // Puts another item into the transformation, with the item's costs and no prices.
+    void ExchangeTransformationItem(const QString &itemJSON, const QString &measureID, const QString &transformationID);
+
+    // Marks the occurrence of that area deleted (it stays in the list); true only for a
+    // transformation whose action has no occurrences at all.
+    bool RemoveOccurence(const QString &transformationID, const QString &measureID, const QString &areaID,
+        QStringList &removableAssociatedTransformationIDs);
+    void RemoveOccurenceInAllTransformations(const QString &areaID);
+    void RemoveOccurencesForHashInAllTransformations(const QString &areaItemHash, const QStringList &areas);
+    void ChangeHashInAllTransformations(const QString &areaItemHash, const QString &newHash);
+    void ChangeHashInSpecificTransformations(
+        const QString &areaItemHash, const QString &newHash, const QStringList &areas);
+    // Moves the occurrence in one area into a new transformation with another item; returns the new
+    // transformation's identifier, empty when there is nothing to split.
+    QString SplitTransformation(const QString &originalTransformationID, const QString &measureID,
+        const QString &areaID, const QString &itemJSON);
+    // A complete, independent copy that keeps the identifier.
+    static std::unique_ptr<TransformationV1> CloneTransformation(const TransformationV1 &transformation);
+    void DeleteTransformation(const QString &itemID, const QString &measureID);
+    // Also takes the measure out of every proposal and every scope list.
+    void DeleteMeasure(const QString &measureID);
+    ManualIncentive *AddMeasureIncentive(const QString &measureID);
+    void DeleteMeasureIncentive(const QString &measureID, const QString &itemID);
+
+private:
+    std::unique_ptr<TransformationV1> newTransformation(const QString &operation, const QString &itemJSON);
+    QString appendNew(std::unique_ptr<TransformationV1> transformation, const QString &measureID);
+    // The first transformation of the measure with that identifier in any letter case.
+    TransformationV1 *transformationOf(const QString &measureID, const QString &itemID) const;
+    void visitDependencies(const QString &measureID, QList<Measure *> &result, QList<Measure *> &path) const;
+    // The transformations of the collector measures that carry a recommendation note.
+    template <typename Visit> void forEachRecommendedNote(Visit visit) const;
+
+    std::unique_ptr<TMeasures> fileMeasures;
+    std::unique_ptr<Proposals> fileProposals;
+    TIBF_File *m_fileRef = nullptr;
+    std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
+    JSONModel_FileConfigItem *configItem = nullptr;
+    qint32 lastFileStageID = 0;
+};
+
+} // namespace kirn

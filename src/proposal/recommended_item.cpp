@@ -1,0 +1,25 @@
+#include "proposal/recommended_item.h"
+
+#include "helpers/log.h"
+#include "model/ibf_area_item.h"
+#include "orm/area_item_text.h"
+
+namespace kirn {
+
+RecommendedItem::RecommendedItem(const QString &itemJSON)
+{
+    try {
+        m_graph = TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo()).DeSerializeStringToAreaItem(itemJSON);
+    } catch (const Error &error) {
+        Log(ltInfo, QStringLiteral("Recommended item text does not read as an area item: %1").arg(error.message()));
+        m_graph.clear();
+    }
+    m_item = dynamic_cast<TIBF_AreaItem *>(m_graph.root());
+}
+
+QString RecommendedItem::ToText() const
+{
+    return m_item ? AreaItemToJSONBase64(m_item) : QString();
+}
+
+} // namespace kirn
