@@ -3,6 +3,9 @@
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
 
+#include "model/ibf_area_item.h"
+#include "model/local_database.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -103,6 +106,12 @@ ObjectGraph GetAreaItemObject(
     } catch (const std::exception &) {
     }
     return {};
+}
+
+ObjectGraph GetAreaItemObject(const TLocalDatabase &store, const QUuid &id, const QString &className)
+{
+    return GetAreaItemObject(
+        QDir(store.DataFolder()).filePath(QStringLiteral("CSV")), id, className, TIBF_AreaItem::staticClassInfo());
 }
 
 } // namespace kirn

@@ -2,6 +2,10 @@
 
 #include "orm/graph_test_model.h"
 
+#include "fixtures/store_folder.h"
+#include "model/ibf_area_item.h"
+#include "model/model_registration.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +74,31 @@ TEST_F(CatalogItemLookupTest, ClassNamesMustBePlainFileNames)
     const QString relative = QStringLiteral("../") + QDir(outside.path()).dirName() + QStringLiteral("/Lamps");
     for (const QString &name : { relative, outside.path() + QStringLiteral("/Lamps"), QStringLiteral("..") })
         EXPECT_FALSE(lookup("{33333333-3333-3333-3333-333333333333}", name)) << name.toStdString();
+}
+
+TEST(CatalogItemLookupStoreTest, TheStoreLooksInTheCatalogFolderOfItsDataFolder)
+{
+    RegisterModelClasses();
+    StoreFolder folder;
+    TLocalDatabase store(folder.setup);
+    const QString csv = QDir(store.DataFolder()).filePath(QStringLiteral("CSV"));
+    ASSERT_TRUE(QDir().mkpath(csv));
+    QFile file(QDir(csv).filePath(QStringLiteral("ZAZ_Lighting.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "{99999999-9999-9999-9999-999999999999},Lighting,LED,4 ft,\"T8, 18 W\","
+        "\"{\"$typename\":\"ZAZ_AreaItem\",\"$id\":1,\"$selfcontained\":true,"
+        "\"ID\":\"{99999999-9999-9999-9999-999999999999}\",\"Name\":\"T8 tube\",\"ItemCount\":2,\"ID\":null}\"\n");
+    file.close();
+
+    const ObjectGraph graph = GetAreaItemObject(
+        store, QUuid(QStringLiteral("{99999999-9999-9999-9999-999999999999}")), QStringLiteral("ZAZ_Lighting"));
+    auto *item = dynamic_cast<TIBF_AreaItem *>(graph.root());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Name(), QStringLiteral("T8 tube"));
+    EXPECT_EQ(item->ItemCount(), Nullable<qint32>(2));
+    EXPECT_FALSE(GetAreaItemObject(
+        store, QUuid(QStringLiteral("{99999999-9999-9999-9999-999999999999}")), QStringLiteral("ZAZ_Other")));
 }
 
 TEST(CatalogRowTest, PayloadIsTheRawTextOfTheSixthCell)
