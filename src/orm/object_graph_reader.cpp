@@ -5,6 +5,7 @@
 #include "helpers/number_text.h"
 #include "orm/base64_lines.h"
 #include "orm/json_value.h"
+#include "orm/object_graph_meter.h"
 #include "orm/object_graph_writer.h"
 
 #include "model/application_link.h"
@@ -135,6 +136,7 @@ TVeltrinJsonDeserializer::~TVeltrinJsonDeserializer() = default;
 TBOBaseObject *TVeltrinJsonDeserializer::FromJson(const JsonValue &value, const ClassInfo &rootClass)
 {
     DeserializingMark mark;
+    ObjectGraphMeasurement measurement(QStringLiteral("JsonDeserializer"));
     Scope scope;
     TBOBaseObject *root = readEntity(scope, value);
     if (root && !root->GetClassInfo().inheritsFrom(rootClass))

@@ -3,6 +3,7 @@
 #include "orm/graph_test_model.h"
 #include "orm/json_value.h"
 #include "orm/log_capture.h"
+#include "orm/object_graph_meter.h"
 #include "orm/object_graph_writer.h"
 
 #include "fixtures/model_links.h"
@@ -316,16 +317,27 @@ TEST_F(ObjectGraphReaderTest, ANullRootOrAnUnknownClassGivesNoObject)
         EIncompatibleJsonValueType);
 }
 
-TEST_F(ObjectGraphReaderTest, TheApplicationIsToldWhileAReadRuns)
+TEST_F(ObjectGraphReaderTest, TheApplicationIsToldAndTheMeterTimesWhileAReadRuns)
 {
     struct Link : FakeApplicationLink {
         void SetDeserializing(bool on) override { calls.push_back(on); }
         std::vector<bool> calls;
     } link;
+    struct Meter : ObjectGraphMeter {
+        void Start(const QString &name) override { calls << QStringLiteral("start ") + name; }
+        void Stop(const QString &name) override { calls << QStringLiteral("stop ") + name; }
+        QStringList calls;
+    } meter;
+    InstallObjectGraphMeter(&meter);
     EXPECT_THROW(
         read(R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Locked":1})"), Error);
     read(R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","FileID":"x"})");
-    EXPECT_EQ(link.calls, (std::vector<bool> { true, false, true, false }));
+    InstallObjectGraphMeter(nullptr);
+    read(R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","FileID":"y"})");
+    EXPECT_EQ(link.calls, (std::vector<bool> { true, false, true, false, true, false }));
+    EXPECT_EQ(meter.calls,
+        QStringList({ QStringLiteral("start JsonDeserializer"), QStringLiteral("stop JsonDeserializer"),
+            QStringLiteral("start JsonDeserializer"), QStringLiteral("stop JsonDeserializer") }));
 }
 
 } // namespace
