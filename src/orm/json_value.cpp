@@ -4,63 +4,62 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <limits>
 
 namespace kirn {
 
 namespace {
 
-// Builds the tree from the parser's events. The open containers are kept as pointers: a parent's
-// vector grows only after its open child has ended, so the pointers stay valid.
+// Builds the tree from the parser's events. The children of each open container are gathered in a
+// scratch vector of its depth, whose memory is kept from one container to the next, and moved into
+// the container in one piece when it ends: a container's own vector is allocated once, at its
+// final size. An open container is the last entry of its parent's scratch vector, which does not
+// grow while it is open, so the pointers to open containers stay valid.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
     JsonValue root;
     bool complete = false;
 
-    bool null() override { return add(JsonValue()); }
+    bool null() override
+    {
+        slot(JsonValue::Null);
+        return added();
+    }
     bool boolean(bool value) override
     {
-        JsonValue v;
-        v.kind = JsonValue::Boolean;
-        v.boolean = value;
-        return add(std::move(v));
+        slot(JsonValue::Boolean).boolean = value;
+        return added();
     }
     bool number_integer(number_integer_t value) override
     {
-        JsonValue v;
-        v.kind = JsonValue::Integer;
+        JsonValue &v = slot(JsonValue::Integer);
         v.integer = value;
         v.real = double(value);
         v.text = std::to_string(value);
-        return add(std::move(v));
+        return added();
     }
     bool number_unsigned(number_unsigned_t value) override
     {
-        JsonValue v;
+        const bool fits = value <= number_unsigned_t(std::numeric_limits<qint64>::max());
+        JsonValue &v = slot(fits ? JsonValue::Integer : JsonValue::Real);
         v.text = std::to_string(value);
         v.real = double(value);
-        if (value <= number_unsigned_t(std::numeric_limits<qint64>::max())) {
-            v.kind = JsonValue::Integer;
+        if (fits)
             v.integer = qint64(value);
-        } else {
-            v.kind = JsonValue::Real;
-        }
-        return add(std::move(v));
+        return added();
     }
     bool number_float(number_float_t value, const string_t &text) override
     {
-        JsonValue v;
-        v.kind = JsonValue::Real;
+        JsonValue &v = slot(JsonValue::Real);
         v.real = value;
         v.text = text;
-        return add(std::move(v));
+        return added();
     }
     bool string(string_t &value) override
     {
-        JsonValue v;
-        v.kind = JsonValue::Text;
-        v.text = std::move(value);
-        return add(std::move(v));
+        slot(JsonValue::Text).text = std::move(value);
+        return added();
     }
     bool binary(binary_t &) override { return false; }
     bool start_object(std::size_t) override { return open(JsonValue::Object); }
@@ -75,23 +74,26 @@ public:
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 
 private:
-    JsonValue *place(JsonValue &&value)
+    // A new value of the kind, in the open container (or as the root).
+    JsonValue &slot(JsonValue::Kind kind)
     {
         if (m_stack.empty()) {
-            root = std::move(value);
-            return &root;
+            root.kind = kind;
+            return root;
         }
-        JsonValue &parent = *m_stack.back();
-        if (parent.kind == JsonValue::Array) {
-            parent.elements.push_back(std::move(value));
-            return &parent.elements.back();
+        const size_t depth = m_stack.size() - 1;
+        if (m_stack.back()->kind == JsonValue::Array) {
+            JsonValue &element = m_elements[depth].emplace_back();
+            element.kind = kind;
+            return element;
         }
-        parent.members.push_back(JsonMember { std::move(m_pendingKey), std::move(value) });
-        return &parent.members.back().value;
+        JsonMember &member = m_members[depth].emplace_back();
+        member.key = std::move(m_pendingKey);
+        member.value.kind = kind;
+        return member.value;
     }
-    bool add(JsonValue &&value)
+    bool added()
     {
-        place(std::move(value));
         if (m_stack.empty())
             complete = true;
         return true;
@@ -100,20 +102,35 @@ private:
     {
         if (int(m_stack.size()) >= kMaxJsonDepth)
             return false;
-        JsonValue v;
-        v.kind = kind;
-        m_stack.push_back(place(std::move(v)));
+        m_stack.push_back(&slot(kind));
+        if (m_members.size() < m_stack.size()) {
+            m_members.resize(m_stack.size());
+            m_elements.resize(m_stack.size());
+        }
         return true;
     }
     bool close()
     {
+        JsonValue &container = *m_stack.back();
+        const size_t depth = m_stack.size() - 1;
+        if (container.kind == JsonValue::Object) {
+            std::vector<JsonMember> &gathered = m_members[depth];
+            container.members.assign(
+                std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+            gathered.clear();
+        } else {
+            std::vector<JsonValue> &gathered = m_elements[depth];
+            container.elements.assign(
+                std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+            gathered.clear();
+        }
         m_stack.pop_back();
-        if (m_stack.empty())
-            complete = true;
-        return true;
+        return added();
     }
 
     std::vector<JsonValue *> m_stack;
+    std::vector<std::vector<JsonMember>> m_members; // per depth: members of the open object
+    std::vector<std::vector<JsonValue>> m_elements; // per depth: elements of the open array
     std::string m_pendingKey;
 };
 

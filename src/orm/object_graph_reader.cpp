@@ -146,9 +146,9 @@ TBOBaseObject *TVeltrinJsonDeserializer::FromJson(const JsonValue &value, const 
 
 const ClassInfo *TVeltrinJsonDeserializer::resolveClass(const std::string &typeName)
 {
+    if (const auto it = m_classCache.find(typeName); it != m_classCache.end())
+        return it->second;
     const QString name = fromUtf8(typeName);
-    if (const auto it = m_classCache.constFind(name); it != m_classCache.constEnd())
-        return it.value();
     const QString converted = ConvertTypeName(name);
     const QString simple = converted.section(QLatin1Char('.'), -1);
     const ClassInfo *found = Reflection().FindTypeBySimpleName(simple);
@@ -160,7 +160,7 @@ const ClassInfo *TVeltrinJsonDeserializer::resolveClass(const std::string &typeN
     }
     if (found && !found->inheritsFrom(TBOBaseObject::staticClassInfo()))
         found = nullptr;
-    m_classCache.insert(name, found);
+    m_classCache.emplace(typeName, found);
     return found;
 }
 
@@ -172,42 +172,87 @@ QString TVeltrinJsonDeserializer::identityKey(const std::string &typeName, const
     return name + QLatin1Char('.') + key;
 }
 
+namespace {
+
+// The members of an object that say what it is, each the first of its name.
+struct Markers {
+    const JsonValue *ref = nullptr;
+    const JsonValue *reference = nullptr;
+    const JsonValue *typeName = nullptr;
+    const JsonValue *id = nullptr;
+    const JsonValue *number = nullptr;
+    bool selfContained = false;
+};
+
+Markers markersOf(const JsonValue &value)
+{
+    Markers markers;
+    for (const JsonMember &member : value.members) {
+        const std::string &key = member.key;
+        if (key == "ID") {
+            if (!markers.id)
+                markers.id = &member.value;
+        } else if (!key.empty() && key.front() == '$') {
+            if (key == "$typename") {
+                if (!markers.typeName)
+                    markers.typeName = &member.value;
+            } else if (key == "$id") {
+                if (!markers.number)
+                    markers.number = &member.value;
+            } else if (key == "$ref") {
+                if (!markers.ref)
+                    markers.ref = &member.value;
+            } else if (key == "$reference") {
+                if (!markers.reference)
+                    markers.reference = &member.value;
+            } else if (key == "$selfcontained") {
+                markers.selfContained = true;
+            }
+        }
+    }
+    return markers;
+}
+
+} // namespace
+
 TBOBaseObject *TVeltrinJsonDeserializer::readEntity(Scope &scope, const JsonValue &value)
 {
     if (!value.isObject())
         return nullptr;
-    if (const JsonValue *ref = value.find("$ref")) {
+    const Markers markers = markersOf(value);
+    if (const JsonValue *ref = markers.ref) {
         if (ref->kind != JsonValue::Integer)
             throw EIncompatibleJsonValueType(QStringLiteral("$ref: Not a JSON integer"));
         return scope.value(ref->integer, nullptr);
     }
-    if (value.has("$reference"))
+    if (markers.reference)
         return readReferenced(value);
-    const JsonValue *typeName = value.find("$typename");
+    const JsonValue *typeName = markers.typeName;
     if (!typeName || typeName->kind != JsonValue::Text)
         return nullptr;
     const ClassInfo *classInfo = resolveClass(typeName->text);
     if (!classInfo)
         return nullptr;
-    const JsonValue *id = value.find("ID");
+    const JsonValue *id = markers.id;
     if (!id) {
         Log(ltInfo, QStringLiteral("Json object of class %1 without ID passed over").arg(classInfo->name()));
         return nullptr;
     }
-    const QString key = identityKey(typeName->text, id->toText());
+    const QString idText = id->toText();
+    const QString key = identityKey(typeName->text, idText);
     TBOBaseObject *entity = m_objectMap.value(key, nullptr);
     if (!entity) {
         if (!m_onFindObject)
             throw EIncompatibleJsonValueType(QStringLiteral("OnFindObject not assigned"));
-        entity = m_onFindObject(*this, *classInfo, id->toText());
+        entity = m_onFindObject(*this, *classInfo, idText);
         if (!entity)
             return nullptr;
         m_objectMap.insert(key, entity);
     }
 
     Scope ownScope;
-    Scope &memberScope = value.has("$selfcontained") ? ownScope : scope;
-    if (const JsonValue *number = value.find("$id"); number && number->kind == JsonValue::Integer)
+    Scope &memberScope = markers.selfContained ? ownScope : scope;
+    if (const JsonValue *number = markers.number; number && number->kind == JsonValue::Integer)
         memberScope.insert(number->integer, entity);
     readMembers(memberScope, *entity, entity->GetClassInfo(), value);
 
@@ -217,39 +262,55 @@ TBOBaseObject *TVeltrinJsonDeserializer::readEntity(Scope &scope, const JsonValu
     return entity;
 }
 
+TVeltrinJsonDeserializer::Target TVeltrinJsonDeserializer::resolveTarget(const ClassInfo &classInfo, const QString &key)
+{
+    Target target = findTarget(classInfo, key);
+    if (!target)
+        target = findTarget(classInfo, QLatin1Char('_') + key);
+    if (!target) {
+        // A member without property, written under its field name less the "F".
+        target.field = classInfo.FindField(QString(QLatin1Char('F') + key));
+    }
+    if (target) {
+        const QString member = target.field ? MemberKey(target.field->name()) : target.property->name();
+        target.base64Text = member.compare(QLatin1String("FileMeasures"), Qt::CaseInsensitive) == 0
+            || member.compare(QLatin1String("FileProposals"), Qt::CaseInsensitive) == 0
+            || member.compare(QLatin1String("MeasureLibrary"), Qt::CaseInsensitive) == 0;
+    }
+    return target;
+}
+
 void TVeltrinJsonDeserializer::readMembers(
     Scope &scope, TBOBaseObject &entity, const ClassInfo &classInfo, const JsonValue &value)
 {
+    // Every key of a class is looked up once per reader.
+    std::unordered_map<std::string, Target> &targets = m_targets[&classInfo];
     bool keyRead = false;
     for (const JsonMember &member : value.members) {
         if (isMarkerKey(member.key))
             continue;
-        const QString key = fromUtf8(member.key);
-        Target target;
         if (member.key == "ID") {
             // An object carries "ID" twice when its class has a text member FID besides its key: the
             // first is the key the object was found under, a later one is that text member.
             if (keyRead) {
+                Target target;
                 target.field = classInfo.FindField(u"FID");
-                if (target.field && target.field->type().kind() != TypeInfo::Kind::Text)
-                    target.field = nullptr;
-                if (target.field)
+                if (target.field && target.field->type().kind() == TypeInfo::Kind::Text)
                     loadMember(scope, entity, target, member.value);
                 continue;
             }
             keyRead = true;
         }
-        target = findTarget(classInfo, key);
-        const QString prefixedKey = QLatin1Char('_') + key;
-        if (!target)
-            target = findTarget(classInfo, prefixedKey);
-        if (!target) {
-            // A member without property, written under its field name less the "F".
-            target.field = classInfo.FindField(QString(QLatin1Char('F') + key));
-        }
+        auto found = targets.find(member.key);
+        if (found == targets.end())
+            found = targets.emplace(member.key, resolveTarget(classInfo, fromUtf8(member.key))).first;
+        const Target &target = found->second;
         if (target) {
             loadMember(scope, entity, target, member.value);
-        } else if (!isSilentKey(prefixedKey)) {
+            continue;
+        }
+        const QString prefixedKey = QLatin1Char('_') + fromUtf8(member.key);
+        if (!isSilentKey(prefixedKey)) {
             Log(ltInfo,
                 QStringLiteral("Json Property not found:  %1: %2").arg(prefixedKey, fromUtf8(member.value.jsonText())));
         }
@@ -483,10 +544,7 @@ Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &ty
         switch (value.kind) {
         case JsonValue::Text: {
             const QString text = value.toText();
-            const QString member = target.field ? MemberKey(target.field->name()) : target.property->name();
-            if (member.compare(QLatin1String("FileMeasures"), Qt::CaseInsensitive) == 0
-                || member.compare(QLatin1String("FileProposals"), Qt::CaseInsensitive) == 0
-                || member.compare(QLatin1String("MeasureLibrary"), Qt::CaseInsensitive) == 0) {
+            if (target.base64Text) {
                 if (text == QLatin1String("null"))
                     return Value::text(QString());
                 return Value::text(QString::fromUtf8(DecodeBase64Lines(text)));

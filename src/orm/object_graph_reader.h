@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kirn {
@@ -84,6 +85,8 @@ private:
     struct Target {
         const FieldInfo *field = nullptr;
         const PropertyInfo *property = nullptr;
+        // One of the text members the format carries as Base64 ("FileMeasures" …).
+        bool base64Text = false;
         explicit operator bool() const { return field || property; }
         const TypeInfo &type() const;
         const QString &name() const;
@@ -103,12 +106,16 @@ private:
     const ClassInfo *resolveClass(const std::string &typeName);
     QString identityKey(const std::string &typeName, const QString &key);
     static Target findTarget(const ClassInfo &classInfo, const QString &key);
+    // The member a key of the document leads to: a field or property of that name, then of that
+    // name with "_" in front, then a field "F" + key; none when there is none.
+    static Target resolveTarget(const ClassInfo &classInfo, const QString &key);
 
     TFindObjectEvent m_onFindObject;
     TTryResolveEvent m_onTryResolveFromDatabase;
     TObjectCreatedEvent m_onEntityCreated;
     QHash<QString, TBOBaseObject *> m_objectMap;
-    QHash<QString, const ClassInfo *> m_classCache;
+    std::unordered_map<std::string, const ClassInfo *> m_classCache;
+    std::unordered_map<const ClassInfo *, std::unordered_map<std::string, Target>> m_targets;
     std::vector<TBOBaseObject *> m_entities;
     std::vector<TDeferredLoadItem> m_deferredLoadItems;
 };
