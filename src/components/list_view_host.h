@@ -56,6 +56,8 @@ public:
     virtual bool EditMode() const = 0;
     // The control's width, which the row appearances lay their objects out from.
     virtual double Width() const = 0;
+    // The margins inside each row, as set.
+    virtual QMarginsF ItemSpaces() const = 0;
     // The item spaces, with the scroll bar's width added on the right where it takes room.
     virtual QMarginsF GetFinalItemSpaces(bool forceIncludeScrollBar) const = 0;
     // Set while the control reloads every row after a new style.
