@@ -4,6 +4,7 @@
 #include "components/kinetic_scroller.h"
 #include "components/list_errors.h"
 #include "components/list_item_glyph_button.h"
+#include "components/list_item_object.h"
 #include "components/list_view_item.h"
 #include "components/list_view_style.h"
 #include "components/multi_detail_appearances.h"
@@ -45,7 +46,13 @@ TVOCustomListView::TVOCustomListView(QWidget *parent, const ListPlatformProfile 
     InitializeItemAppearance(*m_footerAppearanceProperties);
 
     m_listViewItems = std::make_unique<TVOListViewItems>(this);
-    m_listViewItems->SetOnNotify([this](TVOListViewItem *, TVOListViewItems::Notification) { InvalidateHeights(); });
+    m_listViewItems->SetOnNotify([this](TVOListViewItem *row, TVOListViewItems::Notification action) {
+        InvalidateHeights();
+        // A click waiting for the next tick must not hand out an object of a row that is gone.
+        if (action == TVOListViewItems::Notification::Removed && m_clickEventControl
+            && m_clickEventControl->Owner() == row)
+            m_clickEventControl = nullptr;
+    });
 
     if (HasTouchTracking()) {
         m_aniCalc = std::make_unique<KineticScroller>(m_timerService);
