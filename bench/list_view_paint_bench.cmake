@@ -1,0 +1,1 @@
+kirn_add_benchmark(list_view_paint_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_view_paint_bench.cpp DEPS kirn_components)
