@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kirn {
@@ -20,39 +22,80 @@ QLocale readingLocale()
 
 } // namespace
 
-QString FloatToText(double value)
+int FloatToAscii(double value, char *buffer)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
+    char *out = buffer;
+    const auto put = [&out](const char *text) {
+        while (*text)
+            *out++ = *text++;
+    };
+    if (std::isnan(value)) {
+        put("NAN");
+        return int(out - buffer);
+    }
+    if (std::isinf(value)) {
+        put(value < 0 ? "-INF" : "INF");
+        return int(out - buffer);
+    }
+    if (value == 0) {
+        put("0");
+        return 1;
+    }
 
-    // "d.dddddddddddddde±x": the value rounded to 15 significant digits, leaving the layout to us.
-    const QString scientific = QLocale::c().toString(std::fabs(value), 'e', kSignificantDigits - 1);
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(e);
-    digits.remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(e + 1).toInt(); // value = d.ddd × 10^exponent
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    // "d.dddddddddddddde±xx": the value rounded to 15 significant digits, leaving the layout to us.
+    char scientific[kFloatTextCapacity];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+        std::chars_format::scientific, kSignificantDigits - 1);
+    const char *e = std::find(scientific, written.ptr, 'e');
+    char digits[kSignificantDigits];
+    int count = 0;
+    for (const char *c = scientific; c < e; ++c) {
+        if (*c != '.')
+            digits[count++] = *c;
+    }
+    int exponent = 0; // value = d.ddd × 10^exponent
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    const auto putDigits = [&out, &digits](int from, int to) {
+        for (int i = from; i < to; ++i)
+            *out++ = digits[i];
+    };
+    const auto putZeros = [&out](int zeros) {
+        for (int i = 0; i < zeros; ++i)
+            *out++ = '0';
+    };
 
-    QString text = value < 0 ? QStringLiteral("-") : QString();
+    if (value < 0)
+        *out++ = '-';
     const int integerDigits = exponent + 1;
     if (integerDigits > kSignificantDigits || integerDigits < -3) {
-        text += digits.left(1);
-        if (digits.size() > 1)
-            text += QLatin1Char('.') + digits.mid(1);
-        text += QLatin1Char('E') + QString::number(exponent);
+        putDigits(0, 1);
+        if (count > 1) {
+            *out++ = '.';
+            putDigits(1, count);
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, buffer + kFloatTextCapacity, exponent).ptr;
     } else if (integerDigits <= 0) {
-        text += QStringLiteral("0.") + QString(-integerDigits, QLatin1Char('0')) + digits;
-    } else if (digits.size() <= integerDigits) {
-        text += digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
+        put("0.");
+        putZeros(-integerDigits);
+        putDigits(0, count);
+    } else if (count <= integerDigits) {
+        putDigits(0, count);
+        putZeros(integerDigits - count);
     } else {
-        text += digits.left(integerDigits) + QLatin1Char('.') + digits.mid(integerDigits);
+        putDigits(0, integerDigits);
+        *out++ = '.';
+        putDigits(integerDigits, count);
     }
-    return text;
+    return int(out - buffer);
+}
+
+QString FloatToText(double value)
+{
+    char text[kFloatTextCapacity];
+    return QString::fromLatin1(text, FloatToAscii(value, text));
 }
 
 double TextToFloat(const QString &text, bool *ok)

@@ -12,6 +12,11 @@ namespace kirn {
 // magnitude is below 0.0001; "INF", "-INF" and "NAN" for the special values.
 QString FloatToText(double value);
 
+// The same text as ASCII characters written into a buffer of at least kFloatTextCapacity bytes,
+// for writers that produce bytes (the object hash); returns the number of characters written.
+constexpr int kFloatTextCapacity = 32;
+int FloatToAscii(double value, char *buffer);
+
 // Reads a decimal number with "." as decimal separator and an optional exponent; surrounding blanks
 // are ignored. Sets *ok to false and returns 0 when the text is not a number.
 double TextToFloat(const QString &text, bool *ok = nullptr);

@@ -1,6 +1,10 @@
 #include "model/model_services.h"
 
 #include "helpers/error.h"
+#include "helpers/log.h"
+#include "model/json/dynamic_visibilities.h"
+#include "model/object_hash.h"
+#include "model/temporary_value_list_overrides.h"
 
 #include <atomic>
 
@@ -16,36 +20,45 @@ ModelServices &defaultServices()
 
 std::atomic<ModelServices *> installedServices { nullptr };
 
-[[noreturn]] void noVisibilityModel()
-{
-    throw Error(QStringLiteral("The dynamic visibility model is not available"));
-}
-
 } // namespace
 
-QString ModelServices::GetObjectHash(const TBOBaseObject &) const
+QString ModelServices::GetObjectHash(const TBOBaseObject &object) const
 {
-    return QString();
+    return kirn::GetObjectHash(object);
 }
 
 DynamicVisibilitiesPtr ModelServices::NewDynamicVisibilities() const
 {
-    noVisibilityModel();
+    return DynamicVisibilitiesPtr(new JSONDynamicVisibilities);
 }
 
-DynamicVisibilitiesPtr ModelServices::ReadDynamicVisibilities(const QString &) const
+DynamicVisibilitiesPtr ModelServices::ReadDynamicVisibilities(const QString &json) const
 {
-    noVisibilityModel();
+    const QString text = json.trimmed();
+    if (text.isEmpty() || text == u"null")
+        return nullptr;
+    return DynamicVisibilitiesPtr(JSONDynamicVisibilities::FromJSONString(text).release());
 }
 
-QString ModelServices::WriteDynamicVisibilities(const JSONDynamicVisibilities &) const
+QString ModelServices::WriteDynamicVisibilities(const JSONDynamicVisibilities &visibilities) const
 {
-    noVisibilityModel();
+    return visibilities.ToJSONString();
 }
 
-void ModelServices::FreeDynamicVisibilities(JSONDynamicVisibilities *) const
+void ModelServices::FreeDynamicVisibilities(JSONDynamicVisibilities *visibilities) const
 {
-    // The default makes no model, so there is none to free.
+    delete visibilities;
+}
+
+QStringList ModelServices::GetValueListStrings(
+    const TIBF_Program *, const QString &valueListClassIdentifier, bool &) const
+{
+    return temporaryValueListOverrides.GetOverride(valueListClassIdentifier).valueOr(QStringList());
+}
+
+void ModelServices::ShowMessage(const QString &message) const
+{
+    Log(ltInfo, message);
 }
 
 void DynamicVisibilitiesDeleter::operator()(JSONDynamicVisibilities *visibilities) const

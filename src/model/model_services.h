@@ -1,15 +1,19 @@
-// Services the entities use that live in libraries built on top of the model: the object hash
-// and the dynamic-visibility JSON model. Those libraries install their implementation at start;
-// the default hashes to the empty text and knows no visibility model.
+// Services the entities use through a seam that tests and the application may replace: the object
+// hash, the dynamic-visibility JSON model, the value-list lookup and messages to the user. The
+// default computes the real hash and reads and writes the real visibility model; it knows no
+// value list besides the temporary overrides and logs messages: the application installs the
+// full value-list lookup and its message box.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace kirn {
 
 class TBOBaseObject;
+class TIBF_Program;
 class JSONDynamicVisibilities;
 
 // Frees a visibility model through the installed services (the model's class is defined above
@@ -23,7 +27,7 @@ class ModelServices {
 public:
     virtual ~ModelServices() = default;
 
-    // The object hash (32 upper-case hexadecimal digits).
+    // The object hash (32 upper-case hexadecimal digits; empty for an area).
     virtual QString GetObjectHash(const TBOBaseObject &object) const;
 
     // A new, empty visibility model.
@@ -34,6 +38,15 @@ public:
     virtual QString WriteDynamicVisibilities(const JSONDynamicVisibilities &visibilities) const;
     // Frees a model made by the two operations above.
     virtual void FreeDynamicVisibilities(JSONDynamicVisibilities *visibilities) const;
+
+    // The texts of a value list for the program (none allowed); may replace the flag that tells
+    // whether typed values are accepted too.
+    virtual QStringList GetValueListStrings(
+        const TIBF_Program *program, const QString &valueListClassIdentifier, bool &isManualEntry) const;
+
+    // Tells the user something the model layer found (the application shows a message box); the
+    // default logs it.
+    virtual void ShowMessage(const QString &message) const;
 };
 
 ModelServices &GModelServices();

@@ -100,7 +100,6 @@ TEST(AreaItemTest, ExpressionsSkipEmptySlots)
 
 TEST(AreaItemTest, DynamicVisibilityColumn)
 {
-    FakeModelServices services;
     const struct {
         Nullable<QString> column;
         bool model;

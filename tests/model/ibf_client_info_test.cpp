@@ -1,9 +1,9 @@
 #include "model/ibf_client_info.h"
 
 #include "fixtures/change_recorder.h"
-#include "fixtures/fake_visibilities.h"
 #include "fixtures/model_links.h"
 #include "fixtures/qt_print.h"
+#include "model/json/dynamic_visibilities.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +88,17 @@ TEST(ClientInfoTest, EachSlotSetterWritesOnlyItsOwnSlot)
 
 TEST(ClientInfoTest, DynamicVisibilitiesGoThroughTheColumn)
 {
-    FakeModelServices services;
+    const QString empty = QStringLiteral("{\"items\":[]}");
+    const QString hidden
+        = QStringLiteral("{\"items\":[{\"mappedPropertyName\":\"zip\",\"isVisible\":false,\"backgroundColor\":0}]}");
     TIBF_ClientInfo record;
-    EXPECT_EQ(record.GetDynamicVisibilities()->json, QStringLiteral("{}"));
+    EXPECT_EQ(record.GetDynamicVisibilities()->ToJSONString(), empty);
     ChangeRecorder recorder(record);
     record.SetDynamicVisibilities(nullptr);
     EXPECT_EQ(record.DynamicVisibility(), Nullable<QString>(QString()));
-    EXPECT_EQ(record.GetDynamicVisibilities()->json, QStringLiteral("{}"));
-    const JSONDynamicVisibilities model { QStringLiteral("{\"items\":[]}") };
+    EXPECT_EQ(record.GetDynamicVisibilities()->ToJSONString(), empty);
+    JSONDynamicVisibilities model;
+    model.AddOrModify(QStringLiteral("Zip"), false);
     record.SetDynamicVisibilities(&model);
     record.SetDynamicVisibilities(&model);
     const std::vector<ChangeReport> expected = {
@@ -104,7 +107,7 @@ TEST(ClientInfoTest, DynamicVisibilitiesGoThroughTheColumn)
         { "DynamicVisibility", false },
     };
     EXPECT_EQ(recorder.take(), expected);
-    EXPECT_EQ(record.GetDynamicVisibilities()->json, QStringLiteral("{\"items\":[]}"));
+    EXPECT_EQ(record.GetDynamicVisibilities()->ToJSONString(), hidden);
     record.SetDynamicVisibility(QStringLiteral("bad"));
     EXPECT_THROW(record.GetDynamicVisibilities(), Error);
 }

@@ -46,6 +46,8 @@ OrderedJson valueToJson(const Value &value)
         return utf8(value.toEnum().name);
     case Value::Kind::Object: {
         const ReflectedObject *object = value.toObject();
+        if (const auto *raw = dynamic_cast<const JsonRawValue *>(object))
+            return raw->json();
         if (const auto *records = dynamic_cast<const JsonArrayBase *>(object)) {
             OrderedJson array = OrderedJson::array();
             for (qsizetype i = 0; i < records->count(); ++i) {
@@ -168,6 +170,10 @@ Value scalarValue(const FieldInfo &field, const TypeInfo &type, const OrderedJso
 
 void readArray(const FieldInfo &field, ReflectedObject *arrayObject, const OrderedJson &json)
 {
+    if (auto *raw = dynamic_cast<JsonRawValue *>(arrayObject)) {
+        raw->setJson(json);
+        return;
+    }
     if (auto *records = dynamic_cast<JsonArrayBase *>(arrayObject)) {
         records->clear();
         if (json.is_null())

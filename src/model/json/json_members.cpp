@@ -29,6 +29,12 @@ const TypeInfo &TypeOfImpl<JsonByteArray>::get()
     return type;
 }
 
+const TypeInfo &TypeOfImpl<JsonRawValue>::get()
+{
+    static const TypeInfo type(TypeInfo::Kind::List, QStringLiteral("TJSONValue"), false);
+    return type;
+}
+
 } // namespace detail
 
 } // namespace kirn

@@ -1,8 +1,8 @@
 // The member kinds of the JSON models kept in entity columns, made known to the reflection
 // registry so that the one JSON marshaller can read and write every model: an owned record that
 // may be absent (std::unique_ptr, written as null when absent), an owned array of records, an
-// array of texts and an array of bytes (written as numbers). Models are declared with
-// KIRN_JSON_MODEL and a member list:
+// array of texts, an array of bytes (written as numbers) and a JSON value passed on as it came. Models are declared
+// with KIRN_JSON_MODEL and a member list:
 //
 //   #define KIRN_JSON_MEMBERS_JSONModel_Thing(E)
 //       E(QString, name)
@@ -18,6 +18,8 @@
 
 #include "helpers/error.h"
 #include "model/class_builder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QByteArray>
 #include <QStringList>
@@ -155,6 +157,18 @@ private:
     QByteArray m_bytes;
 };
 
+// A JSON value kept as it came, for a member whose model the reader does not need to know (it is
+// passed on as text to the column that holds it). Null when nothing was read.
+class JsonRawValue : public ReflectedObject {
+public:
+    const nlohmann::ordered_json &json() const { return m_json; }
+    void setJson(nlohmann::ordered_json json) { m_json = std::move(json); }
+    bool isNull() const { return m_json.is_null(); }
+
+private:
+    nlohmann::ordered_json m_json;
+};
+
 namespace detail {
 
 // An owned record reads as its object (Empty when absent). Writing one hands the object over to
@@ -186,6 +200,8 @@ template <> struct ValueTraits<JsonTextArray> : ArrayValueTraits<JsonTextArray> 
 };
 template <> struct ValueTraits<JsonByteArray> : ArrayValueTraits<JsonByteArray> {
 };
+template <> struct ValueTraits<JsonRawValue> : ArrayValueTraits<JsonRawValue> {
+};
 
 template <typename R> struct TypeOfImpl<std::unique_ptr<R>> {
     static const TypeInfo &get()
@@ -208,6 +224,9 @@ template <> struct TypeOfImpl<JsonTextArray> {
     static const TypeInfo &get();
 };
 template <> struct TypeOfImpl<JsonByteArray> {
+    static const TypeInfo &get();
+};
+template <> struct TypeOfImpl<JsonRawValue> {
     static const TypeInfo &get();
 };
 

@@ -17,5 +17,9 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/measures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/proposals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/funding_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/packed_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_download.cpp
 )
-target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)
+find_package(ZLIB REQUIRED)
+target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json PRIVATE ZLIB::ZLIB)
