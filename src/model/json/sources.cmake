@@ -17,5 +17,6 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/measures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/proposals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/funding_sources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_dtos.cpp
 )
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)

@@ -9,4 +9,5 @@ kirn_add_test(kirn_model_json_test
     ${CMAKE_CURRENT_LIST_DIR}/installation_models_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stage_models_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measures_documents_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/drawing_dtos_test.cpp
   DEPS kirn_model kirn_test_fixtures)
