@@ -18,5 +18,6 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/proposals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/funding_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing_dtos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_lookup_tables.cpp
 )
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json)
