@@ -1,7 +1,13 @@
 #include "app/vo_application.h"
 
+#include "app/area_item_lookup.h"
+#include "app/case_engines.h"
 #include "app/catalog_loader_hold.h"
+#include "app/controller_main.h"
+#include "app/data_folders.h"
 #include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/json/stage_models.h"
@@ -18,10 +24,42 @@ const QString CWaitMessage = QStringLiteral("Processing...\r\nThis may take a fe
 
 TVOApplication *GApplication = nullptr;
 
+namespace {
+
+// The catalog search index as the commits see it.
+class AreaItemLookupLoader : public CatalogIndexLoader {
+public:
+    explicit AreaItemLookupLoader(TAreaItemLookup &lookup)
+        : m_lookup(lookup)
+    {
+    }
+    bool IsListAvailable() const override { return m_lookup.GetIsListAvailable(); }
+    void Pause() override { m_lookup.Pause(); }
+    void Resume() override { m_lookup.Resume(); }
+    bool IsPaused() const override { return m_lookup.GetIsPaused(); }
+    bool IsLoaderJobRunning() const override { return !m_lookup.GetIsLoaderFinished(); }
+
+private:
+    TAreaItemLookup &m_lookup;
+};
+
+} // namespace
+
 TVOApplication::TVOApplication()
-    : FStartupObject(std::make_unique<TStartupObject>())
+    : presentationController(std::make_unique<TPresentationController>())
+    , areaItemlookup(std::make_unique<TAreaItemLookup>())
+    , FStartupObject(std::make_unique<TStartupObject>())
+    , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
 {
+    m_catalogIndexLoader = m_lookupLoader.get();
     SetCurrentFile(nullptr);
+    TAreaItemLookupServices services;
+    services.searchIndexPath = [] { return GetCSVFileName(QStringLiteral("searchIndex")); };
+    services.currentFile = [this] { return FcurrentFile; };
+    areaItemlookup->SetServices(std::move(services));
+    FStartupObject->presentScreen = [this](TStartupScreen screen) {
+        presentationController->PresentView(screen == TStartupScreen::Home ? TViewEnum::Home : TViewEnum::Welcome);
+    };
     GApplication = this;
     InstallApplicationLink(this);
 }
@@ -32,6 +70,47 @@ TVOApplication::~TVOApplication()
         InstallApplicationLink(nullptr);
         GApplication = nullptr;
     }
+    if (m_localDatabase && objectStore == m_localDatabase.get())
+        objectStore = nullptr;
+}
+
+void TVOApplication::InitializeMainView(QWidget *view, TControllerMain *controllerMain)
+{
+    MainView = view;
+    presentationController->controllerMain = controllerMain;
+    m_localDatabase = std::make_unique<TLocalDatabase>();
+    objectStore = m_localDatabase.get();
+    try {
+        GetPhotoPath();
+    } catch (const std::exception &error) {
+        Log(ltInfo,
+            QStringLiteral("TVOApplication: failed to create photos directory, ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TVOApplication::Startup()
+{
+    presentationController->InitializeControllers();
+    FStartupObject->StartWorkingAction();
+    areaItemlookup->Initialize();
+    InstallPrograms();
+    GCaseEngines().InstallCustomMeasures();
+    // The on-screen keyboard's automatic mode (IsVKAutoShowModeEnabledOnWindows) has no
+    // counterpart on this platform.
+}
+
+void TVOApplication::StartupForAccountChange()
+{
+    FStartupObject->ClearForAccountChange();
+    FStartupObject->StartWorkingAction();
+    areaItemlookup->Initialize();
+    InstallPrograms();
+}
+
+void TVOApplication::UpdateAreaItemLookup()
+{
+    areaItemlookup->Initialize();
+    InstallPrograms();
 }
 
 void TVOApplication::SetCurrentFile(TIBF_File *file)

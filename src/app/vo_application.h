@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/changed_properties.h"
+#include "app/main_view_application.h"
 #include "app/startup_object.h"
 #include "model/application_link.h"
 
@@ -26,6 +27,10 @@ namespace kirn {
 
 class CatalogIndexLoader;
 class TAreaItemClassMappingHelper;
+class TAreaItemLookup;
+class TControllerMain;
+class TLocalDatabase;
+class TPresentationController;
 class TAreaItemPermissions;
 class TBOBaseObject;
 class TIBF_Area;
@@ -59,12 +64,31 @@ using ProgramLookupTables = QHash<QString, LookupTable>;
 // "Processing..." and "This may take a few moments." on two lines: the wait message of a back change.
 extern const QString CWaitMessage;
 
-class TVOApplication : public ApplicationLink {
+class TVOApplication : public ApplicationLink, public MainViewApplication {
 public:
     TVOApplication();
     ~TVOApplication() override;
     TVOApplication(const TVOApplication &) = delete;
     TVOApplication &operator=(const TVOApplication &) = delete;
+
+    // While the main window is made: keeps the window and its controller, opens (or creates) the
+    // local store as the global objectStore and makes the photo folder.
+    void InitializeMainView(QWidget *view, TControllerMain *controllerMain) override;
+    void SetPopover(QWidget *panel) override { popover = panel; }
+    void SetIdleTickTime(const QDateTime &time) override { IdleTickTime = time; }
+    TPresentationController &PresentationController() override { return *presentationController; }
+    // Once the window is shown: prepares the screens, loads or creates the settings and presents
+    // the first screen, starts loading the catalog index, installs the programs' libraries and the
+    // built-in custom measures.
+    void Startup() override;
+    // After a change of account: the settings and anchor are loaded anew, then the catalog index
+    // and the programs' libraries.
+    void StartupForAccountChange();
+    // Reloads the catalog index and the programs' libraries.
+    void UpdateAreaItemLookup();
+    // Rebuilds the per-program dictionaries from the stored programs. A program whose library does
+    // not read is logged and left without it; the others are installed all the same.
+    void InstallPrograms();
 
     // The start-up object and the settings row it holds.
     TStartupObject &StartupObject() { return *FStartupObject; }
@@ -133,7 +157,8 @@ public:
     bool isDeserializing() const { return m_deserializing.load(); }
     void SetDeserializing(bool value) override { m_deserializing.store(value); }
 
-    // The catalog search-index loader that commits hold while they write; none before it exists.
+    // What commits hold while they write: the catalog search index's loader unless a test puts
+    // another in its place.
     void SetCatalogIndexLoader(CatalogIndexLoader *loader) { m_catalogIndexLoader = loader; }
     CatalogIndexLoader *GetCatalogIndexLoader() const { return m_catalogIndexLoader; }
 
@@ -145,6 +170,10 @@ public:
     {
         FOnSignableDocumentReceived = std::move(handler);
     }
+
+    // Screen navigation and the catalog search index.
+    std::unique_ptr<TPresentationController> presentationController;
+    std::unique_ptr<TAreaItemLookup> areaItemlookup;
 
     // The main window and its pop-over panel, set by the main window; never owned.
     QWidget *MainView = nullptr;
@@ -209,6 +238,8 @@ private:
     void CutControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
 
     std::unique_ptr<TStartupObject> FStartupObject;
+    std::unique_ptr<TLocalDatabase> m_localDatabase;
+    std::unique_ptr<CatalogIndexLoader> m_lookupLoader;
     TIBF_Program *FCurrentProgram = nullptr;
     TIBF_File *FcurrentFile = nullptr;
     qint32 FLastStageID = 0;

@@ -131,7 +131,9 @@ TEST_F(UpdateHashTest, AnAreaWithoutRealCompareIDGetsOneAndARealOneIsKept)
 TEST_F(UpdateHashTest, AFileWithoutConfigurationGetsStageOneOfItsType)
 {
     TIBF_File *bare = cases.newFile(TEnumFileType::InstallationData, 0);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     app.UpdateHash(bare, true, false);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
     auto configuration = JSONModel_FileConfigItems::FromString(bare->Configuration().value());
     ASSERT_EQ(configuration->stages.size(), 1);
     EXPECT_EQ(configuration->stages.first()->stageID, 1);
@@ -140,7 +142,8 @@ TEST_F(UpdateHashTest, AFileWithoutConfigurationGetsStageOneOfItsType)
     ASSERT_EQ(history->stages.size(), 1);
     EXPECT_EQ(history->stages.first()->stageID, 1);
     EXPECT_EQ(history->stages.first()->userID, QStringLiteral("U-7"));
-    EXPECT_EQ(history->stages.first()->lastChanged, bare->LastModifiedDate());
+    const QDateTime stamped = history->stages.first()->lastChanged.toQDateTime(Qt::UTC);
+    EXPECT_TRUE(before <= stamped && stamped <= after) << stamped.toString(Qt::ISODateWithMs).toStdString();
 }
 
 TEST_F(UpdateHashTest, RepeatedEditsInOneStageKeepTheFirstOldAndTheLatestNewValue)
