@@ -1,11 +1,11 @@
 #include "app/area_item_lookup.h"
 
+#include "app/data_folders.h"
 #include "app/item_lookup.h"
 #include "app/search_index_file.h"
 #include "app/worker_thread.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
-#include "helpers/version_strings.h"
 #include "model/ibf_building_info.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"

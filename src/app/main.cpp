@@ -3,41 +3,17 @@
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
 #include "app/icon_font.h"
-#include "app/main_view_application.h"
 #include "app/presentation_controller.h"
 #include "app/shell_services.h"
 #include "app/signal_quit.h"
 #include "app/view_main.h"
+#include "app/vo_application.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
+#include "model/vo_settings.h"
 #include "platform/web/web_process.h"
 
 #include <QApplication>
-
-namespace {
-
-// The application side of the main window: the presentation controller and the start-up, which
-// prepares the screens and shows the first one.
-class ProgramApplication : public kirn::MainViewApplication {
-public:
-    kirn::TPresentationController &PresentationController() override { return m_presentation; }
-    void InitializeMainView(QWidget *, kirn::TControllerMain *controllerMain) override
-    {
-        m_presentation.controllerMain = controllerMain;
-    }
-    void SetPopover(QWidget *) override { }
-    void SetIdleTickTime(const QDateTime &) override { }
-    void Startup() override
-    {
-        m_presentation.InitializeControllers();
-        m_presentation.PresentView(kirn::TViewEnum::Welcome);
-    }
-
-private:
-    kirn::TPresentationController m_presentation;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -54,10 +30,11 @@ int main(int argc, char *argv[])
     kirn::RegisterIconFont();
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 
-    ProgramApplication program;
+    kirn::TVOApplication program;
     kirn::TViewMain window(program);
     kirn::ShellServices &services = kirn::GetShellServices();
     services.presentHome = [&program] { program.PresentationController().Home(); };
+    services.userName = [&program] { return program.Settings() ? program.Settings()->Username() : QString(); };
     services.imageListPicture = [&window](int index) { return window.ImageListPicture(index); };
     window.show();
 

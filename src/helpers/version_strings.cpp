@@ -1,9 +1,6 @@
 #include "helpers/version_strings.h"
 
-#include "helpers/config_file.h"
 #include "helpers/kirn_version.h"
-
-#include <QDir>
 
 #include <cmath>
 
@@ -25,13 +22,6 @@ QString BuildStringOf(const QString &versionText)
     if (parts.isEmpty())
         return QStringLiteral("Build: Undetermined");
     return QStringLiteral("Build: ") + parts.last();
-}
-
-QString GetCSVFileName(const QString &className)
-{
-    const QString root = ConfigFile::dataRoot();
-    const QString folder = root.isEmpty() ? QStringLiteral("KIRN/CSV") : QDir(root).filePath(QStringLiteral("KIRN/CSV"));
-    return QDir(folder).filePath(className + QStringLiteral(".csv"));
 }
 
 bool IsEqual(double value1, double value2, double epsilon)

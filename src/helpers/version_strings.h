@@ -1,5 +1,5 @@
-// The version and build texts shown on the splash and in the build labels, the path of a catalog
-// CSV file and a tolerant comparison of two numbers.
+// The version and build texts shown on the splash and in the build labels, and a tolerant
+// comparison of two numbers.
 #pragma once
 
 #include <QString>
@@ -11,8 +11,6 @@ QString GetVersionString();
 // "Build: " and the last "."-separated part of the version text ("Undetermined" when there is none).
 QString GetBuildString();
 QString BuildStringOf(const QString &versionText);
-// The CSV folder joined with className + ".csv".
-QString GetCSVFileName(const QString &className);
 // value2 - epsilon <= value1 <= value2 + epsilon, bounds included; false when a value is not a number.
 bool IsEqual(double value1, double value2, double epsilon);
 

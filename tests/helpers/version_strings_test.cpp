@@ -39,10 +39,5 @@ TEST(VersionStringsTest, IsEqualIncludesBothBoundsAndRejectsNotANumber)
         EXPECT_EQ(IsEqual(c.value1, c.value2, c.epsilon), c.expected) << c.value1 << " " << c.value2;
 }
 
-TEST(VersionStringsTest, CsvFileNameEndsWithTheClassName)
-{
-    EXPECT_TRUE(GetCSVFileName(QStringLiteral("Lighting")).endsWith(QStringLiteral("KIRN/CSV/Lighting.csv")));
-}
-
 } // namespace
 } // namespace kirn

@@ -579,6 +579,28 @@ bool ObjectManager::isObjectChanged(const void *object)
     return currentRow(*entry, hasListColumns ? listAssignments() : ListAssignments {}) != entry->row;
 }
 
+std::vector<ColumnChange> ObjectManager::changedFields(const void *object)
+{
+    Lock lock(m_mutex);
+    std::vector<ColumnChange> changes;
+    const Entry *entry = entryOf(object);
+    if (!entry)
+        return changes;
+    const EntityClass &entityClass = *entry->entityClass;
+    for (size_t i = 0; i < entityClass.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
+        if (column.kind != RowColumn::Kind::Field)
+            continue;
+        SqlValue current = column.field->read(object);
+        const bool stored = entry->state == EntryState::Stored;
+        if (stored && entry->row[i] == current)
+            continue;
+        changes.push_back(
+            { column.column.name, column.field->memberName, stored ? entry->row[i] : SqlValue(), std::move(current) });
+    }
+    return changes;
+}
+
 void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
 {
     ClassSql &sql = classSql(*entry.entityClass);

@@ -28,6 +28,14 @@ public:
     using Error::Error;
 };
 
+// A field column of a stored object whose value differs from its row as loaded or last written.
+struct ColumnChange {
+    QString columnName;
+    QString memberName;
+    SqlValue oldValue;
+    SqlValue newValue;
+};
+
 class ObjectManager : public LazyLoader {
 public:
     ObjectManager(Database &database, const MappingSet &mappings);
@@ -74,6 +82,9 @@ public:
     // True for an object the manager does not hold or holds without a stored row, else whether a
     // column differs from the row as loaded or last written.
     bool isObjectChanged(const void *object);
+    // The field columns (not references or list columns) whose current value differs from the row
+    // as loaded or last written, in row order; every field for an object without a stored row.
+    std::vector<ColumnChange> changedFields(const void *object);
     // The managed instance of a class (or a class derived from it) and key; none when not held.
     void *managedInstance(const EntityClass &entityClass, const QUuid &key) const;
     // Points the object's loaded references and list members at the managed instances of their

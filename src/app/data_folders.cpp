@@ -1,0 +1,69 @@
+#include "app/data_folders.h"
+
+#include "app/vo_application.h"
+#include "helpers/error.h"
+#include "model/vo_settings.h"
+
+#include <QDir>
+
+namespace kirn {
+
+namespace {
+
+QString ensured(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        throw Error(QStringLiteral("Cannot create the folder %1").arg(path));
+    return path;
+}
+
+// The settings row's data root; the folders are relative to the working folder without one.
+QString settingsRoot()
+{
+    const TVOSettings *settings = GApplication ? GApplication->Settings() : nullptr;
+    return settings ? settings->KIRNDir() : QString();
+}
+
+QString underRoot(const QString &root, const QString &relative)
+{
+    return root.isEmpty() ? QDir::cleanPath(relative) : QDir(root).filePath(relative);
+}
+
+QString underSettingsRoot(const QString &relative)
+{
+    return ensured(underRoot(settingsRoot(), relative));
+}
+
+} // namespace
+
+QString GetKirnDataPath()
+{
+    return underSettingsRoot(QStringLiteral("KIRN"));
+}
+
+QString GetCSVPath()
+{
+    return underSettingsRoot(QStringLiteral("KIRN/CSV"));
+}
+
+QString GetLogoPath()
+{
+    return underSettingsRoot(QStringLiteral("KIRN/LOGOS"));
+}
+
+QString GetHTMLTempPath()
+{
+    return underSettingsRoot(QStringLiteral("KIRN/HTMLTemp"));
+}
+
+QString GetPhotoPath(const ConfigFileLocations &locations)
+{
+    return ensured(underRoot(ConfigFile::dataRoot(locations), QStringLiteral("KIRN/Photos")));
+}
+
+QString GetCSVFileName(const QString &className)
+{
+    return QDir(GetCSVPath()).filePath(className + QStringLiteral(".csv"));
+}
+
+} // namespace kirn

@@ -1,0 +1,195 @@
+#include "app/vo_application.h"
+
+#include "app/area_item_lookup.h"
+#include "app/case_engines.h"
+#include "app/catalog_loader_hold.h"
+#include "app/controller_main.h"
+#include "app/data_folders.h"
+#include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "helpers/log.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/json/stage_models.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace kirn {
+
+const QString CWaitMessage = QStringLiteral("Processing...\r\nThis may take a few moments.");
+
+TVOApplication *GApplication = nullptr;
+
+namespace {
+
+// The catalog search index as the commits see it.
+class AreaItemLookupLoader : public CatalogIndexLoader {
+public:
+    explicit AreaItemLookupLoader(TAreaItemLookup &lookup)
+        : m_lookup(lookup)
+    {
+    }
+    bool IsListAvailable() const override { return m_lookup.GetIsListAvailable(); }
+    void Pause() override { m_lookup.Pause(); }
+    void Resume() override { m_lookup.Resume(); }
+    bool IsPaused() const override { return m_lookup.GetIsPaused(); }
+    bool IsLoaderJobRunning() const override { return !m_lookup.GetIsLoaderFinished(); }
+
+private:
+    TAreaItemLookup &m_lookup;
+};
+
+} // namespace
+
+TVOApplication::TVOApplication()
+    : presentationController(std::make_unique<TPresentationController>())
+    , areaItemlookup(std::make_unique<TAreaItemLookup>())
+    , FStartupObject(std::make_unique<TStartupObject>())
+    , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
+{
+    m_catalogIndexLoader = m_lookupLoader.get();
+    SetCurrentFile(nullptr);
+    TAreaItemLookupServices services;
+    services.searchIndexPath = [] { return GetCSVFileName(QStringLiteral("searchIndex")); };
+    services.currentFile = [this] { return FcurrentFile; };
+    areaItemlookup->SetServices(std::move(services));
+    FStartupObject->presentScreen = [this](TStartupScreen screen) {
+        presentationController->PresentView(screen == TStartupScreen::Home ? TViewEnum::Home : TViewEnum::Welcome);
+    };
+    GApplication = this;
+    InstallApplicationLink(this);
+}
+
+TVOApplication::~TVOApplication()
+{
+    if (GApplication == this) {
+        InstallApplicationLink(nullptr);
+        GApplication = nullptr;
+    }
+    if (m_localDatabase && objectStore == m_localDatabase.get())
+        objectStore = nullptr;
+}
+
+void TVOApplication::InitializeMainView(QWidget *view, TControllerMain *controllerMain)
+{
+    MainView = view;
+    presentationController->controllerMain = controllerMain;
+    m_localDatabase = std::make_unique<TLocalDatabase>();
+    objectStore = m_localDatabase.get();
+    try {
+        GetPhotoPath();
+    } catch (const std::exception &error) {
+        Log(ltInfo,
+            QStringLiteral("TVOApplication: failed to create photos directory, ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TVOApplication::Startup()
+{
+    presentationController->InitializeControllers();
+    FStartupObject->StartWorkingAction();
+    areaItemlookup->Initialize();
+    InstallPrograms();
+    GCaseEngines().InstallCustomMeasures();
+    // The on-screen keyboard's automatic mode (IsVKAutoShowModeEnabledOnWindows) has no
+    // counterpart on this platform.
+}
+
+void TVOApplication::StartupForAccountChange()
+{
+    FStartupObject->ClearForAccountChange();
+    FStartupObject->StartWorkingAction();
+    areaItemlookup->Initialize();
+    InstallPrograms();
+}
+
+void TVOApplication::UpdateAreaItemLookup()
+{
+    areaItemlookup->Initialize();
+    InstallPrograms();
+}
+
+void TVOApplication::SetCurrentFile(TIBF_File *file)
+{
+    FcurrentFile = file;
+    if (file) {
+        SetCurrentProgram(file->_Program());
+        FLastStageID = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault())->GetLastStageID();
+    } else {
+        SetCurrentProgram(nullptr);
+        FLastStageID = 0;
+    }
+    currentProposalIndex = -1;
+}
+
+void TVOApplication::SetCurrentProgram(TIBF_Program *program)
+{
+    if (program == FCurrentProgram)
+        return;
+    FCurrentProgram = program;
+}
+
+void TVOApplication::SaveAnchor()
+{
+    CatalogLoaderHold hold(m_catalogIndexLoader);
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    if (TVOSettings *settings = FStartupObject->settingsObject)
+        manager->SaveOrUpdate(settings);
+    if (TIBF_UserExtension *anchor = FStartupObject->anchorObject)
+        manager->SaveOrUpdate(anchor);
+    manager->Flush();
+}
+
+void TVOApplication::RefreshAnchor()
+{
+    if (TIBF_UserExtension *anchor = FStartupObject->anchorObject)
+        objectStore->ObjectManager()->Refresh(anchor);
+}
+
+void TVOApplication::MarkCurrentFileAsChanged()
+{
+    if (!FcurrentFile || isSynchronizing() || isDeserializing())
+        return;
+    if (TVOFileState *state = FindFileStateObjectForFile(FcurrentFile))
+        state->SetIsModified(true);
+}
+
+bool TVOApplication::IsCurrentFileReadOnly() const
+{
+    return IsFileMarkedAsDone(FcurrentFile);
+}
+
+QString TVOApplication::GetUserID() const
+{
+    const TVOSettings *settings = Settings();
+    return settings ? settings->UserID().valueOrDefault() : QString();
+}
+
+QString TVOApplication::GetUserFullname() const
+{
+    const TVOSettings *settings = Settings();
+    return settings ? settings->FullName().valueOrDefault() : QString();
+}
+
+void TVOApplication::SendSignableDocumentReceived()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        DoOnSignableDocumentReceived();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application, [this] { DoOnSignableDocumentReceived(); }, Qt::BlockingQueuedConnection);
+}
+
+void TVOApplication::DoOnSignableDocumentReceived()
+{
+    if (FOnSignableDocumentReceived)
+        FOnSignableDocumentReceived(this);
+}
+
+} // namespace kirn

@@ -1,0 +1,51 @@
+// The inventory counts of the application object.
+#include "app/area_visibility.h"
+#include "app/vo_application.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
+#include "model/ibf_file.h"
+
+namespace kirn {
+
+namespace {
+
+// Missing, zero and negative counts weigh 1.
+qint32 weight(const Nullable<qint32> &count)
+{
+    const qint32 value = count.valueOr(0);
+    return value < 1 ? 1 : value;
+}
+
+} // namespace
+
+qint32 TVOApplication::GetAreaCount(const TIBF_File *file) const
+{
+    qint32 count = 0;
+    for (const TIBF_Area *area : file->Areas()) {
+        if (IsAreaVisible(area))
+            count += weight(area->AreaCount());
+    }
+    return count;
+}
+
+qint32 TVOApplication::GetAreaItemCount(const TIBF_File *file) const
+{
+    const qint32 lastStageID = GetLastStageID(file);
+    qint32 count = 0;
+    for (const TIBF_Area *area : file->Areas()) {
+        if (!IsAreaVisible(area))
+            continue;
+        for (const TIBF_AreaItem *item : area->AreaItems()) {
+            if (IsAreaItemVisible(item, file->FileType(), lastStageID))
+                count += weight(area->AreaCount()) * weight(item->ItemCount());
+        }
+    }
+    return count;
+}
+
+qint32 TVOApplication::GetAreaItemExistingCount(const TIBF_File *file) const
+{
+    return GetAreaItemCount(file);
+}
+
+} // namespace kirn

@@ -1,0 +1,251 @@
+// Removal and recovery of areas, items and files, and the start-up rehash of all files.
+#include "app/area_visibility.h"
+#include "app/case_engines.h"
+#include "app/case_finders.h"
+#include "app/catalog_loader_hold.h"
+#include "app/file_state_marks.h"
+#include "app/unique_area_items.h"
+#include "app/vo_application.h"
+#include "helpers/date_time.h"
+#include "helpers/log.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
+#include "model/ibf_control_area_item.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/ibf_utility.h"
+#include "model/json/area_item_note_helper.h"
+#include "model/json/drawing_dtos.h"
+#include "model/json/stage_models.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+
+#include <QSet>
+
+namespace kirn {
+
+namespace {
+
+// Runs work with the database's foreign-key checks off and switches them on again, also when it raises.
+template <typename Work> void withoutForeignKeys(Work work)
+{
+    objectStore->DisableForeignKeys();
+    try {
+        work();
+    } catch (...) {
+        objectStore->EnableForeignKeys();
+        throw;
+    }
+    objectStore->EnableForeignKeys();
+}
+
+// The list's members at this moment (loading the list first).
+template <typename T> QList<T *> membersOf(const ObjectList<T> &list)
+{
+    QList<T *> members;
+    for (T *member : list)
+        members.append(member);
+    return members;
+}
+
+template <typename Stage> void stampStage(Stage &stage, const QString &userID, const QString &fullName)
+{
+    stage.lastChanged = DateTime::currentLocal();
+    stage.userID = userID;
+    stage.fullName = fullName;
+}
+
+} // namespace
+
+void TVOApplication::CutControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget)
+{
+    for (TIBF_Area *area : file->Areas()) {
+        for (TIBF_AreaItem *control : area->AreaItems()) {
+            // Only controls hold controlled items.
+            std::vector<TIBF_ControlAreaItem *> cut;
+            for (TIBF_ControlAreaItem *link : control->ControlledItems()) {
+                const TIBF_AreaItem *controlled = FindAreaItemByID(link->AreaItemLinkID());
+                if (controlled && isTarget(controlled))
+                    cut.push_back(link);
+            }
+            for (TIBF_ControlAreaItem *link : cut) {
+                control->ControlledItems().remove(link);
+                SaveAnchor();
+                withoutForeignKeys([&] {
+                    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+                    if (manager->IsManaged(link))
+                        manager->Remove(link);
+                });
+            }
+        }
+    }
+}
+
+void TVOApplication::RemoveAreaItem(TIBF_File *file, TIBF_AreaItem *item)
+{
+    CatalogLoaderHold hold(m_catalogIndexLoader);
+    CutControlLinks(file, [item](const TIBF_AreaItem *controlled) { return controlled == item; });
+
+    auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().valueOrDefault());
+    JSONModel_AreaItemHistoryStage &stage = history->GetEnsuredStage(GetLastStageID(file));
+    TIBF_Area *area = item->Area();
+    GCaseEngines().HandleOnBeforeItemDeleting(FcurrentFile, area, item);
+
+    if (history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated) {
+        if (area)
+            area->AreaItems().remove(item);
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        if (manager->IsManaged(item))
+            manager->Remove(item);
+    } else {
+        history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+        stage.state = JSONModel_AreaItemHistoryItemState::hisDeleted;
+        stage.isDeleted = true;
+        stampStage(stage, GetUserID(), GetUserFullname());
+        item->SetHistory(history->ToString());
+    }
+    if (area) {
+        UpdateHash(area, true, true);
+        UpdateHash(area->_File(), true, true);
+    }
+    hold.Release();
+    SaveAnchor();
+}
+
+void TVOApplication::RemoveArea(TIBF_File *file, TIBF_Area *area)
+{
+    CatalogLoaderHold hold(m_catalogIndexLoader);
+    CutControlLinks(file, [area](const TIBF_AreaItem *controlled) { return controlled->Area() == area; });
+
+    if (FcurrentFile && !FcurrentFile->FileDrawings().valueOrDefault().isEmpty()) {
+        TDrawingDTOs drawings = TDrawingDTOs::FromJson(FcurrentFile->FileDrawings().value());
+        drawings.RemoveAreaLinks(AreaCompareIDText(area));
+        FcurrentFile->SetFileDrawings(drawings.ToJson());
+    }
+
+    auto history = JSONModel_AreaHistoryItems::FromString(area->History().valueOrDefault());
+    JSONModel_AreaHistoryItem &stage = history->GetEnsuredStage(GetLastStageID(file));
+    const bool deleteArea = history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
+    if (deleteArea) {
+        file->Areas().remove(area);
+    } else {
+        history->itemState = JSONModel_AreaItemObjectState::iosDeleted;
+        stage.state = JSONModel_AreaHistoryItemState::hisDeletedArea;
+        stage.isDeleted = true;
+        stampStage(stage, GetUserID(), GetUserFullname());
+        // Its items stay as they are: they are hidden with their area.
+        area->SetHistory(history->ToString());
+    }
+    UpdateHash(file, true, true);
+    hold.Release();
+    SaveAnchor();
+
+    if (!deleteArea)
+        return;
+    CatalogLoaderHold deleteHold(m_catalogIndexLoader);
+    withoutForeignKeys([&] {
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        if (manager->IsManaged(area))
+            manager->Remove(area);
+    });
+}
+
+void TVOApplication::RecoverDeletedArea(TIBF_File *file, TIBF_Area *area)
+{
+    auto history = JSONModel_AreaHistoryItems::FromString(area->History().valueOrDefault());
+    JSONModel_AreaHistoryItem &stage = history->GetEnsuredStage(GetLastStageID(file));
+    if (history->itemState != JSONModel_AreaItemObjectState::iosNewlyCreated) {
+        history->itemState = JSONModel_AreaItemObjectState::iosActive;
+        stage.state = JSONModel_AreaHistoryItemState::hisRecoveredArea;
+        stage.isDeleted = false;
+        stampStage(stage, GetUserID(), GetUserFullname());
+        area->SetHistory(history->ToString());
+        // The area comes back empty: its former items are removed as the user would remove them.
+        const QList<TIBF_AreaItem *> former = membersOf(area->AreaItems());
+        for (TIBF_AreaItem *item : former)
+            RemoveAreaItem(file, item);
+    }
+    SaveAnchor();
+}
+
+void TVOApplication::RemoveFile(TIBF_File *file)
+{
+    if (TIBF_UserExtension *anchor = FStartupObject->anchorObject)
+        anchor->TransferFiles().remove(file);
+    if (FcurrentFile == file)
+        SetCurrentFile(nullptr);
+    withoutForeignKeys([&] {
+        TVOFileState *state = RemoveFileStateObjectForFile(file);
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        if (manager->IsManaged(file))
+            manager->Remove(file);
+        if (state && manager->IsManaged(state))
+            manager->Remove(state);
+    });
+    SaveAnchor();
+}
+
+void TVOApplication::RehashFiles()
+{
+    CatalogLoaderHold hold(m_catalogIndexLoader);
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    const std::vector<TIBF_File *> files = manager->FindAll<TIBF_File>();
+    std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
+    TAreaItemNoteHelper notes;
+    Log(ltInfo, QStringLiteral("Rehash Files - Start"));
+    for (TIBF_File *file : files) {
+        CheckUtilities(file);
+        if (engine)
+            engine->SetFile(file);
+        const TUniqueFileItems groups(file, true);
+        for (const auto &group : groups.Items) {
+            for (TIBF_AreaItem *item : group->areaItems)
+                UpdateHash(item, true, false);
+            const QString newHash = group->areaItems.last()->AreaItemHashID();
+            if (newHash == group->hash)
+                continue;
+            Log(ltInfo, QStringLiteral("Rehash - Hash Changed from %s to %s for %s"),
+                { group->hash, newHash, group->areaItems.first()->Name() });
+            if (engine) {
+                engine->ChangeHashInAllTransformations(group->hash, newHash);
+                engine->UpdateFile();
+            }
+            notes.FromJson(file->AreaItemNotes().valueOrDefault());
+            notes.ChangeNotesHash(group->hash, newHash);
+            file->SetAreaItemNotes(notes.ToJson());
+        }
+        for (TIBF_Area *area : file->Areas())
+            UpdateHash(area, true, false);
+        UpdateHash(file, true, false);
+    }
+    SaveAnchor();
+    Log(ltInfo, QStringLiteral("Rehash Files - Done"));
+}
+
+void TVOApplication::CheckUtilities(TIBF_File *file)
+{
+    const QList<TIBF_Utility *> utilities = membersOf(file->Utilities());
+    QList<TIBF_Utility *> duplicates;
+    for (qsizetype first = 0; first < utilities.size(); ++first) {
+        for (qsizetype later = first + 1; later < utilities.size(); ++later) {
+            if (utilities[later]->FuelType().compare(utilities[first]->FuelType(), Qt::CaseInsensitive) == 0
+                && !duplicates.contains(utilities[later]))
+                duplicates.append(utilities[later]);
+        }
+    }
+    if (duplicates.isEmpty())
+        return;
+    SaveAnchor();
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    for (TIBF_Utility *utility : duplicates) {
+        Log(ltInfo,
+            QStringLiteral(
+                "CheckUtilities: deleted the utility \"%s\" of file %s: its fuel type %s repeats an earlier utility's"),
+            { utility->Name(), file->FileID(), utility->FuelType() });
+        file->Utilities().remove(utility);
+        if (manager->IsManaged(utility))
+            manager->Remove(utility);
+    }
+}
+
+} // namespace kirn

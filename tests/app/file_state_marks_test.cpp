@@ -1,0 +1,123 @@
+// The device's done and changed marks of files, kept in the settings row.
+#include "app/file_state_marks.h"
+#include "fixtures/case_store.h"
+#include "platform/mapper/statement.h"
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+
+namespace {
+
+class FileStateMarksTest : public testing::Test {
+protected:
+    TIBF_File *storedFile(TEnumFileState state = TEnumFileState::InProgress)
+    {
+        TIBF_File *file = cases.newFile();
+        file->SetFileState(state);
+        cases.app.SaveAnchor();
+        return file;
+    }
+
+    qint64 storedStates()
+    {
+        mapper::Statement count(cases.store.SQLiteAdapter(),
+            QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE WHERE LIST_VO_FileState_States_ID IS NOT NULL"));
+        count.step();
+        return count.columnInt64(0);
+    }
+
+    CaseStore cases;
+};
+
+} // namespace
+
+TEST_F(FileStateMarksTest, AFileWithoutEntryFollowsItsOwnState)
+{
+    struct Case {
+        TEnumFileState state;
+        bool done;
+    };
+    const Case table[] = {
+        { TEnumFileState::New, false },
+        { TEnumFileState::InProgress, false },
+        { TEnumFileState::Done, true },
+    };
+    for (const Case &test : table) {
+        TIBF_File *file = storedFile(test.state);
+        EXPECT_EQ(IsFileMarkedAsDone(file), test.done);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        MarkFileAsChanged(file);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        EXPECT_EQ(FindFileStateObjectForFile(file), nullptr);
+    }
+}
+
+TEST_F(FileStateMarksTest, MarkFileAsDoneMakesExactlyOneCommittedEntry)
+{
+    TIBF_File *file = storedFile();
+    MarkFileAsDone(file);
+    MarkFileAsDone(file);
+    ASSERT_EQ(cases.settings().GetFileStates().count(), 1);
+    const TVOFileState *state = cases.settings().GetFileStates().at(0);
+    EXPECT_TRUE(state->MarkedAsDone());
+    EXPECT_EQ(state->IsNewAndLocal(), Nullable<bool>(false));
+    EXPECT_EQ(state->FileOid(), Nullable<QUuid>(file->ID()));
+    EXPECT_TRUE(IsFileMarkedAsDone(file));
+    EXPECT_EQ(storedStates(), 1);
+
+    UndoMarkFileAsDone(file);
+    EXPECT_FALSE(IsFileMarkedAsDone(file));
+}
+
+TEST_F(FileStateMarksTest, UndoingDoneLeavesAFileWhoseOwnStateIsDoneDone)
+{
+    TIBF_File *file = storedFile(TEnumFileState::Done);
+    UndoMarkFileAsDone(file);
+    EXPECT_TRUE(IsFileMarkedAsDone(file));
+}
+
+TEST_F(FileStateMarksTest, AddingTwiceReturnsTheSameEntry)
+{
+    TIBF_File *file = storedFile();
+    TVOFileState *first = AddFileToFileStateList(file);
+    TVOFileState *second = AddFileToFileStateList(file);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cases.settings().GetFileStates().count(), 1);
+}
+
+TEST_F(FileStateMarksTest, ChangedMarkIsKeptPerFileAndRemovalTakesOnlyThatEntry)
+{
+    TIBF_File *changed = storedFile();
+    TIBF_File *other = storedFile();
+    AddFileToFileStateList(changed);
+    AddFileToFileStateList(other);
+    MarkFileAsChanged(changed);
+    EXPECT_TRUE(IsFileMarkedAsChanged(changed));
+    EXPECT_FALSE(IsFileMarkedAsChanged(other));
+
+    TVOFileState *removed = RemoveFileStateObjectForFile(changed);
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->FileOid(), Nullable<QUuid>(changed->ID()));
+    EXPECT_EQ(FindFileStateObjectForFile(changed), nullptr);
+    EXPECT_NE(FindFileStateObjectForFile(other), nullptr);
+    EXPECT_EQ(RemoveFileStateObjectForFile(changed), nullptr);
+}
+
+TEST_F(FileStateMarksTest, ClearingEndsEveryEntry)
+{
+    MarkFileAsDone(storedFile());
+    MarkFileAsDone(storedFile());
+    ClearFileStateList();
+    EXPECT_EQ(cases.settings().GetFileStates().count(), 0);
+    EXPECT_EQ(storedStates(), 0);
+}
+
+TEST_F(FileStateMarksTest, WithoutSettingsRowThereAreNoEntries)
+{
+    TIBF_File *file = storedFile(TEnumFileState::Done);
+    cases.app.StartupObject().settingsObject = nullptr;
+    EXPECT_EQ(FindFileStateObjectForFile(file), nullptr);
+    EXPECT_EQ(RemoveFileStateObjectForFile(file), nullptr);
+    EXPECT_TRUE(IsFileMarkedAsDone(file));
+}

@@ -1,0 +1,212 @@
+// The start-up object on a real store: the settings row made from "config.xml" (or without it),
+// the three start-up states and the first screen, and a failure while the row is made.
+#include "app/startup_object.h"
+#include "app/vo_application.h"
+#include "fixtures/store_folder.h"
+#include "model/ibf_user_extension.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+
+namespace {
+
+// A credential store that cannot be written.
+class BrokenCredentials : public CredentialStore {
+public:
+    bool read(const QString &, QString &) override { return false; }
+    bool write(const QString &, const QString &) override { throw Error(QStringLiteral("keyring locked")); }
+};
+
+class StartupObjectTest : public testing::Test {
+protected:
+    StartupObjectTest()
+        : store(folder.setup)
+    {
+        objectStore = &store;
+        startup().configLocations = { configFolder.path(), configFolder.filePath(QStringLiteral("none/config.xml")) };
+        startup().presentScreen = [this](TStartupScreen screen) { screens.push_back(screen); };
+        startup().rebuildClassMappings = [this] { ++mappingRebuilds; };
+    }
+    ~StartupObjectTest() override { objectStore = nullptr; }
+
+    TStartupObject &startup() { return app.StartupObject(); }
+
+    void writeConfig(const QString &text)
+    {
+        QFile config(QDir(configFolder.path()).filePath(QStringLiteral("config.xml")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(text.toUtf8());
+    }
+
+    QString stored(const char *column)
+    {
+        mapper::Database check(folder.databaseFile());
+        mapper::Statement query(check, QStringLiteral("SELECT %1 FROM VOSETTINGS").arg(QString::fromLatin1(column)));
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    // A settings row of a user that logged in, with the first synchronisation done or not.
+    void storeConfirmedUser(bool firstSyncDone)
+    {
+        auto *settings = new TVOSettings;
+        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000042}"));
+        settings->SetIsUserAndPasswordCorrect(true);
+        settings->SetSyncState(new TVOSyncState);
+        settings->GetSyncState()->SetIsFirstSyncDone(firstSyncDone);
+        store.ObjectManager()->Save(settings);
+        store.ObjectManager()->Flush();
+        store.ClearObjectManager();
+    }
+
+    StoreFolder folder;
+    TLocalDatabase store;
+    TVOApplication app;
+    QTemporaryDir configFolder;
+    std::vector<TStartupScreen> screens;
+    int mappingRebuilds = 0;
+};
+
+const QRegularExpression kBracedGuid(
+    QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+
+} // namespace
+
+TEST_F(StartupObjectTest, FirstStartWithoutConfigFileSaysSoAndShowsTheWelcomeScreen)
+{
+    startup().StartWorkingAction();
+    EXPECT_EQ(stored("COMPANY"), QStringLiteral("Installation Failed: Cannot find KIRN config.xml file"));
+    EXPECT_TRUE(kBracedGuid.match(stored("APP_ID")).hasMatch()) << stored("APP_ID").toStdString();
+    EXPECT_EQ(stored("KIRNDIR"), configFolder.path());
+    EXPECT_EQ(stored("PORTAL_URL"), QStringLiteral("default KIRN location: ") + configFolder.path());
+    EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Welcome }));
+    EXPECT_EQ(mappingRebuilds, 0);
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Config file does not exist!")));
+}
+
+TEST_F(StartupObjectTest, ConfigValuesAndTheirDefaults)
+{
+    struct Case {
+        const char *what;
+        const char *config;
+        qint32 kirnVersion;
+        Nullable<bool> vkMode;
+        QString kirnDir; // empty: the documents folder
+        const char *installerMode;
+    };
+    const Case table[] = {
+        { "all given",
+            "[user]\nurl=https://portal.example\nname=ada\npwd=p,a%ss\\w\ncompany=Northwind\n"
+            "kirndir=/data/kirn\nkirnversion=1500\nwindowsvkmode=1\n"
+            "[options]\nisMultiInspectorMode=True\nisMultiInstallerMode=True\n",
+            1500, true, QStringLiteral("/data/kirn"), "True" },
+        { "version not a number, vk mode 0, empty kirndir", "[user]\nkirnversion=abc\nwindowsvkmode=0\nkirndir=\n",
+            1442, false, QString(), "False" },
+        { "keys missing", "[user]\n", 1442, false, QString(), "False" },
+    };
+    for (const Case &test : table) {
+        writeConfig(QString::fromLatin1(test.config));
+        TStartupConfig config;
+        ASSERT_TRUE(startup().TryReadConfigFile(config)) << test.what;
+        EXPECT_EQ(config.kirnversion, test.kirnVersion) << test.what;
+        EXPECT_EQ(config.vkmode, test.vkMode.value()) << test.what;
+        EXPECT_EQ(config.kirndir, test.kirnDir.isEmpty() ? configFolder.path() : test.kirnDir) << test.what;
+        EXPECT_EQ(config.isMultiInstallerMode, QString::fromLatin1(test.installerMode)) << test.what;
+    }
+}
+
+TEST_F(StartupObjectTest, FirstStartStoresTheConfigValuesAndNeverLogsThePassword)
+{
+    writeConfig(QStringLiteral("[user]\nurl=https://portal.example\nname=ada\npwd=secret-42\ncompany=Northwind\n"
+                               "windowsvkmode=1\n"));
+    folder.takeLog();
+    startup().StartWorkingAction();
+    const struct {
+        const char *column;
+        QString expected;
+    } table[] = {
+        { "COMPANY", QStringLiteral("Northwind") },
+        { "DEFAULT_URL", QStringLiteral("https://portal.example") },
+        { "PORTAL_URL", QStringLiteral("https://portal.example") },
+        { "USERNAME", QStringLiteral("ada") },
+        { "KIRNVERSION", QStringLiteral("1442") },
+        { "IS_MULTI_INSPECTOR_MODE", QStringLiteral("False") },
+        { "IS_VKAUTO_SHOW_MODE_ENABLED_ON_WINDOWS", QStringLiteral("1") },
+    };
+    for (const auto &test : table)
+        EXPECT_EQ(stored(test.column), test.expected) << test.column;
+    EXPECT_EQ(app.Settings()->Password(), QStringLiteral("secret-42"));
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("user: ada")));
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("secret-42")));
+    EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Welcome }));
+}
+
+TEST_F(StartupObjectTest, AFailureWhileMakingTheRowIsLoggedAndTheWelcomeScreenStillComes)
+{
+    writeConfig(QStringLiteral("[user]\npwd=secret\n"));
+    BrokenCredentials broken;
+    InstallCredentialStore(&broken);
+    folder.takeLog();
+    EXPECT_FALSE(startup().InitializeSettings());
+    InstallCredentialStore(&folder.credentials);
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("keyring locked")));
+    EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Welcome }));
+}
+
+TEST_F(StartupObjectTest, ARowWithoutAppIDGetsOneAtTheNextStart)
+{
+    store.ObjectManager()->Save(new TVOSettings);
+    store.ObjectManager()->Flush();
+    store.ClearObjectManager();
+    ASSERT_EQ(stored("APP_ID"), QString());
+    startup().StartWorkingAction();
+    EXPECT_TRUE(kBracedGuid.match(stored("APP_ID")).hasMatch());
+    EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Welcome }));
+}
+
+TEST_F(StartupObjectTest, TheFirstScreenFollowsTheUserAndTheFirstSynchronisation)
+{
+    struct Case {
+        bool firstSyncDone;
+        TStartupScreen screen;
+        int rebuilds;
+        bool rehashed;
+    };
+    const Case table[] = {
+        { false, TStartupScreen::Welcome, 0, false },
+        { true, TStartupScreen::Home, 1, true },
+    };
+    for (const Case &test : table) {
+        store.ClearLibrary();
+        startup().ClearForAccountChange();
+        screens.clear();
+        mappingRebuilds = 0;
+        storeConfirmedUser(test.firstSyncDone);
+        folder.takeLog();
+        startup().StartWorkingAction();
+        EXPECT_EQ(screens, std::vector<TStartupScreen>({ test.screen })) << test.firstSyncDone;
+        EXPECT_EQ(mappingRebuilds, test.rebuilds) << test.firstSyncDone;
+        EXPECT_EQ(StoreFolder::contains(folder.takeLog(), QStringLiteral("Rehash Files - Start")), test.rehashed);
+    }
+}
+
+TEST_F(StartupObjectTest, AMissingAnchorIsMadeAnew)
+{
+    storeConfirmedUser(true);
+    startup().StartWorkingAction();
+    ASSERT_NE(startup().anchorObject, nullptr);
+    EXPECT_EQ(startup().anchorObject->TransferFiles().count(), 0);
+    mapper::Database check(folder.databaseFile());
+    mapper::Statement count(check, QStringLiteral("SELECT COUNT(*) FROM ZAZ_USER_EXTENSION"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.columnInt64(0), 1);
+    EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Home }));
+}
