@@ -2,6 +2,8 @@
 
 #include "platform/script/value_operators.h"
 
+#include <optional>
+
 namespace kirn::script {
 
 namespace {
@@ -36,6 +38,8 @@ template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&
         return function();
     } catch (const RuntimeError &) {
         throw;
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), pos);
     } catch (const kirn::Error &error) {
         throw wrapError(error.message(), pos);
     } catch (const std::bad_alloc &) {
@@ -45,20 +49,24 @@ template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&
     }
 }
 
-// Steps and native stack are counted from the outermost call of the host.
+// Steps, time and native stack are counted from the outermost call of the host.
 struct Evaluator::OuterCall {
     explicit OuterCall(Evaluator &evaluator)
         : m_evaluator(evaluator)
     {
         if (m_evaluator.m_outerCalls++ == 0) {
             m_evaluator.m_stepsLeft = m_evaluator.m_limits.maxSteps;
+            m_evaluator.m_deadline
+                = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_evaluator.m_limits.maxMilliseconds);
             char marker = 0;
             m_evaluator.m_stackBase = &marker;
             m_evaluator.m_depth = 0;
+            m_scope.emplace(m_evaluator.m_limits);
         }
     }
     ~OuterCall() { --m_evaluator.m_outerCalls; }
     Evaluator &m_evaluator;
+    std::optional<LimitScope> m_scope;
 };
 
 Evaluator::Evaluator(const Program &program, const HostTable &host, const ExecutionLimits &limits)
@@ -81,7 +89,17 @@ void Evaluator::fail(const QString &message, SourcePos pos)
 void Evaluator::step(SourcePos pos)
 {
     if (--m_stepsLeft < 0)
-        throw ExecutionLimitError(QStringLiteral("Script execution limit exceeded"), pos);
+        throw ExecutionLimitError(QStringLiteral("Script step limit exceeded (%1 steps)").arg(m_limits.maxSteps), pos);
+    // The clock is read once every 1024 steps.
+    if ((m_stepsLeft & 0x3FF) == 0)
+        checkTime(pos);
+}
+
+void Evaluator::checkTime(SourcePos pos)
+{
+    if (m_limits.maxMilliseconds > 0 && std::chrono::steady_clock::now() > m_deadline)
+        throw ExecutionLimitError(
+            QStringLiteral("Script time limit exceeded (%1 ms)").arg(m_limits.maxMilliseconds), pos);
 }
 
 void Evaluator::runMain()
@@ -112,9 +130,15 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
     const RoutineDecl &routine = declared.body ? declared : *declared.implementation;
     step(pos);
     char marker = 0;
-    if (++m_depth > m_limits.maxCallDepth || size_t(m_stackBase - &marker) > m_limits.maxStackBytes) {
+    if (++m_depth > m_limits.maxCallDepth) {
         --m_depth;
-        throw ExecutionLimitError(QStringLiteral("Stack overflow"), pos);
+        throw ExecutionLimitError(
+            QStringLiteral("Script call depth limit exceeded (%1 calls)").arg(m_limits.maxCallDepth), pos);
+    }
+    if (size_t(m_stackBase - &marker) > m_limits.maxStackBytes) {
+        --m_depth;
+        throw ExecutionLimitError(
+            QStringLiteral("Script stack limit exceeded (%1 bytes)").arg(qulonglong(m_limits.maxStackBytes)), pos);
     }
     struct DepthGuard {
         int &depth;
@@ -279,6 +303,8 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
     } catch (const ValueError &error) {
         // A conversion of a condition or of an assigned value; errors of inner nodes come wrapped.
         throw wrapError(error.message(), statement.pos);
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), statement.pos);
     }
     return Flow::Normal;
 }
@@ -300,6 +326,11 @@ bool Evaluator::appendInPlace(const AssignStmt &assignment, Frame &frame)
             throw wrapError(error.message(), sum.pos);
         }
         return true;
+    }
+    try {
+        checkTextLength(qint64(target->stringValue().size()) + right.stringValue().size());
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), sum.pos);
     }
     target->appendString(right.stringValue());
     return true;
@@ -523,6 +554,8 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
         }
     } catch (const ValueError &error) {
         throw wrapError(error.message(), expression.pos);
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), expression.pos);
     }
     return {};
 }

@@ -4,20 +4,15 @@
 
 #include "platform/script/ast.h"
 #include "platform/script/host_table.h"
+#include "platform/script/sandbox.h"
 
+#include <chrono>
 #include <span>
 #include <vector>
 
 namespace kirn::script {
 
-// How far a script may run before it is stopped with a run-time error.
-struct ExecutionLimits {
-    qint64 maxSteps = 50'000'000; // loop iterations and routine calls of one outermost call
-    int maxCallDepth = 1000;
-    size_t maxStackBytes = 2 * 1024 * 1024; // native stack used by nested script calls
-};
-
-// Ends a script however it handles exceptions: running out of steps or of stack.
+// Ends a script however it handles exceptions: a limit of the sandbox was reached.
 class ExecutionLimitError : public RuntimeError {
 public:
     ExecutionLimitError(const QString &message, SourcePos pos)
@@ -90,6 +85,7 @@ private:
     Frame &frameAt(Frame &frame, int depth);
 
     void step(SourcePos pos);
+    void checkTime(SourcePos pos);
     [[noreturn]] void fail(const QString &message, SourcePos pos);
 
     const Program &m_program;
@@ -99,6 +95,7 @@ private:
     Frame m_mainFrame {};
     std::vector<Value> m_mainSlots;
     qint64 m_stepsLeft = 0;
+    std::chrono::steady_clock::time_point m_deadline;
     int m_depth = 0;
     int m_outerCalls = 0;
     const char *m_stackBase = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     bool remove(const QString &name);
 
     const Entry *find(const QString &name) const;
+    // Every published name, in lower case.
+    QStringList names() const { return m_names.keys(); }
     const HostFunction &function(int index) const { return m_functions[size_t(index)]; }
     const Value &value(int index) const { return m_values[size_t(index)]; }
     const ScriptClass *scriptClass(int index) const { return m_classes[size_t(index)].get(); }

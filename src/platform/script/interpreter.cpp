@@ -5,6 +5,7 @@
 #include "platform/script/lexer.h"
 #include "platform/script/parser.h"
 #include "platform/script/resolver.h"
+#include "platform/script/system_library.h"
 
 namespace kirn::script {
 
@@ -13,7 +14,42 @@ namespace {
 // Compiled texts kept per interpreter; the rules engine cycles through a handful of scripts.
 constexpr int kCacheSize = 64;
 
+// Tells the handler; raises the silent abort when it cleared the flag.
+void tellHandler(Interpreter &sender, const ScriptErrorHandler &handler, const ScriptError &error)
+{
+    if (!handler)
+        return;
+    bool showException = true;
+    handler(sender, error.message(), error.row(), error.col(), showException);
+    if (!showException)
+        throw ScriptAbort(error.message(), error.pos());
+}
+
 } // namespace
+
+template <typename Function> auto Interpreter::reported(Function &&function)
+{
+    if (m_reporting)
+        return function();
+    struct Reporting {
+        bool &flag;
+        explicit Reporting(bool &f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~Reporting() { flag = false; }
+    } reporting(m_reporting);
+    try {
+        return function();
+    } catch (const CompileError &error) {
+        tellHandler(*this, m_onCompileError, error);
+        throw;
+    } catch (const RuntimeError &error) {
+        tellHandler(*this, m_onRuntimeError, error);
+        throw;
+    }
+}
 
 QString Routine::name() const
 {
@@ -31,6 +67,7 @@ bool Routine::isFunction() const
 Interpreter::Interpreter()
 {
     addCoreLibrary(m_host);
+    addSystemLibrary(m_host);
 }
 
 Interpreter::~Interpreter() = default;
@@ -94,8 +131,14 @@ void Interpreter::setSource(const QString &source)
 
 void Interpreter::compile()
 {
+    reported([this] { compileUnreported(); });
+}
+
+void Interpreter::compileUnreported()
+{
     if (m_evaluator)
         return;
+    const LimitScope limits(m_limits);
     if (!m_program) {
         auto cached = m_cache.constFind(m_source);
         if (cached != m_cache.constEnd()) {
@@ -115,6 +158,8 @@ void Interpreter::compile()
 Routine Interpreter::findRoutine(const QString &name)
 {
     compile();
+    if (!m_program)
+        return Routine();
     for (const auto &routine : m_program->routines) {
         if (routine->name.compare(name, Qt::CaseInsensitive) == 0)
             return Routine(m_program.get(), routine->body ? routine.get() : routine->implementation);
@@ -124,26 +169,31 @@ Routine Interpreter::findRoutine(const QString &name)
 
 Value Interpreter::call(const Routine &routine, std::span<const Value> args)
 {
-    compile();
-    if (!routine.isValid())
-        throw RuntimeError(QStringLiteral("Routine not found"), SourcePos {});
-    if (routine.m_program != m_program.get())
-        throw RuntimeError(QStringLiteral("Routine '%1' belongs to another script").arg(routine.name()), SourcePos {});
-    if (args.size() > size_t(routine.m_routine->params.size()) || int(args.size()) < routine.m_routine->minArgs)
-        throw RuntimeError(
-            QStringLiteral("Wrong number of arguments for '%1'").arg(routine.m_routine->name), routine.m_routine->pos);
-    // Keep the compiled script alive while it runs, even if the host sets a new text meanwhile.
-    std::shared_ptr<Program> program = m_program;
-    std::shared_ptr<Evaluator> evaluator = m_evaluator;
-    return evaluator->call(*routine.m_routine, args);
+    return reported([&] {
+        compileUnreported();
+        if (!routine.isValid())
+            throw RuntimeError(QStringLiteral("Routine not found"), SourcePos {});
+        if (routine.m_program != m_program.get())
+            throw RuntimeError(
+                QStringLiteral("Routine '%1' belongs to another script").arg(routine.name()), SourcePos {});
+        if (args.size() > size_t(routine.m_routine->params.size()) || int(args.size()) < routine.m_routine->minArgs)
+            throw RuntimeError(QStringLiteral("Wrong number of arguments for '%1'").arg(routine.m_routine->name),
+                routine.m_routine->pos);
+        // Keep the compiled script alive while it runs, even if the host sets a new text meanwhile.
+        std::shared_ptr<Program> program = m_program;
+        std::shared_ptr<Evaluator> evaluator = m_evaluator;
+        return evaluator->call(*routine.m_routine, args);
+    });
 }
 
 void Interpreter::run()
 {
-    compile();
-    std::shared_ptr<Program> program = m_program;
-    std::shared_ptr<Evaluator> evaluator = m_evaluator;
-    evaluator->runMain();
+    reported([this] {
+        compileUnreported();
+        std::shared_ptr<Program> program = m_program;
+        std::shared_ptr<Evaluator> evaluator = m_evaluator;
+        evaluator->runMain();
+    });
 }
 
 } // namespace kirn::script

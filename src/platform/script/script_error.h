@@ -47,4 +47,12 @@ private:
     Value m_exceptionObject;
 };
 
+// The silent abort: a compile or run-time error whose error handler asked not to show it. The
+// handler has reported the error already; the abort only ends the compilation or the run and
+// keeps the message and position for a caller that logs it.
+class ScriptAbort : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
 } // namespace kirn::script

@@ -1,5 +1,7 @@
 #include "platform/script/value_operators.h"
 
+#include "platform/script/sandbox.h"
+
 #include <cmath>
 #include <limits>
 
@@ -325,6 +327,7 @@ Value binaryOperation(BinaryOp op, const Value &left, const Value &right)
         if ((left.isString() || left.isEmpty()) && (right.isString() || right.isEmpty())) {
             if (left.isEmpty() && right.isEmpty())
                 return Value(0);
+            checkTextLength(qint64(left.stringValue().size()) + right.stringValue().size());
             return Value(left.stringValue() + right.stringValue());
         }
         return arithmetic(op, numeric(left), numeric(right));

@@ -2,6 +2,8 @@
 // objects and classes, run-time errors with positions, and the limits that stop runaway scripts.
 #include "platform/script/interpreter.h"
 
+#include "platform/script/checked_regex.h"
+
 #include <gtest/gtest.h>
 
 namespace kirn::script {
@@ -290,10 +292,71 @@ TEST_F(InterpreterTest, RunTimeErrorsCarryThePositionOfTheFailingNode)
     }
 }
 
+TEST_F(InterpreterTest, ErrorEventsGivePositionsAndAClearedFlagEndsWithTheSilentAbort)
+{
+    struct Report {
+        QString message;
+        int row;
+        int col;
+        bool operator==(const Report &) const = default;
+    };
+    std::vector<Report> compileReports;
+    std::vector<Report> runtimeReports;
+    bool show = false;
+    interpreter.setOnCompileError([&](Interpreter &, const QString &message, int row, int col, bool &showException) {
+        compileReports.push_back({ message, row, col });
+        showException = show;
+    });
+    interpreter.setOnRuntimeError([&](Interpreter &, const QString &message, int row, int col, bool &showException) {
+        runtimeReports.push_back({ message, row, col });
+        showException = show;
+    });
+    const QString broken = QStringLiteral("function Calculate(p): Variant;\nbegin\n  Result := 1 +;\nend;\n");
+    const QString failing = QStringLiteral("function Calculate(p): Variant;\nvar zero;\nbegin\n  zero := 0;\n"
+                                           "  Result := 1 div zero;\nend;\n");
+    const QString working = QStringLiteral("function Calculate(p): Variant;\nbegin\n  Result := p;\nend;\n");
+
+    interpreter.setSource(broken);
+    try {
+        interpreter.findRoutine(QStringLiteral("Calculate"));
+        ADD_FAILURE() << "no abort";
+    } catch (const ScriptAbort &abort) {
+        EXPECT_EQ(abort.row(), 3);
+        EXPECT_EQ(abort.col(), 16);
+    }
+    ASSERT_EQ(compileReports.size(), 1u);
+    EXPECT_EQ(compileReports[0].row, 3);
+    EXPECT_EQ(compileReports[0].col, 16);
+    EXPECT_FALSE(compileReports[0].message.isEmpty());
+
+    show = true; // the handler leaves the flag set: the error itself reaches the caller
+    EXPECT_THROW(interpreter.compile(), CompileError);
+    EXPECT_EQ(compileReports.size(), 2u);
+
+    show = false;
+    interpreter.setSource(failing);
+    const Routine calculate = interpreter.findRoutine(QStringLiteral("Calculate"));
+    EXPECT_THROW(interpreter.call(calculate, { Value::null() }), ScriptAbort);
+    ASSERT_EQ(runtimeReports.size(), 1u);
+    EXPECT_EQ(runtimeReports[0], (Report { QStringLiteral("Division by zero"), 5, 15 }));
+
+    // The same interpreter goes on working; a missing routine is no error.
+    interpreter.clear();
+    interpreter.setSource(working);
+    EXPECT_FALSE(interpreter.findRoutine(QStringLiteral("IsComplete")).isValid());
+    EXPECT_EQ(interpreter.call(interpreter.findRoutine(QStringLiteral("calculate")), { Value(QStringLiteral("Width")) })
+                  .toString(),
+        QStringLiteral("Width"));
+    EXPECT_TRUE(interpreter.call(interpreter.findRoutine(QStringLiteral("CALCULATE")), { Value::null() }).isNull());
+    EXPECT_EQ(compileReports.size(), 2u);
+    EXPECT_EQ(runtimeReports.size(), 1u);
+}
+
 TEST_F(InterpreterTest, EndlessLoopsAndUnboundedRecursionStopWithinTheLimits)
 {
     ExecutionLimits limits;
     limits.maxSteps = 200'000;
+    limits.maxCallDepth = 100;
     interpreter.setLimits(limits);
     const QString source = QStringLiteral(R"(
 procedure Spin;
@@ -322,14 +385,109 @@ begin
 end;
 )");
     const RuntimeError spin = runFailing(source, QStringLiteral("Spin"));
-    EXPECT_EQ(spin.message(), QStringLiteral("Script execution limit exceeded"));
+    const QString stepLimit = QStringLiteral("Script step limit exceeded (200000 steps)");
+    EXPECT_EQ(spin.message(), stepLimit);
     EXPECT_EQ(spin.row(), 4);
     const RuntimeError deep = runFailing(source, QStringLiteral("Deep"), { Value(0) });
-    EXPECT_EQ(deep.message(), QStringLiteral("Stack overflow"));
-    EXPECT_EQ(
-        runFailing(source, QStringLiteral("SpinRepeat")).message(), QStringLiteral("Script execution limit exceeded"));
+    EXPECT_EQ(deep.message(), QStringLiteral("Script call depth limit exceeded (100 calls)"));
+    EXPECT_EQ(runFailing(source, QStringLiteral("SpinRepeat")).message(), stepLimit);
     // The budget counts from each call of the host anew.
-    EXPECT_EQ(runFailing(source, QStringLiteral("Spin")).message(), QStringLiteral("Script execution limit exceeded"));
+    EXPECT_EQ(runFailing(source, QStringLiteral("Spin")).message(), stepLimit);
+}
+
+TEST_F(InterpreterTest, RunawayScriptsEndWithAReportedErrorNamingTheLimitAndTheInterpreterGoesOn)
+{
+    ExecutionLimits limits;
+    limits.maxMilliseconds = 300;
+    limits.maxSteps = std::numeric_limits<qint64>::max();
+    limits.maxTextLength = 1'000'000;
+    limits.maxArrayLength = 100'000;
+    interpreter.setLimits(limits);
+    interpreter.addFunction(QStringLiteral("RegExIsMatch"), { 2, 2, 0, [](std::span<Value> args) {
+                                                                 CheckedRegex regex(args[1].toString());
+                                                                 return Value(regex.isMatch(args[0].toString()));
+                                                             } });
+    std::vector<QString> reported;
+    interpreter.setOnRuntimeError([&](Interpreter &, const QString &message, int, int, bool &showException) {
+        reported.push_back(message);
+        showException = false;
+    });
+    const QString source = QStringLiteral(R"(
+procedure Spin;
+begin
+  while True do
+    try
+    except
+    end;
+end;
+function Deep(n: Integer): Integer;
+begin
+  Result := Deep(n + 1);
+end;
+procedure Grow;
+var s;
+begin
+  s := 'ab';
+  try
+    while True do
+      s := s + s;
+  except
+  end;
+end;
+procedure GrowByCopies;
+var s;
+begin
+  s := 'ab';
+  while True do
+    s := Copy(s, 1, Length(s)) + s;
+end;
+procedure Huge;
+var a;
+begin
+  a := VarArrayCreate([0, 1000000], varVariant);
+end;
+function Catastrophic: Boolean;
+var s, i;
+begin
+  s := '';
+  for i := 1 to 10000 do
+    s := s + 'a';
+  Result := RegExIsMatch(s + 'b', '(a+)+$');
+end;
+function Fine: Integer;
+begin
+  Result := 42;
+end;
+)");
+    interpreter.setSource(source);
+    struct Case {
+        const char *routine;
+        QString message;
+    };
+    const Case cases[] = {
+        { "Spin", QStringLiteral("Script time limit exceeded (300 ms)") },
+        { "Deep", QString() }, // the call depth or the native stack, whichever the build reaches first
+        { "Grow", QStringLiteral("Script text size limit exceeded (1000000 characters)") },
+        { "GrowByCopies", QStringLiteral("Script text size limit exceeded (1000000 characters)") },
+        { "Huge", QStringLiteral("Script array size limit exceeded (100000 elements)") },
+        { "Catastrophic", QStringLiteral("Regular expression match limit exceeded (1000000 steps)") },
+    };
+    for (const Case &c : cases) {
+        const Routine routine = interpreter.findRoutine(QString::fromUtf8(c.routine));
+        const std::vector<Value> args
+            = routine.parameterCount() ? std::vector<Value> { Value(0) } : std::vector<Value> {};
+        EXPECT_THROW(interpreter.call(routine, args), ScriptAbort) << c.routine;
+        ASSERT_FALSE(reported.empty()) << c.routine;
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(reported.back().startsWith(QStringLiteral("Script call depth limit exceeded"))
+                || reported.back().startsWith(QStringLiteral("Script stack limit exceeded")))
+                << reported.back().toStdString();
+        } else {
+            EXPECT_EQ(reported.back(), c.message) << c.routine;
+        }
+        EXPECT_EQ(interpreter.call(interpreter.findRoutine(QStringLiteral("Fine"))).toInt(), 42);
+    }
+    EXPECT_EQ(reported.size(), std::size(cases));
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+// The bounds a script runs within, so that a script from the server can neither freeze nor exhaust
+// the program: steps, wall-clock time, call depth, native stack, and the sizes of texts and arrays.
+// Library routines check sizes against the limits of the run in progress on their thread.
+#pragma once
+
+#include "helpers/error.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+
+namespace kirn::script {
+
+struct ExecutionLimits {
+    qint64 maxSteps = 100'000'000; // loop iterations and routine calls of one call from the host
+    qint64 maxMilliseconds = 5000; // wall-clock time of one call from the host; 0: no limit
+    int maxCallDepth = 1000; // nested script routine calls
+    size_t maxStackBytes = 2 * 1024 * 1024; // native stack used by nested script calls
+    qint64 maxTextLength = 16 * 1024 * 1024; // characters of one text
+    qint64 maxArrayLength = 1024 * 1024; // elements of one array
+};
+
+// A limit was reached. It ends the run: a script's try … except does not catch it.
+class LimitError : public kirn::Error {
+public:
+    using kirn::Error::Error;
+};
+
+// Makes `limits` the limits of this thread while it lives; scopes nest.
+class LimitScope {
+public:
+    explicit LimitScope(const ExecutionLimits &limits);
+    ~LimitScope();
+    LimitScope(const LimitScope &) = delete;
+    LimitScope &operator=(const LimitScope &) = delete;
+
+private:
+    const ExecutionLimits *m_previous;
+};
+
+// The limits of this thread's run in progress, or the defaults outside a run.
+const ExecutionLimits &activeLimits();
+
+// Raise LimitError when a text or an array of that size would exceed the active limits.
+void checkTextLength(qint64 length);
+void checkArrayLength(qint64 length);
+
+} // namespace kirn::script
