@@ -64,6 +64,7 @@ public:
     void addFunction(const QString &name, HostFunction function);
     bool removeFunction(const QString &name);
     void addObject(const QString &name, std::shared_ptr<ScriptObject> object);
+    void addObject(const QString &name, const Value &object) { addConstant(name, object); }
     void addConstant(const QString &name, const Value &value);
     void addClass(std::shared_ptr<const ScriptClass> scriptClass);
 

@@ -24,6 +24,8 @@ public:
     virtual const ScriptClass &scriptClass() const = 0;
     // The script called Free; objects owned elsewhere ignore it.
     virtual void free() { }
+    // What "=" compares: two script objects that stand for one host object are equal.
+    virtual const void *identity() const { return this; }
 };
 
 // Arguments arrive as modifiable values: a var parameter written by the callee is copied back.

@@ -1,6 +1,7 @@
 #include "platform/script/value_operators.h"
 
 #include "platform/script/sandbox.h"
+#include "platform/script/script_class.h"
 
 #include <cmath>
 #include <limits>
@@ -207,9 +208,9 @@ int compare(const Value &a, const Value &b)
         const bool bNil = tb == ValueType::Empty || (tb == ValueType::Object && !b.objectValue());
         if ((ta != ValueType::Object && !aNil) || (tb != ValueType::Object && !bNil))
             invalidOperation();
-        if (aNil && bNil)
-            return 0;
-        return a.objectValue() == b.objectValue() ? 0 : 1;
+        if (aNil || bNil)
+            return aNil && bNil ? 0 : 1;
+        return a.objectValue()->identity() == b.objectValue()->identity() ? 0 : 1;
     }
     const bool aText = ta == ValueType::String || ta == ValueType::Empty;
     const bool bText = tb == ValueType::String || tb == ValueType::Empty;
