@@ -14,7 +14,20 @@ class ScriptClass;
 struct ScriptMember;
 struct RoutineDecl;
 
-enum class ExprKind { Literal, Name, Call, Member, Index, Unary, Binary, AndThen, OrElse, In, ArrayLiteral };
+enum class ExprKind {
+    Literal,
+    Name,
+    Call,
+    Member,
+    Index,
+    Unary,
+    Binary,
+    AndThen,
+    OrElse,
+    In,
+    ArrayLiteral,
+    WidthFormat
+};
 
 enum class UnaryOp { Negate, Plus, Not };
 enum class BinaryOp {
@@ -178,6 +191,17 @@ struct ArrayLiteralExpr : Expr {
     {
     }
     std::vector<ExprPtr> elements;
+};
+
+// An argument of Write or WriteLn with a field width and, for reals, decimals: "x:10:2".
+struct WidthFormatExpr : Expr {
+    explicit WidthFormatExpr(SourcePos p)
+        : Expr(ExprKind::WidthFormat, p)
+    {
+    }
+    ExprPtr value;
+    ExprPtr width;
+    ExprPtr decimals; // may be null
 };
 
 enum class StmtKind {

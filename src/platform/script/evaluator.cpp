@@ -1,6 +1,7 @@
 #include "platform/script/evaluator.h"
 
 #include "platform/script/value_operators.h"
+#include "platform/script/write_format.h"
 
 #include <optional>
 
@@ -550,6 +551,14 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
             for (const ExprPtr &element : array.elements)
                 items.push_back(eval(*element, frame));
             return Value::array(std::move(items));
+        }
+        case ExprKind::WidthFormat: {
+            const auto &formatted = static_cast<const WidthFormatExpr &>(expression);
+            const Value value = eval(*formatted.value, frame);
+            const qint64 width = eval(*formatted.width, frame).toInt64();
+            if (!formatted.decimals)
+                return Value(writeFormat(value, width));
+            return Value(writeFormat(value, width, eval(*formatted.decimals, frame).toInt64()));
         }
         }
     } catch (const ValueError &error) {

@@ -3,11 +3,13 @@
 // English month and day names.
 #include "platform/script/sandbox.h"
 #include "platform/script/system_library.h"
+#include "platform/script/write_format.h"
 
 #include "helpers/date_time.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kirn::script {
@@ -591,6 +593,41 @@ Value formatDateTimeValue(std::span<Value> args)
 }
 
 } // namespace
+
+QString writeFormat(const Value &value, qint64 width, std::optional<qint64> decimals)
+{
+    QString text;
+    if (decimals && *decimals >= 0) {
+        const double number = value.toDouble();
+        if (std::isnan(number) || std::isinf(number)) {
+            text = formatDouble(number);
+        } else {
+            const QString digits = roundedDigits(number, int(std::min<qint64>(*decimals, 30)));
+            text = number < 0 ? u'-' + digits : digits;
+        }
+    } else if (value.type() == ValueType::Double || (decimals && value.isNumeric())) {
+        const double number = value.toDouble();
+        if (std::isnan(number) || std::isinf(number)) {
+            text = formatDouble(number);
+        } else {
+            const int places = int(std::clamp<qint64>(width - 8, 1, 30));
+            QString scientificText = QLocale::c().toString(std::fabs(number), 'e', places).toUpper();
+            const qsizetype e = scientificText.indexOf(u'E');
+            QString exponent = scientificText.mid(e + 2);
+            while (exponent.size() < 3)
+                exponent.prepend(u'0');
+            text = (number < 0 ? u'-' : u' ') + scientificText.left(e + 2) + exponent;
+        }
+    } else if (value.type() == ValueType::Boolean) {
+        text = value.boolValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else {
+        text = value.toString();
+    }
+    const qint64 padded = std::min<qint64>(width, activeLimits().maxTextLength);
+    if (text.size() < padded)
+        text = text.rightJustified(qsizetype(padded));
+    return text;
+}
 
 void addFormatRoutines(HostTable &host)
 {

@@ -125,6 +125,8 @@ void Parser::parseDeclarations(
             parseConstSection(consts);
         else if (accept(TokenKind::Var))
             parseVarSection(vars);
+        else if (accept(TokenKind::Type))
+            parseTypeSection(consts);
         else if (at(TokenKind::Procedure) || at(TokenKind::Function))
             routines.push_back(parseRoutine());
         else
@@ -175,6 +177,58 @@ void Parser::parseVarSection(std::vector<VarDecl> &vars)
     } while (at(TokenKind::Identifier));
 }
 
+// Types are what variables of them start as: an alias stands for its type, an array type gives its
+// bounds, an enumeration declares its names as the constants 0, 1, 2 … and starts at 0, a subrange
+// or set of values starts as its base. Records and classes are not part of the script language.
+void Parser::parseTypeSection(std::vector<ConstDecl> &consts)
+{
+    do {
+        const QString name = expectIdentifier();
+        expect(TokenKind::Equal);
+        VarDecl type;
+        if (at(TokenKind::LeftParen)) {
+            ++m_index;
+            qint64 ordinal = 0;
+            do {
+                ConstDecl constant;
+                constant.pos = current().pos;
+                constant.name = expectIdentifier();
+                constant.value = std::make_unique<LiteralExpr>(constant.pos, Value(ordinal++));
+                consts.push_back(std::move(constant));
+            } while (accept(TokenKind::Comma));
+            expect(TokenKind::RightParen);
+            type.typeName = QStringLiteral("Integer");
+        } else if (atWord(u"set")) {
+            ++m_index;
+            expect(TokenKind::Of);
+            if (accept(TokenKind::LeftParen)) {
+                do
+                    expectIdentifier();
+                while (accept(TokenKind::Comma));
+                expect(TokenKind::RightParen);
+            } else {
+                parseType(nullptr);
+            }
+        } else if (atWord(u"record") || atWord(u"class") || atWord(u"object") || atWord(u"interface")) {
+            throw CompileError(
+                QStringLiteral("Type declarations of records and classes are not supported"), current().pos);
+        } else if (at(TokenKind::Identifier) && m_index + 1 < m_tokens.size()
+            && m_tokens[m_index + 1].kind != TokenKind::DotDot) {
+            parseType(&type);
+        } else if (at(TokenKind::Array)) {
+            parseType(&type);
+        } else {
+            // A subrange of constants: low..high.
+            parseSimpleExpression();
+            expect(TokenKind::DotDot);
+            parseSimpleExpression();
+            type.typeName = QStringLiteral("Integer");
+        }
+        expect(TokenKind::Semicolon);
+        m_types.insert(name.toLower(), { type.typeName, type.hasBounds, type.arrayLow, type.arrayHigh });
+    } while (at(TokenKind::Identifier));
+}
+
 // A type is recorded as written; static array bounds are kept so that the variable starts as an
 // array of that size.
 QString Parser::parseType(VarDecl *declaration)
@@ -205,6 +259,16 @@ QString Parser::parseType(VarDecl *declaration)
     QString name = expectIdentifier();
     while (accept(TokenKind::Dot))
         name += u'.' + expectIdentifier();
+    const auto declared = m_types.constFind(name.toLower());
+    if (declared != m_types.constEnd()) {
+        if (declaration) {
+            declaration->typeName = declared->typeName;
+            declaration->hasBounds = declared->hasBounds;
+            declaration->arrayLow = declared->arrayLow;
+            declaration->arrayHigh = declared->arrayHigh;
+        }
+        return declared->typeName;
+    }
     if (declaration)
         declaration->typeName = name;
     return name;
@@ -741,10 +805,23 @@ ExprPtr Parser::parsePostfix(ExprPtr base)
             base = std::move(index);
         } else if (at(TokenKind::LeftParen) && (base->kind == ExprKind::Name || base->kind == ExprKind::Member)) {
             ++m_index;
+            // Write and WriteLn take field widths: Write(x:10:2).
+            const bool takesWidths = base->kind == ExprKind::Name
+                && (static_cast<const NameExpr &>(*base).name.compare(u"Write", Qt::CaseInsensitive) == 0
+                    || static_cast<const NameExpr &>(*base).name.compare(u"WriteLn", Qt::CaseInsensitive) == 0);
             auto call = std::make_unique<CallExpr>(base->pos, std::move(base));
             if (!at(TokenKind::RightParen)) {
                 do {
-                    call->args.push_back(parseExpression());
+                    ExprPtr argument = parseExpression();
+                    if (takesWidths && accept(TokenKind::Colon)) {
+                        auto formatted = std::make_unique<WidthFormatExpr>(argument->pos);
+                        formatted->value = std::move(argument);
+                        formatted->width = parseExpression();
+                        if (accept(TokenKind::Colon))
+                            formatted->decimals = parseExpression();
+                        argument = std::move(formatted);
+                    }
+                    call->args.push_back(std::move(argument));
                 } while (accept(TokenKind::Comma));
             }
             expect(TokenKind::RightParen);

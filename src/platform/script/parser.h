@@ -5,6 +5,8 @@
 #include "platform/script/ast.h"
 #include "platform/script/token.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,7 @@ private:
         std::vector<std::unique_ptr<RoutineDecl>> &routines);
     void parseConstSection(std::vector<ConstDecl> &consts);
     void parseVarSection(std::vector<VarDecl> &vars);
+    void parseTypeSection(std::vector<ConstDecl> &consts);
     QString parseType(VarDecl *declaration);
     std::unique_ptr<RoutineDecl> parseRoutine();
     void parseParams(RoutineDecl &routine);
@@ -56,6 +59,14 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_index = 0;
+    // Declared types by lower-case name: what a variable of that type starts as.
+    struct DeclaredType {
+        QString typeName;
+        bool hasBounds = false;
+        qint64 arrayLow = 0;
+        qint64 arrayHigh = -1;
+    };
+    QHash<QString, DeclaredType> m_types;
     int m_depth = 0; // nesting, bounded so that hostile input cannot exhaust the stack
 };
 

@@ -655,6 +655,14 @@ void Resolver::resolveExpr(Expr &expression, bool asMemberBase)
         for (auto &element : static_cast<ArrayLiteralExpr &>(expression).elements)
             resolveExpr(*element);
         return;
+    case ExprKind::WidthFormat: {
+        auto &formatted = static_cast<WidthFormatExpr &>(expression);
+        resolveExpr(*formatted.value);
+        resolveExpr(*formatted.width);
+        if (formatted.decimals)
+            resolveExpr(*formatted.decimals);
+        return;
+    }
     }
 }
 
