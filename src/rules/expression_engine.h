@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/json/expression.h"
+#include "platform/script/value.h"
 #include "rules/result.h"
 
 #include <QHash>
@@ -14,7 +15,30 @@
 
 namespace kirn {
 
+namespace script {
+class Interpreter;
+}
+
+class AuditScriptExpression;
+class Expressions;
+class GlobalProperties;
+class JSONAuditScriptData;
+class JSONAuditScriptDataArray;
+class JSONAuditStepStateData;
+class JSONDynamicUIConfiguration;
+class JSONProgramExpressions;
+class PropertyInfo;
+class ScriptExpression;
 class TBOBaseObject;
+class TDataAccessor;
+class TDataAccessorUtilities;
+class TIBF_Area;
+class TIBF_File;
+class TIBF_ToDo;
+class TransformationV1;
+
+// The properties that rules wrote into an object, in the order written (repeats possible).
+using TModifiedProperties = QList<const PropertyInfo *>;
 
 // One lookup table of a program (lower-cased key, or "primary##secondary", to value text) and all
 // tables of a program by lower-cased table name.
@@ -33,11 +57,32 @@ public:
     TExpressionEngine(const TExpressionEngine &) = delete;
     TExpressionEngine &operator=(const TExpressionEngine &) = delete;
 
+    // ---- Value dictionaries ----
+    // Refills the file-level dictionaries from the file and its records and chooses the lookup
+    // tables of the file's program.
+    void SetupFileData(TIBF_File *theFile);
+    // SetupFileData, then one dictionary per area and per area item of the file, added to the maps
+    // (a second call raises on the first identifier already there).
+    void SetupCompleteData(TIBF_File *theFile);
+    // SetupFileData, then the dictionaries of one area and one item only.
+    void SetupSpecificBOItemData(TIBF_File *theFile, TBOBaseObject *theItem, TIBF_Area *theArea);
+    void SetupAreaData(TResultDictionary &dictionary, TIBF_Area *theArea);
+    // Adds one object's mapped properties under the prefix; without prefix the dictionary is
+    // cleared first.
+    void SetupItemData(TResultDictionary &dictionary, TBOBaseObject *theAreaItem, const QString &prefix);
+    void AddProperty(TResultDictionary &dictionary, const PropertyInfo &propertyType, const QString &name,
+        const TBOBaseObject &propertyInstance, const QString &prefix);
+    // A key that is present is refused with a message to the user; evaluation goes on.
+    void AddKeyValue(TResultDictionary &dictionary, const QString &key, const TResult &value, TResultDatatype dataType);
+
     // ---- Evaluating trees ----
     // Against the prepared dictionaries: the current area and item dictionaries become those of
     // the given objects' identifiers (none when not set up) and stay in force afterwards.
     TResult CalculateExpression(const Expression *ex, const TBOBaseObject *theArea, const TBOBaseObject *theAreaItem);
     TResult CalculateExpressionInternal(const Expression *ex);
+    // Against dictionaries made for this call from the given item and area only (and the file-level
+    // dictionaries the engine holds); the per-area and per-item maps are emptied.
+    TResult CalculateExpressionLocalData(const Expression *ex, TIBF_Area *theArea, TBOBaseObject *theAreaItem);
     TResult GetOperandValue(const Expression &ex, TResultDatatype requiredDataType, int operandindex);
     TResult GetOperand1Value(const Expression &ex, TResultDatatype requiredDataType);
     TResult GetOperand2Value(const Expression &ex, TResultDatatype requiredDataType);
@@ -70,6 +115,74 @@ public:
     QString ExpressionToStringInternal(const Expression &ex) const;
     QString ParseOperand(const Expression &ex, int index) const;
 
+    // ---- Script host and rule-set evaluation ----
+    // Creates the interpreter and publishes the script API once per engine.
+    void EnsureScripter();
+    // The return value of the script's "Calculate"; null for an empty script.
+    script::Value CalculateScriptExpression(const ScriptExpression &script, const QString &changedProperty);
+    // Whether the script has an "IsComplete" routine; its answer then goes into isComplete.
+    bool CalculateIsQueryCompleteExpression(const ScriptExpression &script, bool &isComplete);
+    // Handler of the interpreter's compile and run-time errors: logs and silences them.
+    void DoOnScriptError(const QString &msg, int row, int col, bool &ShowException);
+    // Evaluates one rule set for one object; the result text, empty when gated out or only set up.
+    // modifiedRTTIProperties receives the properties the rule set wrote. Raises when a script
+    // fails or a result cannot be stored.
+    QString CalculateExpressions(const Expressions &exs, TIBF_File *theFile, TBOBaseObject *theArea,
+        TBOBaseObject *theItem, TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation, const QString &measureID, bool isDeleting,
+        const QString &changedProperty, bool setupOnly, bool doNotUpdateData);
+    // Primes a long-lived engine (the item editor's) for later property changes of one item.
+    void SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, const TransformationV1 *transformation, const QString &measureID);
+
+    // ---- Rule events ----
+    static bool IsEvaluateOnAddToArea(const Expressions &exs);
+    static bool IsEvaluateOnItemInfoButton(const Expressions &exs);
+    static bool IsEvaluateOnItemInfoClose(const Expressions &exs);
+    static bool IsEvaluateOnItemInfoopen(const Expressions &exs);
+    static bool IsEvaluateOnItemInfoPropertyChange(const Expressions &exs);
+    static bool IsEvaluateOnBeforeItemDeleting(const Expressions &exs);
+    static bool IsEvaluateOnIsCompleteQuery(const Expressions &exs);
+    static bool IsEvaluateOnProposalCalculation(const Expressions &exs);
+    // The rule sets that apply to the object: the program's for its kind (and, for area items, its
+    // class and existing/recommended kind), else the object's own. Raises when a rule text is not
+    // JSON.
+    static std::unique_ptr<JSONProgramExpressions> GetItemSEpressions(TBOBaseObject *theItem, TIBF_File *theFile);
+
+    // Each runs the object's rule sets for the event on a temporary engine and hands back the
+    // properties they wrote; the text is always empty. Nothing raises out of them.
+    static QString HandleOnItemAdd(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    static QString HandleOnItemInfoOpen(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    static QString HandleOnItemInfoClose(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    static QString HandleOnBeforeItemDeleting(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    static QString HandleOnProposalCalculation(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    static QString HandleOnItemInfoPropertyChange(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, const QString &changedProperty, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation = nullptr, const QString &measureID = QString());
+    // On this engine, prepared by SetupHandleOnItemInfoPropertyChange: the changed value replaces
+    // the item's dictionary entry before the property-change rule sets run.
+    QString HandleOnItemInfoPropertyChangeNoCF(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, const QString &changedProperty, const Value &changedValue,
+        TModifiedProperties &modifiedRTTIProperties, const TransformationV1 *transformation = nullptr,
+        const QString &measureID = QString());
+    // True when no flagged rule set answers false.
+    static bool HandleOnIsCompleteQuery(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
+        TBOBaseObject *existingItem, const TransformationV1 *transformation = nullptr,
+        const QString &measureID = QString());
+
+    // The log texts of one event.
+    struct EventTexts;
+
     // ---- Fields ----
     QHash<QString, TOperatorFunction> operators;
     TResultDictionary fileData;
@@ -84,8 +197,46 @@ public:
     std::map<QUuid, std::unique_ptr<TResultDictionary>> areaItemsData;
     // Borrowed from the application's per-program tables; none until file data are set up.
     const TProgramLookupTables *programLookupTables = nullptr;
+    // Names the object whose values are being added, for the duplicate-key message.
+    QString identifierForDuplicatesNotAllowedException;
+    bool isFileDataImported = false;
+    bool isCompleteFileDataImported = false;
+    bool isMinimalFileDataImported = false;
+    TIBF_File *FFileRef = nullptr; // borrowed
+    std::unique_ptr<script::Interpreter> scripter;
+    // Shared with the interpreter, which publishes it as "KIRN".
+    std::shared_ptr<TDataAccessor> accessor;
+    std::unique_ptr<JSONDynamicUIConfiguration> dynamicUIConfiguration;
+    std::unique_ptr<GlobalProperties> FGlobalScriptProperties;
+    std::shared_ptr<TDataAccessorUtilities> utilities;
+    std::unique_ptr<JSONAuditScriptDataArray> States;
+    JSONAuditScriptData *fullStateProgamBased = nullptr; // borrowed from States
+    JSONAuditStepStateData *State = nullptr; // borrowed from fullStateProgamBased
+    TIBF_ToDo *FAuditStepItemRef = nullptr; // borrowed
+    const AuditScriptExpression *FAuditScriptExpressionRef = nullptr; // borrowed
 
 private:
+    using EventFlag = bool (*)(const Expressions &);
+    static QString runEvent(const EventTexts &texts, EventFlag flag, TIBF_File *theFile, TIBF_Area *theArea,
+        TBOBaseObject *theItem, TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation, const QString &measureID, bool isDeleting,
+        const QString &changedProperty);
+    void processRuleSet(const EventTexts &texts, const Expressions &exs, TIBF_File *theFile, TIBF_Area *theArea,
+        TBOBaseObject *theItem, TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+        const TransformationV1 *transformation, const QString &measureID, bool isDeleting,
+        const QString &changedProperty, bool doNotUpdateData);
+    void addMinimalFileData(TIBF_File *theFile);
+    void replaceKey(const QString &key, const TResult &value);
+    void storeResult(TBOBaseObject *theItem, const QString &propertyName, const TResult *treeValue,
+        const script::Value *scriptValue, TModifiedProperties &modifiedRTTIProperties);
+    // Writes the dynamic user-interface configuration into the file's device state at destruction.
+    void writeBackDynamicUIConfiguration();
+    void addMappedProperties(TResultDictionary &dictionary, TBOBaseObject *object, const QString &prefix);
+    void chooseLookupTables(TIBF_File *theFile);
+    // Frees the working item dictionary of rule-set evaluation; the current item dictionary is
+    // then none when it was that one.
+    void releaseWorkingItemData();
+
     TResult literalAs(const QString &literal, TResultDatatype requiredDataType) const;
     const TResult *findVariable(const QString &key) const;
     TResult numberOperator(const Expression &ex, double (*op)(double, double), const char *errorText);
@@ -96,6 +247,8 @@ private:
     QString renderExpression(const Expression &ex, int depth) const;
 
     int m_depth = 0; // nesting of the tree being evaluated
+    // The item dictionary that rule-set evaluation fills; areaItemData points to it while in use.
+    std::unique_ptr<TResultDictionary> m_workingItemData;
 };
 
 } // namespace kirn

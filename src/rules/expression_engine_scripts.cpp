@@ -1,0 +1,488 @@
+// The script host of the engine and the evaluation of one rule set (trees and scripts) for one object.
+#include "rules/expression_engine.h"
+
+#include "app/file_state_marks.h"
+#include "app/vo_application.h"
+#include "helpers/format.h"
+#include "helpers/log.h"
+#include "model/area_item_class_mapping_accessor.h"
+#include "model/ibf_file.h"
+#include "model/json/audit_scripts.h"
+#include "model/json/dynamic_ui_configuration.h"
+#include "model/json/global_properties.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/program_expressions.h"
+#include "model/json/signable_documents.h"
+#include "model/json/transformation.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "platform/script/interpreter.h"
+#include "platform/script/string_list.h"
+#include "rules/data_accessor.h"
+#include "rules/data_accessor_utilities.h"
+#include "rules/reflected_script_object.h"
+
+#include <QRegularExpression>
+
+namespace kirn {
+
+namespace {
+
+// Routines of the system library that would let scripts reach files, automation objects or the
+// interpreter itself.
+const char *const kRemovedRoutines[] = { "AssignFile", "Reset", "Rewrite", "Append", "CloseFile", "Write", "WriteLn",
+    "ReadLn", "EOF", "FilePos", "FileSize", "CreateOleObject", "GetActiveOleObject", "Machine", "Scripter" };
+
+struct NamedConstant {
+    const char *name;
+    script::Value value;
+};
+
+std::vector<NamedConstant> scriptConstants()
+{
+    const auto colour = [](quint32 argb) { return script::Value::int64(qint64(argb)); };
+    std::vector<NamedConstant> constants = {
+        { "VeltrinBrandGreen", colour(0xFF009900) },
+        { "VeltrinLightGreen", colour(0xFFD6EFD5) },
+        { "VeltrinPrimaryBlue", colour(0xFF007FCF) },
+        { "VeltrinLightBlue", colour(0xFFBAE2FB) },
+        { "VeltrinDarkGray", colour(0xFF222222) },
+        { "VeltrinMediumGray", colour(0xFF777777) },
+        { "VeltrinLightGray", colour(0xFFCCCCCC) },
+        { "VeltrinVeryLightGray", colour(0xFFEEEEEE) },
+        { "VeltrinDangerRed", colour(0xFFCC0000) },
+        { "VeltrinActiveYellow", colour(0xFFFFF7CC) },
+        { "CPDFAnnotationSignature", script::Value(QStringLiteral("signature")) },
+        { "CPDFAnnotationCheckmark", script::Value(QStringLiteral("checkmark")) },
+        { "CPDFAnnotationText", script::Value(QStringLiteral("text")) },
+        { "CPDFAnnotationDate", script::Value(QStringLiteral("date")) },
+        { "CRecommnededInstallationStateNotInstalled", script::Value(0) },
+        { "CRecommnededInstallationStateInstalled", script::Value(1) },
+        { "CRecommnededInstallationStateInstalledFailed", script::Value(2) },
+        { "valTrue", script::Value(2) },
+        { "valDefault", script::Value(0) },
+        { "valFalse", script::Value(1) },
+        { "valIgnore", script::Value(-1) },
+        { "valDontChange", script::Value(-1) },
+        { "valIsEmpty", script::Value(-1) },
+    };
+    const char *const historyStates[] = { "hisUnchanged", "hisAssessed", "hisNotInstalled", "hisInstalled",
+        "hisInstallFailed", "hisNotInspected", "hisInspected", "hisInspectFailed", "hisNotInstalledCallback",
+        "hisInstalledCallback", "hisInstallCallbackFailed", "hisCreated", "hisDeleted", "hisRecovered" };
+    int ordinal = 0;
+    for (const char *name : historyStates)
+        constants.push_back({ name, script::Value(ordinal++) });
+    const char *const comparisons[] = { "valEquals", "valLess", "valGreater", "valNotEqual", "valLessOrEqual",
+        "valGreaterOrEqual", "valInRange", "valNotInRange", "valIsNullOrEmpty", "valIsNotNullOrEmpty", "valAlways" };
+    ordinal = 0;
+    for (const char *name : comparisons)
+        constants.push_back({ name, script::Value(ordinal++) });
+    return constants;
+}
+
+QStringList sourceLines(const QString &source)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return source.split(lineBreak);
+}
+
+// A text as a JSON string, so that names and values with quotes keep the result text JSON.
+QString jsonQuoted(const QString &text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            quoted += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            quoted += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            quoted += QStringLiteral("\\n");
+            break;
+        case '\r':
+            quoted += QStringLiteral("\\r");
+            break;
+        case '\t':
+            quoted += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                quoted += c;
+        }
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+bool isGateOpen(const Expressions &exs, const TIBF_File &file)
+{
+    switch (file.FileType()) {
+    case TEnumFileType::SiteAssessmentData:
+        return exs.evaluateOnFTSiteAssessmentData;
+    case TEnumFileType::ProposalData:
+        return exs.evaluateOnFTProposalData;
+    case TEnumFileType::InstallationData:
+        return exs.evaluateOnFTInstallationData;
+    case TEnumFileType::VerificationData:
+        return exs.evaluateOnFTVerificationData;
+    case TEnumFileType::SiteAssessmentDataNoTransformations:
+        return exs.evaluateOnFTSiteAssessmentDataNoTransformations;
+    case TEnumFileType::InstallationDataNoTransformations:
+        return exs.evaluateOnFTInstallationDataNoTransformations;
+    case TEnumFileType::VerificationDataNoTransformations:
+        return exs.evaluateOnFTVerificationDataNoTransformations;
+    case TEnumFileType::CallbackNoTransformations:
+        return exs.evaluateOnFTCallbackNoTransformations;
+    case TEnumFileType::MonitorInspection:
+        return exs.evaluateOnFTMonitorInspection;
+    default:
+        return false; // the consolidated and accepted kinds never run rules
+    }
+}
+
+} // namespace
+
+// ---- Script host ----
+
+void TExpressionEngine::EnsureScripter()
+{
+    if (scripter)
+        return;
+    scripter = std::make_unique<script::Interpreter>();
+    accessor = std::make_shared<TDataAccessor>(this);
+    accessor->openAction = daotNone;
+
+    QString configuration;
+    if (FFileRef) {
+        if (const TVOFileState *state = FindFileStateObjectForFile(FFileRef))
+            configuration = state->DynamicUIConfiguration().valueOrDefault();
+    }
+    dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
+
+    for (const char *routine : kRemovedRoutines)
+        scripter->removeFunction(QString::fromLatin1(routine));
+    scripter->addClass(TDataAccessor::ScriptClassDescription());
+    scripter->addClass(ReflectedScriptObject::ScriptClassFor(JSONDynamicUIConfiguration::staticClassInfo()));
+    scripter->addClass(ReflectedScriptObject::ScriptClassFor(JSONAuditStepStateData::staticClassInfo()));
+    scripter->addClass(ReflectedScriptObject::ScriptClassFor(TJSONPDFAnnotation::staticClassInfo()));
+    scripter->addObject(QStringLiteral("KIRN"), accessor);
+    scripter->addObject(QStringLiteral("DynamicUIConfiguration"),
+        std::make_shared<ReflectedScriptObject>(dynamicUIConfiguration.get()));
+    for (const NamedConstant &constant : scriptConstants())
+        scripter->addConstant(QString::fromLatin1(constant.name), constant.value);
+
+    utilities = std::make_shared<TDataAccessorUtilities>(FFileRef);
+    for (const auto &scriptClass : TDataAccessorUtilities::ScriptClasses())
+        scripter->addClass(scriptClass);
+    scripter->addObject(QStringLiteral("Utilities"), utilities);
+    scripter->addClass(script::StringList::sharedVeltrinStringListClass());
+
+    const auto onError = [this](script::Interpreter &, const QString &msg, int row, int col, bool &showException) {
+        DoOnScriptError(msg, row, col, showException);
+    };
+    scripter->setOnCompileError(onError);
+    scripter->setOnRuntimeError(onError);
+
+    FGlobalScriptProperties = GlobalProperties::CreateFromString(
+        FFileRef ? FFileRef->GlobalScriptProperties().valueOrDefault() : QString());
+}
+
+void TExpressionEngine::DoOnScriptError(const QString &msg, int row, int col, bool &ShowException)
+{
+    const QStringList lines = sourceLines(scripter ? scripter->source() : QString());
+    const QString offending = row >= 1 && row <= lines.size() ? lines.at(row - 1) : QString();
+    Log(ltScriptError, QStringLiteral("Scripter error => %1 in line %2, col %3:").arg(msg).arg(row).arg(col));
+    Log(ltScriptError, offending);
+    Log(ltScriptError, QStringLiteral("In script:"));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        Log(ltScriptCode, QStringLiteral("%1: %2").arg(i + 1).arg(lines.at(i)));
+    // No dialog: the run ends with the silent abort, which reaches the engine's caller.
+    ShowException = false;
+}
+
+script::Value TExpressionEngine::CalculateScriptExpression(
+    const ScriptExpression &script, const QString &changedProperty)
+{
+    if (script.script.isEmpty())
+        return script::Value::null();
+    EnsureScripter();
+    scripter->clear();
+    scripter->setSource(script.script);
+    script::Value argument = script::Value::null();
+    if (changedProperty.isEmpty()) {
+        Log(ltScriptInfo, QStringLiteral("Execute script version: %1, changedProperty is null").arg(script.version));
+    } else {
+        Log(ltScriptInfo,
+            QStringLiteral("Execute script version: %1, changedProperty is \"%2\"")
+                .arg(script.version, changedProperty));
+        argument = script::Value(changedProperty);
+    }
+    const script::Routine routine = scripter->findRoutine(QStringLiteral("Calculate"));
+    if (!routine)
+        throw Error(QStringLiteral("Routine Calculate not found"));
+    return scripter->call(routine, { argument });
+}
+
+bool TExpressionEngine::CalculateIsQueryCompleteExpression(const ScriptExpression &script, bool &isComplete)
+{
+    if (script.script.isEmpty())
+        return false;
+    EnsureScripter();
+    scripter->clear();
+    scripter->setSource(script.script);
+    scripter->compile();
+    const script::Routine routine = scripter->findRoutine(QStringLiteral("IsComplete"));
+    if (!routine)
+        return false;
+    Log(ltScriptInfo,
+        QStringLiteral("CalculateIsQueryCompleteExpression: Execute script version %1").arg(script.version));
+    isComplete = scripter->call(routine).toBool();
+    return true;
+}
+
+// ---- Rule-set evaluation ----
+
+void TExpressionEngine::addMinimalFileData(TIBF_File *theFile)
+{
+    FFileRef = theFile;
+    TIBF_BuildingInfo *building = theFile ? theFile->BuildingInfo() : nullptr;
+    TIBF_ClientInfo *client = theFile ? theFile->ClientInfo() : nullptr;
+    AddKeyValue(fileData, QStringLiteral("File.BuildingType"),
+        TResult::text(building ? building->BuildingType() : QString()), rdtString);
+    AddKeyValue(fileData, QStringLiteral("File.ZIP"), TResult::text(client ? client->Zip() : QString()), rdtString);
+    if (theFile) {
+        for (TIBF_Utility *utility : theFile->Utilities()) {
+            const QString prefix = QStringLiteral("Utility.") + utility->FuelType() + QLatin1Char('.');
+            AddKeyValue(fileData, prefix + QStringLiteral("Name"), TResult::text(utility->Name()), rdtString);
+            AddKeyValue(fileData, prefix + QStringLiteral("Usage"), TResult::number(utility->Usage().valueOrDefault()),
+                rdtDouble);
+        }
+    }
+    chooseLookupTables(theFile);
+}
+
+void TExpressionEngine::replaceKey(const QString &key, const TResult &value)
+{
+    if (!m_workingItemData)
+        m_workingItemData = std::make_unique<TResultDictionary>();
+    areaItemData = m_workingItemData.get();
+    m_workingItemData->insert(key, value);
+}
+
+void TExpressionEngine::storeResult(TBOBaseObject *theItem, const QString &propertyName, const TResult *treeValue,
+    const script::Value *scriptValue, TModifiedProperties &modifiedRTTIProperties)
+{
+    const QString classIdentifier = theItem ? theItem->GetClassIdentifier() : QString();
+    const TAreaItemClassMappingAccessor mapping(theItem);
+    if (!mapping.IsValidMapping()) {
+        Log(ltScriptError, QStringLiteral("Classmapping for %1 is invalid").arg(classIdentifier));
+        return;
+    }
+    const TAreaItemPropertyMappingAccessor *property = mapping.GetPropertyAccessorByString(propertyName);
+    if (!property) {
+        Log(ltScriptError,
+            QStringLiteral("No accessor for property %1 in Classmapping %2").arg(propertyName, classIdentifier));
+        return;
+    }
+    if (treeValue)
+        property->SetValue(*theItem, ResultToTValue(property->DataType, *treeValue));
+    else
+        property->SetValue(*theItem, *scriptValue);
+    modifiedRTTIProperties.append(property->ReflectedProperty);
+}
+
+QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_File *theFile, TBOBaseObject *,
+    TBOBaseObject *theItem, TBOBaseObject *existingItem, TModifiedProperties &modifiedRTTIProperties,
+    const TransformationV1 *transformation, const QString &measureID, bool isDeleting, const QString &changedProperty,
+    bool setupOnly, bool doNotUpdateData)
+{
+    modifiedRTTIProperties.clear();
+    if (!theFile || !isGateOpen(exs, *theFile))
+        return QString();
+
+    // Data each kind of file data is set up at most once per engine.
+    if (exs.importCompleteFileData && !isCompleteFileDataImported) {
+        SetupCompleteData(theFile);
+        isCompleteFileDataImported = true;
+        isFileDataImported = true;
+    }
+    if (exs.importBasicFileData && !isFileDataImported) {
+        SetupFileData(theFile);
+        isFileDataImported = true;
+    }
+    if (!isMinimalFileDataImported) {
+        addMinimalFileData(theFile);
+        isMinimalFileDataImported = true;
+    }
+
+    if (!doNotUpdateData) {
+        if (theItem) {
+            if (!m_workingItemData)
+                m_workingItemData = std::make_unique<TResultDictionary>();
+            areaItemData = m_workingItemData.get();
+            SetupItemData(*m_workingItemData, theItem, QString());
+        }
+        if (existingItem) {
+            if (!m_workingItemData)
+                m_workingItemData = std::make_unique<TResultDictionary>();
+            areaItemData = m_workingItemData.get();
+            SetupItemData(*m_workingItemData, existingItem, QStringLiteral("Existing."));
+            if (const auto *existing = dynamic_cast<const TIBF_AreaItem *>(existingItem)) {
+                replaceKey(QStringLiteral("Existing.Internal.MustBeChanged"),
+                    TResult::flag(existing->MustBeChanged().valueOrDefault()));
+                replaceKey(
+                    QStringLiteral("Existing.Internal.AreaItemHashID"), TResult::text(existing->AreaItemHashID()));
+            }
+        }
+        replaceKey(QStringLiteral("Existing.IsDefined"), TResult::flag(existingItem != nullptr));
+        replaceKey(QStringLiteral("Internal.IsDeleting"), TResult::flag(isDeleting));
+        if (const auto *item = dynamic_cast<const TIBF_AreaItem *>(theItem)) {
+            replaceKey(QStringLiteral("Internal.MustBeChanged"), TResult::flag(item->MustBeChanged().valueOrDefault()));
+            replaceKey(QStringLiteral("Internal.AreaItemHashID"), TResult::text(item->AreaItemHashID()));
+        }
+        replaceKey(QStringLiteral("Internal.IstransformationDefined"), TResult::flag(transformation != nullptr));
+        if (transformation) {
+            replaceKey(QStringLiteral("Internal.MeasureID"), TResult::text(measureID));
+            replaceKey(QStringLiteral("Internal.TransformationID"), TResult::text(transformation->id));
+        }
+    }
+    if (setupOnly)
+        return QString();
+
+    // While scripts run the script object writes into this object and records into this list. A
+    // failing rule set leaves the object without writing its visibility overrides back.
+    struct CurrentItemScope {
+        std::shared_ptr<TDataAccessor> accessor;
+        bool finished = false;
+        ~CurrentItemScope()
+        {
+            if (accessor && !finished)
+                accessor->AbandonCurrentItem();
+        }
+    } scope;
+    if (!exs._scriptExpressions.isEmpty()) {
+        EnsureScripter();
+        accessor->SetCurrentItem(theItem);
+        accessor->modifiedRTTIProperties = &modifiedRTTIProperties;
+        scope.accessor = accessor;
+    }
+
+    QString resultText;
+    if (exs.evaluateOnIsCompleteQuery) {
+        try {
+            bool answered = false;
+            for (const auto &script : exs._scriptExpressions) {
+                bool isComplete = true;
+                if (CalculateIsQueryCompleteExpression(*script, isComplete)) {
+                    resultText = isComplete ? QStringLiteral("True") : QStringLiteral("False");
+                    answered = true;
+                    break;
+                }
+            }
+            if (!answered) {
+                Log(ltScriptInfo,
+                    QStringLiteral("CalculateIsQueryCompleteExpression has no implementation for IsComplete. Returning "
+                                   "true as completeness value by default."));
+                resultText = QStringLiteral("true");
+            }
+        } catch (const std::exception &error) {
+            Log(ltScriptError,
+                QStringLiteral("CalculateIsQueryCompleteExpression failed: %1").arg(QString::fromUtf8(error.what())));
+        }
+    } else {
+        const bool wrapped = exs.isJSONResult;
+        QString pairs;
+        bool first = true;
+        const auto appendPair = [&](const QString &name, const QString &value) {
+            if (!first)
+                pairs += QLatin1Char(',');
+            first = false;
+            pairs += jsonQuoted(name) + QLatin1Char(':') + jsonQuoted(value);
+        };
+        const bool storePairs = exs.isStoreResultInItem && !wrapped;
+        for (const auto &tree : exs._expressions) {
+            const TResult value = CalculateExpressionInternal(tree.get());
+            appendPair(tree->resultStoragePropertyName, ResultToString(value));
+            if (storePairs)
+                storeResult(theItem, tree->resultStoragePropertyName, &value, nullptr, modifiedRTTIProperties);
+        }
+        for (const auto &script : exs._scriptExpressions) {
+            const script::Value value = CalculateScriptExpression(*script, changedProperty);
+            appendPair(script->resultStoragePropertyName, value.toString());
+            if (storePairs)
+                storeResult(theItem, script->resultStoragePropertyName, nullptr, &value, modifiedRTTIProperties);
+        }
+        if (wrapped) {
+            resultText = jsonQuoted(exs.jsonResultPropertyName) + QStringLiteral(":{") + pairs + QLatin1Char('}');
+            if (exs.isStoreResultInItem) {
+                const TResult whole = TResult::text(resultText);
+                storeResult(theItem, exs.jsonResultPropertyName, &whole, nullptr, modifiedRTTIProperties);
+            }
+        } else {
+            resultText = QLatin1Char('{') + pairs + QLatin1Char('}');
+        }
+    }
+
+    if (FGlobalScriptProperties)
+        theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
+    if (accessor) {
+        accessor->ResetCurrentItem();
+        accessor->modifiedRTTIProperties = nullptr;
+        scope.finished = true;
+    }
+    return resultText;
+}
+
+void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, TIBF_Area *theArea,
+    TBOBaseObject *theItem, TBOBaseObject *existingItem, const TransformationV1 *transformation,
+    const QString &measureID)
+{
+    if (!theItem) {
+        Log(ltScriptError, QStringLiteral("TExpressionEngine.SetupHandleOnItemInfoPropertyChange missing data"));
+        return;
+    }
+    const auto ruleSets = GetItemSEpressions(theItem, theFile);
+    for (const auto &exs : ruleSets->items) {
+        if (!exs || !IsEvaluateOnItemInfoPropertyChange(*exs))
+            continue;
+        try {
+            TModifiedProperties discarded;
+            CalculateExpressions(*exs, theFile, theArea, theItem, existingItem, discarded, transformation, measureID,
+                false, QString(), true, false);
+        } catch (const std::exception &error) {
+            Log(ltScriptError,
+                QStringLiteral("TExpressionEngine.SetupHandleOnItemInfoPropertyChange exception %1 in expression: %2")
+                    .arg(QString::fromUtf8(error.what()), ObjectToJsonString(*exs)));
+        }
+    }
+}
+
+// ---- Write-back when the engine goes ----
+
+void TExpressionEngine::writeBackDynamicUIConfiguration()
+{
+    if (!FFileRef || !dynamicUIConfiguration)
+        return;
+    TVOFileState *state = FindFileStateObjectForFile(FFileRef);
+    if (!state) {
+        // Without a device state entry there is nowhere to keep the configuration.
+        Log(ltScriptInfo,
+            QStringLiteral("TExpressionEngine: file %1 has no device state entry; its dynamic user-interface "
+                           "configuration is not kept")
+                .arg(FFileRef->FileID()));
+        return;
+    }
+    state->SetDynamicUIConfiguration(dynamicUIConfiguration->ToJSONString());
+    if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
+        objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
+        objectStore->ObjectManager()->Flush();
+    }
+}
+
+} // namespace kirn

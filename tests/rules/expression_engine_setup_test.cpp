@@ -1,0 +1,137 @@
+#include "rules/expression_engine.h"
+
+#include "fixtures/rules/expression_builders.h"
+#include "model/json/program_expressions.h"
+#include "rules_case_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+using namespace rules_test;
+
+namespace {
+
+using EngineDataTest = RulesCase;
+
+TEST_F(EngineDataTest, ItemDictionaryHoldsTheMappedPropertiesByType)
+{
+    TExpressionEngine engine;
+    TResultDictionary dictionary;
+    engine.SetupItemData(dictionary, item, QString());
+
+    ASSERT_EQ(dictionary.size(), 7); // six mapped properties and the class identifier
+    EXPECT_EQ(dictionary.value(QStringLiteral("Lamp")).valueString, QStringLiteral("T8"));
+    EXPECT_EQ(dictionary.value(QStringLiteral("Watts")).valueDouble, 32.0);
+    const TResult total = dictionary.value(QStringLiteral("TotalWatts"));
+    EXPECT_EQ(total.dataType, rdtDouble);
+    EXPECT_TRUE(total.isNull);
+    EXPECT_EQ(dictionary.value(QStringLiteral("Dimmable")).dataType, rdtBoolean);
+    EXPECT_EQ(dictionary.value(QStringLiteral("Internal.ClassIdentifier")).valueString, QStringLiteral("LED"));
+
+    // With a prefix the keys are added to what is there.
+    engine.SetupItemData(dictionary, item, QStringLiteral("Existing."));
+    EXPECT_EQ(dictionary.size(), 14);
+    EXPECT_EQ(dictionary.value(QStringLiteral("Existing.Lamp")).valueString, QStringLiteral("T8"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(EngineDataTest, AnItemWithoutValidMappingContributesNothing)
+{
+    item->SetClassIdentifier(QStringLiteral("Unknown"));
+    TExpressionEngine engine;
+    TResultDictionary dictionary { { QStringLiteral("Left"), TResult::number(1) } };
+    engine.SetupItemData(dictionary, item, QString());
+    EXPECT_TRUE(dictionary.isEmpty());
+    EXPECT_TRUE(StoreFolder::contains(
+        folder.takeLog(), QStringLiteral("Expression Engine: invalid class mapping for Unknown")));
+    // A tree then finds only file-level keys.
+    const auto tree = Op("=", Var("Lamp"));
+    EXPECT_EQ(engine.CalculateExpressionLocalData(tree.get(), nullptr, item).valueError,
+        QStringLiteral("Invalid datatype in operator assign"));
+}
+
+TEST_F(EngineDataTest, AreaDictionaryHoldsTheAreaPropertiesShownInDetailViews)
+{
+    area->SetWidth(12.5);
+    TExpressionEngine engine;
+    TResultDictionary dictionary;
+    engine.SetupAreaData(dictionary, area);
+    EXPECT_EQ(dictionary.value(QStringLiteral("Area.Name")).valueString, QStringLiteral("Hall"));
+    EXPECT_EQ(dictionary.value(QStringLiteral("Area.Width")).valueDouble, 12.5);
+    EXPECT_TRUE(dictionary.value(QStringLiteral("Area.Depth")).isNull);
+    EXPECT_TRUE(dictionary.contains(QStringLiteral("Area.AreaCount")));
+    EXPECT_TRUE(dictionary.contains(QStringLiteral("Area.SquareFeet")));
+    for (const char *absent : { "Area.CompareID", "Area.AreaStatus", "Area.LastModifiedDate", "Area.AreaItems",
+             "Area._File", "Area.AreaNotes", "Area.S100_1" })
+        EXPECT_FALSE(dictionary.contains(QString::fromLatin1(absent))) << absent;
+}
+
+TEST_F(EngineDataTest, PreparedDataFindsOneAreaAndItemByIdentifier)
+{
+    TExpressionEngine engine;
+    engine.SetupSpecificBOItemData(file, nullptr, nullptr);
+    EXPECT_TRUE(engine.areasData.empty());
+    EXPECT_TRUE(engine.areaItemsData.empty());
+
+    engine.SetupCompleteData(file);
+    const auto tree = Op("+", Var("Watts"), Sub(Op("=", Var("Area.Width"))));
+    area->SetWidth(3.0); // the dictionaries hold the values of the set-up
+    EXPECT_EQ(ResultToString(engine.CalculateExpression(tree.get(), area, item)), QStringLiteral("32"));
+    EXPECT_EQ(engine.CalculateExpression(tree.get(), nullptr, nullptr).valueError,
+        QStringLiteral("Invalid datatype in operator add"));
+    EXPECT_THROW(engine.SetupCompleteData(file), Error);
+
+    const TResult local = engine.CalculateExpressionLocalData(tree.get(), area, item);
+    EXPECT_EQ(ResultToString(local), QStringLiteral("35"));
+    EXPECT_EQ(engine.areaItemData, nullptr);
+    EXPECT_EQ(engine.areaData, nullptr);
+    EXPECT_TRUE(engine.areaItemsData.empty());
+}
+
+TEST_F(EngineDataTest, RuleSetsSeeTheUtilityAndRecordKeysAndDuplicatesAreRefused)
+{
+    for (const char *name : { "First gas", "Second gas" }) {
+        auto *utility = new TIBF_Utility;
+        utility->SetName(QString::fromLatin1(name));
+        utility->SetFuelType(QStringLiteral("Gas"));
+        utility->SetUsage(100.0);
+        utility->Set_File(file);
+        file->Utilities().append(utility);
+    }
+    const auto exs = JSONProgramExpressions::FromJSONString(
+        QStringLiteral("{\"items\":[{\"evaluateOnFTSiteAssessmentData\":true,\"_expressions\":["
+                       "{\"_operator\":\"=\",\"resultStoragePropertyName\":\"gas\",\"_operand1\":{\"_type\":"
+                       "\"variable\",\"_variable\":\"Utility.Gas.Name\"}},"
+                       "{\"_operator\":\"=\",\"resultStoragePropertyName\":\"zip\",\"_operand1\":{\"_type\":"
+                       "\"variable\",\"_variable\":\"File.ZIP\"}}]}]}"));
+    TExpressionEngine engine;
+    TModifiedProperties written;
+    const QString result = engine.CalculateExpressions(
+        *exs->items.first(), file, area, item, nullptr, written, nullptr, QString(), false, QString(), false, false);
+    EXPECT_EQ(result, QStringLiteral("{\"gas\":\"First gas\",\"zip\":\"12345\"}"));
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_TRUE(
+        messages.messages.at(0).startsWith(QStringLiteral("Duplicates not allowed for property Utility.Gas.Name in ")));
+    EXPECT_TRUE(messages.messages.at(1).startsWith(
+        QStringLiteral("Duplicates not allowed for property Utility.Gas.Usage in ")));
+    EXPECT_TRUE(engine.areaItemData->value(QStringLiteral("Internal.IsDeleting")).dataType == rdtBoolean);
+    EXPECT_FALSE(engine.areaItemData->value(QStringLiteral("Existing.IsDefined")).valueBoolean);
+}
+
+TEST_F(EngineDataTest, FilesOfKindsWithoutRulesRunNothing)
+{
+    file->SetFileType(TEnumFileType::ConsolidatedProposalData);
+    const auto exs = JSONProgramExpressions::FromJSONString(QStringLiteral(
+        "{\"items\":[{\"evaluateOnFTSiteAssessmentData\":true,\"evaluateOnFTProposalData\":true,\"_expressions\":["
+        "{\"_operator\":\"=\",\"resultStoragePropertyName\":\"x\",\"_operand1\":{\"_type\":\"literal\",\"_literal\":"
+        "\"1\"}}]}]}"));
+    TExpressionEngine engine;
+    TModifiedProperties written;
+    EXPECT_EQ(engine.CalculateExpressions(*exs->items.first(), file, area, item, nullptr, written, nullptr, QString(),
+                  false, QString(), false, false),
+        QString());
+    EXPECT_TRUE(engine.fileData.isEmpty());
+    EXPECT_EQ(engine.areaItemData, nullptr);
+}
+
+} // namespace

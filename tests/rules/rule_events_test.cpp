@@ -1,0 +1,215 @@
+#include "rules/expression_engine.h"
+
+#include "model/json/json_marshaller.h"
+#include "rules_case_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+using namespace rules_test;
+
+namespace {
+
+const QString kAdd = QStringLiteral("evaluateOnAddToArea");
+const QString kComplete = QStringLiteral("evaluateOnIsCompleteQuery");
+
+QString Tree(const char *storage, const char *op, const QString &operand1, const QString &operand2)
+{
+    return QStringLiteral(
+        "{\"_operator\":\"%1\",\"resultStoragePropertyName\":\"%2\",\"_operand1\":%3,\"_operand2\":%4}")
+        .arg(QString::fromLatin1(op), QString::fromLatin1(storage), operand1, operand2);
+}
+
+QString VarOperand(const char *key)
+{
+    return QStringLiteral("{\"_type\":\"variable\",\"_variable\":\"%1\"}").arg(QString::fromLatin1(key));
+}
+
+QString LitOperand(const char *literal)
+{
+    return QStringLiteral("{\"_type\":\"literal\",\"_literal\":\"%1\"}").arg(QString::fromLatin1(literal));
+}
+
+// The index of the first log line at or after `from` that contains the text; -1 when none.
+qsizetype indexOf(const QStringList &log, const QString &text, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < log.size(); ++i) {
+        if (log.at(i).contains(text))
+            return i;
+    }
+    return -1;
+}
+
+using RuleEventsTest = RulesCase;
+
+TEST_F(RuleEventsTest, ItemAddStoresTreeAndScriptResultsAndReportsThemInRuleSetOrder)
+{
+    const QString trees = RuleSet(kAdd,
+        QStringLiteral(
+            "\"classIdentifier\":\"led\",\"isExisting\":true,\"isStoreResultInItem\":true,\"_expressions\":[%1]")
+            .arg(Tree("TotalWatts", "*", VarOperand("Watts"), LitOperand("10"))));
+    const QString script = RuleSet(kAdd,
+        QStringLiteral("\"classIdentifier\":\"LED\",\"isExisting\":false,\"isStoreResultInItem\":true,"
+                       "\"_scriptExpressions\":[%1]")
+            .arg(ScriptRule(QStringLiteral("Label"),
+                { QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
+                    QStringLiteral("  KIRN.SetProperty('Watts', 40);"),
+                    QStringLiteral("  Result := 'Lamp ' + KIRN.GetProperty('Lamp');"), QStringLiteral("end;") })));
+    const QString broken = RuleSet(kAdd,
+        QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_scriptExpressions\":[%1]")
+            .arg(ScriptRule(QStringLiteral("Label"),
+                { QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
+                    QStringLiteral("  Result := 1 +;"), QStringLiteral("end;") })));
+    const QString otherEvent = RuleSet(QStringLiteral("evaluateOnItemInfoOpen"),
+        QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_expressions\":[%1]")
+            .arg(Tree("Label", "=", LitOperand("never"), LitOperand("x"))));
+    // Each rule set reads the item afresh: Watts is 40 after the script wrote it.
+    const QString later = RuleSet(kAdd,
+        QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_expressions\":[%1]")
+            .arg(Tree("Summary", "+", VarOperand("Watts"), LitOperand("1"))));
+    setProgramRules(QStringLiteral("[%1,%2,%3,%4,%5]").arg(trees, script, broken, otherEvent, later));
+
+    TModifiedProperties written { column("S100_50") }; // the event replaces whatever the list held
+    EXPECT_EQ(TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written), QString());
+
+    const TModifiedProperties expected { column("F2"), column("F1"), column("S100_2"), column("S8000_1") };
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(item->F(2), Nullable<double>(320.0));
+    EXPECT_EQ(item->F(1), Nullable<double>(40.0));
+    EXPECT_EQ(item->S100(2), Nullable<QString>(QStringLiteral("Lamp T8")));
+    EXPECT_EQ(item->S8000(1), Nullable<QString>(QStringLiteral("41")));
+
+    const QStringList log = folder.takeLog();
+    const qsizetype first
+        = indexOf(log, QStringLiteral("TExpressionEngine.HandleOnAddAreaItem result: {\"TotalWatts\":\"320\"}"));
+    EXPECT_GE(first, 0);
+    const qsizetype second
+        = indexOf(log, QStringLiteral("TExpressionEngine.HandleOnAddAreaItem result: {\"Label\":\"Lamp T8\"}"), first);
+    EXPECT_GT(second, first);
+    EXPECT_GE(indexOf(log, QStringLiteral("KIRN.SetProperty('Watts', 40) => success.")), 0);
+    // The syntax error: message with line and column, the line, "In script:" and the numbered source.
+    const qsizetype error = indexOf(log, QStringLiteral("Scripter error => "), second);
+    ASSERT_GT(error, second);
+    EXPECT_TRUE(log.at(error).contains(QStringLiteral(" in line 3, col "))) << log.at(error).toStdString();
+    EXPECT_TRUE(log.at(error + 1).endsWith(QStringLiteral("  Result := 1 +;"))) << log.at(error + 1).toStdString();
+    EXPECT_TRUE(log.at(error + 2).endsWith(QStringLiteral("In script:")));
+    EXPECT_TRUE(log.at(error + 3).endsWith(QStringLiteral("1: function Calculate(changedProperty): Variant;")));
+    EXPECT_TRUE(log.at(error + 5).endsWith(QStringLiteral("3:   Result := 1 +;")));
+    const qsizetype exception = indexOf(log, QStringLiteral("TExpressionEngine.HandleOnAddAreaItem exception "), error);
+    EXPECT_GT(exception, error);
+    EXPECT_TRUE(log.at(exception).contains(QStringLiteral("in expression: {")));
+    // The next rule set still ran; the one for another event left no line.
+    EXPECT_GT(indexOf(log, QStringLiteral("result: {\"Summary\":\"41\"}"), exception), exception);
+    EXPECT_EQ(indexOf(log, QStringLiteral("never")), -1);
+}
+
+TEST_F(RuleEventsTest, ResultTextsEscapeQuotesSoThatStoredResultsStayJson)
+{
+    const QString wrapped = RuleSet(kAdd,
+        QStringLiteral("\"isJSONResult\":true,\"jsonResultPropertyName\":\"Summary\",\"isStoreResultInItem\":true,"
+                       "\"_expressions\":[%1],\"_scriptExpressions\":[%2]")
+            .arg(Tree("Lamp", "=", VarOperand("Lamp"), LitOperand("")),
+                ScriptRule(QStringLiteral("Quote \\\"q\\\""),
+                    { QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
+                        QStringLiteral("  Result := 'say \"hi\" \\ ok';"), QStringLiteral("end;") })));
+    item->SetSExpressions(1, wrapped);
+    TModifiedProperties written;
+    TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written);
+
+    ASSERT_EQ(written, TModifiedProperties { column("S8000_1") });
+    const QString stored = item->S8000(1).valueOrDefault();
+    const OrderedJson json = TextToJson(QLatin1Char('{') + stored + QLatin1Char('}'));
+    EXPECT_EQ(json["Summary"]["Lamp"], "T8");
+    EXPECT_EQ(json["Summary"]["Quote \"q\""], "say \"hi\" \\ ok");
+}
+
+TEST_F(RuleEventsTest, RuleTextsThatAreNotJsonEndTheEventWithItsNeutralResult)
+{
+    item->SetSExpressions(1, QStringLiteral("{not json"));
+    TModifiedProperties written { column("F1") };
+    EXPECT_NO_THROW(TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(
+        StoreFolder::contains(folder.takeLog(), QStringLiteral("TExpressionEngine.HandleOnAddAreaItem exception ")));
+    EXPECT_TRUE(TExpressionEngine::HandleOnIsCompleteQuery(file, area, item, nullptr));
+}
+
+TEST_F(RuleEventsTest, MissingObjectLogsAndGivesAnEmptyList)
+{
+    TModifiedProperties written { column("F1") };
+    TExpressionEngine::HandleOnBeforeItemDeleting(file, area, nullptr, nullptr, written);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(TExpressionEngine::HandleOnIsCompleteQuery(file, area, nullptr, nullptr));
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(
+        StoreFolder::contains(log, QStringLiteral("TExpressionEngine.HandleOnBeforeItemDeleting missing data")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("TExpressionEngine.HandleOnIsCompleteQuery missing data")));
+}
+
+TEST_F(RuleEventsTest, BeforeDeletingRulesSeeTheDeletionFlag)
+{
+    item->SetSExpressions(1,
+        RuleSet(QStringLiteral("evaluateOnBeforeItemDeleting"),
+            QStringLiteral("\"isStoreResultInItem\":true,\"_expressions\":[%1]")
+                .arg(Tree("Label", "?", VarOperand("Internal.IsDeleting"), LitOperand("deleting")))));
+    TModifiedProperties written;
+    TExpressionEngine::HandleOnBeforeItemDeleting(file, area, item, nullptr, written);
+    EXPECT_EQ(item->S100(2), Nullable<QString>(QStringLiteral("deleting")));
+    TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written);
+    EXPECT_TRUE(written.isEmpty());
+}
+
+struct CompletenessCase {
+    const char *name;
+    QStringList ruleSets;
+    bool expected;
+    const char *logged; // a line the query writes
+};
+
+QString completenessRule(const QStringList &scriptBodies)
+{
+    QStringList scripts;
+    for (const QString &body : scriptBodies)
+        scripts << ScriptRule(QStringLiteral("Label"), body.split(QLatin1Char('\n')));
+    return RuleSet(kComplete, QStringLiteral("\"_scriptExpressions\":[%1]").arg(scripts.join(QLatin1Char(','))));
+}
+
+const QString kNoIsComplete
+    = QStringLiteral("function Calculate(changedProperty): Variant;\nbegin\n  Result := 1;\nend;");
+const QString kIncomplete = QStringLiteral("function IsComplete: Boolean;\nbegin\n  Result := False;\nend;");
+const QString kComplete_ = QStringLiteral("function IsComplete: Boolean;\nbegin\n  Result := True;\nend;");
+
+class CompletenessTest : public RulesCase, public testing::WithParamInterface<CompletenessCase> { };
+
+TEST_P(CompletenessTest, AnswersAsTheFlaggedRuleSetsSay)
+{
+    for (int i = 0; i < GetParam().ruleSets.size(); ++i)
+        item->SetSExpressions(i + 1, GetParam().ruleSets.at(i));
+    EXPECT_EQ(TExpressionEngine::HandleOnIsCompleteQuery(file, area, item, nullptr), GetParam().expected);
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QString::fromLatin1(GetParam().logged)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CompletenessTest,
+    testing::Values(
+        CompletenessCase { "no IsComplete routine", { completenessRule({ kNoIsComplete }) }, true,
+            "CalculateIsQueryCompleteExpression has no implementation for IsComplete. Returning true as completeness "
+            "value by default." },
+        CompletenessCase { "only the second script answers", { completenessRule({ kNoIsComplete, kIncomplete }) },
+            false, "TExpressionEngine.HandleOnIsCompleteQuery result: False" },
+        CompletenessCase { "a later true does not restore the answer",
+            { completenessRule({ kIncomplete }), completenessRule({ kComplete_ }) }, false,
+            "TExpressionEngine.HandleOnIsCompleteQuery result: False" },
+        CompletenessCase { "no rule set flagged for the query",
+            { RuleSet(kAdd, QStringLiteral("\"_expressions\":[]")) }, true,
+            "TExpressionEngine.HandleOnIsCompleteQuery result: True" }),
+    [](const testing::TestParamInfo<CompletenessCase> &info) {
+        return QString::fromLatin1(info.param.name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+    });
+
+TEST_F(RuleEventsTest, AnObjectWithoutRuleSetsIsCompleteWithoutAResultLine)
+{
+    EXPECT_TRUE(TExpressionEngine::HandleOnIsCompleteQuery(file, area, item, nullptr));
+    EXPECT_FALSE(StoreFolder::contains(folder.takeLog(), QStringLiteral("HandleOnIsCompleteQuery result")));
+}
+
+} // namespace
