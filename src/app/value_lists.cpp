@@ -1,6 +1,7 @@
 #include "app/value_lists.h"
 
 #include "app/csv_line.h"
+#include "app/data_folders.h"
 #include "helpers/version_strings.h"
 #include "model/ibf_program.h"
 #include "model/json/json_marshaller.h"

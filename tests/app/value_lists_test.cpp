@@ -1,5 +1,6 @@
 #include "app/value_lists.h"
 
+#include "fixtures/case_store.h"
 #include "model/ibf_program.h"
 #include "model/temporary_value_list_overrides.h"
 
@@ -12,43 +13,23 @@
 namespace kirn {
 namespace {
 
-// A home folder whose documents hold a "config.xml" naming it as the data root, with one catalog
-// value list "ZAZ_AreaType.csv" in its CSV folder.
+// A case store whose settings row names a data root with one catalog value list
+// "ZAZ_AreaType.csv" in its CSV folder.
 class CatalogHome {
 public:
     CatalogHome()
-        : m_home(qgetenv("HOME"))
-        , m_configHome(qgetenv("XDG_CONFIG_HOME"))
     {
-        qputenv("HOME", m_folder.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral(".config")).toUtf8());
-        QDir().mkpath(m_folder.filePath(QStringLiteral("Documents")));
+        m_cases.settings().SetKIRNDir(m_folder.path());
         QDir().mkpath(m_folder.filePath(QStringLiteral("KIRN/CSV")));
-        write(QStringLiteral("Documents/config.xml"), "[user]\nkirndir=" + m_folder.path().toUtf8() + "\n");
-        write(QStringLiteral("KIRN/CSV/ZAZ_AreaType.csv"),
-            "1,Office\r\n2,\"Hall, main\",x\r\nno comma here\r\n3, Kitchen \r\n4,\"B\"\"2\"\"\"\n");
+        QFile file(m_folder.filePath(QStringLiteral("KIRN/CSV/ZAZ_AreaType.csv")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("1,Office\r\n2,\"Hall, main\",x\r\nno comma here\r\n3, Kitchen \r\n4,\"B\"\"2\"\"\"\n");
     }
-    ~CatalogHome()
-    {
-        qputenv("HOME", m_home);
-        if (m_configHome.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_configHome);
-        temporaryValueListOverrides.Clear();
-    }
+    ~CatalogHome() { temporaryValueListOverrides.Clear(); }
 
 private:
-    void write(const QString &name, const QByteArray &text)
-    {
-        QFile file(m_folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
     QTemporaryDir m_folder;
-    QByteArray m_home;
-    QByteArray m_configHome;
+    CaseStore m_cases;
 };
 
 TEST(ValueListsTest, OverrideThenProgramThenCatalog)

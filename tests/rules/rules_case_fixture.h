@@ -29,12 +29,11 @@ protected:
         using namespace kirn;
         objectStore = &store;
         StoreMappingModule(manager(), QStringLiteral("Lighting"),
-            { mappingOf(QStringLiteral("LED"), QStringLiteral("ZAZ_AreaItem"),
-                  { columnOf("S100_1", "Lamp", "string"), columnOf("F1", "Watts", "double"),
-                      columnOf("F2", "TotalWatts", "double"), columnOf("S100_2", "Label", "string"),
-                      columnOf("S8000_1", "Summary", "string"), columnOf("B1", "Dimmable", "boolean") }),
-                mappingOf(QStringLiteral("Client"), QStringLiteral("ZAZ_ClientInfo"),
-                    { columnOf("S100_1", "Contact", "string") }) });
+            { { "LED", QStringLiteral("ZAZ_AreaItem"),
+                  { { "S100_1", "Lamp", "string" }, { "F1", "Watts", "double" }, { "F2", "TotalWatts", "double" },
+                      { "S100_2", "Label", "string" }, { "S8000_1", "Summary", "string" },
+                      { "B1", "Dimmable", "boolean" } } },
+                { "Client", QStringLiteral("ZAZ_ClientInfo"), { { "S100_1", "Contact", "string" } } } });
         RebuildClassMappings(manager());
         SetRulesMessageSink(&messages);
 
@@ -71,25 +70,6 @@ protected:
     }
 
     kirn::TVeltrinObjectManager &manager() { return *store.ObjectManager(); }
-
-    static kirn::MappedColumnDefinition columnOf(const char *column, const char *name, const char *dataType)
-    {
-        kirn::MappedColumnDefinition definition;
-        definition.column = QString::fromLatin1(column);
-        definition.name = QString::fromLatin1(name);
-        definition.dataType = QString::fromLatin1(dataType);
-        return definition;
-    }
-
-    static kirn::ClassMappingDefinition mappingOf(
-        const QString &classIdentifier, const QString &targetType, std::vector<kirn::MappedColumnDefinition> columns)
-    {
-        kirn::ClassMappingDefinition definition;
-        definition.classIdentifier = classIdentifier;
-        definition.targetType = targetType;
-        definition.columns = std::move(columns);
-        return definition;
-    }
 
     // The program's area-item rules: a JSON array of rule sets.
     void setProgramRules(const QString &ruleSetsJson)
