@@ -1,7 +1,7 @@
 #include "app/program_lookup_tables_reader.h"
 
-#include "app/packed_text.h"
 #include "helpers/log.h"
+#include "model/json/packed_text.h"
 #include "model/json/program_lookup_tables.h"
 
 namespace kirn {
@@ -33,8 +33,9 @@ LookupTable *addTable(ProgramLookupTables &tables, const QString &name)
 std::optional<ProgramLookupTables> ReadProgramLookupTables(const QString &column)
 {
     std::unique_ptr<JSONProgramLookupTables> parsed;
-    QString unpacked;
-    if (UnpackText(column, unpacked)) {
+    const Nullable<QString> unpackedText = UnpackText(column);
+    if (unpackedText.hasValue()) {
+        const QString &unpacked = unpackedText.value();
         if (unpacked.size() < 2) {
             parsed = parseOrNone(column);
             Log(ltInfo, QStringLiteral("SimpleLookupTables was not zipped..."));

@@ -1,9 +1,9 @@
 // The programs' lookup tables installed from the store: packed and plain columns, duplicate
 // tables and keys, dual keys, and a program whose tables cannot be read.
-#include "app/packed_text.h"
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
 #include "model/ibf_program.h"
+#include "model/json/packed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -79,18 +79,4 @@ TEST_F(InstallProgramsTest, EmptyColumnsGiveNoEntryAndUnreadableTablesStopNoOthe
     EXPECT_EQ(cases.app.programsLookupTables.count(good->ID()), 1u);
     EXPECT_EQ(cases.app.programsLookupTables.count(broken->ID()), 0u);
     EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("The lookup tables of program Broken")));
-}
-
-TEST(PackedTextTest, UnpacksWhatWasPackedAndRefusesOtherText)
-{
-    QString text;
-    EXPECT_TRUE(UnpackText(PackText(QStringLiteral("{\"a\":\"ä\"}")), text));
-    EXPECT_EQ(text, QStringLiteral("{\"a\":\"ä\"}"));
-    // Bytes in front of the first tag of a page are dropped.
-    EXPECT_TRUE(UnpackText(PackText(QStringLiteral("\xFEFF<html></html>")), text));
-    EXPECT_EQ(text, QStringLiteral("<html></html>"));
-    for (const char *other : { "{\"a\":1}", "", "aGVsbG8=" })
-        EXPECT_FALSE(UnpackText(QString::fromLatin1(other), text)) << other;
-    EXPECT_TRUE(DecodeBase64Text(QStringLiteral("PGI+aGk8L2I+"), text));
-    EXPECT_EQ(text, QStringLiteral("<b>hi</b>"));
 }

@@ -3,10 +3,7 @@
 #include "helpers/log.h"
 #include "helpers/number_text.h"
 #include "model/json/column_document.h"
-
-#include <QByteArray>
-#include <QRegularExpression>
-#include <QtEndian>
+#include "model/json/packed_text.h"
 
 namespace kirn {
 
@@ -55,36 +52,6 @@ void numbersFromTextInLibrary(OrderedJson &library)
     }
 }
 
-// The two header bytes of a zlib stream: deflate, and a check sum that makes them a multiple of 31.
-bool isZlibHeader(const QByteArray &bytes)
-{
-    if (bytes.size() < 2)
-        return false;
-    const quint8 first = quint8(bytes.at(0));
-    const quint8 second = quint8(bytes.at(1));
-    return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
-}
-
-// The UTF-8 text packed in Base64 of a zlib stream; false when the text is not that.
-bool unpack(const QString &text, QString &unpacked)
-{
-    QString base64 = text;
-    base64.remove(QRegularExpression(QStringLiteral("\\s")));
-    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-        base64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || !isZlibHeader(decoded.decoded))
-        return false;
-    // qUncompress wants the expected size in front; it grows its buffer when the guess is short.
-    QByteArray framed(4, '\0');
-    qToBigEndian<quint32>(quint32(decoded.decoded.size() * 4), framed.data());
-    framed.append(decoded.decoded);
-    const QByteArray inflated = qUncompress(framed);
-    if (inflated.isEmpty())
-        return false;
-    unpacked = QString::fromUtf8(inflated);
-    return true;
-}
-
 } // namespace
 
 std::unique_ptr<TFundingSources> TFundingSources::FromJsonString(const QString &text)
@@ -100,10 +67,10 @@ std::unique_ptr<TFundingSources> TFundingSources::FromJsonString(const QString &
 
 std::unique_ptr<TFundingSources> TFundingSources::FromStoredText(const QString &text)
 {
-    QString json;
-    if (unpack(text, json)) {
+    const Nullable<QString> json = UnpackText(text);
+    if (json.hasValue()) {
         Log(ltInfo, QStringLiteral("Unzipped the base64 converted FundingSources string into JSON"));
-        return FromJsonString(json);
+        return FromJsonString(json.value());
     }
     Log(ltInfo, QStringLiteral("FundingSources was not zipped..."));
     return FromJsonString(text);

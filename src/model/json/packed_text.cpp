@@ -6,8 +6,10 @@ namespace kirn {
 
 Nullable<QByteArray> DecodeBase64(const QString &text)
 {
+    QString base64 = text;
+    base64.removeIf([](QChar c) { return c.isSpace(); });
     const auto decoded = QByteArray::fromBase64Encoding(
-        text.trimmed().toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        base64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
     return *decoded;
@@ -49,6 +51,12 @@ Nullable<QString> UnpackText(const QString &packed)
     const QByteArray &text = inflated.value();
     const qsizetype page = text.left(4).indexOf('<');
     return QString::fromUtf8(page > 0 ? text.mid(page) : text);
+}
+
+QString PackText(const QString &text)
+{
+    // qCompress writes four bytes of length in front of the zlib stream.
+    return QString::fromLatin1(qCompress(text.toUtf8()).mid(4).toBase64());
 }
 
 } // namespace kirn

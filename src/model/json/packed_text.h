@@ -18,7 +18,10 @@ Nullable<QString> UnpackText(const QString &packed);
 // The zlib bytes of the input; none when they are not complete zlib data.
 Nullable<QByteArray> Inflate(const QByteArray &compressed);
 
-// The Base64 bytes; none when the text is not Base64.
+// The Base64 bytes, line breaks and blanks anywhere ignored; none when the text is not Base64.
 Nullable<QByteArray> DecodeBase64(const QString &text);
+
+// The text as Base64 of its zlib-compressed UTF-8, as the server sends it.
+QString PackText(const QString &text);
 
 } // namespace kirn

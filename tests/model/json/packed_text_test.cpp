@@ -23,6 +23,7 @@ TEST(PackedTextTest, UnpacksZlibInBase64AndRefusesEverythingElse)
             "eJx7v3u/TUZJbo6dTVJ+SqWde9HhPYfnpyooOaUWZSZnlCjZ6IPFbfTBigDcohKa",
             QStringLiteral("<html><body>Gr\u00fc\u00dfe \"Bericht\"</body></html>") },
         { "a page behind blanks", "eJxTULApsKuw0S+wAwANwQK8", QStringLiteral("<p>x</p>") },
+        { "Base64 broken into lines", "eJxTULAp\r\nsKuw0S+w\nAwANwQK8 ", QStringLiteral("<p>x</p>") },
         { "plain JSON is no Base64", "{\"fundingSources\":[]}", {} },
         { "Base64 of uncompressed text", "aGVsbG8=", {} },
         { "cut-off compressed data", "eJyrVirOzC3ISQ1JTMpJLVayiq5WykvMTVWyUgpKLAEK6ChllqTm", {} },
@@ -36,4 +37,10 @@ TEST(PackedTextTest, UnpacksZlibInBase64AndRefusesEverythingElse)
             EXPECT_EQ(text.value(), c.text.value());
         }
     }
+}
+
+TEST(PackedTextTest, PackedTextUnpacksToItself)
+{
+    for (const QString &text : { QStringLiteral("{\"a\":\"\u00e4\"}"), QStringLiteral("<html></html>") })
+        EXPECT_EQ(UnpackText(PackText(text)), Nullable<QString>(text));
 }
