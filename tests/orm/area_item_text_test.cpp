@@ -1,8 +1,8 @@
 #include "orm/area_item_text.h"
 
+#include "fixtures/log_capture.h"
 #include "orm/base64_lines.h"
 #include "orm/graph_test_model.h"
-#include "orm/log_capture.h"
 #include "orm/photos_encode_decode.h"
 
 #include <QProcess>

@@ -2,9 +2,9 @@
 // an empty local store and written again gives the same text with every back link stored; and a
 // file in the forms the server sends (namespaced type names, "$reference" objects, keys this
 // system does not keep) is read with its objects linked and one log line per unknown key.
+#include "fixtures/log_capture.h"
 #include "orm/case_file_fixture.h"
 #include "orm/json_value.h"
-#include "orm/log_capture.h"
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
 

@@ -1,8 +1,8 @@
 #include "orm/object_graph_reader.h"
 
+#include "fixtures/log_capture.h"
 #include "orm/graph_test_model.h"
 #include "orm/json_value.h"
-#include "orm/log_capture.h"
 #include "orm/object_graph_meter.h"
 #include "orm/object_graph_writer.h"
 
