@@ -4,6 +4,7 @@
 // system does not keep) is read with its objects linked and one log line per unknown key.
 #include "fixtures/log_capture.h"
 #include "orm/case_file_fixture.h"
+#include "orm/command_line_tools.h"
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
@@ -14,29 +15,10 @@
 #include "model/model_registration.h"
 #include "model/reflection.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace kirn {
 namespace {
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return "failed: " + process.readAllStandardError();
-    return process.readAllStandardOutput().trimmed();
-}
-
-QString writeFile(const QString &folder, const QString &name, const std::string &text)
-{
-    QFile file(QDir(folder).filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(text.data(), qint64(text.size()));
-    return file.fileName();
-}
 
 // As the download does: the store's entity, or a new one with the server's key, saved at once.
 void readFromStore(TVeltrinJsonDeserializer &reader, TLocalDatabase &store)
@@ -75,11 +57,11 @@ TEST(CaseFileExchangeTest, ACaseFileReadIntoAnEmptyStoreWritesTheSameTextWithIts
         rewritten = TVeltrinJsonSerializer().ToJsonUtf8(file);
     }
     EXPECT_EQ(rewritten, written);
-    const QString a = writeFile(folder.dataFolder(), QStringLiteral("a.json"), written);
-    const QString b = writeFile(folder.dataFolder(), QStringLiteral("b.json"), rewritten);
-    const QByteArray sortedA = run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), a });
+    const QString a = WriteTextFile(folder.dataFolder(), QStringLiteral("a.json"), written);
+    const QString b = WriteTextFile(folder.dataFolder(), QStringLiteral("b.json"), rewritten);
+    const QByteArray sortedA = RunTool(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), a });
     EXPECT_FALSE(sortedA.startsWith("failed")) << sortedA.toStdString();
-    EXPECT_EQ(sortedA, run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), b }));
+    EXPECT_EQ(sortedA, RunTool(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), b }));
 
     // What the document says, asked of jq (which keeps the last of two equal keys).
     struct Query {
@@ -109,7 +91,7 @@ TEST(CaseFileExchangeTest, ACaseFileReadIntoAnEmptyStoreWritesTheSameTextWithIts
         { ".FileNotes", R"("line one\nline two\ttab \u0001 bell")" },
     };
     for (const Query &query : queries) {
-        EXPECT_EQ(run(QStringLiteral("jq"), { QStringLiteral("-c"), QString::fromUtf8(query.filter), a }),
+        EXPECT_EQ(RunTool(QStringLiteral("jq"), { QStringLiteral("-c"), QString::fromUtf8(query.filter), a }),
             QByteArray(query.answer))
             << query.filter;
     }
@@ -144,7 +126,7 @@ TEST(CaseFileExchangeTest, ACaseFileReadIntoAnEmptyStoreWritesTheSameTextWithIts
             "Office hours:Check meters:Acme \"Lights\"" },
     };
     for (const Join &join : joins) {
-        EXPECT_EQ(run(QStringLiteral("sqlite3"), { folder.databaseFile(), QString::fromUtf8(join.sql) }),
+        EXPECT_EQ(RunTool(QStringLiteral("sqlite3"), { folder.databaseFile(), QString::fromUtf8(join.sql) }),
             QByteArray(join.rows))
             << join.sql;
     }

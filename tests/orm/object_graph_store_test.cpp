@@ -1,4 +1,5 @@
 // A document written, read into an empty local store and written again from the store.
+#include "orm/command_line_tools.h"
 #include "orm/graph_test_model.h"
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
@@ -8,29 +9,10 @@
 #include "helpers/guid_text.h"
 #include "model/model_registration.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace kirn {
 namespace {
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return "failed: " + process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
-QString writeFile(const QString &folder, const QString &name, const std::string &text)
-{
-    QFile file(QDir(folder).filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(text.data(), qint64(text.size()));
-    return file.fileName();
-}
 
 TEST(ObjectGraphStoreTest, ADocumentReadIntoAnEmptyStoreWritesTheSameText)
 {
@@ -71,24 +53,23 @@ TEST(ObjectGraphStoreTest, ADocumentReadIntoAnEmptyStoreWritesTheSameText)
         rewritten = TVeltrinJsonSerializer().ToJsonUtf8(file);
     }
     EXPECT_EQ(rewritten, written);
-    const QString a = writeFile(folder.dataFolder(), QStringLiteral("a.json"), written);
-    const QString b = writeFile(folder.dataFolder(), QStringLiteral("b.json"), rewritten);
-    const QByteArray sortedA = run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), a });
+    const QString a = WriteTextFile(folder.dataFolder(), QStringLiteral("a.json"), written);
+    const QString b = WriteTextFile(folder.dataFolder(), QStringLiteral("b.json"), rewritten);
+    const QByteArray sortedA = RunTool(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), a });
     EXPECT_FALSE(sortedA.startsWith("failed"));
-    EXPECT_EQ(sortedA, run(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), b }));
-    EXPECT_EQ(run(QStringLiteral("jq"),
+    EXPECT_EQ(sortedA, RunTool(QStringLiteral("jq"), { QStringLiteral("-S"), QStringLiteral("."), b }));
+    EXPECT_EQ(RunTool(QStringLiteral("jq"),
                   { QStringLiteral("-c"),
                       QStringLiteral(R"([."$id", ."$selfcontained", .Areas[0].File, (.Program | keys)])"), a }),
-        QByteArray(R"([1,true,{"$ref":1},["$id","$typename","ID"]])"
-                   "\n"));
+        QByteArray(R"([1,true,{"$ref":1},["$id","$typename","ID"]])"));
 
     // The back links are stored: every item joins its area, every area its file.
-    const QByteArray joined = run(QStringLiteral("sqlite3"),
+    const QByteArray joined = RunTool(QStringLiteral("sqlite3"),
         { folder.databaseFile(),
             QStringLiteral("SELECT f.FILE_ID || ':' || a.NAME || ':' || i.NAME FROM IBF_TST_ITEM i "
                            "JOIN IBF_TST_AREA a ON i.IBF_TstItem_Area_ID = a.IBF_TstArea_ID "
                            "JOIN IBF_TST_FILE f ON a.IBF_TstArea_File_ID = f.IBF_TstFile_ID ORDER BY i.NAME") });
-    EXPECT_EQ(joined, QByteArray("F/1\x01:Hall:Fan\nF/1\x01:Hall:Lamp\n"));
+    EXPECT_EQ(joined, QByteArray("F/1\x01:Hall:Fan\nF/1\x01:Hall:Lamp"));
 }
 
 } // namespace
