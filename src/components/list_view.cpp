@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace kirn {
@@ -261,51 +262,35 @@ TVOItemAppearanceProperties *TVOCustomListView::SlotForRow(const TVOListViewItem
 
 void TVOCustomListView::ResetObjects(TVOListViewItem *row)
 {
-    if (m_resettingObjects)
-        return;
-    m_resettingObjects = true;
-    try {
-        row->SetHasObjects();
-        TVOItemAppearanceProperties *slot = SlotForRow(row);
-        TVOItemAppearanceObjects *appearance = slot ? slot->Objects() : nullptr;
-        if (appearance && !appearance->IsNull()) {
-            bool handled = false;
-            if (OnUpdatingObjects)
-                OnUpdatingObjects(this, row, handled);
-            if (!handled)
-                appearance->ResetObjects(row);
-            if (OnUpdateObjects)
-                OnUpdateObjects(this, row);
-        }
-    } catch (...) {
-        m_resettingObjects = false;
-        throw;
-    }
-    m_resettingObjects = false;
+    TVOItemAppearanceProperties *slot = SlotForRow(row);
+    setUpRowObjects(
+        row, slot ? slot->Objects() : nullptr, [row](TVOItemAppearanceObjects &objects) { objects.ResetObjects(row); });
 }
 
 void TVOCustomListView::PrepareEditModeObjects(TVOListViewItem *row)
 {
+    setUpRowObjects(row, m_itemEditAppearanceProperties->Objects(),
+        [row](TVOItemAppearanceObjects &objects) { objects.InitEditModeObjects(row); });
+}
+
+// One row's objects at a time: a handler may change appearances, which would set them up again.
+void TVOCustomListView::setUpRowObjects(TVOListViewItem *row, TVOItemAppearanceObjects *appearance,
+    const std::function<void(TVOItemAppearanceObjects &)> &setUp)
+{
     if (m_resettingObjects)
         return;
     m_resettingObjects = true;
-    try {
-        row->SetHasObjects();
-        TVOItemAppearanceObjects *appearance = m_itemEditAppearanceProperties->Objects();
-        if (appearance && !appearance->IsNull()) {
-            bool handled = false;
-            if (OnUpdatingObjects)
-                OnUpdatingObjects(this, row, handled);
-            if (!handled)
-                appearance->InitEditModeObjects(row);
-            if (OnUpdateObjects)
-                OnUpdateObjects(this, row);
-        }
-    } catch (...) {
-        m_resettingObjects = false;
-        throw;
-    }
-    m_resettingObjects = false;
+    const auto done = qScopeGuard([this] { m_resettingObjects = false; });
+    row->SetHasObjects();
+    if (!appearance || appearance->IsNull())
+        return;
+    bool handled = false;
+    if (OnUpdatingObjects)
+        OnUpdatingObjects(this, row, handled);
+    if (!handled)
+        setUp(*appearance);
+    if (OnUpdateObjects)
+        OnUpdateObjects(this, row);
 }
 
 void TVOCustomListView::ItemAppearanceChange(TVOItemAppearanceProperties *slot)

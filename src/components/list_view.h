@@ -316,6 +316,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void setUpRowObjects(TVOListViewItem *row, TVOItemAppearanceObjects *appearance,
+        const std::function<void(TVOItemAppearanceObjects &)> &setUp);
     // structure
     void AppearanceResetObjects(TVOListItemPurposes purposes);
     void AppearanceResetHeights(TVOListItemPurposes purposes);
