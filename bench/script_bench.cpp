@@ -97,7 +97,7 @@ void runKirn(benchmark::State &state, const std::string &name)
     const auto routine = interpreter.findRoutine(QString::fromUtf8(c.pascal));
     const Value argument(c.argument);
     for (auto _ : state)
-        benchmark::DoNotOptimize(interpreter.call(routine, { &argument, 1 }));
+        benchmark::DoNotOptimize(interpreter.call(routine, std::span<const Value>(&argument, 1)));
 }
 
 void runLua(benchmark::State &state, const std::string &name)
