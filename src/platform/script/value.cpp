@@ -40,42 +40,74 @@ const QDateTime &epoch()
 
 } // namespace
 
-Value::Value(bool value)
-    : m_type(ValueType::Boolean)
-{
-    m_u.b = value;
-}
-
-Value::Value(int value)
-    : m_type(ValueType::Int32)
-{
-    m_u.i = value;
-}
-
-Value::Value(qint64 value)
-    : m_type(value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()
-            ? ValueType::Int32
-            : ValueType::Int64)
-{
-    m_u.i = value;
-}
-
-Value::Value(double value)
-    : m_type(ValueType::Double)
-{
-    m_u.d = value;
-}
-
 Value::Value(const QString &value)
     : m_type(ValueType::String)
-    , m_string(value)
 {
+    new (&m_u.s) QString(value);
 }
 
 Value::Value(QString &&value)
     : m_type(ValueType::String)
-    , m_string(std::move(value))
 {
+    new (&m_u.s) QString(std::move(value));
+}
+
+void Value::copyReferences(const Value &other)
+{
+    switch (other.m_type) {
+    case ValueType::String:
+        new (&m_u.s) QString(other.m_u.s);
+        break;
+    case ValueType::Array:
+        new (&m_u.a) std::shared_ptr<ValueArray>(other.m_u.a);
+        break;
+    default:
+        new (&m_u.o) std::shared_ptr<ScriptObject>(other.m_u.o);
+        break;
+    }
+}
+
+// The moved-from value keeps its type with an empty text or a null reference.
+void Value::moveReferences(Value &&other) noexcept
+{
+    switch (other.m_type) {
+    case ValueType::String:
+        new (&m_u.s) QString(std::move(other.m_u.s));
+        break;
+    case ValueType::Array:
+        new (&m_u.a) std::shared_ptr<ValueArray>(std::move(other.m_u.a));
+        break;
+    default:
+        new (&m_u.o) std::shared_ptr<ScriptObject>(std::move(other.m_u.o));
+        break;
+    }
+}
+
+void Value::destroyReferences() noexcept
+{
+    switch (m_type) {
+    case ValueType::String:
+        m_u.s.~QString();
+        break;
+    case ValueType::Array:
+        m_u.a.~shared_ptr();
+        break;
+    default:
+        m_u.o.~shared_ptr();
+        break;
+    }
+}
+
+const QString &Value::noText()
+{
+    static const QString empty;
+    return empty;
+}
+
+const std::shared_ptr<ScriptObject> &Value::noObject()
+{
+    static const std::shared_ptr<ScriptObject> none;
+    return none;
 }
 
 Value Value::null()
@@ -111,16 +143,16 @@ Value Value::dateTime(double daysSince18991230)
 Value Value::array(std::vector<Value> items, qint64 lowBound)
 {
     Value v;
+    new (&v.m_u.a) std::shared_ptr<ValueArray>(std::make_shared<ValueArray>(ValueArray { lowBound, std::move(items) }));
     v.m_type = ValueType::Array;
-    v.m_array = std::make_shared<ValueArray>(ValueArray { lowBound, std::move(items) });
     return v;
 }
 
 Value Value::object(std::shared_ptr<ScriptObject> object)
 {
     Value v;
+    new (&v.m_u.o) std::shared_ptr<ScriptObject>(std::move(object));
     v.m_type = ValueType::Object;
-    v.m_object = std::move(object);
     return v;
 }
 
@@ -145,9 +177,9 @@ bool Value::isNumeric() const
 
 ValueArray &Value::mutableArray()
 {
-    if (m_array.use_count() > 1)
-        m_array = std::make_shared<ValueArray>(*m_array);
-    return *m_array;
+    if (m_u.a.use_count() > 1)
+        m_u.a = std::make_shared<ValueArray>(*m_u.a);
+    return *m_u.a;
 }
 
 QString Value::typeName(ValueType type)
@@ -194,14 +226,14 @@ bool Value::toBool() const
     case ValueType::DateTime:
         return m_u.d != 0;
     case ValueType::String: {
-        const QString text = m_string.trimmed();
+        const QString text = m_u.s.trimmed();
         if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
             return false;
         Value number;
         if (!parseNumber(text, number))
-            failText(m_string, ValueType::Boolean);
+            failText(m_u.s, ValueType::Boolean);
         return number.toBool();
     }
     default:
@@ -226,13 +258,13 @@ qint64 Value::toInt64() const
         return roundToInt64(m_u.d, m_type);
     case ValueType::String: {
         Value number;
-        if (!parseNumber(m_string, number)) {
-            const QString text = m_string.trimmed();
+        if (!parseNumber(m_u.s, number)) {
+            const QString text = m_u.s.trimmed();
             if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
                 return -1;
             if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
                 return 0;
-            failText(m_string, ValueType::Int64);
+            failText(m_u.s, ValueType::Int64);
         }
         return number.toInt64();
     }
@@ -266,13 +298,13 @@ double Value::toDouble() const
         return m_u.d;
     case ValueType::String: {
         Value number;
-        if (!parseNumber(m_string, number)) {
-            const QString text = m_string.trimmed();
+        if (!parseNumber(m_u.s, number)) {
+            const QString text = m_u.s.trimmed();
             if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
                 return -1;
             if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
                 return 0;
-            failText(m_string, ValueType::Double);
+            failText(m_u.s, ValueType::Double);
         }
         return number.toDouble();
     }
@@ -356,7 +388,7 @@ QString Value::toString() const
         return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case ValueType::String:
-        return m_string;
+        return m_u.s;
     default:
         failConversion(m_type, ValueType::String);
     }

@@ -25,59 +25,74 @@ public:
 
 class Value {
 public:
-    Value() = default;
+    Value() noexcept { m_u.i = 0; }
     // Copies of plain values (numbers, Booleans) touch neither text nor references.
     Value(const Value &other)
         : m_type(other.m_type)
-        , m_u(other.m_u)
     {
-        if (other.hasReferences()) {
-            m_string = other.m_string;
-            m_array = other.m_array;
-            m_object = other.m_object;
-        }
+        if (other.hasReferences())
+            copyReferences(other);
+        else
+            m_u.i = other.m_u.i;
     }
     Value(Value &&other) noexcept
         : m_type(other.m_type)
-        , m_u(other.m_u)
     {
-        if (other.hasReferences()) {
-            m_string = std::move(other.m_string);
-            m_array = std::move(other.m_array);
-            m_object = std::move(other.m_object);
-        }
+        if (other.hasReferences())
+            moveReferences(std::move(other));
+        else
+            m_u.i = other.m_u.i;
     }
     Value &operator=(const Value &other)
     {
-        if (this != &other) {
-            if (hasReferences() || other.hasReferences()) {
-                m_string = other.m_string;
-                m_array = other.m_array;
-                m_object = other.m_object;
-            }
+        if (!hasReferences() && !other.hasReferences()) {
             m_type = other.m_type;
-            m_u = other.m_u;
+            m_u.i = other.m_u.i;
+        } else if (this != &other) {
+            Value copy(other);
+            *this = std::move(copy);
         }
         return *this;
     }
     Value &operator=(Value &&other) noexcept
     {
         if (this != &other) {
-            if (hasReferences() || other.hasReferences()) {
-                m_string = std::move(other.m_string);
-                m_array = std::move(other.m_array);
-                m_object = std::move(other.m_object);
-            }
+            if (hasReferences())
+                destroyReferences();
             m_type = other.m_type;
-            m_u = other.m_u;
+            if (other.hasReferences())
+                moveReferences(std::move(other));
+            else
+                m_u.i = other.m_u.i;
         }
         return *this;
     }
-    ~Value() = default;
-    Value(bool value);
-    Value(int value);
-    Value(qint64 value); // Int32 when it fits, else Int64
-    Value(double value);
+    ~Value()
+    {
+        if (hasReferences())
+            destroyReferences();
+    }
+    Value(bool value) noexcept
+        : m_type(ValueType::Boolean)
+    {
+        m_u.i = 0;
+        m_u.b = value;
+    }
+    Value(int value) noexcept
+        : m_type(ValueType::Int32)
+    {
+        m_u.i = value;
+    }
+    Value(qint64 value) noexcept // Int32 when it fits, else Int64
+        : m_type(value >= -2147483648LL && value <= 2147483647LL ? ValueType::Int32 : ValueType::Int64)
+    {
+        m_u.i = value;
+    }
+    Value(double value) noexcept
+        : m_type(ValueType::Double)
+    {
+        m_u.d = value;
+    }
     Value(const QString &value);
     Value(QString &&value);
     Value(const char *) = delete; // say QStringLiteral
@@ -116,37 +131,46 @@ public:
     // to four decimals; date-times as "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss"; arrays and objects raise.
     QString toString() const;
 
-    // Raw access for a known type.
+    // Raw access for a known type. The text of a value that is no text is empty, the object of one
+    // that is no object null.
     bool boolValue() const { return m_u.b; }
     qint64 intValue() const { return m_u.i; }
     double doubleValue() const { return m_u.d; }
-    const QString &stringValue() const { return m_string; }
-    const ValueArray &arrayValue() const { return *m_array; }
+    const QString &stringValue() const { return m_type == ValueType::String ? m_u.s : noText(); }
+    const ValueArray &arrayValue() const { return *m_u.a; }
     ValueArray &mutableArray(); // detaches a shared array first
     // Appends to a text in place (s := s + t without copying s).
-    void appendString(const QString &text) { m_string.append(text); }
-    ScriptObject *objectValue() const { return m_object.get(); }
-    const std::shared_ptr<ScriptObject> &objectRef() const { return m_object; }
+    void appendString(const QString &text) { m_u.s.append(text); }
+    ScriptObject *objectValue() const { return m_type == ValueType::Object ? m_u.o.get() : nullptr; }
+    const std::shared_ptr<ScriptObject> &objectRef() const { return m_type == ValueType::Object ? m_u.o : noObject(); }
 
     static QString typeName(ValueType type);
     QString typeName() const { return typeName(m_type); }
 
 private:
-    // Only texts, arrays and objects use the members below; for all other types they stay empty.
+    // Only texts, arrays and objects own something; all other types live in the plain 8 bytes.
     bool hasReferences() const
     {
         return m_type == ValueType::String || m_type == ValueType::Array || m_type == ValueType::Object;
     }
+    void copyReferences(const Value &other);
+    void moveReferences(Value &&other) noexcept;
+    void destroyReferences() noexcept;
+    static const QString &noText();
+    static const std::shared_ptr<ScriptObject> &noObject();
 
     ValueType m_type = ValueType::Empty;
-    union {
+    // The member of m_type is the live one; i also carries the bits of b and d when copied.
+    union Payload {
+        Payload() noexcept { }
+        ~Payload() { }
         bool b;
         qint64 i;
         double d;
-    } m_u { .i = 0 };
-    QString m_string;
-    std::shared_ptr<ValueArray> m_array;
-    std::shared_ptr<ScriptObject> m_object;
+        QString s;
+        std::shared_ptr<ValueArray> a;
+        std::shared_ptr<ScriptObject> o;
+    } m_u;
 };
 
 // A one-dimensional variant array; index i lies at items[i - lowBound].
