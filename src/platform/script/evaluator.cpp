@@ -3,6 +3,9 @@
 #include "platform/script/value_operators.h"
 #include "platform/script/write_format.h"
 
+#include <cstddef>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace kirn::script {
@@ -29,6 +32,60 @@ QString messageOf(const Value &exception)
             return member->getter(*object, {}).toString();
     }
     return object->scriptClass().name();
+}
+
+bool isComparison(BinaryOp op)
+{
+    return op >= BinaryOp::Equal;
+}
+
+// + - * div mod of two integers as binaryOperation computes them; false leaves overflow, division by
+// zero and the other operators to it.
+[[gnu::always_inline]] inline bool integerArithmetic(BinaryOp op, qint64 x, qint64 y, qint64 &result)
+{
+    switch (op) {
+    case BinaryOp::Add:
+        return !__builtin_add_overflow(x, y, &result);
+    case BinaryOp::Subtract:
+        return !__builtin_sub_overflow(x, y, &result);
+    case BinaryOp::Multiply:
+        return !__builtin_mul_overflow(x, y, &result);
+    case BinaryOp::IntDivide:
+        if (y == 0 || y == -1)
+            return false;
+        result = x / y;
+        return true;
+    case BinaryOp::Modulo:
+        if (y == 0 || y == -1)
+            return false;
+        result = x % y;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool fitsInt32(qint64 value)
+{
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+bool integerComparison(BinaryOp op, qint64 x, qint64 y)
+{
+    switch (op) {
+    case BinaryOp::Equal:
+        return x == y;
+    case BinaryOp::NotEqual:
+        return x != y;
+    case BinaryOp::Less:
+        return x < y;
+    case BinaryOp::LessEqual:
+        return x <= y;
+    case BinaryOp::Greater:
+        return x > y;
+    default:
+        return x >= y;
+    }
 }
 
 } // namespace
@@ -87,13 +144,9 @@ void Evaluator::fail(const QString &message, SourcePos pos)
     throw wrapError(message, pos);
 }
 
-void Evaluator::step(SourcePos pos)
+void Evaluator::stepLimitReached(SourcePos pos)
 {
-    if (--m_stepsLeft < 0)
-        throw ExecutionLimitError(QStringLiteral("Script step limit exceeded (%1 steps)").arg(m_limits.maxSteps), pos);
-    // The clock is read once every 1024 steps.
-    if ((m_stepsLeft & 0x3FF) == 0)
-        checkTime(pos);
+    throw ExecutionLimitError(QStringLiteral("Script step limit exceeded (%1 steps)").arg(m_limits.maxSteps), pos);
 }
 
 void Evaluator::checkTime(SourcePos pos)
@@ -117,14 +170,6 @@ Value Evaluator::call(const RoutineDecl &routine, std::span<const Value> args)
     return invoke(routine, nullptr, args, nullptr, routine.pos);
 }
 
-Evaluator::Frame &Evaluator::frameAt(Frame &frame, int depth)
-{
-    Frame *f = &frame;
-    while (depth-- > 0)
-        f = f->staticLink;
-    return *f;
-}
-
 Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> *args, std::span<const Value> values,
     Frame *caller, SourcePos pos)
 {
@@ -146,18 +191,28 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
         ~DepthGuard() { --depth; }
     } depthGuard { m_depth };
 
-    Value inlineSlots[kInlineSlots];
+    // Only the slots the routine uses are made (and destroyed).
+    alignas(Value) std::byte inlineSlots[kInlineSlots * sizeof(Value)];
     Value *inlineRefs[kInlineSlots];
     std::vector<Value> heapSlots;
     std::vector<Value *> heapRefs;
-    Value *locals = inlineSlots;
+    Value *locals = reinterpret_cast<Value *>(inlineSlots);
     Value **refs = inlineRefs;
+    int inlineCount = 0;
     if (routine.frameSize > kInlineSlots) {
         heapSlots.resize(size_t(routine.frameSize));
         heapRefs.resize(size_t(routine.frameSize));
         locals = heapSlots.data();
         refs = heapRefs.data();
+    } else {
+        inlineCount = routine.frameSize;
+        std::uninitialized_default_construct_n(locals, inlineCount);
     }
+    struct InlineSlotsGuard {
+        Value *first;
+        int count;
+        ~InlineSlotsGuard() { std::destroy_n(first, count); }
+    } inlineSlotsGuard { locals, inlineCount };
 
     // Var arguments that are not plain variables are copied in and written back after the call.
     std::vector<std::pair<const Expr *, Value>> writeBacks;
@@ -234,6 +289,17 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
             return Flow::Normal;
         case StmtKind::Assign: {
             const auto &assignment = static_cast<const AssignStmt &>(statement);
+            if (assignment.target->kind == ExprKind::Name) {
+                const auto &name = static_cast<const NameExpr &>(*assignment.target);
+                if (const Value *slot = plainSlot(name, frame)) {
+                    if (assignment.appendsToTarget && slot->isString() && appendInPlace(assignment, frame))
+                        return Flow::Normal;
+                    Value value = eval(*assignment.value, frame);
+                    // The slot is looked up again: the value may have come from a routine that ran.
+                    *plainSlot(name, frame) = std::move(value);
+                    return Flow::Normal;
+                }
+            }
             if (assignment.appendsToTarget && appendInPlace(assignment, frame))
                 return Flow::Normal;
             assign(*assignment.target, eval(*assignment.value, frame), frame);
@@ -246,7 +312,7 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
             return execList(static_cast<const CompoundStmt &>(statement).body, frame);
         case StmtKind::If: {
             const auto &branch = static_cast<const IfStmt &>(statement);
-            if (eval(*branch.condition, frame).toBool())
+            if (evalCondition(*branch.condition, frame))
                 return exec(*branch.thenBranch, frame);
             if (branch.elseBranch)
                 return exec(*branch.elseBranch, frame);
@@ -258,7 +324,7 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
             return execFor(static_cast<const ForStmt &>(statement), frame);
         case StmtKind::While: {
             const auto &loop = static_cast<const WhileStmt &>(statement);
-            while (eval(*loop.condition, frame).toBool()) {
+            while (evalCondition(*loop.condition, frame)) {
                 step(loop.pos);
                 const Flow flow = exec(*loop.body, frame);
                 if (flow == Flow::Break)
@@ -277,7 +343,7 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
                     break;
                 if (flow == Flow::Exit)
                     return flow;
-                if (eval(*loop.condition, frame).toBool())
+                if (evalCondition(*loop.condition, frame))
                     break;
             }
             return Flow::Normal;
@@ -523,11 +589,8 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
             const auto &unary = static_cast<const UnaryExpr &>(expression);
             return unaryOperation(unary.op, eval(*unary.operand, frame));
         }
-        case ExprKind::Binary: {
-            const auto &binary = static_cast<const BinaryExpr &>(expression);
-            const Value left = eval(*binary.left, frame);
-            return binaryOperation(binary.op, left, eval(*binary.right, frame));
-        }
+        case ExprKind::Binary:
+            return evalBinary(static_cast<const BinaryExpr &>(expression), frame);
         case ExprKind::AndThen: {
             const auto &binary = static_cast<const BinaryExpr &>(expression);
             const Value left = eval(*binary.left, frame);
@@ -567,6 +630,101 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
         throw ExecutionLimitError(error.message(), expression.pos);
     }
     return {};
+}
+
+void Evaluator::operands(
+    const BinaryExpr &binary, Frame &frame, Value &leftCopy, Value &rightCopy, const Value *&left, const Value *&right)
+{
+    left = peek(*binary.left, frame);
+    right = peek(*binary.right, frame);
+    if (!left) {
+        leftCopy = eval(*binary.left, frame);
+        left = &leftCopy;
+    } else if (!right) {
+        leftCopy = *left;
+        left = &leftCopy;
+    }
+    if (!right) {
+        rightCopy = eval(*binary.right, frame);
+        right = &rightCopy;
+    }
+}
+
+bool Evaluator::pureInteger(const Expr &expression, Frame &frame, qint64 &result, bool &wide)
+{
+    if (const Value *value = peek(expression, frame)) {
+        if (!value->isInteger())
+            return false;
+        result = value->intValue();
+        wide = value->type() == ValueType::Int64;
+        return true;
+    }
+    if (expression.kind != ExprKind::Binary)
+        return false;
+    const auto &binary = static_cast<const BinaryExpr &>(expression);
+    qint64 x = 0;
+    qint64 y = 0;
+    bool wideX = false;
+    bool wideY = false;
+    if (isComparison(binary.op) || !pureInteger(*binary.left, frame, x, wideX)
+        || !pureInteger(*binary.right, frame, y, wideY) || !integerArithmetic(binary.op, x, y, result))
+        return false;
+    wide = wideX || wideY || !fitsInt32(result);
+    return true;
+}
+
+Value Evaluator::evalBinary(const BinaryExpr &binary, Frame &frame)
+{
+    qint64 result = 0;
+    bool wide = false;
+    if (pureInteger(binary, frame, result, wide))
+        return wide ? Value::int64(result) : Value(result);
+    return evalBinaryCopied(binary, frame);
+}
+
+Value Evaluator::evalBinaryCopied(const BinaryExpr &binary, Frame &frame)
+{
+    Value leftCopy;
+    Value rightCopy;
+    const Value *left = nullptr;
+    const Value *right = nullptr;
+    operands(binary, frame, leftCopy, rightCopy, left, right);
+    qint64 result = 0;
+    if (left->isInteger() && right->isInteger()) {
+        if (isComparison(binary.op))
+            return Value(integerComparison(binary.op, left->intValue(), right->intValue()));
+        if (integerArithmetic(binary.op, left->intValue(), right->intValue(), result))
+            return left->type() == ValueType::Int64 || right->type() == ValueType::Int64 || !fitsInt32(result)
+                ? Value::int64(result)
+                : Value(result);
+    }
+    return binaryOperation(binary.op, *left, *right);
+}
+
+bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
+{
+    if (condition.kind != ExprKind::Binary || !isComparison(static_cast<const BinaryExpr &>(condition).op))
+        return eval(condition, frame).toBool();
+    const auto &binary = static_cast<const BinaryExpr &>(condition);
+    qint64 x = 0;
+    qint64 y = 0;
+    bool wide = false;
+    if (pureInteger(*binary.left, frame, x, wide) && pureInteger(*binary.right, frame, y, wide))
+        return integerComparison(binary.op, x, y);
+    Value leftCopy;
+    Value rightCopy;
+    const Value *left = nullptr;
+    const Value *right = nullptr;
+    operands(binary, frame, leftCopy, rightCopy, left, right);
+    if (left->isInteger() && right->isInteger())
+        return integerComparison(binary.op, left->intValue(), right->intValue());
+    try {
+        return binaryOperation(binary.op, *left, *right).toBool();
+    } catch (const ValueError &error) {
+        throw wrapError(error.message(), condition.pos);
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), condition.pos);
+    }
 }
 
 Value Evaluator::evalName(const NameExpr &name, Frame &frame)

@@ -50,6 +50,46 @@ private:
     Flow execWith(const WithStmt &with, Frame &frame);
 
     Value eval(const Expr &expression, Frame &frame);
+    Value evalBinary(const BinaryExpr &binary, Frame &frame);
+    // A condition of if, while or repeat; comparisons of integers give their answer without a value.
+    bool evalCondition(const Expr &condition, Frame &frame);
+    // The operands of a binary node, read in place where they are plain variables or literals. The
+    // left one is copied when the right one could change it.
+    void operands(const BinaryExpr &binary, Frame &frame, Value &leftCopy, Value &rightCopy, const Value *&left,
+        const Value *&right);
+    Value evalBinaryCopied(const BinaryExpr &binary, Frame &frame);
+    // An integer expression of literals, plain variables and + - * div mod, computed without values.
+    // False, having changed nothing, when a part is no such integer or the arithmetic needs the
+    // general rules (overflow, division by zero); Int64 in `wide` as binaryOperation would type it.
+    bool pureInteger(const Expr &expression, Frame &frame, qint64 &result, bool &wide);
+    // The value of a literal, constant or plain variable without a copy; null for any other node.
+    const Value *peek(const Expr &expression, Frame &frame)
+    {
+        if (expression.kind == ExprKind::Literal)
+            return &static_cast<const LiteralExpr &>(expression).value;
+        if (expression.kind != ExprKind::Name)
+            return nullptr;
+        const auto &name = static_cast<const NameExpr &>(expression);
+        if (name.binding == Binding::Constant && name.withSlots.empty())
+            return &name.constant;
+        return plainSlot(name, frame);
+    }
+    // The slot of a plain variable (no with-object around it), or null.
+    Value *plainSlot(const NameExpr &name, Frame &frame)
+    {
+        if (!name.withSlots.empty())
+            return nullptr;
+        switch (name.binding) {
+        case Binding::Local:
+            return &frameAt(frame, name.depth).locals[name.index];
+        case Binding::VarParam:
+            return frameAt(frame, name.depth).refs[name.index];
+        case Binding::Global:
+            return &m_globals[size_t(name.index)];
+        default:
+            return nullptr;
+        }
+    }
     Value evalName(const NameExpr &name, Frame &frame);
     Value evalCall(const CallExpr &call, Frame &frame);
     Value evalMember(const MemberExpr &member, Frame &frame);
@@ -82,9 +122,23 @@ private:
     void assign(const Expr &target, Value value, Frame &frame);
     void assignIndexed(const IndexExpr &target, Value value, Frame &frame);
     static void storeIndexed(Value &container, std::span<const Value> indices, Value value, SourcePos pos);
-    Frame &frameAt(Frame &frame, int depth);
+    static Frame &frameAt(Frame &frame, int depth)
+    {
+        Frame *f = &frame;
+        while (depth-- > 0)
+            f = f->staticLink;
+        return *f;
+    }
 
-    void step(SourcePos pos);
+    // Counts a loop iteration or call against the step limit; the clock is read once every 1024 steps.
+    void step(SourcePos pos)
+    {
+        if (--m_stepsLeft < 0)
+            stepLimitReached(pos);
+        if ((m_stepsLeft & 0x3FF) == 0)
+            checkTime(pos);
+    }
+    [[noreturn]] void stepLimitReached(SourcePos pos);
     void checkTime(SourcePos pos);
     [[noreturn]] void fail(const QString &message, SourcePos pos);
 
