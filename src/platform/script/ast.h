@@ -50,6 +50,14 @@ enum class BinaryOp {
     GreaterEqual,
 };
 
+// How evaluation reads an operand in place, without a copy; decided by the resolver.
+enum class OperandAccess : quint8 {
+    None, // any other node: evaluated into a value
+    Fixed, // a literal or constant: fixedValue
+    Local, // a variable of the running routine (a NameExpr's index)
+    Variable, // another plain variable: of an outer routine, a var parameter or a global
+};
+
 struct Expr {
     explicit Expr(ExprKind k, SourcePos p)
         : kind(k)
@@ -58,7 +66,9 @@ struct Expr {
     }
     virtual ~Expr() = default;
     ExprKind kind;
+    OperandAccess access = OperandAccess::None;
     SourcePos pos;
+    const Value *fixedValue = nullptr;
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -153,6 +163,12 @@ struct UnaryExpr : Expr {
     ExprPtr operand;
 };
 
+// One step of an integer expression in postfix order: push an operand, or combine the two on top.
+struct IntegerStep {
+    const Expr *operand; // null for an operator
+    BinaryOp op;
+};
+
 struct BinaryExpr : Expr {
     BinaryExpr(ExprKind k, SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r)
         : Expr(k, p)
@@ -164,6 +180,9 @@ struct BinaryExpr : Expr {
     BinaryOp op;
     ExprPtr left;
     ExprPtr right;
+    // Set by the resolver when the expression is + - * div mod over operands read in place: the
+    // evaluator computes it on plain integers when every operand holds one.
+    std::vector<IntegerStep> integerCode;
 };
 
 // One element of a set or array constructor: a value or a range "low..high".

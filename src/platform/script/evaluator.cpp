@@ -214,24 +214,67 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
         ~InlineSlotsGuard() { std::destroy_n(first, count); }
     } inlineSlotsGuard { locals, inlineCount };
 
+    const size_t paramCount = routine.params.size();
+    const int firstParam = routine.isFunction ? 1 : 0;
     // Var arguments that are not plain variables are copied in and written back after the call.
-    std::vector<std::pair<const Expr *, Value>> writeBacks;
+    std::optional<ReferenceArguments> referenceArguments;
+    if (args && !routine.hasReferenceParams && args->size() == paramCount) {
+        // The common call: every argument given, by value.
+        for (size_t i = 0; i < paramCount; ++i)
+            locals[firstParam + int(i)] = evalArgument(*(*args)[i], *caller);
+    } else {
+        if (routine.hasReferenceParams)
+            referenceArguments.emplace(paramCount);
+        bindArguments(routine, args, values, caller, locals, refs, referenceArguments);
+    }
+    for (const VarDecl &variable : routine.vars)
+        locals[variable.slot] = variable.initialValue;
+
+    Frame frame { locals, refs, nullptr, routine.level };
+    if (caller && routine.level > 1)
+        frame.staticLink = &frameAt(*caller, caller->level - (routine.level - 1));
+    execList(routine.body->body, frame);
+    Value result = routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
+    if (referenceArguments) {
+        for (auto &[target, value] : referenceArguments->writeBacks)
+            assign(*target, std::move(value), *caller);
+    }
+    return result;
+}
+
+Evaluator::ReferenceArguments::ReferenceArguments(size_t paramCount)
+{
+    // Reserved up front: references into these stay valid while the routine runs.
+    writeBacks.reserve(paramCount);
+    temporaries.reserve(paramCount);
+}
+
+Value Evaluator::evalArgument(const Expr &argument, Frame &caller)
+{
+    if (argument.kind == ExprKind::Binary) {
+        const auto &code = static_cast<const BinaryExpr &>(argument).integerCode;
+        qint64 result = 0;
+        bool wide = false;
+        if (!code.empty() && runIntegerCode(code, caller, result, wide))
+            return wide ? Value::int64(result) : Value(result);
+    }
+    return eval(argument, caller);
+}
+
+void Evaluator::bindArguments(const RoutineDecl &routine, const std::vector<ExprPtr> *args,
+    std::span<const Value> values, Frame *caller, Value *locals, Value **refs,
+    std::optional<ReferenceArguments> &referenceArguments)
+{
     const size_t paramCount = routine.params.size();
     const int firstParam = routine.isFunction ? 1 : 0;
     const size_t given = args ? args->size() : values.size();
-    // Reserved up front: references into these stay valid while the routine runs.
-    std::vector<Value> valueTemps;
-    if (routine.hasReferenceParams) {
-        writeBacks.reserve(paramCount);
-        valueTemps.reserve(paramCount);
-    }
     for (size_t i = 0; i < paramCount; ++i) {
         const ParamDecl &param = routine.params[i];
         const int slot = firstParam + int(i);
         if (i >= given) {
             if (param.byReference) {
-                valueTemps.push_back(param.defaultConstant);
-                refs[slot] = &valueTemps.back();
+                referenceArguments->temporaries.push_back(param.defaultConstant);
+                refs[slot] = &referenceArguments->temporaries.back();
             } else {
                 locals[slot] = param.defaultConstant;
             }
@@ -239,8 +282,8 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
         }
         if (!args) {
             if (param.byReference) {
-                valueTemps.push_back(values[i]);
-                refs[slot] = &valueTemps.back();
+                referenceArguments->temporaries.push_back(values[i]);
+                refs[slot] = &referenceArguments->temporaries.back();
             } else {
                 locals[slot] = values[i];
             }
@@ -253,22 +296,11 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
         }
         Value *address = argument.kind == ExprKind::Name ? addressOf(argument, *caller) : nullptr;
         if (!address) {
-            writeBacks.emplace_back(&argument, eval(argument, *caller));
-            address = &writeBacks.back().second;
+            referenceArguments->writeBacks.emplace_back(&argument, eval(argument, *caller));
+            address = &referenceArguments->writeBacks.back().second;
         }
         refs[slot] = address;
     }
-    for (const VarDecl &variable : routine.vars)
-        locals[variable.slot] = variable.initialValue;
-
-    Frame frame { locals, refs, nullptr, routine.level };
-    if (caller && routine.level > 1)
-        frame.staticLink = &frameAt(*caller, caller->level - (routine.level - 1));
-    execList(routine.body->body, frame);
-    Value result = routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
-    for (auto &[target, value] : writeBacks)
-        assign(*target, std::move(value), *caller);
-    return result;
 }
 
 Evaluator::Flow Evaluator::execList(const std::vector<StmtPtr> &statements, Frame &frame)
@@ -291,9 +323,19 @@ Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
             const auto &assignment = static_cast<const AssignStmt &>(statement);
             if (assignment.target->kind == ExprKind::Name) {
                 const auto &name = static_cast<const NameExpr &>(*assignment.target);
-                if (const Value *slot = plainSlot(name, frame)) {
+                if (Value *slot = plainSlot(name, frame)) {
                     if (assignment.appendsToTarget && slot->isString() && appendInPlace(assignment, frame))
                         return Flow::Normal;
+                    if (assignment.value->kind == ExprKind::Binary) {
+                        // Integer arithmetic reads only plain variables: the slot stays where it is.
+                        const auto &code = static_cast<const BinaryExpr &>(*assignment.value).integerCode;
+                        qint64 result = 0;
+                        bool wide = false;
+                        if (!code.empty() && runIntegerCode(code, frame, result, wide)) {
+                            *slot = wide ? Value::int64(result) : Value(result);
+                            return Flow::Normal;
+                        }
+                    }
                     Value value = eval(*assignment.value, frame);
                     // The slot is looked up again: the value may have come from a routine that ran.
                     *plainSlot(name, frame) = std::move(value);
@@ -573,6 +615,29 @@ bool Evaluator::builtinMember(ScriptObject &object, const QString &name, Value &
 
 Value Evaluator::eval(const Expr &expression, Frame &frame)
 {
+    if (const Value *value = peek(expression, frame))
+        return *value;
+    try {
+        switch (expression.kind) {
+        case ExprKind::Name:
+            return evalName(static_cast<const NameExpr &>(expression), frame);
+        case ExprKind::Call:
+            return evalCall(static_cast<const CallExpr &>(expression), frame);
+        case ExprKind::Binary:
+            return evalBinary(static_cast<const BinaryExpr &>(expression), frame);
+        default:
+            break;
+        }
+    } catch (const ValueError &error) {
+        throw wrapError(error.message(), expression.pos);
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error.message(), expression.pos);
+    }
+    return evalOther(expression, frame);
+}
+
+Value Evaluator::evalOther(const Expr &expression, Frame &frame)
+{
     try {
         switch (expression.kind) {
         case ExprKind::Literal:
@@ -650,7 +715,7 @@ void Evaluator::operands(
     }
 }
 
-bool Evaluator::pureInteger(const Expr &expression, Frame &frame, qint64 &result, bool &wide)
+bool Evaluator::integerOperand(const Expr &expression, Frame &frame, qint64 &result, bool &wide)
 {
     if (const Value *value = peek(expression, frame)) {
         if (!value->isInteger())
@@ -661,15 +726,43 @@ bool Evaluator::pureInteger(const Expr &expression, Frame &frame, qint64 &result
     }
     if (expression.kind != ExprKind::Binary)
         return false;
-    const auto &binary = static_cast<const BinaryExpr &>(expression);
-    qint64 x = 0;
-    qint64 y = 0;
-    bool wideX = false;
-    bool wideY = false;
-    if (isComparison(binary.op) || !pureInteger(*binary.left, frame, x, wideX)
-        || !pureInteger(*binary.right, frame, y, wideY) || !integerArithmetic(binary.op, x, y, result))
-        return false;
-    wide = wideX || wideY || !fitsInt32(result);
+    const auto &code = static_cast<const BinaryExpr &>(expression).integerCode;
+    return !code.empty() && runIntegerCode(code, frame, result, wide);
+}
+
+bool Evaluator::runIntegerCode(const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide)
+{
+    // The resolver keeps the code short enough for this stack. The result is Int64 when any operand
+    // or any partial result is, as binaryOperation types each step.
+    if (code.size() == 3) {
+        // Two operands and an operator ("n - 1", "i + j"), the most common shape.
+        const Value *x = peek(*code[0].operand, frame);
+        const Value *y = peek(*code[1].operand, frame);
+        if (!x->isInteger() || !y->isInteger() || !integerArithmetic(code[2].op, x->intValue(), y->intValue(), result))
+            return false;
+        wide = x->type() == ValueType::Int64 || y->type() == ValueType::Int64 || !fitsInt32(result);
+        return true;
+    }
+    qint64 numbers[32];
+    int top = -1;
+    bool anyWide = false;
+    for (const IntegerStep &step : code) {
+        if (step.operand) {
+            const Value *value = peek(*step.operand, frame);
+            if (!value->isInteger())
+                return false;
+            numbers[++top] = value->intValue();
+            anyWide |= value->type() == ValueType::Int64;
+            continue;
+        }
+        qint64 combined = 0;
+        if (!integerArithmetic(step.op, numbers[top - 1], numbers[top], combined))
+            return false;
+        numbers[--top] = combined;
+        anyWide |= !fitsInt32(combined);
+    }
+    result = numbers[0];
+    wide = anyWide;
     return true;
 }
 
@@ -677,7 +770,7 @@ Value Evaluator::evalBinary(const BinaryExpr &binary, Frame &frame)
 {
     qint64 result = 0;
     bool wide = false;
-    if (pureInteger(binary, frame, result, wide))
+    if (!binary.integerCode.empty() && runIntegerCode(binary.integerCode, frame, result, wide))
         return wide ? Value::int64(result) : Value(result);
     return evalBinaryCopied(binary, frame);
 }
@@ -709,7 +802,7 @@ bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
     qint64 x = 0;
     qint64 y = 0;
     bool wide = false;
-    if (pureInteger(*binary.left, frame, x, wide) && pureInteger(*binary.right, frame, y, wide))
+    if (integerOperand(*binary.left, frame, x, wide) && integerOperand(*binary.right, frame, y, wide))
         return integerComparison(binary.op, x, y);
     Value leftCopy;
     Value rightCopy;

@@ -7,6 +7,7 @@
 #include "platform/script/sandbox.h"
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,8 @@ private:
     Flow execWith(const WithStmt &with, Frame &frame);
 
     Value eval(const Expr &expression, Frame &frame);
+    // The kinds of node eval does not handle itself; kept apart so that eval stays small.
+    [[gnu::noinline]] Value evalOther(const Expr &expression, Frame &frame);
     Value evalBinary(const BinaryExpr &binary, Frame &frame);
     // A condition of if, while or repeat; comparisons of integers give their answer without a value.
     bool evalCondition(const Expr &condition, Frame &frame);
@@ -58,21 +61,25 @@ private:
     void operands(const BinaryExpr &binary, Frame &frame, Value &leftCopy, Value &rightCopy, const Value *&left,
         const Value *&right);
     Value evalBinaryCopied(const BinaryExpr &binary, Frame &frame);
-    // An integer expression of literals, plain variables and + - * div mod, computed without values.
-    // False, having changed nothing, when a part is no such integer or the arithmetic needs the
-    // general rules (overflow, division by zero); Int64 in `wide` as binaryOperation would type it.
-    bool pureInteger(const Expr &expression, Frame &frame, qint64 &result, bool &wide);
+    // An operand read in place, or an expression of integer steps, computed on plain integers. False,
+    // having changed nothing, when an operand holds no integer or the arithmetic needs the general
+    // rules (overflow, division by zero); `wide` tells Int64 as binaryOperation would type it.
+    bool integerOperand(const Expr &expression, Frame &frame, qint64 &result, bool &wide);
+    bool runIntegerCode(const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide);
     // The value of a literal, constant or plain variable without a copy; null for any other node.
     const Value *peek(const Expr &expression, Frame &frame)
     {
-        if (expression.kind == ExprKind::Literal)
-            return &static_cast<const LiteralExpr &>(expression).value;
-        if (expression.kind != ExprKind::Name)
+        switch (expression.access) {
+        case OperandAccess::None:
             return nullptr;
-        const auto &name = static_cast<const NameExpr &>(expression);
-        if (name.binding == Binding::Constant && name.withSlots.empty())
-            return &name.constant;
-        return plainSlot(name, frame);
+        case OperandAccess::Fixed:
+            return expression.fixedValue;
+        case OperandAccess::Local:
+            return &frame.locals[static_cast<const NameExpr &>(expression).index];
+        case OperandAccess::Variable:
+            break;
+        }
+        return plainSlot(static_cast<const NameExpr &>(expression), frame);
     }
     // The slot of a plain variable (no with-object around it), or null.
     Value *plainSlot(const NameExpr &name, Frame &frame)
@@ -96,8 +103,20 @@ private:
     Value evalIndex(const IndexExpr &index, Frame &frame);
     Value evalIn(const InExpr &in, Frame &frame);
 
+    // Var arguments that are no plain variables, and var parameters given no variable (defaults,
+    // values of the host): kept for the call, the former written back after it.
+    struct ReferenceArguments {
+        explicit ReferenceArguments(size_t paramCount);
+        std::vector<std::pair<const Expr *, Value>> writeBacks;
+        std::vector<Value> temporaries;
+    };
+
     Value invoke(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, SourcePos pos);
+    void bindArguments(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
+        Frame *caller, Value *locals, Value **refs, std::optional<ReferenceArguments> &referenceArguments);
+    // A by-value argument; integer arithmetic without a detour through eval.
+    Value evalArgument(const Expr &argument, Frame &caller);
     Value callHost(const HostFunction &function, const std::vector<ExprPtr> &args, Frame &frame, SourcePos pos);
     Value callMethod(ScriptObject &object, const ScriptMember &member, const std::vector<ExprPtr> &args, Frame &frame,
         SourcePos pos);

@@ -601,14 +601,78 @@ void Resolver::resolveCall(CallExpr &call)
     }
 }
 
+namespace {
+
+// Literals, constants and plain variables are read in place by the evaluator.
+void setAccess(Expr &expression)
+{
+    if (expression.kind == ExprKind::Literal) {
+        expression.access = OperandAccess::Fixed;
+        expression.fixedValue = &static_cast<LiteralExpr &>(expression).value;
+        return;
+    }
+    auto &name = static_cast<NameExpr &>(expression);
+    if (!name.withSlots.empty())
+        return;
+    switch (name.binding) {
+    case Binding::Constant:
+        name.access = OperandAccess::Fixed;
+        name.fixedValue = &name.constant;
+        return;
+    case Binding::Local:
+        name.access = name.depth == 0 ? OperandAccess::Local : OperandAccess::Variable;
+        return;
+    case Binding::VarParam:
+    case Binding::Global:
+        name.access = OperandAccess::Variable;
+        return;
+    default:
+        return;
+    }
+}
+
+// Appends the postfix steps of an integer expression; false when a part is something else.
+bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code)
+{
+    // Bounded, so that the evaluator's operand stack has a fixed size.
+    constexpr size_t kMaxSteps = 31;
+    if (code.size() >= kMaxSteps)
+        return false;
+    if (expression.access != OperandAccess::None) {
+        code.push_back(IntegerStep { &expression, BinaryOp::Add });
+        return true;
+    }
+    if (expression.kind != ExprKind::Binary)
+        return false;
+    const auto &binary = static_cast<const BinaryExpr &>(expression);
+    switch (binary.op) {
+    case BinaryOp::Add:
+    case BinaryOp::Subtract:
+    case BinaryOp::Multiply:
+    case BinaryOp::IntDivide:
+    case BinaryOp::Modulo:
+        break;
+    default:
+        return false;
+    }
+    if (!appendIntegerCode(*binary.left, code) || !appendIntegerCode(*binary.right, code))
+        return false;
+    code.push_back(IntegerStep { nullptr, binary.op });
+    return true;
+}
+
+} // namespace
+
 void Resolver::resolveExpr(Expr &expression, bool asMemberBase)
 {
     switch (expression.kind) {
     case ExprKind::Literal:
+        setAccess(expression);
         return;
     case ExprKind::Name: {
         auto &name = static_cast<NameExpr &>(expression);
         resolveName(name, asMemberBase);
+        setAccess(name);
         if (name.binding == Binding::Routine && name.routine->minArgs > 0 && name.withSlots.empty())
             fail(QStringLiteral("Not enough actual parameters"), name.pos);
         if (name.binding == Binding::HostFunction && m_host.function(name.index).minArgs > 0 && name.withSlots.empty())
@@ -637,6 +701,8 @@ void Resolver::resolveExpr(Expr &expression, bool asMemberBase)
         auto &binary = static_cast<BinaryExpr &>(expression);
         resolveExpr(*binary.left);
         resolveExpr(*binary.right);
+        if (binary.kind == ExprKind::Binary && !appendIntegerCode(binary, binary.integerCode))
+            binary.integerCode.clear();
         return;
     }
     case ExprKind::In: {

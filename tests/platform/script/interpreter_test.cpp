@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kirn::script {
 namespace {
 
@@ -142,6 +144,100 @@ end;
     EXPECT_TRUE(calculate.isFunction());
     EXPECT_EQ(calculate.parameterCount(), 1);
     EXPECT_THROW(interpreter.call(calculate, {}), RuntimeError);
+}
+
+TEST_F(InterpreterTest, IntegerArithmeticOnVariablesTypesOverflowsAndFailsAsVariantsDo)
+{
+    // Each expression reads the parameters x and y (and the local z := x) in place.
+    struct Case {
+        const char *expression;
+        Value x;
+        Value y;
+        ValueType type;
+        const char *text;
+    };
+    const qint64 int64Max = std::numeric_limits<qint64>::max();
+    const qint64 int64Min = std::numeric_limits<qint64>::min();
+    const Case cases[] = {
+        { "x + y", Value(2147483647), Value(1), ValueType::Int64, "2147483648" },
+        { "x - y", Value(-2147483647 - 1), Value(1), ValueType::Int64, "-2147483649" },
+        { "x + y", Value(40), Value(2), ValueType::Int32, "42" },
+        { "x * y", Value::int64(2), Value(3), ValueType::Int64, "6" },
+        // A partial result beyond 32 bits makes the whole expression Int64.
+        { "(x * y) div y", Value(65536), Value(65536), ValueType::Int64, "65536" },
+        { "z + y * 2 - x mod 5", Value(17), Value(4), ValueType::Int32, "23" },
+        { "x + y", Value(int64Max), Value(1), ValueType::Double, "9.22337203685478E18" },
+        { "x div y", Value(int64Min), Value(-1), ValueType::Double, "9.22337203685478E18" },
+        { "x mod y", Value(-7), Value(-1), ValueType::Int32, "0" },
+        { "x div y", Value(-7), Value(2), ValueType::Int32, "-3" },
+        { "x mod y", Value(-7), Value(2), ValueType::Int32, "-1" },
+        { "x + y", Value(2), Value(QStringLiteral("5")), ValueType::Int32, "7" },
+        { "x + y", Value(2.5), Value(1), ValueType::Double, "3.5" },
+        { "x + y", Value(QStringLiteral("a")), Value(QStringLiteral("b")), ValueType::String, "ab" },
+        { "x < y", Value::int64(int64Max), Value(1), ValueType::Boolean, "False" },
+        { "x - 1 >= y + 1", Value(5), Value(3), ValueType::Boolean, "True" },
+    };
+    for (const Case &c : cases) {
+        const QString source
+            = QStringLiteral("function F(x, y): Variant;\nvar z;\nbegin\n  z := x;\n  Result := %1;\nend;")
+                  .arg(QString::fromUtf8(c.expression));
+        const Value result = run(source, QStringLiteral("F"), { c.x, c.y });
+        EXPECT_EQ(result.type(), c.type) << c.expression;
+        EXPECT_EQ(result.toString().toStdString(), c.text) << c.expression;
+    }
+    const RuntimeError error
+        = runFailing(QStringLiteral("function F(x, y): Variant;\nbegin\n  Result := x + 1 mod y;\nend;"),
+            QStringLiteral("F"), { Value(1), Value(0) });
+    EXPECT_EQ(error.message(), QStringLiteral("Division by zero"));
+    EXPECT_EQ(error.row(), 3);
+    EXPECT_EQ(error.col(), 19);
+}
+
+TEST_F(InterpreterTest, ArithmeticReadsVariablesOfEveryKindAndTheLeftOperandBeforeTheRight)
+{
+    const QString source = QStringLiteral(R"(
+var
+  total, x: Integer;
+
+procedure AddTwice(var v: Integer; step: Integer);
+begin
+  v := v + step;
+  v := v + step;
+end;
+
+function Outer(n: Integer): Integer;
+var
+  sum, i: Integer;
+
+  procedure Add(k: Integer);
+  begin
+    sum := sum + k * 2;
+    total := total + 1;
+  end;
+
+begin
+  sum := 0;
+  for i := 1 to n do
+    Add(i);
+  AddTwice(sum, 5);
+  Result := sum * 100 + total;
+end;
+
+function Bump: Integer;
+begin
+  x := 10;
+  Result := 5;
+end;
+
+function LeftFirst: Integer;
+begin
+  x := 1;
+  Result := x + Bump;
+end;
+)");
+    // 2 * (1 + 2 + 3) + 10 = 22; total counts the three calls.
+    EXPECT_EQ(run(source, QStringLiteral("Outer"), { Value(3) }).toString(), QStringLiteral("2203"));
+    EXPECT_EQ(run(source, QStringLiteral("LeftFirst")).toString(), QStringLiteral("6"));
 }
 
 TEST_F(InterpreterTest, GlobalsLiveUntilTheSourceIsSetAgain)
