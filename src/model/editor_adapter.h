@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace kirn {
 
 // One editor line.
@@ -25,6 +27,8 @@ public:
 
     Nullable<QString> accessorName;
     bool isChanged = false;
+    // The control that edits the property; its grandparent or great-grandparent is the line.
+    QWidget *editor = nullptr;
 };
 
 class TDetailViewBOEditorAdapterBase {

@@ -6,6 +6,7 @@
 #include "model/json/dynamic_visibilities.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/notes_models.h"
+#include "model/json/signable_documents.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
 

@@ -122,11 +122,12 @@ script::Value TDataAccessor::GetPropertyGlobalRecommended(
 }
 
 void TDataAccessor::SetPropertyRecommended(
-    const QString &measureID, const QString &transformationID, const QString &propertyName, const script::Value &)
+    const QString &measureID, const QString &transformationID, const QString &propertyName, const script::Value &value)
 {
-    // Part of the script API that stores nothing: it only reports what it could not find.
+    // The recommended item is rebuilt from its stored text, changed through its class mapping and
+    // written back into the transformation; the file's measures then carry it (the caller commits).
     const auto engine = CreateRulesMeasuresEngine(owner->FFileRef);
-    const TransformationV1 *transformation = engine ? engine->GetTransformation(measureID, transformationID) : nullptr;
+    TransformationV1 *transformation = engine ? engine->GetTransformation(measureID, transformationID) : nullptr;
     if (!transformation) {
         Log(ltScriptError,
             QStringLiteral("Expression Engine SetPropertyRecommended: transformation not found for property %1, "
@@ -134,8 +135,13 @@ void TDataAccessor::SetPropertyRecommended(
                 .arg(propertyName, measureID, transformationID));
         return;
     }
-    if (propertyName.compare(QLatin1String("transformation.itemcount"), Qt::CaseInsensitive) == 0)
+    if (propertyName.compare(QLatin1String("transformation.itemcount"), Qt::CaseInsensitive) == 0) {
+        Log(ltScriptError,
+            QStringLiteral("Expression Engine SetPropertyRecommended: %1 cannot be set, measureID %2, "
+                           "transformationID %3")
+                .arg(propertyName, measureID, transformationID));
         return;
+    }
     const ObjectGraph graph = rebuildItem(*transformation);
     TIBF_AreaItem *item = itemOf(graph);
     if (!item) {
@@ -150,12 +156,19 @@ void TDataAccessor::SetPropertyRecommended(
         Log(ltScriptError,
             QStringLiteral("Expression Engine SetPropertyRecommended: invalid class mapping for %1")
                 .arg(item->ClassIdentifier()));
-    } else if (!mapping.GetPropertyAccessorByString(propertyName)) {
+        return;
+    }
+    const TAreaItemPropertyMappingAccessor *property = mapping.GetPropertyAccessorByString(propertyName);
+    if (!property) {
         Log(ltScriptError,
             QStringLiteral("Expression Engine SetPropertyRecommended: unknown property %1 for measureID %2, "
                            "transformationID %3, classIdentifier %4")
                 .arg(propertyName, measureID, transformationID, item->ClassIdentifier()));
+        return;
     }
+    property->SetValue(*item, value);
+    transformation->actionV1->jsonObject = SerializeAreaItemToString(item);
+    engine->UpdateFile();
 }
 
 script::Value TDataAccessor::searchRecommended(

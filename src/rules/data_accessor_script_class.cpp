@@ -53,6 +53,9 @@ std::shared_ptr<const script::ScriptClass> TDataAccessor::ScriptClassDescription
             [](script::ScriptObject &o, Args a) { return self(o).GetRecommendedTargetIDs(text(a[0]), text(a[1])); });
         c->addMethod(QStringLiteral("GetProposalIDs"), 0, 0,
             [](script::ScriptObject &o, Args) { return self(o).GetProposalIDs(); });
+        addNavigationMethods(*c);
+        addGlobalMethods(*c);
+        addUiServiceMethods(*c);
         return c;
     }();
     return description;

@@ -19,6 +19,7 @@
 #include "platform/script/interpreter.h"
 #include "platform/script/string_list.h"
 #include "rules/data_accessor.h"
+#include "rules/data_accessor_bulk_result.h"
 #include "rules/data_accessor_utilities.h"
 #include "rules/reflected_script_object.h"
 
@@ -156,7 +157,7 @@ void TExpressionEngine::EnsureScripter()
         return;
     scripter = std::make_unique<script::Interpreter>();
     accessor = std::make_shared<TDataAccessor>(this);
-    accessor->openAction = daotNone;
+    accessor->openAction = TDataAccessorOpenAction();
 
     QString configuration;
     if (FFileRef) {
@@ -182,6 +183,8 @@ void TExpressionEngine::EnsureScripter()
         scripter->addClass(scriptClass);
     scripter->addObject(QStringLiteral("Utilities"), utilities);
     scripter->addClass(script::StringList::sharedVeltrinStringListClass());
+    for (const auto &scriptClass : TDataAccessorBulkResult::ScriptClasses())
+        scripter->addClass(scriptClass);
 
     const auto onError = [this](script::Interpreter &, const QString &msg, int row, int col, bool &showException) {
         DoOnScriptError(msg, row, col, showException);

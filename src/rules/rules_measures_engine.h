@@ -12,6 +12,7 @@
 namespace kirn {
 
 class Measure;
+class Proposal;
 class Proposals;
 class TIBF_File;
 class TransformationV1;
@@ -25,8 +26,15 @@ public:
     virtual TransformationV1 *GetTransformation(const QString &measureID, const QString &transformationID) const = 0;
     // The file's proposals; none without.
     virtual Proposals *GetProposals() const = 0;
+    // The proposal with the identifier, compared ignoring case; none when missing.
+    virtual Proposal *GetProposal(const QString &proposalID) const = 0;
+    // The measures the proposal names, each preceded by the measures of its scope, every measure
+    // once; empty when the proposal is missing.
+    virtual QList<Measure *> GetMeasuresForProposal(const QString &proposalID) const = 0;
     // The measures whose usage is empty or "Collection", in stored order.
     virtual QList<Measure *> GetCollectorMeasures() const = 0;
+    // Writes the measures and proposals back into the bound file; does not commit.
+    virtual void UpdateFile() = 0;
 };
 
 using RulesMeasuresEngineFactory = std::function<std::unique_ptr<RulesMeasuresEngine>()>;
