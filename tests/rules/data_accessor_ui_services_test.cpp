@@ -305,14 +305,19 @@ TEST_F(UiServicesTest, RegularExpressionsMatchReplaceAndSplit)
 
     // A pattern that would backtrack without end, and a pattern that does not compile, end the script
     // with a logged error.
-    const QString failing[] = {
-        QStringLiteral("KIRN.RegExIsMatch('%1!', '(a+)+$')").arg(QString(40, QLatin1Char('a'))),
-        QStringLiteral("KIRN.RegExReplace('a', '(', 'b')"),
+    const struct {
+        QString call;
+        const char *message;
+    } failing[] = {
+        { QStringLiteral("KIRN.RegExIsMatch('%1!', '(a+)+$')").arg(QString(40, QLatin1Char('a'))), "limit exceeded" },
+        { QStringLiteral("KIRN.RegExReplace('a', '(', 'b')"), "Error in regular expression" },
     };
-    for (const QString &call : failing) {
-        SCOPED_TRACE(call.toStdString());
-        EXPECT_ANY_THROW(run(QStringLiteral("Result := %1;").arg(call)));
-        EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Scripter error => ")));
+    for (const auto &f : failing) {
+        SCOPED_TRACE(f.call.toStdString());
+        EXPECT_ANY_THROW(run(QStringLiteral("Result := %1;").arg(f.call)));
+        const QStringList log = folder.takeLog().filter(QStringLiteral("Scripter error => "));
+        EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(f.message)))
+            << log.join(QLatin1Char('\n')).toStdString();
     }
 }
 
