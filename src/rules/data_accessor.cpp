@@ -56,11 +56,6 @@ TDataAccessor::TDataAccessor(TExpressionEngine *owner_)
 
 TDataAccessor::~TDataAccessor() = default;
 
-const script::ScriptClass &TDataAccessor::scriptClass() const
-{
-    return *ScriptClassDescription();
-}
-
 void TDataAccessor::SetCurrentItem(TBOBaseObject *item)
 {
     currentItem = item;

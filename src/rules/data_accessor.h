@@ -3,6 +3,7 @@
 // and never show anything: they log one script-error line and return a neutral value.
 #pragma once
 
+#include "model/class_builder.h"
 #include "model/model_services.h"
 #include "model/value.h"
 #include "platform/script/script_class.h"
@@ -48,14 +49,20 @@ struct TDataAccessorOpenAction {
     QString openItemAreaID;
 };
 
-class TDataAccessor : public script::ScriptObject {
+// A class of the reflection registry without members of its own: its script methods are added to
+// its script class by hand, as they take and return arrays.
+class TDataAccessor : public ReflectedObject {
+    KIRN_CLASS(TDataAccessor, ReflectedObject)
+
 public:
     explicit TDataAccessor(TExpressionEngine *owner);
     ~TDataAccessor() override;
 
-    const script::ScriptClass &scriptClass() const override;
-    // The class as scripts see it, made once.
-    static std::shared_ptr<const script::ScriptClass> ScriptClassDescription();
+    // Adds the script methods to the class's script class; call before the class is first
+    // published (the script host does).
+    static void EnsureScriptMethods();
+    // The script object behind the receiver of a script method.
+    static TDataAccessor &FromScript(script::ScriptObject &object);
 
     // ---- For the engine ----
     // The object whose rule set runs, with its visibility overrides taken from it.
@@ -156,6 +163,7 @@ public:
     script::Value RegExSplit(const QString &input, const QString &pattern);
 
 private:
+    static void addPropertyAccessMethods(script::ScriptClass &c);
     static void addNavigationMethods(script::ScriptClass &c);
     static void addGlobalMethods(script::ScriptClass &c);
     static void addUiServiceMethods(script::ScriptClass &c);

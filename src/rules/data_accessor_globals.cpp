@@ -543,7 +543,7 @@ void TDataAccessor::LogTDataAccessorBulkResult(const TDataAccessorBulkResult *va
 void TDataAccessor::addGlobalMethods(script::ScriptClass &c)
 {
     using Args = std::span<script::Value>;
-    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return static_cast<TDataAccessor &>(o); };
+    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return TDataAccessor::FromScript(o); };
     const auto text = [](const script::Value &value) { return value.toString(); };
     c.addMethod(QStringLiteral("LogString"), 1, 1, [=](script::ScriptObject &o, Args a) {
         self(o).LogString(a[0]);

@@ -10,9 +10,9 @@
 #include "model/json/transformation.h"
 #include "model/local_database.h"
 #include "rules/data_accessor_utilities.h"
-#include "rules/reflected_script_object.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
+#include "script_binding/reflected_classes.h"
 
 namespace kirn {
 
@@ -352,7 +352,7 @@ script::Value TDataAccessor::GetPDFAnnotationObject(const QString &documentName,
             annotation = std::make_unique<TJSONPDFAnnotation>();
         TJSONPDFAnnotation *kept = annotation.get();
         annotationObjectsForDestroying.push_back(std::move(annotation));
-        return script::Value::object(std::make_shared<ReflectedScriptObject>(kept));
+        return script::ReflectedClasses::instance().wrap(kept);
     };
     if (!requireFile("GetPDFAnnotationObject"))
         return handOut(nullptr);
@@ -420,7 +420,7 @@ bool TDataAccessor::SetInspectionRating(
 void TDataAccessor::addNavigationMethods(script::ScriptClass &c)
 {
     using Args = std::span<script::Value>;
-    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return static_cast<TDataAccessor &>(o); };
+    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return TDataAccessor::FromScript(o); };
     const auto text = [](const script::Value &value) { return value.toString(); };
     const auto flag = [](bool value) { return script::Value(value); };
     c.addMethod(QStringLiteral("OpenDocument"), 1, 1,

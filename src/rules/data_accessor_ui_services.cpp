@@ -346,7 +346,7 @@ script::Value TDataAccessor::RegExSplit(const QString &input, const QString &pat
 void TDataAccessor::addUiServiceMethods(script::ScriptClass &c)
 {
     using Args = std::span<script::Value>;
-    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return static_cast<TDataAccessor &>(o); };
+    const auto self = [](script::ScriptObject &o) -> TDataAccessor & { return TDataAccessor::FromScript(o); };
     const auto text = [](const script::Value &value) { return value.toString(); };
     const auto none = [](auto &&call) {
         call();

@@ -1,49 +1,41 @@
 // The file's utilities as scripts see them ("Utilities"): a copy made once per script object, one
-// entry per utility in the file's order, an empty value read as 0 or empty text.
+// entry per utility in the file's order, an empty value read as 0 or empty text. Plain classes of
+// the reflection registry, so that scripts reach Utilities.items[i].Name through the one binding.
 #pragma once
 
-#include "platform/script/script_class.h"
-
-#include <QString>
-
-#include <memory>
-#include <vector>
+#include "model/json/json_members.h"
 
 namespace kirn {
 
 class TIBF_File;
 
-class TDataAccessorUtility : public script::ScriptObject {
-public:
-    const script::ScriptClass &scriptClass() const override;
+// clang-format off
+#define KIRN_JSON_MEMBERS_TDataAccessorUtility(E) \
+    E(QString, Name) \
+    E(QString, FuelType) \
+    E(double, Cost) \
+    E(double, Usage) \
+    E(double, CostPeak) \
+    E(double, UsagePeak) \
+    E(QString, AccountNumber) \
+    E(double, UnitCost) \
+    E(double, UnitCostPeak) \
+    E(QString, FuelUnit)
 
-    QString Name;
-    QString FuelType;
-    double Cost = 0;
-    double Usage = 0;
-    double CostPeak = 0;
-    double UsagePeak = 0;
-    QString AccountNumber;
-    double UnitCost = 0;
-    double UnitCostPeak = 0;
-    QString FuelUnit;
+#define KIRN_JSON_MEMBERS_TDataAccessorUtilities(E) \
+    E(JsonArray<TDataAccessorUtility>, items)
+// clang-format on
+
+class TDataAccessorUtility : public ReflectedObject {
+    KIRN_JSON_MODEL(TDataAccessorUtility)
 };
 
-class TDataAccessorUtilities : public script::ScriptObject {
+class TDataAccessorUtilities : public ReflectedObject {
+    KIRN_JSON_MODEL(TDataAccessorUtilities)
+
 public:
     // Copies the utilities of the file; none gives an empty list.
-    explicit TDataAccessorUtilities(TIBF_File *file);
-
-    const script::ScriptClass &scriptClass() const override;
-    // The classes scripts meet through "Utilities": the list, its items list and one utility.
-    static std::vector<std::shared_ptr<const script::ScriptClass>> ScriptClasses();
-
-    std::vector<std::shared_ptr<TDataAccessorUtility>> items;
-    // What scripts reach as "items": Count and items[i].
-    std::shared_ptr<script::ScriptObject> itemsObject();
-
-private:
-    std::shared_ptr<script::ScriptObject> m_itemsObject; // what scripts reach as "items"
+    static std::unique_ptr<TDataAccessorUtilities> FromFile(TIBF_File *file);
 };
 
 } // namespace kirn

@@ -203,12 +203,13 @@ public:
     bool isCompleteFileDataImported = false;
     bool isMinimalFileDataImported = false;
     TIBF_File *FFileRef = nullptr; // borrowed
+    // The interpreter holds the published objects below by reference only; the destructor frees
+    // it first.
     std::unique_ptr<script::Interpreter> scripter;
-    // Shared with the interpreter, which publishes it as "KIRN".
-    std::shared_ptr<TDataAccessor> accessor;
+    std::unique_ptr<TDataAccessor> accessor; // published as "KIRN"
     std::unique_ptr<JSONDynamicUIConfiguration> dynamicUIConfiguration;
     std::unique_ptr<GlobalProperties> FGlobalScriptProperties;
-    std::shared_ptr<TDataAccessorUtilities> utilities;
+    std::unique_ptr<TDataAccessorUtilities> utilities; // published as "Utilities"
     std::unique_ptr<JSONAuditScriptDataArray> States;
     JSONAuditScriptData *fullStateProgamBased = nullptr; // borrowed from States
     JSONAuditStepStateData *State = nullptr; // borrowed from fullStateProgamBased

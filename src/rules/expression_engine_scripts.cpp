@@ -21,7 +21,7 @@
 #include "rules/data_accessor.h"
 #include "rules/data_accessor_bulk_result.h"
 #include "rules/data_accessor_utilities.h"
-#include "rules/reflected_script_object.h"
+#include "script_binding/reflected_classes.h"
 
 #include <QRegularExpression>
 
@@ -156,7 +156,7 @@ void TExpressionEngine::EnsureScripter()
     if (scripter)
         return;
     scripter = std::make_unique<script::Interpreter>();
-    accessor = std::make_shared<TDataAccessor>(this);
+    accessor = std::make_unique<TDataAccessor>(this);
     accessor->openAction = TDataAccessorOpenAction();
 
     QString configuration;
@@ -168,20 +168,20 @@ void TExpressionEngine::EnsureScripter()
 
     for (const char *routine : kRemovedRoutines)
         scripter->removeFunction(QString::fromLatin1(routine));
-    scripter->addClass(TDataAccessor::ScriptClassDescription());
-    scripter->addClass(ReflectedScriptObject::ScriptClassFor(JSONDynamicUIConfiguration::staticClassInfo()));
-    scripter->addClass(ReflectedScriptObject::ScriptClassFor(JSONAuditStepStateData::staticClassInfo()));
-    scripter->addClass(ReflectedScriptObject::ScriptClassFor(TJSONPDFAnnotation::staticClassInfo()));
-    scripter->addObject(QStringLiteral("KIRN"), accessor);
-    scripter->addObject(QStringLiteral("DynamicUIConfiguration"),
-        std::make_shared<ReflectedScriptObject>(dynamicUIConfiguration.get()));
+    script::ReflectedClasses &classes = script::ReflectedClasses::instance();
+    TDataAccessor::EnsureScriptMethods();
+    classes.registerClass(*scripter, TDataAccessor::staticClassInfo());
+    classes.registerClass(*scripter, JSONDynamicUIConfiguration::staticClassInfo());
+    classes.registerClass(*scripter, JSONAuditStepStateData::staticClassInfo());
+    classes.registerClass(*scripter, TJSONPDFAnnotation::staticClassInfo());
+    scripter->addObject(QStringLiteral("KIRN"), classes.wrap(accessor.get()));
+    scripter->addObject(QStringLiteral("DynamicUIConfiguration"), classes.wrap(dynamicUIConfiguration.get()));
     for (const NamedConstant &constant : scriptConstants())
         scripter->addConstant(QString::fromLatin1(constant.name), constant.value);
 
-    utilities = std::make_shared<TDataAccessorUtilities>(FFileRef);
-    for (const auto &scriptClass : TDataAccessorUtilities::ScriptClasses())
-        scripter->addClass(scriptClass);
-    scripter->addObject(QStringLiteral("Utilities"), utilities);
+    utilities = TDataAccessorUtilities::FromFile(FFileRef);
+    classes.registerClass(*scripter, TDataAccessorUtilities::staticClassInfo(), true);
+    scripter->addObject(QStringLiteral("Utilities"), classes.wrap(utilities.get()));
     scripter->addClass(script::StringList::sharedVeltrinStringListClass());
     for (const auto &scriptClass : TDataAccessorBulkResult::ScriptClasses())
         scripter->addClass(scriptClass);
@@ -361,7 +361,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
     // While scripts run the script object writes into this object and records into this list. A
     // failing rule set leaves the object without writing its visibility overrides back.
     struct CurrentItemScope {
-        std::shared_ptr<TDataAccessor> accessor;
+        TDataAccessor *accessor = nullptr;
         bool finished = false;
         ~CurrentItemScope()
         {
@@ -373,7 +373,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         EnsureScripter();
         accessor->SetCurrentItem(theItem);
         accessor->modifiedRTTIProperties = &modifiedRTTIProperties;
-        scope.accessor = accessor;
+        scope.accessor = accessor.get();
     }
 
     QString resultText;

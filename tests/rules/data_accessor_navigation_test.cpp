@@ -32,7 +32,7 @@ protected:
         manager().SaveOrUpdate(file);
         manager().Flush();
         // "Utilities" is copied when the script host is made.
-        engine.utilities = std::make_shared<TDataAccessorUtilities>(file);
+        engine.utilities = TDataAccessorUtilities::FromFile(file);
         file->SetFileMeasures(QStringLiteral(
             R"({"items":[{"id":"M1","transformations":[{"id":"T1","operation":"add","actionV1":{"targets":[)"
             R"({"areaCompareID":"{AAAA}","count":2,"inspectionState":"passed"},)"

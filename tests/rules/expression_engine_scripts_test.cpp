@@ -59,6 +59,9 @@ TEST_F(ScriptHostTest, ScriptsSeeThePublishedObjectsAndConstants)
         { "Result := Utilities.items[0].Cost + Utilities.items[0].Usage;", "250.5" },
         { "Result := KIRN.GetAreaNames; Result := Result[0];", "Hall" },
         { "Result := TVeltrinStringList.CreateList.Count;", "0" },
+        { "Result := TDataAccessorUtility.Create.Cost;", "0" },
+        { "Result := TJSONPDFAnnotation.Create.linkedImageIndex;", "0" },
+        { "Result := JSONAuditStepStateData.Create.isVisible;", "False" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(calculate(QString::fromLatin1(c.body)).toString(), QString::fromLatin1(c.result)) << c.body;
