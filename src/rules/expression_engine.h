@@ -36,6 +36,7 @@ class TIBF_Area;
 class TIBF_File;
 class TIBF_ToDo;
 class TransformationV1;
+struct TDataAccessorOpenAction;
 
 // The properties that rules wrote into an object, in the order written (repeats possible).
 using TModifiedProperties = QList<const PropertyInfo *>;
@@ -135,6 +136,32 @@ public:
     void SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, TIBF_Area *theArea, TBOBaseObject *theItem,
         TBOBaseObject *existingItem, const TransformationV1 *transformation, const QString &measureID);
 
+    // ---- Audit steps ----
+    // The batch that recomputes the states of a file's audit steps: begin, one call per step (a
+    // program audit script, or a to-do with its own script), end. Nothing raises out of a step.
+    void BeginAuditScriptProcessing(TIBF_File *theFile);
+    void ProcessAuditStepObject(const AuditScriptExpression &auScript);
+    void ProcessAuditStepObject(TIBF_ToDo *auditStepItem);
+    // Writes the global script properties back into the file.
+    void EndAuditScriptProcessing();
+    // Prepares this engine for one program audit script with its stored state, or for the script
+    // of a to-do step with the to-do's state; the script is compiled and "State" published.
+    void SetupEngineForAuditScript(TIBF_File *theFile, const AuditScriptExpression &auScript);
+    void SetupEngineForAuditScript(TIBF_File *theFile, TIBF_ToDo *auditStepItem);
+    // Runs "HandleState" of the step being processed and stores the state it leaves: in the
+    // to-do, or in the file's audit-script data.
+    void HandleAuditScriptState();
+    // The button events of a step given as a to-do or, without one, as a program audit script:
+    // true when the script left a navigation request, which openAction then holds.
+    static bool HandleAuditScriptOnClicked(TIBF_File *theFile, TIBF_ToDo *auditStepItem,
+        const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction);
+    static bool HandleAuditScriptOnClickedLeft(TIBF_File *theFile, TIBF_ToDo *auditStepItem,
+        const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction);
+    static bool HandleAuditScriptOnClickedInfo(TIBF_File *theFile, TIBF_ToDo *auditStepItem,
+        const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction);
+    // The value of the to-do step's function "EvaluateStates"; false when it does not run.
+    static bool HandleAuditScriptEvaluateStates(TIBF_File *theFile, TIBF_ToDo *auditStepItem);
+
     // ---- Rule events ----
     static bool IsEvaluateOnAddToArea(const Expressions &exs);
     static bool IsEvaluateOnItemInfoButton(const Expressions &exs);
@@ -227,6 +254,15 @@ private:
         const TransformationV1 *transformation, const QString &measureID, bool isDeleting,
         const QString &changedProperty, bool doNotUpdateData);
     void addMinimalFileData(TIBF_File *theFile);
+    // The file data, script host and source text shared by both audit-step set-ups.
+    void prepareAuditScript(TIBF_File *theFile, const QString &source);
+    // Publishes State as the script object "State", or nil without one.
+    void publishState();
+    // Forgets the stored audit-script data and the state borrowed from it.
+    void releaseStates();
+    struct AuditClick;
+    static bool runAuditClick(const AuditClick &click, TIBF_File *theFile, TIBF_ToDo *auditStepItem,
+        const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction);
     void replaceKey(const QString &key, const TResult &value);
     void storeResult(TBOBaseObject *theItem, const QString &propertyName, const TResult *treeValue,
         const script::Value *scriptValue, TModifiedProperties &modifiedRTTIProperties);
@@ -250,6 +286,8 @@ private:
     int m_depth = 0; // nesting of the tree being evaluated
     // The item dictionary that rule-set evaluation fills; areaItemData points to it while in use.
     std::unique_ptr<TResultDictionary> m_workingItemData;
+    // The state of a to-do step, read from the to-do; State points to it while that step runs.
+    std::unique_ptr<JSONAuditStepStateData> m_toDoState;
 };
 
 } // namespace kirn

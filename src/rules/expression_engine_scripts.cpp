@@ -21,6 +21,7 @@
 #include "rules/data_accessor.h"
 #include "rules/data_accessor_bulk_result.h"
 #include "rules/data_accessor_utilities.h"
+#include "rules/file_type_gate.h"
 #include "script_binding/reflected_classes.h"
 
 #include <QRegularExpression>
@@ -119,32 +120,6 @@ QString jsonQuoted(const QString &text)
     }
     quoted += QLatin1Char('"');
     return quoted;
-}
-
-bool isGateOpen(const Expressions &exs, const TIBF_File &file)
-{
-    switch (file.FileType()) {
-    case TEnumFileType::SiteAssessmentData:
-        return exs.evaluateOnFTSiteAssessmentData;
-    case TEnumFileType::ProposalData:
-        return exs.evaluateOnFTProposalData;
-    case TEnumFileType::InstallationData:
-        return exs.evaluateOnFTInstallationData;
-    case TEnumFileType::VerificationData:
-        return exs.evaluateOnFTVerificationData;
-    case TEnumFileType::SiteAssessmentDataNoTransformations:
-        return exs.evaluateOnFTSiteAssessmentDataNoTransformations;
-    case TEnumFileType::InstallationDataNoTransformations:
-        return exs.evaluateOnFTInstallationDataNoTransformations;
-    case TEnumFileType::VerificationDataNoTransformations:
-        return exs.evaluateOnFTVerificationDataNoTransformations;
-    case TEnumFileType::CallbackNoTransformations:
-        return exs.evaluateOnFTCallbackNoTransformations;
-    case TEnumFileType::MonitorInspection:
-        return exs.evaluateOnFTMonitorInspection;
-    default:
-        return false; // the consolidated and accepted kinds never run rules
-    }
 }
 
 } // namespace
@@ -306,7 +281,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
     bool setupOnly, bool doNotUpdateData)
 {
     modifiedRTTIProperties.clear();
-    if (!theFile || !isGateOpen(exs, *theFile))
+    if (!theFile || !IsEnabledForFileType(exs, theFile->FileType()))
         return QString();
 
     // Data each kind of file data is set up at most once per engine.
@@ -450,7 +425,16 @@ void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, 
         Log(ltScriptError, QStringLiteral("TExpressionEngine.SetupHandleOnItemInfoPropertyChange missing data"));
         return;
     }
-    const auto ruleSets = GetItemSEpressions(theItem, theFile);
+    // A rule text that is not JSON leaves the engine unprimed, like a failing rule set.
+    std::unique_ptr<JSONProgramExpressions> ruleSets;
+    try {
+        ruleSets = GetItemSEpressions(theItem, theFile);
+    } catch (const std::exception &error) {
+        Log(ltScriptError,
+            QStringLiteral("TExpressionEngine.SetupHandleOnItemInfoPropertyChange exception %1 in expression: %2")
+                .arg(QString::fromUtf8(error.what()), QStringLiteral("(rule sets not readable)")));
+        return;
+    }
     for (const auto &exs : ruleSets->items) {
         if (!exs || !IsEvaluateOnItemInfoPropertyChange(*exs))
             continue;

@@ -135,4 +135,13 @@ TEST_F(ScriptHostTest, ThePrimedEditorEngineEvaluatesChangedValuesFromItsDiction
     EXPECT_EQ(item->F(2), Nullable<double>(100.0));
 }
 
+TEST_F(ScriptHostTest, PrimingWithARuleTextThatIsNoJsonLogsInsteadOfRaising)
+{
+    item->SetSExpressions(1, QStringLiteral("{\"evaluateOnItemInfoPropertyChange\":"));
+    TExpressionEngine editorEngine;
+    EXPECT_NO_THROW(editorEngine.SetupHandleOnItemInfoPropertyChange(file, area, item, nullptr, nullptr, QString()));
+    EXPECT_TRUE(StoreFolder::contains(
+        folder.takeLog(), QStringLiteral("TExpressionEngine.SetupHandleOnItemInfoPropertyChange exception ")));
+}
+
 } // namespace
