@@ -8,8 +8,14 @@
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "helpers/log.h"
+#include "model/area_item_class_mapping_helper.h"
+#include "model/area_item_class_mappings.h"
+#include "model/area_item_permissions.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
+#include "model/json/funding_sources.h"
+#include "model/json/measures.h"
+#include "model/json/program_expressions.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
@@ -48,6 +54,8 @@ private:
 TVOApplication::TVOApplication()
     : presentationController(std::make_unique<TPresentationController>())
     , areaItemlookup(std::make_unique<TAreaItemLookup>())
+    , permissions(std::make_unique<TAreaItemPermissions>())
+    , ClassMappingHelper(std::make_unique<TAreaItemClassMappingHelper>())
     , FStartupObject(std::make_unique<TStartupObject>())
     , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
 {
@@ -55,6 +63,14 @@ TVOApplication::TVOApplication()
     SetCurrentFile(nullptr);
     TAreaItemLookupServices services;
     services.searchIndexPath = [] { return GetCSVFileName(QStringLiteral("searchIndex")); };
+    services.isAllowedAreaItemClass
+        = [this](const QString &classIdentifier) { return permissions->IsAllowedAreaItemClass(classIdentifier); };
+    services.classIdentifiersInSameModule = [](const QString &classIdentifier) {
+        return areaItemClassMappings.GetListOfClassIdentifiersInSameModule(classIdentifier);
+    };
+    services.classIdentifiersInModule = [](const QString &classModuleName) {
+        return areaItemClassMappings.GetListOfClassIdentifiersInModule(classModuleName);
+    };
     services.currentFile = [this] { return FcurrentFile; };
     areaItemlookup->SetServices(std::move(services));
     FStartupObject->presentScreen = [this](TStartupScreen screen) {
@@ -131,6 +147,8 @@ void TVOApplication::SetCurrentProgram(TIBF_Program *program)
     if (program == FCurrentProgram)
         return;
     FCurrentProgram = program;
+    // Columns that do not read are logged there and leave everything allowed.
+    permissions->SetPermissionsForProgram(program);
 }
 
 void TVOApplication::SaveAnchor()

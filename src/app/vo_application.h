@@ -40,6 +40,9 @@ class TIBF_File;
 class TIBF_OperatingSchedule;
 class TIBF_Program;
 class TIBF_TieredCost;
+class TFundingSources;
+class TMeasures;
+class ProgramReports;
 class TIBF_Utility;
 class TRESTServiceModel;
 class TVOFileState;
@@ -89,6 +92,11 @@ public:
     // Rebuilds the per-program dictionaries from the stored programs. A program whose library does
     // not read is logged and left without it; the others are installed all the same.
     void InstallPrograms();
+    // The installed libraries of a program; none when it has none. They live until the programs
+    // are installed again.
+    TMeasures *ProgramMeasures(const QUuid &programID) const;
+    const TFundingSources *ProgramFundingSources(const QUuid &programID) const;
+    const ProgramReports *ProgramReportList(const QUuid &programID) const;
 
     // The start-up object and the settings row it holds.
     TStartupObject &StartupObject() { return *FStartupObject; }
@@ -144,6 +152,9 @@ public:
     // Visible items of visible areas, weighted by area count times item count, for the file's stage.
     qint32 GetAreaItemCount(const TIBF_File *file) const;
     qint32 GetAreaItemExistingCount(const TIBF_File *file) const;
+    // The live occurrences (targets not deleted) of the transformations of the file's collector
+    // measures; 0 without measures or without a measures engine.
+    qint32 GetAreaItemRecommendationCount(TIBF_File *file) const;
 
     QString GetUserID() const override;
     QString GetUserFullname() const override;
@@ -217,12 +228,17 @@ public:
     TRESTServiceModel *currentRESTData = nullptr;
     QString currentSignableDocument;
 
-    // Lookup tables per program identifier.
+    // The libraries of the stored programs per program identifier (InstallPrograms): measure
+    // templates (each measure's programID set to the program), funding sources, reports with their
+    // pages unpacked, and lookup tables.
+    std::map<QUuid, std::unique_ptr<TMeasures>> programsMeasures;
+    std::map<QUuid, std::unique_ptr<TFundingSources>> programsFundingSources;
+    std::map<QUuid, std::unique_ptr<ProgramReports>> programsReports;
     std::map<QUuid, ProgramLookupTables> programsLookupTables;
-    // The item permissions of the current program.
-    TAreaItemPermissions *permissions = nullptr;
+    // The item permissions of the current program, rebuilt whenever the current program changes.
+    std::unique_ptr<TAreaItemPermissions> permissions;
     // Answers class-mapping questions, e.g. whether an item is a control.
-    TAreaItemClassMappingHelper *ClassMappingHelper = nullptr;
+    std::unique_ptr<TAreaItemClassMappingHelper> ClassMappingHelper;
 
     double DefaultInstallationCostMargin = 10.0;
     double DefaultItemCostMargin = 10.0;

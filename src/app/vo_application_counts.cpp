@@ -1,9 +1,12 @@
 // The inventory counts of the application object.
 #include "app/area_visibility.h"
+#include "app/case_engines.h"
 #include "app/vo_application.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
+#include "model/json/measures.h"
+#include "model/json/transformation.h"
 
 namespace kirn {
 
@@ -46,6 +49,33 @@ qint32 TVOApplication::GetAreaItemCount(const TIBF_File *file) const
 qint32 TVOApplication::GetAreaItemExistingCount(const TIBF_File *file) const
 {
     return GetAreaItemCount(file);
+}
+
+qint32 TVOApplication::GetAreaItemRecommendationCount(TIBF_File *file) const
+{
+    std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
+    if (!engine)
+        return 0;
+    engine->SetFile(file);
+    const TMeasures *measures = engine->GetMeasures();
+    if (!measures)
+        return 0;
+    qint32 count = 0;
+    for (const auto &measure : measures->items) {
+        // Only the measures that collect the file's recommendations; proposal copies would count
+        // the same occurrences again.
+        if (!measure || measure->usage != QLatin1String(Measure::kUsageCollection))
+            continue;
+        for (const auto &transformation : measure->transformations) {
+            if (!transformation || !transformation->actionV1)
+                continue;
+            for (const auto &target : transformation->actionV1->targets) {
+                if (target && !target->isDeleted)
+                    ++count;
+            }
+        }
+    }
+    return count;
 }
 
 } // namespace kirn

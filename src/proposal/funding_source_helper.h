@@ -1,7 +1,9 @@
 // The funding sources of a case's program: their names, prices per catalog item and default
-// incentives, and which catalog items the sources chosen for the case price.
+// incentives, and which catalog items the sources chosen for the case price (what the catalog
+// search narrows its entries by).
 #pragma once
 
+#include "app/funding_source_items.h"
 #include "model/json/funding_sources.h"
 
 #include <QList>
@@ -14,10 +16,10 @@ namespace kirn {
 
 class TIBF_File;
 
-class TFundingSourceHelper {
+class TFundingSourceHelper : public FundingSourceItems {
 public:
     TFundingSourceHelper();
-    ~TFundingSourceHelper();
+    ~TFundingSourceHelper() override;
     TFundingSourceHelper(const TFundingSourceHelper &) = delete;
     TFundingSourceHelper &operator=(const TFundingSourceHelper &) = delete;
 
@@ -37,10 +39,10 @@ public:
     QString GetFundingSourceNamesAsCommaString() const;
     // For each name of the comma text that names a funding source (exactly), the index of the
     // first of that name; names repeat their index.
-    QList<int> GetIndexesFromIDs(const QString &ids) const;
+    QList<int> GetIndexesFromIDs(const QString &ids) const override;
     // The catalog items priced by the funding sources at the indexes, sorted ignoring letter case,
     // each once whatever its letter case; indexes outside the library are skipped.
-    QStringList GetListOfContainedItems(const QList<int> &fundingSourceIndexes) const;
+    QStringList GetListOfContainedItems(const QList<int> &fundingSourceIndexes) const override;
 
 private:
     const TFundingSources *m_fundingSources = nullptr;

@@ -1,9 +1,20 @@
-// The application object on a real store: the current selection, the file's changed mark, the
-// user and the commit.
+// The application object on a real store: the current selection with the current program's item
+// permissions, the catalog search narrowed by them, the file's changed mark, the user and the
+// commit.
+#include "app/area_item_lookup.h"
+#include "app/data_folders.h"
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
+#include "fixtures/class_mapping_definitions.h"
+#include "model/area_item_class_mappings.h"
+#include "model/area_item_permissions.h"
+#include "model/ibf_program.h"
 #include "platform/mapper/statement.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +132,79 @@ TEST_F(VOApplicationTest, SaveAnchorWritesTheSettingsRowAndTheFilesReachableFrom
         ASSERT_TRUE(query.step()) << test.sql;
         EXPECT_EQ(query.columnText(0), test.expected) << test.sql;
     }
+}
+
+namespace {
+
+QStringList captions(const QList<TBOSearchItem *> &items)
+{
+    QStringList texts;
+    for (const TBOSearchItem *item : items)
+        texts << item->objectCaption;
+    return texts;
+}
+
+} // namespace
+
+TEST_F(VOApplicationTest, TheCurrentProgramsPermissionsNarrowTheCatalogSearch)
+{
+    StoreMappingModule(cases.manager(), QStringLiteral("Lighting"),
+        { { "LED", QStringLiteral("ZAZ_AreaItem"), {} }, { "Dimmer", QStringLiteral("ZAZ_AreaItem"), {} } });
+    StoreMappingModule(cases.manager(), QStringLiteral("HVAC"), { { "Boiler", QStringLiteral("ZAZ_AreaItem"), {} } });
+    RebuildClassMappings(cases.manager());
+    {
+        QFile index(GetCSVFileName(QStringLiteral("searchIndex")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("led,LED,{0A1B2C3D-0000-4000-8000-000000000001},False,LED tube,H1,False,\r\n"
+                    "dim,Dimmer,{0A1B2C3D-0000-4000-8000-000000000002},False,Wall dimmer,H2,False,\r\n"
+                    "boil,Boiler,{0A1B2C3D-0000-4000-8000-000000000003},False,Gas boiler,H3,False,\r\n");
+    }
+    app.areaItemlookup->Initialize();
+    const QDeadlineTimer deadline(30000);
+    while (!app.areaItemlookup->GetIsListAvailable() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(app.areaItemlookup->GetIsListAvailable());
+
+    auto *program = new TIBF_Program;
+    program->SetClassIdentifiers(QStringLiteral(R"({"items":["led","BOILER"]})"));
+    TIBF_File *file = cases.newFile();
+    file->Set_Program(program);
+    TIBF_File *sameProgram = cases.newFile();
+    sameProgram->Set_Program(program);
+    cases.manager().Save(program);
+    app.SaveAnchor();
+
+    app.SetCurrentFile(file);
+    EXPECT_TRUE(app.permissions->IsAllowedAreaItemClass(QStringLiteral("LED")));
+    EXPECT_TRUE(app.permissions->IsAllowedAreaItemClass(QStringLiteral("DefaultClientInfoMapping")));
+    EXPECT_FALSE(app.permissions->IsAllowedAreaItemClass(QStringLiteral("Dimmer")));
+
+    const struct {
+        const char *name;
+        QString classModuleName;
+        QString classIdentifier;
+        QStringList expected;
+    } searches[] = {
+        { "all classes", {}, {}, { QStringLiteral("LED tube"), QStringLiteral("Gas boiler") } },
+        // The dimmer shares the module but the program does not allow it.
+        { "same module as the LED", {}, QStringLiteral("led"), { QStringLiteral("LED tube") } },
+        { "one module", QStringLiteral("hvac"), {}, { QStringLiteral("Gas boiler") } },
+    };
+    for (const auto &search : searches) {
+        SCOPED_TRACE(search.name);
+        app.areaItemlookup->Filter(QString(), program, search.classModuleName, true, true, search.classIdentifier, {},
+            nullptr, QString(), false, false);
+        EXPECT_EQ(captions(app.areaItemlookup->GetFilteredList()), search.expected);
+    }
+
+    // Another file of the same program keeps the permissions; no program allows everything.
+    program->SetClassIdentifiers(QString());
+    app.SetCurrentFile(sameProgram);
+    EXPECT_FALSE(app.permissions->IsAllowedAreaItemClass(QStringLiteral("Dimmer")));
+    app.SetCurrentFile(nullptr);
+    EXPECT_TRUE(app.permissions->IsAllowedAreaItemClass(QStringLiteral("Dimmer")));
+    app.areaItemlookup->ClearFilter();
+    app.areaItemlookup->Filter(
+        QString(), program, QString(), true, true, QString(), {}, nullptr, QString(), false, false);
+    EXPECT_EQ(app.areaItemlookup->GetFilterCount(), 3);
 }

@@ -68,12 +68,17 @@ std::unique_ptr<TFundingSources> TFundingSources::FromJsonString(const QString &
 std::unique_ptr<TFundingSources> TFundingSources::FromStoredText(const QString &text)
 {
     const Nullable<QString> json = UnpackText(text);
-    if (json.hasValue()) {
-        Log(ltInfo, QStringLiteral("Unzipped the base64 converted FundingSources string into JSON"));
-        return FromJsonString(json.value());
+    if (!json.hasValue()) {
+        Log(ltInfo, QStringLiteral("---------------> (exception) FundingSources was not zipped..."));
+        return FromJsonString(text);
     }
-    Log(ltInfo, QStringLiteral("FundingSources was not zipped..."));
-    return FromJsonString(text);
+    // A packed text that holds next to nothing was no packed library after all.
+    if (json.value().size() < 2) {
+        Log(ltInfo, QStringLiteral("FundingSources was not zipped..."));
+        return FromJsonString(text);
+    }
+    Log(ltInfo, QStringLiteral("Unzipped the base64 converted FundingSources string into JSON"));
+    return FromJsonString(json.value());
 }
 
 QString TFundingSources::ToJsonString() const

@@ -70,7 +70,8 @@ public:
     static std::unique_ptr<TFundingSources> FromJsonString(const QString &text);
 
     // The library as a program keeps it: its JSON text, or Base64 of the zlib-compressed UTF-8
-    // JSON text. Logs which of the two it found. Raises JsonReadError when it is neither.
+    // JSON text. Logs which of the two it found ("(exception)" when the text does not unpack).
+    // Raises JsonReadError when it is neither.
     static std::unique_ptr<TFundingSources> FromStoredText(const QString &text);
 
     QString ToJsonString() const;
