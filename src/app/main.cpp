@@ -8,6 +8,7 @@
 #include "app/signal_quit.h"
 #include "app/view_main.h"
 #include "app/vo_application.h"
+#include "composition/program_composition.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
 #include "model/vo_settings.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 
     kirn::TVOApplication program;
+    const kirn::ProgramComposition composition(program);
     kirn::TViewMain window(program);
     kirn::ShellServices &services = kirn::GetShellServices();
     services.presentHome = [&program] { program.PresentationController().Home(); };

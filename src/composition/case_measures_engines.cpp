@@ -1,0 +1,78 @@
+#include "composition/case_measures_engines.h"
+
+#include "proposal/measure_templates.h"
+#include "proposal/measures_engine.h"
+
+namespace kirn {
+
+CaseMeasuresEngineOfProposals::CaseMeasuresEngineOfProposals()
+    : m_engine(std::make_unique<TMeasuresEngine>())
+{
+}
+
+CaseMeasuresEngineOfProposals::~CaseMeasuresEngineOfProposals() = default;
+
+void CaseMeasuresEngineOfProposals::SetFile(TIBF_File *file)
+{
+    m_engine->SetFile(file);
+}
+
+const TMeasures *CaseMeasuresEngineOfProposals::GetMeasures() const
+{
+    return m_engine->GetMeasures();
+}
+
+void CaseMeasuresEngineOfProposals::UpdateFile()
+{
+    m_engine->UpdateFile();
+}
+
+void CaseMeasuresEngineOfProposals::ChangeHashInAllTransformations(const QString &oldHash, const QString &newHash)
+{
+    m_engine->ChangeHashInAllTransformations(oldHash, newHash);
+}
+
+int CaseMeasuresEngineOfProposals::GetRecommendedNoteCount() const
+{
+    return m_engine->GetRecommendedNoteCount();
+}
+
+RulesMeasuresEngineOfProposals::RulesMeasuresEngineOfProposals()
+    : m_engine(std::make_unique<TMeasuresEngine>())
+{
+}
+
+RulesMeasuresEngineOfProposals::~RulesMeasuresEngineOfProposals() = default;
+
+void RulesMeasuresEngineOfProposals::SetFile(TIBF_File *file)
+{
+    m_engine->SetFile(file);
+}
+
+TransformationV1 *RulesMeasuresEngineOfProposals::GetTransformation(
+    const QString &measureID, const QString &transformationID) const
+{
+    return m_engine->GetTransformation(measureID, transformationID);
+}
+
+Proposals *RulesMeasuresEngineOfProposals::GetProposals() const
+{
+    return m_engine->GetProposals();
+}
+
+QList<Measure *> RulesMeasuresEngineOfProposals::GetCollectorMeasures() const
+{
+    return m_engine->GetCollectorMeasures();
+}
+
+std::unique_ptr<CaseMeasuresEngine> ProgramCaseEngines::CreateMeasuresEngine()
+{
+    return std::make_unique<CaseMeasuresEngineOfProposals>();
+}
+
+void ProgramCaseEngines::InstallCustomMeasures()
+{
+    MeasureHelper::InstallCustomMeasures();
+}
+
+} // namespace kirn

@@ -1,0 +1,55 @@
+// The measures engine of the proposal library as the application object and the rules engine
+// reach it, and the engines the program installs for the application object: the rules'
+// before-delete event, the measures engine and the built-in custom measures.
+#pragma once
+
+#include "app/case_engines.h"
+#include "rules/rules_case_engines.h"
+#include "rules/rules_measures_engine.h"
+
+#include <memory>
+
+namespace kirn {
+
+class TMeasuresEngine;
+
+// A fresh measures engine behind the application object's interface.
+class CaseMeasuresEngineOfProposals : public CaseMeasuresEngine {
+public:
+    CaseMeasuresEngineOfProposals();
+    ~CaseMeasuresEngineOfProposals() override;
+
+    void SetFile(TIBF_File *file) override;
+    const TMeasures *GetMeasures() const override;
+    void UpdateFile() override;
+    void ChangeHashInAllTransformations(const QString &oldHash, const QString &newHash) override;
+    int GetRecommendedNoteCount() const override;
+
+private:
+    std::unique_ptr<TMeasuresEngine> m_engine;
+};
+
+// A fresh measures engine behind the rules engine's interface.
+class RulesMeasuresEngineOfProposals : public RulesMeasuresEngine {
+public:
+    RulesMeasuresEngineOfProposals();
+    ~RulesMeasuresEngineOfProposals() override;
+
+    void SetFile(TIBF_File *file) override;
+    TransformationV1 *GetTransformation(const QString &measureID, const QString &transformationID) const override;
+    Proposals *GetProposals() const override;
+    QList<Measure *> GetCollectorMeasures() const override;
+
+private:
+    std::unique_ptr<TMeasuresEngine> m_engine;
+};
+
+// The engines of the running program: the rules engine's before-delete rules, the measures engine
+// of the proposal library and its custom measure templates.
+class ProgramCaseEngines : public RulesCaseEngines {
+public:
+    std::unique_ptr<CaseMeasuresEngine> CreateMeasuresEngine() override;
+    void InstallCustomMeasures() override;
+};
+
+} // namespace kirn

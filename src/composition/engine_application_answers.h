@@ -1,0 +1,25 @@
+// The application object's answers to the measures engine: the signed-in user, the default
+// lifetime, whether an item is a control, and the programs' installed libraries.
+#pragma once
+
+#include "proposal/engine_application.h"
+
+namespace kirn {
+
+class TVOApplication;
+
+class EngineApplicationAnswers : public EngineApplication {
+public:
+    explicit EngineApplicationAnswers(const TVOApplication &application);
+
+    QString UserID() const override;
+    double DefaultLifetimeYears() const override;
+    bool IsControl(const TIBF_AreaItem &item) const override;
+    TMeasures *ProgramMeasures(const QUuid &programID) const override;
+    const TFundingSources *ProgramFundingSources(const QUuid &programID) const override;
+
+private:
+    const TVOApplication &m_application;
+};
+
+} // namespace kirn

@@ -1,0 +1,56 @@
+#include "composition/program_composition.h"
+
+#include "app/performance_meter.h"
+#include "composition/application_model_services.h"
+#include "composition/case_measures_engines.h"
+#include "composition/engine_application_answers.h"
+#include "orm/object_graph_meter.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace kirn {
+
+// The object-graph reader's timing kept in the program's performance meter. Files are read on the
+// synchronisation thread too, and the meter itself guards nothing.
+class PerformanceGraphMeter : public ObjectGraphMeter {
+public:
+    void Start(const QString &name) override
+    {
+        QMutexLocker lock(&m_meterMutex);
+        perfMeter().Start(name);
+    }
+    void Stop(const QString &name) override
+    {
+        QMutexLocker lock(&m_meterMutex);
+        perfMeter().Stop(name);
+    }
+
+private:
+    QMutex m_meterMutex;
+};
+
+ProgramComposition::ProgramComposition(TVOApplication &application)
+    : m_caseEngines(std::make_unique<ProgramCaseEngines>())
+    , m_engineApplication(std::make_unique<EngineApplicationAnswers>(application))
+    , m_modelServices(std::make_unique<ApplicationModelServices>())
+    , m_graphMeter(std::make_unique<PerformanceGraphMeter>())
+{
+    InstallCaseEngines(m_caseEngines.get());
+    InstallEngineApplication(m_engineApplication.get());
+    InstallRulesMeasuresEngineFactory(
+        [] { return std::unique_ptr<RulesMeasuresEngine>(std::make_unique<RulesMeasuresEngineOfProposals>()); });
+    InstallModelServices(m_modelServices.get());
+    InstallObjectGraphMeter(m_graphMeter.get());
+}
+
+ProgramComposition::~ProgramComposition()
+{
+    InstallObjectGraphMeter(nullptr);
+    InstallModelServices(nullptr);
+    InstallRulesMeasuresEngineFactory({});
+    InstallEngineApplication(nullptr);
+    InstallCaseEngines(nullptr);
+}
+
+} // namespace kirn
