@@ -7,6 +7,7 @@
 #include "model/json/global_properties.h"
 #include "model/json/installation_models.h"
 #include "model/json/json_marshaller.h"
+#include "model/json/measure_result_dtos.h"
 #include "model/json/measures.h"
 #include "model/json/notes_models.h"
 #include "model/json/program_expressions.h"
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Models, JsonModelRoundTripTest,
         RoundTripCase { "signable_documents.json", &TSignableDocuments::staticClassInfo },
         RoundTripCase { "measures.json", &TMeasures::staticClassInfo },
         RoundTripCase { "proposals.json", &Proposals::staticClassInfo },
-        RoundTripCase { "funding_sources.json", &TFundingSources::staticClassInfo }),
+        RoundTripCase { "funding_sources.json", &TFundingSources::staticClassInfo },
+        RoundTripCase { "proposal_results.json", &AllProposalResults::staticClassInfo }),
     [](const testing::TestParamInfo<RoundTripCase> &info) {
         std::string name = info.param.fixture;
         name = name.substr(0, name.find('.'));
