@@ -54,17 +54,19 @@ private:
 TVOApplication::TVOApplication()
     : presentationController(std::make_unique<TPresentationController>())
     , areaItemlookup(std::make_unique<TAreaItemLookup>())
-    , permissions(std::make_unique<TAreaItemPermissions>())
     , ClassMappingHelper(std::make_unique<TAreaItemClassMappingHelper>())
+    , m_permissions(std::make_unique<TAreaItemPermissions>())
     , FStartupObject(std::make_unique<TStartupObject>())
     , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
 {
+    permissions = m_permissions.get();
     m_catalogIndexLoader = m_lookupLoader.get();
     SetCurrentFile(nullptr);
     TAreaItemLookupServices services;
     services.searchIndexPath = [] { return GetCSVFileName(QStringLiteral("searchIndex")); };
-    services.isAllowedAreaItemClass
-        = [this](const QString &classIdentifier) { return permissions->IsAllowedAreaItemClass(classIdentifier); };
+    services.isAllowedAreaItemClass = [this](const QString &classIdentifier) {
+        return !permissions || permissions->IsAllowedAreaItemClass(classIdentifier);
+    };
     services.classIdentifiersInSameModule = [](const QString &classIdentifier) {
         return areaItemClassMappings.GetListOfClassIdentifiersInSameModule(classIdentifier);
     };
@@ -148,7 +150,8 @@ void TVOApplication::SetCurrentProgram(TIBF_Program *program)
         return;
     FCurrentProgram = program;
     // Columns that do not read are logged there and leave everything allowed.
-    permissions->SetPermissionsForProgram(program);
+    if (permissions)
+        permissions->SetPermissionsForProgram(program);
 }
 
 void TVOApplication::SaveAnchor()

@@ -236,7 +236,8 @@ public:
     std::map<QUuid, std::unique_ptr<ProgramReports>> programsReports;
     std::map<QUuid, ProgramLookupTables> programsLookupTables;
     // The item permissions of the current program, rebuilt whenever the current program changes.
-    std::unique_ptr<TAreaItemPermissions> permissions;
+    // The application's own; a test may point it at others (none: everything is allowed).
+    TAreaItemPermissions *permissions = nullptr;
     // Answers class-mapping questions, e.g. whether an item is a control.
     std::unique_ptr<TAreaItemClassMappingHelper> ClassMappingHelper;
 
@@ -253,6 +254,7 @@ private:
     // Cuts the control links whose controlled item is a target, committing before each deletion.
     void CutControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
 
+    std::unique_ptr<TAreaItemPermissions> m_permissions;
     std::unique_ptr<TStartupObject> FStartupObject;
     std::unique_ptr<TLocalDatabase> m_localDatabase;
     std::unique_ptr<CatalogIndexLoader> m_lookupLoader;
