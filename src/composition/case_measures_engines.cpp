@@ -60,9 +60,24 @@ Proposals *RulesMeasuresEngineOfProposals::GetProposals() const
     return m_engine->GetProposals();
 }
 
+Proposal *RulesMeasuresEngineOfProposals::GetProposal(const QString &proposalID) const
+{
+    return m_engine->GetProposal(proposalID);
+}
+
+QList<Measure *> RulesMeasuresEngineOfProposals::GetMeasuresForProposal(const QString &proposalID) const
+{
+    return m_engine->GetMeasuresForProposal(proposalID);
+}
+
 QList<Measure *> RulesMeasuresEngineOfProposals::GetCollectorMeasures() const
 {
     return m_engine->GetCollectorMeasures();
+}
+
+void RulesMeasuresEngineOfProposals::UpdateFile()
+{
+    m_engine->UpdateFile();
 }
 
 std::unique_ptr<CaseMeasuresEngine> ProgramCaseEngines::CreateMeasuresEngine()

@@ -38,7 +38,10 @@ public:
     void SetFile(TIBF_File *file) override;
     TransformationV1 *GetTransformation(const QString &measureID, const QString &transformationID) const override;
     Proposals *GetProposals() const override;
+    Proposal *GetProposal(const QString &proposalID) const override;
+    QList<Measure *> GetMeasuresForProposal(const QString &proposalID) const override;
     QList<Measure *> GetCollectorMeasures() const override;
+    void UpdateFile() override;
 
 private:
     std::unique_ptr<TMeasuresEngine> m_engine;
