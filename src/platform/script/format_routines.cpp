@@ -61,7 +61,7 @@ QString general(double value, int precision)
     return formatDouble(QLocale::c().toDouble(QLocale::c().toString(value, 'e', std::max(precision, 1) - 1)));
 }
 
-QString formatOne(QChar type, int precision, const Value &argument, const QString &spec)
+QString formatOne(QChar type, int precision, const Value &argument, const QString &specifier)
 {
     const bool isReal = argument.type() == ValueType::Double || argument.type() == ValueType::Currency
         || argument.type() == ValueType::DateTime;
@@ -69,7 +69,7 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     case 'd':
     case 'u': {
         if (isReal || argument.isArray() || argument.isObject() || argument.isNull())
-            invalidFormat(spec);
+            invalidFormat(specifier);
         qint64 value = argument.toInt64();
         if (type.toLower() == u'u' && value < 0)
             value = qint64(quint32(value));
@@ -80,7 +80,7 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     }
     case 'x': {
         if (isReal || argument.isArray() || argument.isObject() || argument.isNull())
-            invalidFormat(spec);
+            invalidFormat(specifier);
         const qint64 value = argument.toInt64();
         QString digits = argument.type() == ValueType::Int64 ? QString::number(quint64(value), 16).toUpper()
                                                              : QString::number(quint32(value), 16).toUpper();
@@ -94,7 +94,7 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     case 'n': {
         if (argument.isString() || argument.isArray() || argument.isObject() || argument.isNull()
             || argument.type() == ValueType::Boolean)
-            invalidFormat(spec);
+            invalidFormat(specifier);
         const double value = argument.toDouble();
         if (std::isnan(value) || std::isinf(value))
             return formatDouble(value);
@@ -111,12 +111,12 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     }
     case 's': {
         if (argument.isArray() || argument.isObject())
-            invalidFormat(spec);
+            invalidFormat(specifier);
         const QString text = argument.toString();
         return precision >= 0 ? text.left(precision) : text;
     }
     default:
-        invalidFormat(spec);
+        invalidFormat(specifier);
     }
 }
 
@@ -129,9 +129,9 @@ Value format(std::span<Value> args)
     else
         items.push_back(args[1]);
     size_t next = 0;
-    auto argumentAt = [&](size_t index, const QString &spec) -> const Value & {
+    auto argumentAt = [&](size_t index, const QString &specifier) -> const Value & {
         if (index >= items.size())
-            throw ValueError(QStringLiteral("No argument for format '%1'").arg(spec));
+            throw ValueError(QStringLiteral("No argument for format '%1'").arg(specifier));
         return items[index];
     };
     QString result;
@@ -185,8 +185,8 @@ Value format(std::span<Value> args)
         }
         if (i >= pattern.size())
             invalidFormat(pattern.mid(start));
-        const QString spec = pattern.mid(start, i - start + 1);
-        QString text = formatOne(pattern[i], precision, argumentAt(next++, spec), spec);
+        const QString specifier = pattern.mid(start, i - start + 1);
+        QString text = formatOne(pattern[i], precision, argumentAt(next++, specifier), specifier);
         if (text.size() < width)
             text = left ? text.leftJustified(width) : text.rightJustified(width);
         checkTextLength(qint64(result.size()) + text.size());
