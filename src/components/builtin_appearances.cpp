@@ -10,13 +10,6 @@ namespace kirn {
 
 namespace {
 
-// Makes the object visible through its twin.
-void Show(TVOCommonObjectAppearance &object)
-{
-    object.DefaultValues()->SetVisible(true);
-    object.RestoreDefaults();
-}
-
 // The glyph button of an edit-mode variant: its kind, shown.
 void ShowEditGlyph(TVOItemAppearanceObjects &appearance, TVOGlyphButtonType type)
 {
@@ -98,13 +91,7 @@ KIRN_DEFINE_APPEARANCE_CLASS(TListItemAppearance, TPresetBase)
 
 TListItemAppearance::TListItemAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
-    Show(Accessory());
-    AddObject(Text(), true);
-    AddObject(Accessory(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Accessory() });
 }
 
 void TListItemAppearance::UpdateSizes()
@@ -137,19 +124,10 @@ KIRN_DEFINE_APPEARANCE_CLASS(TListItemRightDetailAppearance, TPresetBase)
 
 TListItemRightDetailAppearance::TListItemRightDetailAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
     TVOCustomTextObjectAppearance &detail = *Detail().GetDefaultValues();
-    detail.SetVisible(true);
     detail.SetAlign(TVOListItemAlign::Trailing);
     detail.SetTextAlign(TTextAlign::Trailing);
-    Detail().RestoreDefaults();
-    Show(Accessory());
-    AddObject(Text(), true);
-    AddObject(Detail(), true);
-    AddObject(Accessory(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Detail(), Accessory() });
 }
 
 void TListItemRightDetailAppearance::UpdateSizes()
@@ -192,15 +170,7 @@ KIRN_DEFINE_APPEARANCE_CLASS(TImageListItemAppearance, TPresetBase)
 
 TImageListItemAppearance::TImageListItemAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
-    Show(Image());
-    Show(Accessory());
-    AddObject(Text(), true);
-    AddObject(Image(), true);
-    AddObject(Accessory(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Image(), Accessory() });
 }
 
 void TImageListItemAppearance::UpdateSizes()
@@ -237,15 +207,7 @@ KIRN_DEFINE_APPEARANCE_CLASS(TImageListItemRightButtonAppearance, TPresetBase)
 
 TImageListItemRightButtonAppearance::TImageListItemRightButtonAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
-    Show(Image());
-    Show(TextButton());
-    AddObject(Text(), true);
-    AddObject(Image(), true);
-    AddObject(TextButton(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Image(), TextButton() });
 }
 
 void TImageListItemRightButtonAppearance::UpdateSizes()
@@ -281,17 +243,7 @@ KIRN_DEFINE_APPEARANCE_CLASS(TImageListItemBottomDetailAppearance, TPresetBase)
 
 TImageListItemBottomDetailAppearance::TImageListItemBottomDetailAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
-    Show(Detail());
-    Show(Image());
-    Show(Accessory());
-    AddObject(Text(), true);
-    AddObject(Detail(), true);
-    AddObject(Image(), true);
-    AddObject(Accessory(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Detail(), Image(), Accessory() });
 }
 
 void TImageListItemBottomDetailAppearance::UpdateSizes()
@@ -314,17 +266,7 @@ KIRN_DEFINE_APPEARANCE_CLASS(TImageListItemBottomDetailRightButtonAppearance, TP
 
 TImageListItemBottomDetailRightButtonAppearance::TImageListItemBottomDetailRightButtonAppearance(bool isItemEdit)
 {
-    m_isItemEdit = isItemEdit;
-    m_groupClass = &StaticClass();
-    Show(Text());
-    Show(Detail());
-    Show(Image());
-    Show(TextButton());
-    AddObject(Text(), true);
-    AddObject(Detail(), true);
-    AddObject(Image(), true);
-    AddObject(TextButton(), true);
-    AddObject(GlyphButton(), GetIsItemEdit());
+    ShowObjects(StaticClass(), isItemEdit, { Text(), Detail(), Image(), TextButton() });
 }
 
 void TImageListItemBottomDetailRightButtonAppearance::UpdateSizes()
@@ -349,7 +291,8 @@ KIRN_DEFINE_APPEARANCE_CLASS(TListHeaderObjects, TPresetBase)
 TListHeaderObjects::TListHeaderObjects()
 {
     m_groupClass = &StaticClass();
-    Show(Text());
+    Text().DefaultValues()->SetVisible(true);
+    Text().RestoreDefaults();
     AddObject(Text(), true);
 }
 

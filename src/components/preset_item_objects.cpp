@@ -159,6 +159,20 @@ KIRN_DEFINE_APPEARANCE_CLASS(TPresetBase, TVOPresetItemObjects)
 
 TPresetBase::TPresetBase() = default;
 
+void TPresetBase::ShowObjects(const AppearanceClass &family, bool isItemEdit,
+    std::initializer_list<std::reference_wrapper<TVOCommonObjectAppearance>> shownObjects)
+{
+    m_isItemEdit = isItemEdit;
+    m_groupClass = &family;
+    for (TVOCommonObjectAppearance &object : shownObjects) {
+        object.DefaultValues()->SetVisible(true);
+        object.RestoreDefaults();
+    }
+    for (TVOCommonObjectAppearance &object : shownObjects)
+        AddObject(object, true);
+    AddObject(GlyphButton(), GetIsItemEdit());
+}
+
 const AppearanceClass *TPresetBase::GetGroupClass() const
 {
     ListAssert(m_groupClass != nullptr);

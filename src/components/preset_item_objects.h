@@ -5,6 +5,9 @@
 
 #include "components/appearance_objects.h"
 
+#include <functional>
+#include <initializer_list>
+
 namespace kirn {
 
 class TVOCustomItemObjects : public TVOItemAppearanceObjects {
@@ -52,6 +55,11 @@ public:
     bool GetIsItemEdit() const override { return m_isItemEdit; }
 
 protected:
+    // Sets up a family member: the family, the edit flag, the objects it shows (made visible and
+    // published in this order) and the glyph button, published only by edit-mode variants.
+    void ShowObjects(const AppearanceClass &family, bool isItemEdit,
+        std::initializer_list<std::reference_wrapper<TVOCommonObjectAppearance>> shownObjects);
+
     const AppearanceClass *m_groupClass = nullptr;
     bool m_isItemEdit = false;
 };
