@@ -37,49 +37,6 @@ int CaseMeasuresEngineOfProposals::GetRecommendedNoteCount() const
     return m_engine->GetRecommendedNoteCount();
 }
 
-RulesMeasuresEngineOfProposals::RulesMeasuresEngineOfProposals()
-    : m_engine(std::make_unique<TMeasuresEngine>())
-{
-}
-
-RulesMeasuresEngineOfProposals::~RulesMeasuresEngineOfProposals() = default;
-
-void RulesMeasuresEngineOfProposals::SetFile(TIBF_File *file)
-{
-    m_engine->SetFile(file);
-}
-
-TransformationV1 *RulesMeasuresEngineOfProposals::GetTransformation(
-    const QString &measureID, const QString &transformationID) const
-{
-    return m_engine->GetTransformation(measureID, transformationID);
-}
-
-Proposals *RulesMeasuresEngineOfProposals::GetProposals() const
-{
-    return m_engine->GetProposals();
-}
-
-Proposal *RulesMeasuresEngineOfProposals::GetProposal(const QString &proposalID) const
-{
-    return m_engine->GetProposal(proposalID);
-}
-
-QList<Measure *> RulesMeasuresEngineOfProposals::GetMeasuresForProposal(const QString &proposalID) const
-{
-    return m_engine->GetMeasuresForProposal(proposalID);
-}
-
-QList<Measure *> RulesMeasuresEngineOfProposals::GetCollectorMeasures() const
-{
-    return m_engine->GetCollectorMeasures();
-}
-
-void RulesMeasuresEngineOfProposals::UpdateFile()
-{
-    m_engine->UpdateFile();
-}
-
 std::unique_ptr<CaseMeasuresEngine> ProgramCaseEngines::CreateMeasuresEngine()
 {
     return std::make_unique<CaseMeasuresEngineOfProposals>();

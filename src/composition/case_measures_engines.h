@@ -1,11 +1,10 @@
-// The measures engine of the proposal library as the application object and the rules engine
-// reach it, and the engines the program installs for the application object: the rules'
-// before-delete event, the measures engine and the built-in custom measures.
+// The measures engine of the proposal library as the application object reaches it, and the
+// engines the program installs for the application object: the rules' before-delete event, the
+// measures engine and the built-in custom measures.
 #pragma once
 
 #include "app/case_engines.h"
 #include "rules/rules_case_engines.h"
-#include "rules/rules_measures_engine.h"
 
 #include <memory>
 
@@ -24,24 +23,6 @@ public:
     void UpdateFile() override;
     void ChangeHashInAllTransformations(const QString &oldHash, const QString &newHash) override;
     int GetRecommendedNoteCount() const override;
-
-private:
-    std::unique_ptr<TMeasuresEngine> m_engine;
-};
-
-// A fresh measures engine behind the rules engine's interface.
-class RulesMeasuresEngineOfProposals : public RulesMeasuresEngine {
-public:
-    RulesMeasuresEngineOfProposals();
-    ~RulesMeasuresEngineOfProposals() override;
-
-    void SetFile(TIBF_File *file) override;
-    TransformationV1 *GetTransformation(const QString &measureID, const QString &transformationID) const override;
-    Proposals *GetProposals() const override;
-    Proposal *GetProposal(const QString &proposalID) const override;
-    QList<Measure *> GetMeasuresForProposal(const QString &proposalID) const override;
-    QList<Measure *> GetCollectorMeasures() const override;
-    void UpdateFile() override;
 
 private:
     std::unique_ptr<TMeasuresEngine> m_engine;

@@ -1,10 +1,14 @@
 #include "composition/program_composition.h"
 
 #include "app/performance_meter.h"
+#include "app/vo_application.h"
 #include "composition/application_model_services.h"
 #include "composition/case_measures_engines.h"
 #include "composition/engine_application_answers.h"
 #include "orm/object_graph_meter.h"
+#include "proposal/measures_engine_for_rules.h"
+#include "rules/rules_measures_engine.h"
+#include "rules/rules_program_reports.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -38,14 +42,16 @@ ProgramComposition::ProgramComposition(TVOApplication &application)
 {
     InstallCaseEngines(m_caseEngines.get());
     InstallEngineApplication(m_engineApplication.get());
-    InstallRulesMeasuresEngineFactory(
-        [] { return std::unique_ptr<RulesMeasuresEngine>(std::make_unique<RulesMeasuresEngineOfProposals>()); });
+    InstallMeasuresEngineForRules();
     InstallModelServices(m_modelServices.get());
     InstallObjectGraphMeter(m_graphMeter.get());
+    InstallRulesProgramReports(
+        [&application](const QUuid &programID) { return application.ProgramReportList(programID); });
 }
 
 ProgramComposition::~ProgramComposition()
 {
+    InstallRulesProgramReports({});
     InstallObjectGraphMeter(nullptr);
     InstallModelServices(nullptr);
     InstallRulesMeasuresEngineFactory({});

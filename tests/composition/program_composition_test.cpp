@@ -12,10 +12,12 @@
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_program.h"
 #include "model/json/measures.h"
+#include "model/json/program_expressions.h"
 #include "orm/object_graph_meter.h"
 #include "proposal/engine_application.h"
 #include "proposal/measure_templates.h"
 #include "rules/rules_measures_engine.h"
+#include "rules/rules_program_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,8 @@ protected:
         program->SetTitle(QStringLiteral("Lights 2026"));
         program->SetAreaItemScripts(QString::fromLatin1(kBeforeDeleteRules));
         program->SetMeasureLibrary(QStringLiteral(R"({"items":[{"id":"{T-1}","title":"LED retrofit"}]})"));
+        program->SetReports(
+            QStringLiteral(R"({"reports":[{"id":"R1","title":"Audit","content":"PGgxPkF1ZGl0PC9oMT4="}]})"));
         file = cases.newFile();
         file->Set_Program(program);
         area = cases.newArea(file, QStringLiteral("Hall"));
@@ -126,6 +130,16 @@ TEST_F(ProgramCompositionTest, TheMeasuresEngineGetsTheApplicationsAnswers)
     EXPECT_FALSE(answers.IsControl(*item));
 }
 
+TEST_F(ProgramCompositionTest, TheScriptObjectFindsTheProgramsReports)
+{
+    cases.app.InstallPrograms();
+    const ProgramReports *reports = RulesProgramReports()(program->ID());
+    ASSERT_NE(reports, nullptr);
+    ASSERT_EQ(reports->reports.count(), 1);
+    EXPECT_EQ(reports->reports.first()->title, QStringLiteral("Audit"));
+    EXPECT_EQ(reports->reports.first()->content, QStringLiteral("<h1>Audit</h1>"));
+}
+
 TEST_F(ProgramCompositionTest, ObjectGraphReadsAreTimedInThePerformanceMeter)
 {
     perfMeter().Clear();
@@ -146,6 +160,7 @@ TEST_F(ProgramCompositionTest, EndingTheProgramRemovesWhatItInstalled)
     EXPECT_EQ(CreateRulesMeasuresEngine(file), nullptr);
     cases.app.InstallPrograms();
     EXPECT_EQ(GEngineApplication().ProgramMeasures(program->ID()), nullptr);
+    EXPECT_EQ(RulesProgramReports()(program->ID()), nullptr);
 
     // The default before-delete rules do nothing.
     cases.app.SetCurrentFile(file);
