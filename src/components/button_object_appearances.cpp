@@ -7,6 +7,18 @@
 
 namespace kirn {
 
+void TVOButtonObjectAppearance::DoControlClick(TVOListItemObject *sender)
+{
+    if (m_onControlClick)
+        m_onControlClick(sender);
+}
+
+void TVOButtonObjectAppearance::DoControlChange(TVOListItemObject *sender)
+{
+    if (m_onControlChange)
+        m_onControlChange(sender);
+}
+
 TVOCustomTextButtonObjectAppearance::TVOCustomTextButtonObjectAppearance(bool isDefaultValues)
 {
     m_isDefaultValues = isDefaultValues;
@@ -24,18 +36,6 @@ std::unique_ptr<TVOObjectAppearance> TVOCustomTextButtonObjectAppearance::Create
 TVOCustomTextButtonObjectAppearance *TVOCustomTextButtonObjectAppearance::GetDefaultValues() const
 {
     return static_cast<TVOCustomTextButtonObjectAppearance *>(DefaultValues());
-}
-
-void TVOCustomTextButtonObjectAppearance::DoControlClick(TVOListItemObject *sender)
-{
-    if (m_onControlClick)
-        m_onControlClick(sender);
-}
-
-void TVOCustomTextButtonObjectAppearance::DoControlChange(TVOListItemObject *sender)
-{
-    if (m_onControlChange)
-        m_onControlChange(sender);
 }
 
 void TVOCustomTextButtonObjectAppearance::AssignTo(TVOObjectAppearance &destination) const
@@ -75,7 +75,7 @@ void TVOCustomTextButtonObjectAppearance::AssignTo(TVOListItemObject &destinatio
         button->SetButtonType(m_buttonType);
         if (!m_hasButtonText)
             button->SetText(m_text);
-        button->SetOnClick(m_onControlClick);
+        button->SetOnClick(OnControlClick());
         button->SetFont(MergeAppearanceFont(button->Font(), m_font));
         button->SetTextAlign(m_textAlign);
         button->SetTextVertAlign(m_textVertAlign);
@@ -149,18 +149,6 @@ TVOCustomGlyphButtonObjectAppearance *TVOCustomGlyphButtonObjectAppearance::GetD
     return static_cast<TVOCustomGlyphButtonObjectAppearance *>(DefaultValues());
 }
 
-void TVOCustomGlyphButtonObjectAppearance::DoControlClick(TVOListItemObject *sender)
-{
-    if (m_onControlClick)
-        m_onControlClick(sender);
-}
-
-void TVOCustomGlyphButtonObjectAppearance::DoControlChange(TVOListItemObject *sender)
-{
-    if (m_onControlChange)
-        m_onControlChange(sender);
-}
-
 void TVOCustomGlyphButtonObjectAppearance::AssignTo(TVOObjectAppearance &destination) const
 {
     auto *button = dynamic_cast<TVOCustomGlyphButtonObjectAppearance *>(&destination);
@@ -190,8 +178,8 @@ void TVOCustomGlyphButtonObjectAppearance::AssignTo(TVOListItemObject &destinati
         button->SetClickOnSelect(m_clickOnSelect);
         button->SetEnabled(m_enabled);
         button->SetOpacity(Opacity());
-        button->SetOnClick(m_onControlClick);
-        button->SetOnChange(m_onControlChange);
+        button->SetOnClick(OnControlClick());
+        button->SetOnChange(OnControlChange());
     });
 }
 

@@ -9,7 +9,22 @@
 
 namespace kirn {
 
-class TVOCustomTextButtonObjectAppearance : public TVOCommonObjectAppearance {
+// What both buttons share: the handlers a click or a change of the row's button reaches.
+class TVOButtonObjectAppearance : public TVOCommonObjectAppearance {
+public:
+    const TNotifyEvent &OnControlClick() const { return m_onControlClick; }
+    void SetOnControlClick(TNotifyEvent handler) { m_onControlClick = std::move(handler); }
+    const TNotifyEvent &OnControlChange() const { return m_onControlChange; }
+    void SetOnControlChange(TNotifyEvent handler) { m_onControlChange = std::move(handler); }
+    virtual void DoControlClick(TVOListItemObject *sender);
+    virtual void DoControlChange(TVOListItemObject *sender);
+
+private:
+    TNotifyEvent m_onControlClick;
+    TNotifyEvent m_onControlChange;
+};
+
+class TVOCustomTextButtonObjectAppearance : public TVOButtonObjectAppearance {
 public:
     explicit TVOCustomTextButtonObjectAppearance(bool isDefaultValues = false);
     QString ClassName() const override { return QStringLiteral("TVOCustomTextButtonObjectAppearance"); }
@@ -39,13 +54,6 @@ public:
     TAlphaColor TextShadowColor() const { return m_textShadowColor; }
     void SetTextShadowColor(TAlphaColor value) { change(m_textShadowColor, value); }
 
-    const TNotifyEvent &OnControlClick() const { return m_onControlClick; }
-    void SetOnControlClick(TNotifyEvent handler) { m_onControlClick = std::move(handler); }
-    const TNotifyEvent &OnControlChange() const { return m_onControlChange; }
-    void SetOnControlChange(TNotifyEvent handler) { m_onControlChange = std::move(handler); }
-    virtual void DoControlClick(TVOListItemObject *sender);
-    virtual void DoControlChange(TVOListItemObject *sender);
-
     TVOCustomTextButtonObjectAppearance *GetDefaultValues() const;
 
     void AssignTo(TVOObjectAppearance &destination) const override;
@@ -58,8 +66,6 @@ protected:
 
 private:
     TVOTextButtonType m_buttonType = TVOTextButtonType::Normal;
-    TNotifyEvent m_onControlClick;
-    TNotifyEvent m_onControlChange;
     QString m_text;
     ListFont m_font;
     TTextTrimming m_trimming = TTextTrimming::None;
@@ -80,7 +86,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TVOTextButtonObjectAppearance"); }
 };
 
-class TVOCustomGlyphButtonObjectAppearance : public TVOCommonObjectAppearance {
+class TVOCustomGlyphButtonObjectAppearance : public TVOButtonObjectAppearance {
 public:
     explicit TVOCustomGlyphButtonObjectAppearance(bool isDefaultValues = false);
     QString ClassName() const override { return QStringLiteral("TVOCustomGlyphButtonObjectAppearance"); }
@@ -91,13 +97,6 @@ public:
     void SetEnabled(bool value) { change(m_enabled, value); }
     bool ClickOnSelect() const { return m_clickOnSelect; }
     void SetClickOnSelect(bool value) { change(m_clickOnSelect, value); }
-
-    const TNotifyEvent &OnControlClick() const { return m_onControlClick; }
-    void SetOnControlClick(TNotifyEvent handler) { m_onControlClick = std::move(handler); }
-    const TNotifyEvent &OnControlChange() const { return m_onControlChange; }
-    void SetOnControlChange(TNotifyEvent handler) { m_onControlChange = std::move(handler); }
-    virtual void DoControlClick(TVOListItemObject *sender);
-    virtual void DoControlChange(TVOListItemObject *sender);
 
     TVOCustomGlyphButtonObjectAppearance *GetDefaultValues() const;
 
@@ -112,8 +111,6 @@ protected:
 private:
     TVOGlyphButtonType m_buttonType = TVOGlyphButtonType::Add;
     bool m_enabled = true;
-    TNotifyEvent m_onControlClick;
-    TNotifyEvent m_onControlChange;
     bool m_clickOnSelect = true;
 };
 
