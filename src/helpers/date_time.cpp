@@ -36,6 +36,20 @@ int fractionToMilliseconds(const QString &fraction)
     return QString(fraction + QStringLiteral("00")).left(3).toInt();
 }
 
+// The moment of a match whose groups 1 to 7 are year, month, day, hour, minute, second and the
+// second's fraction; none when the text matched no pattern or names no valid date and time.
+Nullable<DateTime> momentOfMatch(const QRegularExpressionMatch &match)
+{
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+        fractionToMilliseconds(match.captured(7)));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return DateTime::fromDateAndTime(date, time);
+}
+
 } // namespace
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int millisecond)
@@ -125,15 +139,7 @@ Nullable<DateTime> DateTime::fromText(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return {};
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-        fractionToMilliseconds(match.captured(7)));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return fromDateAndTime(date, time);
+    return momentOfMatch(pattern.match(text));
 }
 
 QString DateTime::toIsoText() const
@@ -146,14 +152,10 @@ Nullable<DateTime> DateTime::fromIsoText(const QString &text)
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(Z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
     const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const Nullable<DateTime> moment = momentOfMatch(match);
+    if (!moment.hasValue())
         return {};
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-        fractionToMilliseconds(match.captured(7)));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    DateTime value = fromDateAndTime(date, time);
+    DateTime value = moment.value();
     const QString zone = match.captured(8);
     if (!zone.isEmpty() && zone != QLatin1String("Z")) {
         QString digits = zone.mid(1);
