@@ -181,6 +181,18 @@ template <class Look, class Apply> void withinUpdate(TVOItemAppearanceObjects *o
     look->EndUpdate();
 }
 
+// The row appearance of both row kinds, the header and footer appearance, images shown, no swipe.
+void useAppearances(TVOCustomListView *listview, const QString &rows, const QString &headers)
+{
+    listview->SetItemObjectsClassName(rows);
+    listview->SetItemEditObjectsClassName(rows);
+    listview->SetHeaderAppearanceClassName(headers);
+    listview->SetFooterAppearanceClassName(headers);
+    listview->ItemObjects()->Image().SetVisible(true);
+    listview->ItemEditObjects()->Image().SetVisible(true);
+    listview->SetCanSwipeDelete(false);
+}
+
 void setHeights(TVOCustomListView *listview, int height)
 {
     listview->BeginUpdate();
@@ -202,16 +214,8 @@ TGenericListViewSetup::TGenericListViewSetup(TVOCustomListView *listview, TAlpha
     bool checkboxIsText)
     : TGenericListViewSetup(tagLineColor, tagLineColorSelected)
 {
-    const QString rows = QStringLiteral("TVOMultiDetailItemAppearance");
-    // No appearance has this name: header and footer rows fall back to the empty one.
-    const QString headers = QStringLiteral("TVOListHeaderObjects");
-    listview->SetItemObjectsClassName(rows);
-    listview->SetItemEditObjectsClassName(rows);
-    listview->SetHeaderAppearanceClassName(headers);
-    listview->SetFooterAppearanceClassName(headers);
-    listview->ItemObjects()->Image().SetVisible(true);
-    listview->ItemEditObjects()->Image().SetVisible(true);
-    listview->SetCanSwipeDelete(false);
+    // No appearance is named "TVOListHeaderObjects": header and footer rows fall back to the empty one.
+    useAppearances(listview, QStringLiteral("TVOMultiDetailItemAppearance"), QStringLiteral("TVOListHeaderObjects"));
     listview->SetEditMode(false);
     setHeights(listview, 90);
     withinUpdate<TVOMultiDetailItemAppearance>(listview->ItemObjects(), [&](TVOMultiDetailItemAppearance &look) {
@@ -231,15 +235,7 @@ THomeListViewSetup::THomeListViewSetup(
     TVOCustomListView *listview, TAlphaColor tagLineColor, TAlphaColor tagLineColorSelected)
     : TGenericListViewSetup(tagLineColor, tagLineColorSelected)
 {
-    const QString rows = QStringLiteral("TVOHomeListItemAppearance");
-    const QString headers = QStringLiteral("TVOListHeaderObjects");
-    listview->SetItemObjectsClassName(rows);
-    listview->SetItemEditObjectsClassName(rows);
-    listview->SetHeaderAppearanceClassName(headers);
-    listview->SetFooterAppearanceClassName(headers);
-    listview->ItemObjects()->Image().SetVisible(true);
-    listview->ItemEditObjects()->Image().SetVisible(true);
-    listview->SetCanSwipeDelete(false);
+    useAppearances(listview, QStringLiteral("TVOHomeListItemAppearance"), QStringLiteral("TVOListHeaderObjects"));
     setHeights(listview, 120);
     for (TVOItemAppearanceObjects *objects : { listview->ItemObjects(), listview->ItemEditObjects() }) {
         withinUpdate<TVOHomeListItemAppearance>(
