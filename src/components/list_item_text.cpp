@@ -167,16 +167,7 @@ void TVOListItemText::Render(QPainter &canvas, int, TVOListItemDrawStates drawSt
         m_layoutChanged = false;
     }
 
-    if ((m_textShadowColor >> 24) != 0) {
-        m_textLayout->SetOpacity(opacity);
-        m_textLayout->SetColor(m_textShadowColor);
-        m_textLayout->SetTopLeft(local.topLeft() + m_textShadowOffset);
-        m_textLayout->RenderLayout(canvas);
-        m_textLayout->SetColor(color);
-    }
-    m_textLayout->SetOpacity(opacity);
-    m_textLayout->SetTopLeft(local.topLeft());
-    m_textLayout->RenderLayout(canvas);
+    m_textLayout->RenderWithShadow(canvas, local.topLeft(), opacity, m_textShadowColor, m_textShadowOffset);
 }
 
 } // namespace kirn

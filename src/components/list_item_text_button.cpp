@@ -131,16 +131,7 @@ void TVOListItemTextButton::Render(QPainter &canvas, int, TVOListItemDrawStates 
         m_textLayout->EndUpdate();
         m_layoutChanged = false;
     }
-    if ((m_textShadowColor >> 24) != 0) {
-        m_textLayout->SetColor(m_textShadowColor);
-        m_textLayout->SetOpacity(opacity);
-        m_textLayout->SetTopLeft(local.topLeft() + m_textShadowOffset);
-        m_textLayout->RenderLayout(canvas);
-        m_textLayout->SetColor(color);
-    }
-    m_textLayout->SetOpacity(opacity);
-    m_textLayout->SetTopLeft(local.topLeft());
-    m_textLayout->RenderLayout(canvas);
+    m_textLayout->RenderWithShadow(canvas, local.topLeft(), opacity, m_textShadowColor, m_textShadowOffset);
 }
 
 } // namespace kirn

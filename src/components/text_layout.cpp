@@ -119,6 +119,21 @@ QStringList TextLayout::Lines() const
     return lines;
 }
 
+void TextLayout::RenderWithShadow(
+    QPainter &painter, QPointF topLeft, double opacity, TAlphaColor shadowColor, QPointF shadowOffset)
+{
+    m_opacity = opacity;
+    if ((shadowColor >> 24) != 0) {
+        const TAlphaColor color = m_color;
+        m_color = shadowColor;
+        m_topLeft = topLeft + shadowOffset;
+        RenderLayout(painter);
+        m_color = color;
+    }
+    m_topLeft = topLeft;
+    RenderLayout(painter);
+}
+
 void TextLayout::RenderLayout(QPainter &painter) const
 {
     ensureLayout();

@@ -48,6 +48,10 @@ public:
 
     // Draws the text clipped to its box at the layout's opacity.
     void RenderLayout(QPainter &painter) const;
+    // Draws the text at topLeft with the given opacity, first its shadow (unless fully transparent)
+    // moved by shadowOffset; the layout keeps its colour.
+    void RenderWithShadow(
+        QPainter &painter, QPointF topLeft, double opacity, TAlphaColor shadowColor, QPointF shadowOffset);
 
     // How many times the lines were laid out (the cache is rebuilt only after a setting changed).
     int LayoutCount() const { return m_layoutCount; }
