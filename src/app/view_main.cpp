@@ -107,6 +107,20 @@ protected:
 // A tab whose screen frame is not part of this build: it shows the screen's name.
 class PlaceholderScreen : public TViewControllerBaseImpl { };
 
+// One empty page a tab, named after the tab, in the tabs' order.
+template <std::size_t N>
+void addTabPages(QStackedWidget *tabControl, const TabName (&tabs)[N], std::map<TViewEnum, QWidget *> &pages)
+{
+    for (const TabName &tab : tabs) {
+        auto *page = new QWidget(tabControl);
+        page->setObjectName(QString::fromLatin1(tab.name));
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        tabControl->addWidget(page);
+        pages[tab.view] = page;
+    }
+}
+
 QString shortClassName(const QObject *object)
 {
     const QString name = QString::fromLatin1(object->metaObject()->className());
@@ -168,14 +182,7 @@ void TViewMain::createTabs()
 {
     TCMain = new QStackedWidget(layoutScaling);
     TCMain->setObjectName(QStringLiteral("TCMain"));
-    for (const TabName &tab : kMainTabs) {
-        auto *page = new QWidget(TCMain);
-        page->setObjectName(QString::fromLatin1(tab.name));
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        TCMain->addWidget(page);
-        m_mainTabs[tab.view] = page;
-    }
+    addTabPages(TCMain, kMainTabs, m_mainTabs);
     TCMain->setCurrentWidget(m_mainTabs.at(TViewEnum::Home));
 
     rectGrayBackground = new Rectangle(layoutScaling);
@@ -191,14 +198,7 @@ void TViewMain::createTabs()
     tcPopOver = new QStackedWidget(popAreaState);
     tcPopOver->setObjectName(QStringLiteral("tcPopOver"));
     popLayout->addWidget(tcPopOver);
-    for (const TabName &tab : kPopOverTabs) {
-        auto *page = new QWidget(tcPopOver);
-        page->setObjectName(QString::fromLatin1(tab.name));
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        tcPopOver->addWidget(page);
-        m_popOverTabs[tab.view] = page;
-    }
+    addTabPages(tcPopOver, kPopOverTabs, m_popOverTabs);
 }
 
 void TViewMain::createWaitMessage()
