@@ -164,9 +164,23 @@ struct UnaryExpr : Expr {
 };
 
 // One step of an integer expression in postfix order: push an operand, or combine the two on top.
+enum class IntegerStepKind : quint8 {
+    Local, // a variable of the running routine: slot
+    Immediate, // an integer constant: number, wide when it is an Int64
+    Variable, // another plain variable: operand
+    Add,
+    Subtract,
+    Multiply,
+    IntDivide,
+    Modulo,
+};
+
 struct IntegerStep {
-    const Expr *operand; // null for an operator
-    BinaryOp op;
+    IntegerStepKind kind;
+    bool wide = false;
+    int slot = 0;
+    qint64 number = 0;
+    const Expr *operand = nullptr;
 };
 
 struct BinaryExpr : Expr {

@@ -190,7 +190,44 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
         int &depth;
         ~DepthGuard() { --depth; }
     } depthGuard { m_depth };
+    if (args && !routine.hasReferenceParams && args->size() == routine.params.size()
+        && routine.frameSize <= kInlineSlots)
+        return invokeByValue(routine, *args, *caller);
+    return invokeGeneral(routine, args, values, caller);
+}
 
+// The common call: a small frame on the native stack, every argument given and by value. The
+// arguments are built in their slots; the routine takes no var parameters, so it needs no references.
+Value Evaluator::invokeByValue(const RoutineDecl &routine, const std::vector<ExprPtr> &args, Frame &caller)
+{
+    alignas(Value) std::byte inlineSlots[kInlineSlots * sizeof(Value)];
+    Value *locals = reinterpret_cast<Value *>(inlineSlots);
+    struct SlotsGuard {
+        Value *first;
+        int count;
+        ~SlotsGuard() { std::destroy_n(first, count); }
+    } built { locals, 0 };
+    if (routine.isFunction)
+        new (&locals[built.count++]) Value();
+    for (const ExprPtr &argument : args) {
+        new (&locals[built.count]) Value(evalArgument(*argument, caller));
+        ++built.count;
+    }
+    for (; built.count < routine.frameSize; ++built.count)
+        new (&locals[built.count]) Value();
+    for (const VarDecl &variable : routine.vars)
+        locals[variable.slot] = variable.initialValue;
+
+    Frame frame { locals, nullptr, nullptr, routine.level };
+    if (routine.level > 1)
+        frame.staticLink = &frameAt(caller, caller.level - (routine.level - 1));
+    execList(routine.body->body, frame);
+    return routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
+}
+
+Value Evaluator::invokeGeneral(
+    const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values, Frame *caller)
+{
     // Only the slots the routine uses are made (and destroyed).
     alignas(Value) std::byte inlineSlots[kInlineSlots * sizeof(Value)];
     Value *inlineRefs[kInlineSlots];
@@ -734,20 +771,25 @@ bool Evaluator::runIntegerCode(const std::vector<IntegerStep> &code, Frame &fram
 {
     // The resolver keeps the code short enough for this stack. The result is Int64 when any operand
     // or any partial result is, as binaryOperation types each step.
-    if (code.size() == 3) {
-        // Two operands and an operator ("n - 1", "i + j"), the most common shape.
-        const Value *x = peek(*code[0].operand, frame);
-        const Value *y = peek(*code[1].operand, frame);
-        if (!x->isInteger() || !y->isInteger() || !integerArithmetic(code[2].op, x->intValue(), y->intValue(), result))
-            return false;
-        wide = x->type() == ValueType::Int64 || y->type() == ValueType::Int64 || !fitsInt32(result);
-        return true;
-    }
     qint64 numbers[32];
     int top = -1;
     bool anyWide = false;
     for (const IntegerStep &step : code) {
-        if (step.operand) {
+        qint64 combined = 0;
+        switch (step.kind) {
+        case IntegerStepKind::Local: {
+            const Value &value = frame.locals[step.slot];
+            if (!value.isInteger())
+                return false;
+            numbers[++top] = value.intValue();
+            anyWide |= value.type() == ValueType::Int64;
+            continue;
+        }
+        case IntegerStepKind::Immediate:
+            numbers[++top] = step.number;
+            anyWide |= step.wide;
+            continue;
+        case IntegerStepKind::Variable: {
             const Value *value = peek(*step.operand, frame);
             if (!value->isInteger())
                 return false;
@@ -755,9 +797,29 @@ bool Evaluator::runIntegerCode(const std::vector<IntegerStep> &code, Frame &fram
             anyWide |= value->type() == ValueType::Int64;
             continue;
         }
-        qint64 combined = 0;
-        if (!integerArithmetic(step.op, numbers[top - 1], numbers[top], combined))
-            return false;
+        case IntegerStepKind::Add:
+            if (__builtin_add_overflow(numbers[top - 1], numbers[top], &combined))
+                return false;
+            break;
+        case IntegerStepKind::Subtract:
+            if (__builtin_sub_overflow(numbers[top - 1], numbers[top], &combined))
+                return false;
+            break;
+        case IntegerStepKind::Multiply:
+            if (__builtin_mul_overflow(numbers[top - 1], numbers[top], &combined))
+                return false;
+            break;
+        case IntegerStepKind::IntDivide:
+            if (numbers[top] == 0 || numbers[top] == -1)
+                return false;
+            combined = numbers[top - 1] / numbers[top];
+            break;
+        case IntegerStepKind::Modulo:
+            if (numbers[top] == 0 || numbers[top] == -1)
+                return false;
+            combined = numbers[top - 1] % numbers[top];
+            break;
+        }
         numbers[--top] = combined;
         anyWide |= !fitsInt32(combined);
     }

@@ -113,6 +113,9 @@ private:
 
     Value invoke(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, SourcePos pos);
+    Value invokeByValue(const RoutineDecl &routine, const std::vector<ExprPtr> &args, Frame &caller);
+    Value invokeGeneral(
+        const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values, Frame *caller);
     void bindArguments(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, Value *locals, Value **refs, std::optional<ReferenceArguments> &referenceArguments);
     // A by-value argument; integer arithmetic without a detour through eval.

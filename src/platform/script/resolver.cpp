@@ -638,26 +638,51 @@ bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code)
     constexpr size_t kMaxSteps = 31;
     if (code.size() >= kMaxSteps)
         return false;
-    if (expression.access != OperandAccess::None) {
-        code.push_back(IntegerStep { &expression, BinaryOp::Add });
+    switch (expression.access) {
+    case OperandAccess::None:
+        break;
+    case OperandAccess::Fixed:
+        // A constant that is no integer never computes as one.
+        if (!expression.fixedValue->isInteger())
+            return false;
+        code.push_back(IntegerStep { .kind = IntegerStepKind::Immediate,
+            .wide = expression.fixedValue->type() == ValueType::Int64,
+            .number = expression.fixedValue->intValue() });
+        return true;
+    case OperandAccess::Local:
+        code.push_back(
+            IntegerStep { .kind = IntegerStepKind::Local, .slot = static_cast<const NameExpr &>(expression).index });
+        return true;
+    case OperandAccess::Variable:
+        code.push_back(IntegerStep { .kind = IntegerStepKind::Variable, .operand = &expression });
         return true;
     }
     if (expression.kind != ExprKind::Binary)
         return false;
     const auto &binary = static_cast<const BinaryExpr &>(expression);
+    IntegerStepKind kind;
     switch (binary.op) {
     case BinaryOp::Add:
+        kind = IntegerStepKind::Add;
+        break;
     case BinaryOp::Subtract:
+        kind = IntegerStepKind::Subtract;
+        break;
     case BinaryOp::Multiply:
+        kind = IntegerStepKind::Multiply;
+        break;
     case BinaryOp::IntDivide:
+        kind = IntegerStepKind::IntDivide;
+        break;
     case BinaryOp::Modulo:
+        kind = IntegerStepKind::Modulo;
         break;
     default:
         return false;
     }
     if (!appendIntegerCode(*binary.left, code) || !appendIntegerCode(*binary.right, code))
         return false;
-    code.push_back(IntegerStep { nullptr, binary.op });
+    code.push_back(IntegerStep { .kind = kind });
     return true;
 }
 
