@@ -163,25 +163,32 @@ struct UnaryExpr : Expr {
     ExprPtr operand;
 };
 
-// One step of an integer expression in postfix order: push an operand, or combine the two on top.
-enum class IntegerStepKind : quint8 {
-    Local, // a variable of the running routine: slot
-    Immediate, // an integer constant: number, wide when it is an Int64
-    Variable, // another plain variable: operand
-    Add,
-    Subtract,
-    Multiply,
-    IntDivide,
-    Modulo,
+// An operand of an integer step: a variable, a constant or the result of an earlier step.
+struct IntegerOperand {
+    enum class Kind : quint8 {
+        Local, // a variable of the running routine: index is its slot
+        Immediate, // an integer constant: number, wide when it is an Int64
+        Variable, // another plain variable: expression
+        Partial, // the result of the step at index
+    };
+    Kind kind = Kind::Immediate;
+    bool wide = false;
+    int index = 0;
+    qint64 number = 0;
+    const Expr *expression = nullptr;
 };
 
+enum class IntegerStepKind : quint8 { Add, Subtract, Multiply, IntDivide, Modulo };
+
+// One operator of an integer expression; the steps run in order and the last one gives the result.
 struct IntegerStep {
     IntegerStepKind kind;
-    bool wide = false;
-    int slot = 0;
-    qint64 number = 0;
-    const Expr *operand = nullptr;
+    IntegerOperand left;
+    IntegerOperand right;
 };
+
+// The most steps an integer expression is computed in; longer ones take the general path.
+constexpr int kMaxIntegerSteps = 16;
 
 struct BinaryExpr : Expr {
     BinaryExpr(ExprKind k, SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r)

@@ -350,109 +350,118 @@ Evaluator::Flow Evaluator::execList(const std::vector<StmtPtr> &statements, Fram
     return Flow::Normal;
 }
 
-Evaluator::Flow Evaluator::exec(const Stmt &statement, Frame &frame)
+Evaluator::Flow Evaluator::exec(const Stmt &first, Frame &frame)
 {
+    // The branch an if takes, or the one statement of a compound, runs in this same call.
+    const Stmt *current = &first;
     try {
-        switch (statement.kind) {
-        case StmtKind::Empty:
-            return Flow::Normal;
-        case StmtKind::Assign: {
-            const auto &assignment = static_cast<const AssignStmt &>(statement);
-            if (assignment.target->kind == ExprKind::Name) {
-                const auto &name = static_cast<const NameExpr &>(*assignment.target);
-                if (Value *slot = plainSlot(name, frame)) {
-                    if (assignment.appendsToTarget && slot->isString() && appendInPlace(assignment, frame))
-                        return Flow::Normal;
-                    if (assignment.value->kind == ExprKind::Binary) {
-                        // Integer arithmetic reads only plain variables: the slot stays where it is.
-                        const auto &code = static_cast<const BinaryExpr &>(*assignment.value).integerCode;
-                        qint64 result = 0;
-                        bool wide = false;
-                        if (!code.empty() && runIntegerCode(code, frame, result, wide)) {
-                            *slot = wide ? Value::int64(result) : Value(result);
-                            return Flow::Normal;
-                        }
-                    }
-                    Value value = eval(*assignment.value, frame);
-                    // The slot is looked up again: the value may have come from a routine that ran.
-                    *plainSlot(name, frame) = std::move(value);
-                    return Flow::Normal;
-                }
-            }
-            if (assignment.appendsToTarget && appendInPlace(assignment, frame))
+        for (;;) {
+            const Stmt &statement = *current;
+            switch (statement.kind) {
+            case StmtKind::Empty:
                 return Flow::Normal;
-            assign(*assignment.target, eval(*assignment.value, frame), frame);
-            return Flow::Normal;
-        }
-        case StmtKind::Call:
-            eval(*static_cast<const CallStmt &>(statement).call, frame);
-            return Flow::Normal;
-        case StmtKind::Compound:
-            return execList(static_cast<const CompoundStmt &>(statement).body, frame);
-        case StmtKind::If: {
-            const auto &branch = static_cast<const IfStmt &>(statement);
-            if (evalCondition(*branch.condition, frame))
-                return exec(*branch.thenBranch, frame);
-            if (branch.elseBranch)
-                return exec(*branch.elseBranch, frame);
-            return Flow::Normal;
-        }
-        case StmtKind::Case:
-            return execCase(static_cast<const CaseStmt &>(statement), frame);
-        case StmtKind::For:
-            return execFor(static_cast<const ForStmt &>(statement), frame);
-        case StmtKind::While: {
-            const auto &loop = static_cast<const WhileStmt &>(statement);
-            while (evalCondition(*loop.condition, frame)) {
-                step(loop.pos);
-                const Flow flow = exec(*loop.body, frame);
-                if (flow == Flow::Break)
-                    break;
-                if (flow == Flow::Exit)
-                    return flow;
+            case StmtKind::Assign: {
+                const auto &assignment = static_cast<const AssignStmt &>(statement);
+                if (assignment.target->kind == ExprKind::Name) {
+                    const auto &name = static_cast<const NameExpr &>(*assignment.target);
+                    if (Value *slot = plainSlot(name, frame)) {
+                        if (assignment.appendsToTarget && slot->isString() && appendInPlace(assignment, frame))
+                            return Flow::Normal;
+                        if (assignment.value->kind == ExprKind::Binary) {
+                            // Integer arithmetic reads only plain variables: the slot stays where it is.
+                            const auto &code = static_cast<const BinaryExpr &>(*assignment.value).integerCode;
+                            qint64 result = 0;
+                            bool wide = false;
+                            if (!code.empty() && runIntegerCode(code, frame, result, wide)) {
+                                slot->setInteger(result, wide);
+                                return Flow::Normal;
+                            }
+                        }
+                        Value value = eval(*assignment.value, frame);
+                        // The slot is looked up again: the value may have come from a routine that ran.
+                        *plainSlot(name, frame) = std::move(value);
+                        return Flow::Normal;
+                    }
+                }
+                if (assignment.appendsToTarget && appendInPlace(assignment, frame))
+                    return Flow::Normal;
+                assign(*assignment.target, eval(*assignment.value, frame), frame);
+                return Flow::Normal;
+            }
+            case StmtKind::Call:
+                eval(*static_cast<const CallStmt &>(statement).call, frame);
+                return Flow::Normal;
+            case StmtKind::Compound: {
+                const auto &compound = static_cast<const CompoundStmt &>(statement);
+                if (compound.body.size() != 1)
+                    return execList(compound.body, frame);
+                current = compound.body.front().get();
+                continue;
+            }
+            case StmtKind::If: {
+                const auto &branch = static_cast<const IfStmt &>(statement);
+                current = evalCondition(*branch.condition, frame) ? branch.thenBranch.get() : branch.elseBranch.get();
+                if (!current)
+                    return Flow::Normal;
+                continue;
+            }
+            case StmtKind::Case:
+                return execCase(static_cast<const CaseStmt &>(statement), frame);
+            case StmtKind::For:
+                return execFor(static_cast<const ForStmt &>(statement), frame);
+            case StmtKind::While: {
+                const auto &loop = static_cast<const WhileStmt &>(statement);
+                while (evalCondition(*loop.condition, frame)) {
+                    step(loop.pos);
+                    const Flow flow = exec(*loop.body, frame);
+                    if (flow == Flow::Break)
+                        break;
+                    if (flow == Flow::Exit)
+                        return flow;
+                }
+                return Flow::Normal;
+            }
+            case StmtKind::Repeat: {
+                const auto &loop = static_cast<const RepeatStmt &>(statement);
+                for (;;) {
+                    step(loop.pos);
+                    const Flow flow = execList(loop.body, frame);
+                    if (flow == Flow::Break)
+                        break;
+                    if (flow == Flow::Exit)
+                        return flow;
+                    if (evalCondition(*loop.condition, frame))
+                        break;
+                }
+                return Flow::Normal;
+            }
+            case StmtKind::TryExcept:
+                return execTryExcept(static_cast<const TryExceptStmt &>(statement), frame);
+            case StmtKind::TryFinally:
+                return execTryFinally(static_cast<const TryFinallyStmt &>(statement), frame);
+            case StmtKind::Raise:
+                execRaise(static_cast<const RaiseStmt &>(statement), frame);
+            case StmtKind::Exit: {
+                const auto &exit = static_cast<const ExitStmt &>(statement);
+                if (exit.value)
+                    frame.locals[exit.resultSlot] = eval(*exit.value, frame);
+                return Flow::Exit;
+            }
+            case StmtKind::Break:
+                return Flow::Break;
+            case StmtKind::Continue:
+                return Flow::Continue;
+            case StmtKind::With:
+                return execWith(static_cast<const WithStmt &>(statement), frame);
             }
             return Flow::Normal;
-        }
-        case StmtKind::Repeat: {
-            const auto &loop = static_cast<const RepeatStmt &>(statement);
-            for (;;) {
-                step(loop.pos);
-                const Flow flow = execList(loop.body, frame);
-                if (flow == Flow::Break)
-                    break;
-                if (flow == Flow::Exit)
-                    return flow;
-                if (evalCondition(*loop.condition, frame))
-                    break;
-            }
-            return Flow::Normal;
-        }
-        case StmtKind::TryExcept:
-            return execTryExcept(static_cast<const TryExceptStmt &>(statement), frame);
-        case StmtKind::TryFinally:
-            return execTryFinally(static_cast<const TryFinallyStmt &>(statement), frame);
-        case StmtKind::Raise:
-            execRaise(static_cast<const RaiseStmt &>(statement), frame);
-        case StmtKind::Exit: {
-            const auto &exit = static_cast<const ExitStmt &>(statement);
-            if (exit.value)
-                frame.locals[exit.resultSlot] = eval(*exit.value, frame);
-            return Flow::Exit;
-        }
-        case StmtKind::Break:
-            return Flow::Break;
-        case StmtKind::Continue:
-            return Flow::Continue;
-        case StmtKind::With:
-            return execWith(static_cast<const WithStmt &>(statement), frame);
         }
     } catch (const ValueError &error) {
         // A conversion of a condition or of an assigned value; errors of inner nodes come wrapped.
-        throw wrapError(error.message(), statement.pos);
+        throw wrapError(error.message(), current->pos);
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), statement.pos);
+        throw ExecutionLimitError(error.message(), current->pos);
     }
-    return Flow::Normal;
 }
 
 // "s := s + t" on a text variable appends in place, so building a long text stays linear.
@@ -493,7 +502,7 @@ Evaluator::Flow Evaluator::execFor(const ForStmt &loop, Frame &frame)
         return Flow::Normal;
     for (qint64 i = first;; loop.downto ? --i : ++i) {
         step(loop.pos);
-        *variable = Value(i);
+        variable->setInteger(i);
         const Flow flow = exec(*loop.body, frame);
         if (flow == Flow::Break)
             break;
@@ -658,8 +667,16 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
         switch (expression.kind) {
         case ExprKind::Name:
             return evalName(static_cast<const NameExpr &>(expression), frame);
-        case ExprKind::Call:
-            return evalCall(static_cast<const CallExpr &>(expression), frame);
+        case ExprKind::Call: {
+            const auto &call = static_cast<const CallExpr &>(expression);
+            // A script routine by name outside any with, the most common call.
+            if (call.callee->kind == ExprKind::Name) {
+                const auto &name = static_cast<const NameExpr &>(*call.callee);
+                if (name.binding == Binding::Routine && name.withSlots.empty())
+                    return invoke(*name.routine, &call.args, {}, &frame, name.pos);
+            }
+            return evalCall(call, frame);
+        }
         case ExprKind::Binary:
             return evalBinary(static_cast<const BinaryExpr &>(expression), frame);
         default:
@@ -767,63 +784,79 @@ bool Evaluator::integerOperand(const Expr &expression, Frame &frame, qint64 &res
     return !code.empty() && runIntegerCode(code, frame, result, wide);
 }
 
+namespace {
+
+// Combines two integers by an operator step; false leaves overflow and division by zero (or by -1,
+// which may overflow) to binaryOperation.
+[[gnu::always_inline]] inline bool combineIntegers(IntegerStepKind kind, qint64 x, qint64 y, qint64 &result)
+{
+    switch (kind) {
+    case IntegerStepKind::Add:
+        return !__builtin_add_overflow(x, y, &result);
+    case IntegerStepKind::Subtract:
+        return !__builtin_sub_overflow(x, y, &result);
+    case IntegerStepKind::Multiply:
+        return !__builtin_mul_overflow(x, y, &result);
+    case IntegerStepKind::IntDivide:
+        if (y == 0 || y == -1)
+            return false;
+        result = x / y;
+        return true;
+    case IntegerStepKind::Modulo:
+        if (y == 0 || y == -1)
+            return false;
+        result = x % y;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool Evaluator::integerStepOperand(
+    const IntegerOperand &operand, Frame &frame, const qint64 *partials, qint64 &number, bool &wide)
+{
+    const Value *value;
+    switch (operand.kind) {
+    case IntegerOperand::Kind::Immediate:
+        number = operand.number;
+        wide |= operand.wide;
+        return true;
+    case IntegerOperand::Kind::Partial:
+        number = partials[operand.index];
+        return true;
+    case IntegerOperand::Kind::Local:
+        value = &frame.locals[operand.index];
+        break;
+    default:
+        value = peek(*operand.expression, frame);
+        break;
+    }
+    if (!value->isInteger())
+        return false;
+    number = value->intValue();
+    wide |= value->type() == ValueType::Int64;
+    return true;
+}
+
 bool Evaluator::runIntegerCode(const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide)
 {
-    // The resolver keeps the code short enough for this stack. The result is Int64 when any operand
-    // or any partial result is, as binaryOperation types each step.
-    qint64 numbers[32];
-    int top = -1;
+    // The result is Int64 when any operand or any partial result is, as binaryOperation types each step.
+    qint64 partials[kMaxIntegerSteps];
     bool anyWide = false;
-    for (const IntegerStep &step : code) {
-        qint64 combined = 0;
-        switch (step.kind) {
-        case IntegerStepKind::Local: {
-            const Value &value = frame.locals[step.slot];
-            if (!value.isInteger())
-                return false;
-            numbers[++top] = value.intValue();
-            anyWide |= value.type() == ValueType::Int64;
-            continue;
-        }
-        case IntegerStepKind::Immediate:
-            numbers[++top] = step.number;
-            anyWide |= step.wide;
-            continue;
-        case IntegerStepKind::Variable: {
-            const Value *value = peek(*step.operand, frame);
-            if (!value->isInteger())
-                return false;
-            numbers[++top] = value->intValue();
-            anyWide |= value->type() == ValueType::Int64;
-            continue;
-        }
-        case IntegerStepKind::Add:
-            if (__builtin_add_overflow(numbers[top - 1], numbers[top], &combined))
-                return false;
-            break;
-        case IntegerStepKind::Subtract:
-            if (__builtin_sub_overflow(numbers[top - 1], numbers[top], &combined))
-                return false;
-            break;
-        case IntegerStepKind::Multiply:
-            if (__builtin_mul_overflow(numbers[top - 1], numbers[top], &combined))
-                return false;
-            break;
-        case IntegerStepKind::IntDivide:
-            if (numbers[top] == 0 || numbers[top] == -1)
-                return false;
-            combined = numbers[top - 1] / numbers[top];
-            break;
-        case IntegerStepKind::Modulo:
-            if (numbers[top] == 0 || numbers[top] == -1)
-                return false;
-            combined = numbers[top - 1] % numbers[top];
-            break;
-        }
-        numbers[--top] = combined;
-        anyWide |= !fitsInt32(combined);
+    const size_t count = code.size();
+    for (size_t n = 0; n < count; ++n) {
+        const IntegerStep &step = code[n];
+        qint64 x = 0;
+        qint64 y = 0;
+        if (!integerStepOperand(step.left, frame, partials, x, anyWide)
+            || !integerStepOperand(step.right, frame, partials, y, anyWide)
+            || !combineIntegers(step.kind, x, y, partials[n]))
+            return false;
+        anyWide |= !fitsInt32(partials[n]);
     }
-    result = numbers[0];
+    result = partials[count - 1];
     wide = anyWide;
     return true;
 }
@@ -839,21 +872,30 @@ Value Evaluator::evalBinary(const BinaryExpr &binary, Frame &frame)
 
 Value Evaluator::evalBinaryCopied(const BinaryExpr &binary, Frame &frame)
 {
-    Value leftCopy;
-    Value rightCopy;
-    const Value *left = nullptr;
-    const Value *right = nullptr;
-    operands(binary, frame, leftCopy, rightCopy, left, right);
+    const Value *left = peek(*binary.left, frame);
+    const Value *right = peek(*binary.right, frame);
+    if (left && right)
+        return combine(binary.op, *left, *right);
+    // The left operand is copied before the right one runs, which could change it.
+    const Value leftCopy = left ? *left : eval(*binary.left, frame);
+    if (right)
+        return combine(binary.op, leftCopy, *right);
+    const Value rightCopy = eval(*binary.right, frame);
+    return combine(binary.op, leftCopy, rightCopy);
+}
+
+Value Evaluator::combine(BinaryOp op, const Value &left, const Value &right)
+{
     qint64 result = 0;
-    if (left->isInteger() && right->isInteger()) {
-        if (isComparison(binary.op))
-            return Value(integerComparison(binary.op, left->intValue(), right->intValue()));
-        if (integerArithmetic(binary.op, left->intValue(), right->intValue(), result))
-            return left->type() == ValueType::Int64 || right->type() == ValueType::Int64 || !fitsInt32(result)
+    if (left.isInteger() && right.isInteger()) {
+        if (isComparison(op))
+            return Value(integerComparison(op, left.intValue(), right.intValue()));
+        if (integerArithmetic(op, left.intValue(), right.intValue(), result))
+            return left.type() == ValueType::Int64 || right.type() == ValueType::Int64 || !fitsInt32(result)
                 ? Value::int64(result)
                 : Value(result);
     }
-    return binaryOperation(binary.op, *left, *right);
+    return binaryOperation(op, left, right);
 }
 
 bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
@@ -861,6 +903,13 @@ bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
     if (condition.kind != ExprKind::Binary || !isComparison(static_cast<const BinaryExpr &>(condition).op))
         return eval(condition, frame).toBool();
     const auto &binary = static_cast<const BinaryExpr &>(condition);
+    // Two integer variables or constants ("n < 2", "i <> j"), the most common condition.
+    if (binary.left->access != OperandAccess::None && binary.right->access != OperandAccess::None) {
+        const Value *left = peek(*binary.left, frame);
+        const Value *right = peek(*binary.right, frame);
+        if (left->isInteger() && right->isInteger())
+            return integerComparison(binary.op, left->intValue(), right->intValue());
+    }
     qint64 x = 0;
     qint64 y = 0;
     bool wide = false;

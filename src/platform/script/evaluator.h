@@ -61,11 +61,15 @@ private:
     void operands(const BinaryExpr &binary, Frame &frame, Value &leftCopy, Value &rightCopy, const Value *&left,
         const Value *&right);
     Value evalBinaryCopied(const BinaryExpr &binary, Frame &frame);
+    // Integers without binaryOperation where they do not overflow.
+    [[gnu::always_inline]] inline static Value combine(BinaryOp op, const Value &left, const Value &right);
     // An operand read in place, or an expression of integer steps, computed on plain integers. False,
     // having changed nothing, when an operand holds no integer or the arithmetic needs the general
     // rules (overflow, division by zero); `wide` tells Int64 as binaryOperation would type it.
     bool integerOperand(const Expr &expression, Frame &frame, qint64 &result, bool &wide);
     bool runIntegerCode(const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide);
+    [[gnu::always_inline]] inline bool integerStepOperand(
+        const IntegerOperand &operand, Frame &frame, const qint64 *partials, qint64 &number, bool &wide);
     // The value of a literal, constant or plain variable without a copy; null for any other node.
     const Value *peek(const Expr &expression, Frame &frame)
     {
@@ -113,7 +117,8 @@ private:
 
     Value invoke(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, SourcePos pos);
-    Value invokeByValue(const RoutineDecl &routine, const std::vector<ExprPtr> &args, Frame &caller);
+    [[gnu::always_inline]] inline Value invokeByValue(
+        const RoutineDecl &routine, const std::vector<ExprPtr> &args, Frame &caller);
     Value invokeGeneral(
         const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values, Frame *caller);
     void bindArguments(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,

@@ -631,13 +631,10 @@ void setAccess(Expr &expression)
     }
 }
 
-// Appends the postfix steps of an integer expression; false when a part is something else.
-bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code)
+// Appends the steps of an integer expression and describes its value as an operand; false when a
+// part is something else.
+bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code, IntegerOperand &operand)
 {
-    // Bounded, so that the evaluator's operand stack has a fixed size.
-    constexpr size_t kMaxSteps = 31;
-    if (code.size() >= kMaxSteps)
-        return false;
     switch (expression.access) {
     case OperandAccess::None:
         break;
@@ -645,16 +642,16 @@ bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code)
         // A constant that is no integer never computes as one.
         if (!expression.fixedValue->isInteger())
             return false;
-        code.push_back(IntegerStep { .kind = IntegerStepKind::Immediate,
+        operand = IntegerOperand { .kind = IntegerOperand::Kind::Immediate,
             .wide = expression.fixedValue->type() == ValueType::Int64,
-            .number = expression.fixedValue->intValue() });
+            .number = expression.fixedValue->intValue() };
         return true;
     case OperandAccess::Local:
-        code.push_back(
-            IntegerStep { .kind = IntegerStepKind::Local, .slot = static_cast<const NameExpr &>(expression).index });
+        operand = IntegerOperand { .kind = IntegerOperand::Kind::Local,
+            .index = static_cast<const NameExpr &>(expression).index };
         return true;
     case OperandAccess::Variable:
-        code.push_back(IntegerStep { .kind = IntegerStepKind::Variable, .operand = &expression });
+        operand = IntegerOperand { .kind = IntegerOperand::Kind::Variable, .expression = &expression };
         return true;
     }
     if (expression.kind != ExprKind::Binary)
@@ -680,9 +677,14 @@ bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code)
     default:
         return false;
     }
-    if (!appendIntegerCode(*binary.left, code) || !appendIntegerCode(*binary.right, code))
+    IntegerStep step { kind, {}, {} };
+    if (!appendIntegerCode(*binary.left, code, step.left) || !appendIntegerCode(*binary.right, code, step.right))
         return false;
-    code.push_back(IntegerStep { .kind = kind });
+    // Bounded, so that the evaluator keeps the partial results in a fixed array.
+    if (code.size() >= size_t(kMaxIntegerSteps))
+        return false;
+    code.push_back(step);
+    operand = IntegerOperand { .kind = IntegerOperand::Kind::Partial, .index = int(code.size()) - 1 };
     return true;
 }
 
@@ -726,7 +728,8 @@ void Resolver::resolveExpr(Expr &expression, bool asMemberBase)
         auto &binary = static_cast<BinaryExpr &>(expression);
         resolveExpr(*binary.left);
         resolveExpr(*binary.right);
-        if (binary.kind == ExprKind::Binary && !appendIntegerCode(binary, binary.integerCode))
+        IntegerOperand result;
+        if (binary.kind == ExprKind::Binary && !appendIntegerCode(binary, binary.integerCode, result))
             binary.integerCode.clear();
         return;
     }

@@ -139,6 +139,14 @@ public:
     const QString &stringValue() const { return m_type == ValueType::String ? m_u.s : noText(); }
     const ValueArray &arrayValue() const { return *m_u.a; }
     ValueArray &mutableArray(); // detaches a shared array first
+    // Makes this an integer as Value(qint64) would (Int32 when it fits), or always Int64 when wide.
+    void setInteger(qint64 value, bool wide = false)
+    {
+        if (hasReferences())
+            destroyReferences();
+        m_type = wide || value < -2147483648LL || value > 2147483647LL ? ValueType::Int64 : ValueType::Int32;
+        m_u.i = value;
+    }
     // Appends to a text in place (s := s + t without copying s).
     void appendString(const QString &text) { m_u.s.append(text); }
     ScriptObject *objectValue() const { return m_type == ValueType::Object ? m_u.o.get() : nullptr; }
