@@ -2,6 +2,7 @@
 // from a file, its records, areas and items. Created per use and freed by its caller.
 #pragma once
 
+#include "helpers/nullable.h"
 #include "model/json/expression.h"
 #include "platform/script/value.h"
 #include "rules/result.h"
@@ -266,8 +267,12 @@ private:
     void replaceKey(const QString &key, const TResult &value);
     void storeResult(TBOBaseObject *theItem, const QString &propertyName, const TResult *treeValue,
         const script::Value *scriptValue, TModifiedProperties &modifiedRTTIProperties);
-    // Writes the dynamic user-interface configuration into the file's device state at destruction.
+    // Writes the dynamic user-interface configuration into the file's device state at destruction
+    // and commits, when the scripts changed what the engine keeps for them.
     void writeBackDynamicUIConfiguration();
+    // Whether the configuration text differs from the stored one, the file's global script
+    // properties differ from when the script host was made, or audit steps ran on this engine.
+    bool hasScriptStateChanged(const Nullable<QString> &storedConfiguration, const QString &configuration) const;
     void addMappedProperties(TResultDictionary &dictionary, TBOBaseObject *object, const QString &prefix);
     void chooseLookupTables(TIBF_File *theFile);
     // Frees the working item dictionary of rule-set evaluation; the current item dictionary is
@@ -288,6 +293,12 @@ private:
     std::unique_ptr<TResultDictionary> m_workingItemData;
     // The state of a to-do step, read from the to-do; State points to it while that step runs.
     std::unique_ptr<JSONAuditStepStateData> m_toDoState;
+    // What the file held when the script host was made, to tell at destruction whether scripts
+    // changed it.
+    const TIBF_File *m_scriptHostFile = nullptr;
+    Nullable<QString> m_globalScriptPropertiesAtStart;
+    // Audit-step runs store states in the file and its to-dos: their engines always commit.
+    bool m_auditStepsPrepared = false;
 };
 
 } // namespace kirn

@@ -81,6 +81,7 @@ void writeBackAfterRoutine(const TExpressionEngine &engine, TIBF_File *file)
 void TExpressionEngine::prepareAuditScript(TIBF_File *theFile, const QString &source)
 {
     FFileRef = theFile;
+    m_auditStepsPrepared = true;
     SetupFileData(theFile);
     // The building type, ZIP and utility keys, which audit scripts read through GetProperty.
     addMinimalFileData(theFile);
@@ -139,6 +140,7 @@ void TExpressionEngine::SetupEngineForAuditScript(TIBF_File *theFile, TIBF_ToDo 
 void TExpressionEngine::BeginAuditScriptProcessing(TIBF_File *theFile)
 {
     FFileRef = theFile;
+    m_auditStepsPrepared = true;
     SetupFileData(theFile);
     addMinimalFileData(theFile);
     EnsureScripter();

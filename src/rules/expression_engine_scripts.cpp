@@ -167,8 +167,9 @@ void TExpressionEngine::EnsureScripter()
     scripter->setOnCompileError(onError);
     scripter->setOnRuntimeError(onError);
 
-    FGlobalScriptProperties = GlobalProperties::CreateFromString(
-        FFileRef ? FFileRef->GlobalScriptProperties().valueOrDefault() : QString());
+    m_scriptHostFile = FFileRef;
+    m_globalScriptPropertiesAtStart = FFileRef ? FFileRef->GlobalScriptProperties() : Nullable<QString>();
+    FGlobalScriptProperties = GlobalProperties::CreateFromString(m_globalScriptPropertiesAtStart.valueOrDefault());
 }
 
 void TExpressionEngine::DoOnScriptError(const QString &msg, int row, int col, bool &ShowException)
@@ -452,6 +453,14 @@ void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, 
 
 // ---- Write-back when the engine goes ----
 
+bool TExpressionEngine::hasScriptStateChanged(
+    const Nullable<QString> &storedConfiguration, const QString &configuration) const
+{
+    if (m_auditStepsPrepared || storedConfiguration != Nullable<QString>(configuration))
+        return true;
+    return FFileRef != m_scriptHostFile || FFileRef->GlobalScriptProperties() != m_globalScriptPropertiesAtStart;
+}
+
 void TExpressionEngine::writeBackDynamicUIConfiguration()
 {
     if (!FFileRef || !dynamicUIConfiguration)
@@ -465,7 +474,12 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
                 .arg(FFileRef->FileID()));
         return;
     }
-    state->SetDynamicUIConfiguration(dynamicUIConfiguration->ToJSONString());
+    const QString configuration = dynamicUIConfiguration->ToJSONString();
+    // Committing walks every object of the store; when the scripts changed nothing of their own,
+    // the caller's commit writes what the rules stored into items.
+    if (!hasScriptStateChanged(state->DynamicUIConfiguration(), configuration))
+        return;
+    state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
         objectStore->ObjectManager()->Flush();

@@ -1,7 +1,13 @@
 #include "rules/expression_engine.h"
 
+#include "app/file_state_marks.h"
+#include "app/vo_application.h"
 #include "model/json/json_marshaller.h"
+#include "model/vo_settings.h"
 #include "rules_case_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +216,60 @@ TEST_F(RuleEventsTest, AnObjectWithoutRuleSetsIsCompleteWithoutAResultLine)
 {
     EXPECT_TRUE(TExpressionEngine::HandleOnIsCompleteQuery(file, area, item, nullptr));
     EXPECT_FALSE(StoreFolder::contains(folder.takeLog(), QStringLiteral("HandleOnIsCompleteQuery result")));
+}
+
+// The engine of an event commits the store when it goes only if its scripts changed the file's
+// user-interface configuration or global script properties. A pending change of another object
+// shows whether it committed.
+TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfigurationOrGlobalProperties)
+{
+    TVOApplication application;
+    auto *settings = new TVOSettings;
+    application.StartupObject().settingsObject = settings;
+    manager().Save(settings);
+    manager().Flush();
+    AddFileToFileStateList(file);
+
+    const struct {
+        const char *name;
+        const char *body; // of the item-added script; empty for a rule set of trees only
+        bool commits;
+    } steps[] = {
+        { "trees only", "", false },
+        { "first script: the device state had no configuration yet", "Result := 1;", true },
+        { "a script that changes nothing", "Result := 1;", false },
+        { "the configuration changed", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;", true },
+        { "the same configuration again", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;",
+            false },
+        { "a global property set", "KIRN.GlobalPropertySet('Visits', 1);\nResult := 1;", true },
+        { "the same global property again", "KIRN.GlobalPropertySet('Visits', 1);\nResult := 1;", false },
+        { "a global property changed", "KIRN.GlobalPropertySet('Visits', 2);\nResult := 1;", true },
+    };
+    int round = 0;
+    for (const auto &step : steps) {
+        const QString body = QString::fromLatin1(step.body);
+        const QString members = body.isEmpty()
+            ? QStringLiteral("\"_expressions\":[%1]").arg(Tree("Label", "=", LitOperand("x"), LitOperand("x")))
+            : QStringLiteral("\"_scriptExpressions\":[%1]")
+                  .arg(ScriptRule(QStringLiteral("Label"),
+                      QStringList {
+                          QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin") }
+                          + body.split(QLatin1Char('\n')) + QStringList { QStringLiteral("end;") }));
+        item->SetSExpressions(1, RuleSet(kAdd, members));
+        area->SetName(QStringLiteral("Hall %1").arg(++round));
+        TModifiedProperties written;
+        TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written);
+        EXPECT_EQ(!manager().IsObjectChanged(area), step.commits) << step.name;
+    }
+
+    const TVOFileState *state = FindFileStateObjectForFile(file);
+    ASSERT_NE(state, nullptr);
+    const QJsonObject configuration
+        = QJsonDocument::fromJson(state->DynamicUIConfiguration().valueOrDefault().toUtf8()).object();
+    ASSERT_TRUE(configuration.contains(QStringLiteral("isEnabledPhotoButton")));
+    EXPECT_FALSE(configuration.value(QStringLiteral("isEnabledPhotoButton")).toBool());
+    EXPECT_TRUE(file->GlobalScriptProperties().valueOrDefault().contains(QStringLiteral("\"2\"")))
+        << file->GlobalScriptProperties().valueOrDefault().toStdString();
 }
 
 } // namespace
