@@ -255,6 +255,12 @@ private:
         const TransformationV1 *transformation, const QString &measureID, bool isDeleting,
         const QString &changedProperty, bool doNotUpdateData);
     void addMinimalFileData(TIBF_File *theFile);
+    void addAreasAndItems(TIBF_File *theFile);
+    // SetupCompleteData for rule-set evaluation, whose trees and scripts read no area or item of
+    // the maps: their dictionaries are made when CalculateExpression first reads the maps.
+    void deferAreasAndItems(TIBF_File *theFile);
+    // Makes the area and item dictionaries that deferAreasAndItems left for later.
+    void copyPendingAreasAndItems();
     // The file data, script host and source text shared by both audit-step set-ups.
     void prepareAuditScript(TIBF_File *theFile, const QString &source);
     // Publishes State as the script object "State", or nil without one.
@@ -289,6 +295,8 @@ private:
     QString renderExpression(const Expression &ex, int depth) const;
 
     int m_depth = 0; // nesting of the tree being evaluated
+    // The file whose area and item dictionaries are still to be made; emptying the maps drops it.
+    TIBF_File *m_pendingAreasAndItems = nullptr;
     // The item dictionary that rule-set evaluation fills; areaItemData points to it while in use.
     std::unique_ptr<TResultDictionary> m_workingItemData;
     // The state of a to-do step, read from the to-do; State points to it while that step runs.

@@ -287,7 +287,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
 
     // Data each kind of file data is set up at most once per engine.
     if (exs.importCompleteFileData && !isCompleteFileDataImported) {
-        SetupCompleteData(theFile);
+        deferAreasAndItems(theFile);
         isCompleteFileDataImported = true;
         isFileDataImported = true;
     }

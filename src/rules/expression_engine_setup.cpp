@@ -7,6 +7,8 @@
 #include "rules/program_lookup_tables.h"
 #include "rules/rules_message_sink.h"
 
+#include <utility>
+
 namespace kirn {
 
 namespace {
@@ -143,7 +145,13 @@ void TExpressionEngine::SetupItemData(TResultDictionary &dictionary, TBOBaseObje
 
 void TExpressionEngine::SetupCompleteData(TIBF_File *theFile)
 {
+    copyPendingAreasAndItems();
     SetupFileData(theFile);
+    addAreasAndItems(theFile);
+}
+
+void TExpressionEngine::addAreasAndItems(TIBF_File *theFile)
+{
     if (!theFile)
         return;
     for (TIBF_Area *area : theFile->Areas()) {
@@ -164,8 +172,31 @@ void TExpressionEngine::SetupCompleteData(TIBF_File *theFile)
     }
 }
 
+void TExpressionEngine::deferAreasAndItems(TIBF_File *theFile)
+{
+    SetupFileData(theFile);
+    m_pendingAreasAndItems = theFile;
+    // The duplicate-key message of later keys names the object the copy would have ended with.
+    if (theFile && !theFile->Areas().isEmpty()) {
+        const TIBF_Area *last = theFile->Areas().last();
+        identifierForDuplicatesNotAllowedException
+            = last->AreaItems().isEmpty() ? QStringLiteral("Area") : last->AreaItems().last()->GetClassIdentifier();
+    }
+}
+
+void TExpressionEngine::copyPendingAreasAndItems()
+{
+    TIBF_File *pending = std::exchange(m_pendingAreasAndItems, nullptr);
+    if (!pending)
+        return;
+    const QString identifier = identifierForDuplicatesNotAllowedException;
+    addAreasAndItems(pending);
+    identifierForDuplicatesNotAllowedException = identifier;
+}
+
 void TExpressionEngine::SetupSpecificBOItemData(TIBF_File *theFile, TBOBaseObject *theItem, TIBF_Area *theArea)
 {
+    m_pendingAreasAndItems = nullptr;
     areaData = nullptr;
     if (areaItemData != m_workingItemData.get())
         areaItemData = nullptr;
@@ -194,6 +225,7 @@ void TExpressionEngine::releaseWorkingItemData()
 TResult TExpressionEngine::CalculateExpressionLocalData(
     const Expression *ex, TIBF_Area *theArea, TBOBaseObject *theAreaItem)
 {
+    m_pendingAreasAndItems = nullptr;
     areaData = nullptr;
     areaItemData = nullptr;
     areasData.clear();

@@ -66,6 +66,7 @@ TResult TExpressionEngine::CalculateExpression(
         const auto it = map.find(object->GetClassInfo().keyOf(*object));
         return it == map.end() ? nullptr : it->second.get();
     };
+    copyPendingAreasAndItems();
     areaData = currentOf(areasData, theArea);
     areaItemData = currentOf(areaItemsData, theAreaItem);
     return CalculateExpressionInternal(ex);

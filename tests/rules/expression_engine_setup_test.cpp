@@ -134,4 +134,44 @@ TEST_F(EngineDataTest, FilesOfKindsWithoutRulesRunNothing)
     EXPECT_EQ(engine.areaItemData, nullptr);
 }
 
+// A rule set importing the complete data: its trees read the item being evaluated, so the area and
+// item dictionaries of the whole file are made only when CalculateExpression reads them, with the
+// values the objects hold then; items without identifier (not yet saved) do not stop the rule set.
+TEST_F(EngineDataTest, CompleteDataOfARuleSetIsReadyWhenATreeLooksAnAreaOrItemUp)
+{
+    for (const char *name : { "New tube", "Other new tube" }) {
+        auto *unsaved = new TIBF_AreaItem;
+        unsaved->SetClassIdentifier(QStringLiteral("LED"));
+        unsaved->SetName(QString::fromLatin1(name));
+        unsaved->SetF(1, 9.0);
+        unsaved->SetArea(area);
+        area->AreaItems().append(unsaved);
+    }
+    TIBF_AreaItem *unsaved = area->AreaItems().last();
+    const auto exs = JSONProgramExpressions::FromJSONString(
+        QStringLiteral("{\"items\":[{\"evaluateOnFTSiteAssessmentData\":true,\"importCompleteFileData\":true,"
+                       "\"isStoreResultInItem\":true,\"_expressions\":[{\"_operator\":\"*\","
+                       "\"resultStoragePropertyName\":\"TotalWatts\",\"_operand1\":{\"_type\":\"variable\","
+                       "\"_variable\":\"Watts\"},\"_operand2\":{\"_type\":\"literal\",\"_literal\":\"2\"}}]}]}"));
+    TExpressionEngine engine;
+    TModifiedProperties written;
+    EXPECT_EQ(engine.CalculateExpressions(*exs->items.first(), file, area, unsaved, nullptr, written, nullptr,
+                  QString(), false, QString(), false, false),
+        QStringLiteral("{\"TotalWatts\":\"18\"}"));
+    EXPECT_EQ(unsaved->F(2), Nullable<double>(18.0));
+    EXPECT_EQ(engine.CalculateExpressions(*exs->items.first(), file, area, item, nullptr, written, nullptr, QString(),
+                  false, QString(), false, false),
+        QStringLiteral("{\"TotalWatts\":\"64\"}"));
+
+    // Saved, changed after the rule sets ran and before the first look-up: the look-up sees it.
+    manager().SaveOrUpdate(area);
+    area->SetWidth(4.0);
+    item->SetF(1, 30.0);
+    const auto tree = Op("+", Var("Watts"), Sub(Op("=", Var("Area.Width"))));
+    EXPECT_EQ(ResultToString(engine.CalculateExpression(tree.get(), area, item)), QStringLiteral("34"));
+    EXPECT_EQ(engine.areasData.size(), 1u);
+    EXPECT_EQ(engine.areaItemsData.size(), 3u);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 } // namespace
