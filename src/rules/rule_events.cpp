@@ -60,13 +60,17 @@ QString ruleSetJson(const Expressions *exs)
     return exs ? ObjectToJsonString(*exs) : QStringLiteral("null");
 }
 
-// A program text holds program rules when it is set, not "null", and has at least one rule set.
-bool HasJSONProgramExpressions(const Nullable<QString> &text)
+// The rule sets of a program text; none unless it is set, not "null", and has at least one rule
+// set. Read once: the text is parsed for the question and the answer alike.
+std::unique_ptr<JSONProgramExpressions> programRuleSets(const Nullable<QString> &text)
 {
     if (text.isNull() || text.value().isEmpty()
         || text.value().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        return false;
-    return !JSONProgramExpressions::FromJSONString(text.value())->items.isEmpty();
+        return nullptr;
+    auto ruleSets = JSONProgramExpressions::FromJSONString(text.value());
+    if (ruleSets->items.isEmpty())
+        return nullptr;
+    return ruleSets;
 }
 
 // The object's own rule texts, one rule set each; a text "null" is an empty entry.
@@ -148,8 +152,8 @@ std::unique_ptr<JSONProgramExpressions> TExpressionEngine::GetItemSEpressions(
 {
     TIBF_Program *program = theFile ? theFile->_Program() : nullptr;
     const auto recordRules = [&](const Nullable<QString> &programText) {
-        if (HasJSONProgramExpressions(programText))
-            return JSONProgramExpressions::FromJSONString(programText.value());
+        if (auto ruleSets = programRuleSets(programText))
+            return ruleSets;
         return ownRuleSets(*theItem);
     };
     if (dynamic_cast<TIBF_ClientInfo *>(theItem))
@@ -162,13 +166,12 @@ std::unique_ptr<JSONProgramExpressions> TExpressionEngine::GetItemSEpressions(
     Log(ltScriptInfo,
         QStringLiteral("GetItemSEpressions: getting scripts for ClassIdentifier (%1)")
             .arg(theItem->GetClassIdentifier()));
-    const Nullable<QString> programText = program ? program->AreaItemScripts() : Nullable<QString>();
-    if (!HasJSONProgramExpressions(programText)) {
+    auto result = programRuleSets(program ? program->AreaItemScripts() : Nullable<QString>());
+    if (!result) {
         Log(ltScriptInfo, QStringLiteral("GetItemSEpressions: using data from areaitem"));
         return ownRuleSets(*theItem);
     }
     Log(ltScriptInfo, QStringLiteral("GetItemSEpressions: should use data from program"));
-    auto result = JSONProgramExpressions::FromJSONString(programText.value());
     auto *item = dynamic_cast<TIBF_AreaItem *>(theItem);
     if (!item)
         throw Error(QStringLiteral("Invalid class type: %1 is no area item").arg(theItem->GetClassInfo().name()));
