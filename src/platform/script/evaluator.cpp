@@ -39,6 +39,23 @@ bool isComparison(BinaryOp op)
     return op >= BinaryOp::Equal;
 }
 
+bool fitsInt32(qint64 value)
+{
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+// div and mod of integers (y is neither 0 nor -1); 32-bit division where both fit, as it is much
+// faster than 64-bit division on many processors.
+qint64 quotient(qint64 x, qint64 y)
+{
+    return fitsInt32(x) && fitsInt32(y) ? qint32(x) / qint32(y) : x / y;
+}
+
+qint64 remainder(qint64 x, qint64 y)
+{
+    return fitsInt32(x) && fitsInt32(y) ? qint32(x) % qint32(y) : x % y;
+}
+
 // + - * div mod of two integers as binaryOperation computes them; false leaves overflow, division by
 // zero and the other operators to it.
 [[gnu::always_inline]] inline bool integerArithmetic(BinaryOp op, qint64 x, qint64 y, qint64 &result)
@@ -53,21 +70,16 @@ bool isComparison(BinaryOp op)
     case BinaryOp::IntDivide:
         if (y == 0 || y == -1)
             return false;
-        result = x / y;
+        result = quotient(x, y);
         return true;
     case BinaryOp::Modulo:
         if (y == 0 || y == -1)
             return false;
-        result = x % y;
+        result = remainder(x, y);
         return true;
     default:
         return false;
     }
-}
-
-bool fitsInt32(qint64 value)
-{
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
 }
 
 bool integerComparison(BinaryOp op, qint64 x, qint64 y)
@@ -800,12 +812,12 @@ namespace {
     case IntegerStepKind::IntDivide:
         if (y == 0 || y == -1)
             return false;
-        result = x / y;
+        result = quotient(x, y);
         return true;
     case IntegerStepKind::Modulo:
         if (y == 0 || y == -1)
             return false;
-        result = x % y;
+        result = remainder(x, y);
         return true;
     default:
         return false;

@@ -67,7 +67,8 @@ private:
     // having changed nothing, when an operand holds no integer or the arithmetic needs the general
     // rules (overflow, division by zero); `wide` tells Int64 as binaryOperation would type it.
     bool integerOperand(const Expr &expression, Frame &frame, qint64 &result, bool &wide);
-    bool runIntegerCode(const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide);
+    [[gnu::always_inline]] inline bool runIntegerCode(
+        const std::vector<IntegerStep> &code, Frame &frame, qint64 &result, bool &wide);
     [[gnu::always_inline]] inline bool integerStepOperand(
         const IntegerOperand &operand, Frame &frame, const qint64 *partials, qint64 &number, bool &wide);
     // The value of a literal, constant or plain variable without a copy; null for any other node.
