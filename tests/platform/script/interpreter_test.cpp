@@ -171,6 +171,12 @@ TEST_F(InterpreterTest, IntegerArithmeticOnVariablesTypesOverflowsAndFailsAsVari
         { "x mod y", Value(-7), Value(-1), ValueType::Int32, "0" },
         { "x div y", Value(-7), Value(2), ValueType::Int32, "-3" },
         { "x mod y", Value(-7), Value(2), ValueType::Int32, "-1" },
+        // Operands beyond 32 bits divide in full; an Int64 that fits keeps its type.
+        { "x div y", Value::int64(10000000000), Value(3), ValueType::Int64, "3333333333" },
+        { "x mod y", Value::int64(-10000000001), Value(7), ValueType::Int64, "-5" },
+        { "x div y", Value(7), Value::int64(-4294967296), ValueType::Int64, "0" },
+        { "x div y", Value(-2147483647 - 1), Value(2), ValueType::Int32, "-1073741824" },
+        { "x mod y", Value(-2147483647 - 1), Value::int64(3), ValueType::Int64, "-2" },
         { "x + y", Value(2), Value(QStringLiteral("5")), ValueType::Int32, "7" },
         { "x + y", Value(2.5), Value(1), ValueType::Double, "3.5" },
         { "x + y", Value(QStringLiteral("a")), Value(QStringLiteral("b")), ValueType::String, "ab" },
