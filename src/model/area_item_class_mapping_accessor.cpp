@@ -3,7 +3,6 @@
 #include "helpers/error.h"
 #include "model/bo_base_object.h"
 #include "model/reflection.h"
-#include "model/stored_names.h"
 
 namespace kirn {
 
@@ -13,7 +12,7 @@ TAreaItemClassMappingAccessor::TAreaItemClassMappingAccessor(
     if (!object)
         return;
     m_mapping = mappings.GetMapping(object->GetClassIdentifier());
-    m_isValidMapping = m_mapping && ClassNameOfStoredName(m_mapping->TargetType) == object->GetClassInfo().name();
+    m_isValidMapping = m_mapping && m_mapping->TargetClassName == object->GetClassInfo().name();
 }
 
 TAreaItemClassMappingAccessor::TAreaItemClassMappingAccessor(

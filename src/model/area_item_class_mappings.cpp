@@ -85,6 +85,7 @@ std::shared_ptr<TAreaItemClassMapping> defaultMapping(const QString &classIdenti
     mapping->ClassIdentifier = classIdentifier;
     mapping->MappingModul = QStringLiteral("Default");
     mapping->TargetType = targetType;
+    mapping->TargetClassName = ClassNameOfStoredName(targetType);
     return mapping;
 }
 
@@ -212,6 +213,7 @@ void TAreaItemClassMappings::Initialize(TVeltrinObjectManager &objectManager, co
             mapping->DisplayGroups = stored->DisplayGroups().split(QLatin1Char(','), Qt::SkipEmptyParts);
             mapping->ClassIdentifier = stored->ClassIdentifier();
             mapping->TargetType = targetType.isEmpty() ? QStringLiteral("ZAZ_AreaItem") : targetType;
+            mapping->TargetClassName = ClassNameOfStoredName(mapping->TargetType);
             for (TIBF_MappingProperty *storedProperty : stored->Properties()) {
                 const PropertyInfo *column = recordClass->FindProperty(storedProperty->ColumnName());
                 if (!column)

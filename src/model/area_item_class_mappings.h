@@ -69,6 +69,8 @@ public:
     QString ClassIdentifier;
     // "ZAZ_AreaItem", "ZAZ_ClientInfo", "ZAZ_BuildingInfo" or "ZAZ_ProjectInfo".
     QString TargetType;
+    // The class the target type names ("TIBF_AreaItem"), looked up once when the table is built.
+    QString TargetClassName;
     QString ControllableClassIdentifiers;
     // The columns the object hash reads, in order: those not excluded by the mapping or the model.
     std::vector<const PropertyInfo *> HashedProperties;

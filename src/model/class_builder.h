@@ -328,6 +328,8 @@ public:
         const FieldInfo *fieldInfo = addValueField<T>(member, field, std::move(memberSpecs));
         PropertyInfo::Access access;
         access.get = [field](const ReflectedObject &o) { return Value::of(static_cast<const C &>(o).*field); };
+        access.member
+            = [field](const ReflectedObject &o) -> const void * { return &(static_cast<const C &>(o).*field); };
         if (kind == SetterKind::Direct) {
             access.set = [field](ReflectedObject &o, const Value &v) { static_cast<C &>(o).*field = v.to<T>(); };
         } else if (kind != SetterKind::ReadOnly) {
@@ -440,6 +442,9 @@ public:
 
             PropertyInfo::Access access;
             access.get = fieldAccessGet(index, field);
+            access.member = [field, index](const ReflectedObject &o) -> const void * {
+                return &(static_cast<const C &>(o).*field)[index];
+            };
             if (kind == SetterKind::Direct) {
                 access.set = [field, index](ReflectedObject &o, const Value &v) {
                     (static_cast<C &>(o).*field)[index] = v.to<T>();

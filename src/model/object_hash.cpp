@@ -52,46 +52,132 @@ bool TakesPartInObjectHash(const PropertyInfo &property)
 
 namespace {
 
-void appendNumber(QByteArray &buffer, qint64 number)
+// The texts of the hashed types. A nullable without value adds nothing.
+void appendText(QByteArray &buffer, const QString &text)
 {
-    char text[24];
+    appendAscii(buffer, text);
+}
+
+void appendText(QByteArray &buffer, qint32 number)
+{
+    char text[16];
     buffer.append(text, std::to_chars(text, text + sizeof text, number).ptr - text);
 }
 
-// Appends the value's text; a nullable without value adds nothing.
+void appendText(QByteArray &buffer, double number)
+{
+    char text[kFloatTextCapacity];
+    buffer.append(text, FloatToAscii(number, text));
+}
+
+// A plain Boolean is written as its ordinal.
+void appendText(QByteArray &buffer, bool value)
+{
+    buffer.append(value ? '1' : '0');
+}
+
+// A nullable Boolean is written as the original's variant Boolean.
+void appendText(QByteArray &buffer, const Nullable<bool> &value)
+{
+    if (value.hasValue())
+        buffer.append(value.value() ? "-1" : "0");
+}
+
+template <typename T> void appendText(QByteArray &buffer, const Nullable<T> &value)
+{
+    if (value.hasValue())
+        appendText(buffer, value.value());
+}
+
+// Reads the member itself where the property has one, which saves a Value per column.
+template <typename T>
+bool appendMemberText(QByteArray &buffer, const PropertyInfo &property, const ReflectedObject &object)
+{
+    const T *member = property.memberOf<T>(object);
+    if (member)
+        appendText(buffer, *member);
+    return member != nullptr;
+}
+
+template <typename T>
+bool appendMemberText(QByteArray &buffer, const PropertyInfo &property, const ReflectedObject &object, bool nullable)
+{
+    return nullable ? appendMemberText<Nullable<T>>(buffer, property, object)
+                    : appendMemberText<T>(buffer, property, object);
+}
+
 void appendValueText(QByteArray &buffer, const PropertyInfo &property, const ReflectedObject &object)
 {
+    const TypeInfo &type = property.type();
+    const bool nullable = type.isNullable();
+    switch (type.kind()) {
+    case TypeInfo::Kind::Text:
+        if (appendMemberText<QString>(buffer, property, object, nullable))
+            return;
+        break;
+    case TypeInfo::Kind::Integer:
+        if (appendMemberText<qint32>(buffer, property, object, nullable))
+            return;
+        break;
+    case TypeInfo::Kind::Double:
+        if (appendMemberText<double>(buffer, property, object, nullable))
+            return;
+        break;
+    case TypeInfo::Kind::Boolean:
+        if (appendMemberText<bool>(buffer, property, object, nullable))
+            return;
+        break;
+    default:
+        break;
+    }
+
     const Value value = property.getValue(object);
     if (value.isEmpty())
         return;
-    const TypeInfo &type = property.type();
     switch (type.kind()) {
     case TypeInfo::Kind::Text:
-        appendAscii(buffer, value.toText());
+        appendText(buffer, value.toText());
         break;
     case TypeInfo::Kind::Integer:
-        appendNumber(buffer, value.toInt32());
+        appendText(buffer, value.toInt32());
         break;
-    case TypeInfo::Kind::Double: {
-        char text[kFloatTextCapacity];
-        buffer.append(text, FloatToAscii(value.toDouble(), text));
+    case TypeInfo::Kind::Double:
+        appendText(buffer, value.toDouble());
         break;
-    }
     case TypeInfo::Kind::Boolean:
-        // A nullable Boolean is written as the original's variant Boolean, a plain one as its ordinal.
-        if (type.isNullable())
-            buffer.append(value.toBool() ? "-1" : "0");
+        if (nullable)
+            appendText(buffer, Nullable<bool>(value.toBool()));
         else
-            buffer.append(value.toBool() ? '1' : '0');
+            appendText(buffer, value.toBool());
         break;
     case TypeInfo::Kind::DateTime:
         appendAscii(buffer, value.toDateTime().toText());
         break;
     case TypeInfo::Kind::Enumeration:
-        appendNumber(buffer, value.toEnum().ordinal);
+        appendText(buffer, qint32(value.toEnum().ordinal));
         break;
     default:
         break;
+    }
+}
+
+void appendObjectHashInput(QByteArray &buffer, const TBOBaseObject &object)
+{
+    const ClassInfo &objectClass = object.GetClassInfo();
+    if (objectClass.inheritsFrom(TIBF_AreaItem::staticClassInfo())) {
+        const TAreaItemClassMappingAccessor accessor(&object);
+        if (!accessor.IsValidMapping())
+            return;
+        for (const PropertyInfo *column : accessor.Mapping()->HashedProperties)
+            appendValueText(buffer, *column, object);
+        const auto &item = static_cast<const TIBF_AreaItem &>(object);
+        appendAscii(buffer, item.ClassIdentifier());
+        appendAscii(buffer, item.Name());
+        return;
+    }
+    for (const PropertyInfo *property : objectClass.properties()) {
+        if (TakesPartInObjectHash(*property))
+            appendValueText(buffer, *property, object);
     }
 }
 
@@ -100,23 +186,7 @@ void appendValueText(QByteArray &buffer, const PropertyInfo &property, const Ref
 QByteArray GetObjectHashInput(const TBOBaseObject &object)
 {
     QByteArray buffer;
-    buffer.reserve(1024);
-    const ClassInfo &objectClass = object.GetClassInfo();
-    if (objectClass.inheritsFrom(TIBF_AreaItem::staticClassInfo())) {
-        const TAreaItemClassMappingAccessor accessor(&object);
-        if (!accessor.IsValidMapping())
-            return buffer;
-        for (const PropertyInfo *column : accessor.Mapping()->HashedProperties)
-            appendValueText(buffer, *column, object);
-        const auto &item = static_cast<const TIBF_AreaItem &>(object);
-        appendAscii(buffer, item.ClassIdentifier());
-        appendAscii(buffer, item.Name());
-        return buffer;
-    }
-    for (const PropertyInfo *property : objectClass.properties()) {
-        if (TakesPartInObjectHash(*property))
-            appendValueText(buffer, *property, object);
-    }
+    appendObjectHashInput(buffer, object);
     return buffer;
 }
 
@@ -124,8 +194,23 @@ QString GetObjectHash(const TBOBaseObject &object)
 {
     if (object.GetClassInfo().inheritsFrom(TIBF_Area::staticClassInfo()))
         return QString();
-    const QByteArray digest = QCryptographicHash::hash(GetObjectHashInput(object), QCryptographicHash::Md5);
-    return QString::fromLatin1(digest.toHex().toUpper());
+    // Hashing is frequent (every save of an item, whole files on a rehash), on the main and the
+    // synchronisation thread: each thread reuses its input buffer and digest state.
+    thread_local QByteArray input;
+    thread_local QCryptographicHash md5(QCryptographicHash::Md5);
+    input.resize(0);
+    appendObjectHashInput(input, object);
+    md5.reset();
+    md5.addData(input);
+    const QByteArrayView digest = md5.resultView();
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    QString hash(digest.size() * 2, Qt::Uninitialized);
+    QChar *out = hash.data();
+    for (const char byte : digest) {
+        *out++ = QLatin1Char(hexDigits[(uchar(byte) >> 4) & 0xF]);
+        *out++ = QLatin1Char(hexDigits[uchar(byte) & 0xF]);
+    }
+    return hash;
 }
 
 } // namespace kirn

@@ -158,6 +158,8 @@ public:
     struct Access {
         std::function<Value(const ReflectedObject &)> get;
         std::function<void(ReflectedObject &, const Value &)> set; // none when read-only
+        // The member get reads, for properties that read a value member without a getter of their own.
+        std::function<const void *(const ReflectedObject &)> member;
     };
 
     PropertyInfo(QString name, const ClassInfo &owner, AttributeList attributes, const TypeInfo &type,
@@ -174,6 +176,17 @@ public:
     Value getValue(const ReflectedObject &object) const;
     // Writes through the setter rule; raises for a read-only property or a value of another type.
     void setValue(ReflectedObject &object, const Value &value) const;
+
+    // The member behind the property as its C++ type, for readers of many values that cannot
+    // afford a Value each (the object hash); none when T is not the property's type or the
+    // property computes its value. Raises like getValue for an object of another class.
+    template <typename T> const T *memberOf(const ReflectedObject &object) const
+    {
+        if (!m_access.member || &m_type != &TypeOf<T>())
+            return nullptr;
+        checkObject(object);
+        return static_cast<const T *>(m_access.member(object));
+    }
 
 private:
     const TypeInfo &m_type;

@@ -1,6 +1,7 @@
 #include "model/class_builder.h"
 
 #include "fixtures/qt_print.h"
+#include "model/ibf_area_item.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,26 @@ TEST(ReflectionTest, ValuesAreReadAndWrittenByName)
     children->appendObject(&grandChild);
     EXPECT_EQ(child.Children().count(), 1);
     EXPECT_THROW(children->appendObject(&base), Error);
+}
+
+TEST(ReflectionTest, ValueMembersAreReadInPlaceAsTheirOwnType)
+{
+    TTestBase base;
+    TTestChild child;
+    TIBF_AreaItem item;
+    const auto property
+        = [](const ReflectedObject &object, const char16_t *name) { return object.GetClassInfo().FindProperty(name); };
+    EXPECT_EQ(property(child, u"Width")->memberOf<Nullable<double>>(child), &child.Width());
+    EXPECT_EQ(property(child, u"NAME")->memberOf<Nullable<QString>>(child), &child.NAME());
+    EXPECT_EQ(property(base, u"Name")->memberOf<QString>(base), &base.Name());
+    EXPECT_EQ(property(child, u"Count")->memberOf<qint32>(child), &child.Count());
+    EXPECT_EQ(property(item, u"S100_3")->memberOf<Nullable<QString>>(item), &item.S100(3));
+    EXPECT_EQ(property(item, u"F12")->memberOf<Nullable<double>>(item), &item.F(12));
+    // Another type than the declared one, and a computed value, have no member to read.
+    EXPECT_EQ(property(child, u"Width")->memberOf<double>(child), nullptr);
+    EXPECT_EQ(property(child, u"Count")->memberOf<Nullable<qint32>>(child), nullptr);
+    EXPECT_EQ(property(child, u"Twice")->memberOf<Nullable<double>>(child), nullptr);
+    EXPECT_THROW(property(child, u"Count")->memberOf<qint32>(base), Error);
 }
 
 TEST(ReflectionTest, ParameterlessMethodsAreCalledByName)
