@@ -178,11 +178,9 @@ struct IntegerOperand {
     const Expr *expression = nullptr;
 };
 
-enum class IntegerStepKind : quint8 { Add, Subtract, Multiply, IntDivide, Modulo };
-
 // One operator of an integer expression; the steps run in order and the last one gives the result.
 struct IntegerStep {
-    IntegerStepKind kind;
+    BinaryOp op; // + - * div or mod
     IntegerOperand left;
     IntegerOperand right;
 };

@@ -796,36 +796,6 @@ bool Evaluator::integerOperand(const Expr &expression, Frame &frame, qint64 &res
     return !code.empty() && runIntegerCode(code, frame, result, wide);
 }
 
-namespace {
-
-// Combines two integers by an operator step; false leaves overflow and division by zero (or by -1,
-// which may overflow) to binaryOperation.
-[[gnu::always_inline]] inline bool combineIntegers(IntegerStepKind kind, qint64 x, qint64 y, qint64 &result)
-{
-    switch (kind) {
-    case IntegerStepKind::Add:
-        return !__builtin_add_overflow(x, y, &result);
-    case IntegerStepKind::Subtract:
-        return !__builtin_sub_overflow(x, y, &result);
-    case IntegerStepKind::Multiply:
-        return !__builtin_mul_overflow(x, y, &result);
-    case IntegerStepKind::IntDivide:
-        if (y == 0 || y == -1)
-            return false;
-        result = quotient(x, y);
-        return true;
-    case IntegerStepKind::Modulo:
-        if (y == 0 || y == -1)
-            return false;
-        result = remainder(x, y);
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool Evaluator::integerStepOperand(
     const IntegerOperand &operand, Frame &frame, const qint64 *partials, qint64 &number, bool &wide)
 {
@@ -864,7 +834,7 @@ bool Evaluator::runIntegerCode(const std::vector<IntegerStep> &code, Frame &fram
         qint64 y = 0;
         if (!integerStepOperand(step.left, frame, partials, x, anyWide)
             || !integerStepOperand(step.right, frame, partials, y, anyWide)
-            || !combineIntegers(step.kind, x, y, partials[n]))
+            || !integerArithmetic(step.op, x, y, partials[n]))
             return false;
         anyWide |= !fitsInt32(partials[n]);
     }

@@ -657,27 +657,17 @@ bool appendIntegerCode(const Expr &expression, std::vector<IntegerStep> &code, I
     if (expression.kind != ExprKind::Binary)
         return false;
     const auto &binary = static_cast<const BinaryExpr &>(expression);
-    IntegerStepKind kind;
     switch (binary.op) {
     case BinaryOp::Add:
-        kind = IntegerStepKind::Add;
-        break;
     case BinaryOp::Subtract:
-        kind = IntegerStepKind::Subtract;
-        break;
     case BinaryOp::Multiply:
-        kind = IntegerStepKind::Multiply;
-        break;
     case BinaryOp::IntDivide:
-        kind = IntegerStepKind::IntDivide;
-        break;
     case BinaryOp::Modulo:
-        kind = IntegerStepKind::Modulo;
         break;
     default:
         return false;
     }
-    IntegerStep step { kind, {}, {} };
+    IntegerStep step { binary.op, {}, {} };
     if (!appendIntegerCode(*binary.left, code, step.left) || !appendIntegerCode(*binary.right, code, step.right))
         return false;
     // Bounded, so that the evaluator keeps the partial results in a fixed array.
