@@ -1,7 +1,7 @@
 #include "app/controller_main.h"
 
-#include "app/control_mover.h"
-#include "app/rectangle.h"
+#include "app/controls/control_mover.h"
+#include "app/controls/rectangle.h"
 #include "app/view_main.h"
 #include "helpers/error.h"
 

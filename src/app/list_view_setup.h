@@ -3,7 +3,7 @@
 // round action buttons, or the home list's rows of height 120. Neither keeps the list control.
 #pragma once
 
-#include "app/alpha_color.h"
+#include "app/controls/alpha_color.h"
 
 #include <bitset>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 // after it was first shown, and maps the hardware back key and closing the window to "back".
 #pragma once
 
-#include "app/rectangle.h"
+#include "app/controls/rectangle.h"
 #include "app/screen_scale.h"
 #include "app/view_enum.h"
 

@@ -1,6 +1,6 @@
 #include "rules/conditional_appearance.h"
 
-#include "app/rectangle.h"
+#include "app/controls/rectangle.h"
 #include "helpers/error.h"
 #include "model/attributes.h"
 #include "model/editor_adapter.h"

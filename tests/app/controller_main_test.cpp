@@ -1,6 +1,6 @@
 #include "app/controller_main.h"
 
-#include "app/control_mover.h"
+#include "app/controls/control_mover.h"
 #include "app/view_main.h"
 #include "fixtures/test_main_view_application.h"
 #include "helpers/error.h"

@@ -1,6 +1,6 @@
 #include "rules/conditional_appearance.h"
 
-#include "app/rectangle.h"
+#include "app/controls/rectangle.h"
 #include "model/class_builder.h"
 #include "model/editor_adapter.h"
 

@@ -1,0 +1,62 @@
+#include "app/controls/navigation_header.h"
+
+#include "app/controls/rectangle.h"
+#include "app/controls/veltrin_image_button.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kirn {
+
+TNavigationHeader::TNavigationHeader(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(64);
+    Rectangle1 = new Rectangle(this);
+    auto *stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(Rectangle1, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 2, 8, 2);
+    stack->addLayout(row, 0, 0);
+
+    btnLeft = new TVeltrinImageButton(this);
+    btnLeft->setFixedSize(60, 60);
+    btnLeft->SetForegroundGlyph(QStringLiteral("T"));
+    btnRight = new TVeltrinImageButton(this);
+    btnRight->setFixedSize(60, 60);
+    btnRight->setText(QStringLiteral("Why is this locked?"));
+    btnRight->SetForegroundGlyph(QStringLiteral("O"));
+    btnRight->hide();
+    btnRight->setEnabled(false);
+
+    Layout1 = new QWidget(this);
+    auto *titles = new QVBoxLayout(Layout1);
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(0);
+    lblTitle = new QLabel(Layout1);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPixelSize(20);
+    lblTitle->setFont(titleFont);
+    lblSubTitle = new QLabel(Layout1);
+    lblSubSubTitle = new QLabel(Layout1);
+    lblSubSubTitle->hide();
+    titles->addWidget(lblTitle);
+    titles->addWidget(lblSubTitle);
+    titles->addWidget(lblSubSubTitle);
+
+    row->addWidget(btnLeft);
+    row->addWidget(Layout1, 1);
+    row->addWidget(btnRight);
+
+    btnLeft->SetBackgroundGlyphColor(0xFF009900);
+    btnLeft->SetMiddleGlyphColor(0xFF000000);
+    btnLeft->SetForegroundColor(0xFFFFFFFF);
+    Rectangle1->SetFill(0xFF009900);
+    SetFontColor(lblTitle, 0xFFEEEEEE);
+    SetFontColor(lblSubTitle, 0xFFD6EFD5);
+    SetFontColor(lblSubSubTitle, 0xFFD6EFD5);
+}
+
+} // namespace kirn

@@ -1,0 +1,11 @@
+#include "app/controls/shell_services.h"
+
+namespace kirn {
+
+ShellServices &GetShellServices()
+{
+    static ShellServices services;
+    return services;
+}
+
+} // namespace kirn
