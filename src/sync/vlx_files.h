@@ -1,0 +1,84 @@
+// The server's resources for the user's work: assigned files (list, download, upload), photos,
+// activity records and e-mails. Each object is made on a logged-in connection and must not
+// outlive it.
+#pragma once
+
+#include "sync/vlx_file_models.h"
+#include "sync/vlx_token.h"
+
+#include <QStringList>
+
+namespace kirn {
+
+class TIBF_File;
+
+class TVLXFiles {
+public:
+    explicit TVLXFiles(TVLXToken &session)
+        : fSession(session)
+    {
+    }
+
+    // Clears both lists, then fills the descriptors.
+    bool GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &errorText);
+    // Appends the whole body of the file's JSON object to `files`.
+    bool GetFile(const QString &fileID, const QString &fileType, int &statusCode, QString &errorText);
+    // Uploads the file when it is marked done or changed; `fileID` returns what the server names
+    // it ("ID" of the answer), else the file's own identifier without braces.
+    bool PostOrPutFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
+    // The upload of a file that failed before, kept aside by the server.
+    bool PutFailedFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
+
+    // "true" or "false" for the download of a file of this type.
+    QString MultiInstallerModeFor(const QString &fileType) const;
+
+    JsonArray<TVLXModel_FileDescriptor> fileDescriptors;
+    QStringList files;
+
+private:
+    bool upload(TIBF_File &file, bool failedBefore, int &statusCode, QString &errorText, QString &fileID);
+
+    TVLXToken &fSession;
+};
+
+class TVLXPhotos {
+public:
+    explicit TVLXPhotos(TVLXToken &session)
+        : fSession(session)
+    {
+    }
+    bool GetPhoto(const QString &photoURI, QString &errorText, QByteArray &bytes);
+    // 409 (the server has it already) counts as success.
+    bool PutPhoto(const QString &photoName, QString &errorText, const QByteArray &bytes);
+    bool PutPhotoZip(const QString &zipFilePath, QString &errorText);
+
+private:
+    TVLXToken &fSession;
+};
+
+class TVLXFileActivities {
+public:
+    explicit TVLXFileActivities(TVLXToken &session)
+        : fSession(session)
+    {
+    }
+    // Activity 0: downloaded to the device; 1: uploaded from it. Any failure returns false.
+    bool PutActivity(const QString &fileID, const QString &fileType, int activity, QString &errorText);
+
+private:
+    TVLXToken &fSession;
+};
+
+class TVLXEmails {
+public:
+    explicit TVLXEmails(TVLXToken &session)
+        : fSession(session)
+    {
+    }
+    bool PutEmail(const TVLXModel_Email &email, QString &errorText);
+
+private:
+    TVLXToken &fSession;
+};
+
+} // namespace kirn

@@ -1,0 +1,208 @@
+#include "sync/vlx_token.h"
+
+#include "helpers/log.h"
+#include "sync/sync_device.h"
+#include "sync/vlx_token_models.h"
+
+namespace kirn {
+
+namespace {
+
+const QByteArray kJsonContentType = "application/json";
+
+} // namespace
+
+const OrderedJson &TVLXRestResponse::JSONValue() const
+{
+    if (!m_json) {
+        auto parsed = OrderedJson::parse(RawBytes.constBegin(), RawBytes.constEnd(), nullptr, false);
+        m_json = std::make_unique<OrderedJson>(std::move(parsed));
+    }
+    return *m_json;
+}
+
+void TVLXRestResponse::Reset(int statusCode, const QString &statusText, const QString &statusLine, QByteArray body)
+{
+    StatusCode = statusCode;
+    StatusText = statusText;
+    StatusLine = statusLine;
+    RawBytes = std::move(body);
+    m_json.reset();
+}
+
+TVLXToken::TVLXToken(const QString &serverAddress, SyncDevice *device)
+    : m_baseURL(serverAddress)
+    , m_serviceURL(serverAddress + QStringLiteral("/vlx/v1/"))
+    , m_device(device ? device : &ApplicationSyncDevice())
+{
+    const QString certificateFile = m_device->TrustedCertificateFile();
+    if (!certificateFile.isEmpty()) {
+        m_clientSettings.extraCaCertificates = http::ReadPemCertificates(certificateFile, &m_certificateError);
+        if (!m_certificateError.isEmpty())
+            Log(ltExcept, m_certificateError);
+    }
+    Prepare("GET", QString());
+}
+
+TVLXToken::~TVLXToken() = default;
+
+void TVLXToken::Prepare(const QByteArray &method, const QString &resource)
+{
+    m_request.Method = method;
+    m_request.Resource = resource;
+    m_request.Params.clear();
+    m_request.Body.clear();
+    m_request.ContentType = kJsonContentType;
+    m_request.Accept.clear();
+}
+
+void TVLXToken::AddParam(const QString &name, const QString &value)
+{
+    m_request.Params.append({ name, value });
+}
+
+void TVLXToken::SetBody(const ReflectedObject &dto)
+{
+    SetBody(ObjectToJsonString(dto).toUtf8());
+}
+
+void TVLXToken::SetBody(const QByteArray &body, const QByteArray &contentType)
+{
+    m_request.Body = body;
+    m_request.ContentType = contentType;
+}
+
+QString TVLXToken::EncodedToken() const
+{
+    return http::EncodeQueryValue(fToken);
+}
+
+bool TVLXToken::Execute(QString &failure)
+{
+    QString url = m_serviceURL + m_request.Resource;
+    for (qsizetype i = 0; i < m_request.Params.size(); ++i) {
+        url += QLatin1Char(i == 0 ? '?' : '&');
+        url += http::EncodeQueryValue(m_request.Params.at(i).first) + QLatin1Char('=')
+            + http::EncodeQueryValue(m_request.Params.at(i).second);
+    }
+    http::Request request;
+    request.method = m_request.Method;
+    request.url = url;
+    request.body = m_request.Body;
+    // Only a request with a body says what its body is.
+    if (!m_request.Body.isEmpty() || m_request.Method == "POST" || m_request.Method == "PUT")
+        request.contentType = m_request.ContentType;
+    request.accept = m_request.Accept;
+    http::Response response = http::Send(request, m_clientSettings);
+    if (!response.answered) {
+        m_response.Reset(0, QString(), QString(), QByteArray());
+        failure = response.errorMessage;
+        return false;
+    }
+    m_response.Reset(response.statusCode, response.reasonPhrase, response.statusLine, std::move(response.body));
+    if (response.statusCode >= 500) {
+        failure = response.statusLine;
+        return false;
+    }
+    return true;
+}
+
+bool ExecuteReporting(TVLXToken &session, QString &errorText, bool withBody)
+{
+    QString failure;
+    if (session.Execute(failure))
+        return true;
+    errorText = kExceptionPrefix + failure;
+    if (withBody)
+        errorText += session.restResponse().Content();
+    return false;
+}
+
+bool ConventionResult(int statusCode, QString &errorText)
+{
+    errorText = statusCode == 401 ? kInvalidCredentialsText : QString();
+    return false;
+}
+
+bool TVLXToken::GetToken(const QString &userName, const QString &password, int &statusCode, QString &errorText)
+{
+    errorText.clear();
+    fToken.clear();
+    Prepare("POST", QStringLiteral("Tokens/Token"));
+    TVLXModel_TokenRequestCredentials credentials;
+    credentials.userName = userName;
+    credentials.passWord = password;
+    SetBody(credentials);
+    QString failure;
+    if (!Execute(failure)) {
+        errorText = kExceptionPrefix + failure;
+        return false;
+    }
+    statusCode = m_response.StatusCode;
+    if (statusCode != 200)
+        return ConventionResult(statusCode, errorText);
+    if (!m_response.IsJSONObject())
+        return false;
+    TVLXModel_Token answer;
+    JsonToObject(m_response.JSONValue(), answer);
+    fToken = answer.token;
+    fUserID = answer.userID;
+    fFullName = answer.fullName;
+    return true;
+}
+
+bool TVLXToken::DeleteToken()
+{
+    Prepare("DELETE", QStringLiteral("Tokens/Token"));
+    AddParam(QStringLiteral("accessToken"), fToken);
+    QString failure;
+    return Execute(failure) && m_response.StatusCode == 200;
+}
+
+bool TVLXToken::GetUser(int &statusCode, QString &errorText)
+{
+    errorText.clear();
+    Prepare("GET", QStringLiteral("Users/User"));
+    AddParam(QStringLiteral("accessToken"), fToken);
+    AddParam(QStringLiteral("id"), fUserID);
+    QString failure;
+    if (!Execute(failure)) {
+        errorText = kExceptionPrefix + failure;
+        return false;
+    }
+    statusCode = m_response.StatusCode;
+    if (statusCode == 404) {
+        errorText = QStringLiteral("Username data not found!");
+        return false;
+    }
+    if (statusCode != 200)
+        return ConventionResult(statusCode, errorText);
+    if (!m_response.IsJSONObject())
+        return false;
+    auto user = std::make_unique<TVLXModel_User>();
+    JsonToObject(m_response.JSONValue(), *user);
+    fUser = std::move(user);
+    return true;
+}
+
+bool TVLXToken::UpdateUser(int &statusCode, QString &errorText)
+{
+    errorText.clear();
+    if (!GetUser(statusCode, errorText))
+        return false;
+    fUser->ExternalSystemUserID = m_device->ExternalSystemUserID();
+    Prepare("POST", QStringLiteral("Users/User?accessToken=%1").arg(EncodedToken()));
+    SetBody(*fUser);
+    QString failure;
+    if (!Execute(failure)) {
+        errorText = kExceptionPrefix + failure;
+        return false;
+    }
+    statusCode = m_response.StatusCode;
+    if (statusCode != 200)
+        return ConventionResult(statusCode, errorText);
+    m_device->ExternalSystemUserIDWritten();
+    return true;
+}
+
+} // namespace kirn

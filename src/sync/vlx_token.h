@@ -1,0 +1,134 @@
+// The connection to the organisation's REST service below "<server address>/vlx/v1/": login,
+// logout and the user's profile, and the one request and response that every resource class
+// created on the connection sends through. One thread at a time uses a connection.
+#pragma once
+
+#include "model/json/json_marshaller.h"
+#include "model/json/vlx_model_user.h"
+#include "platform/http/http_client.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace kirn {
+
+class SyncDevice;
+
+// The request being prepared: method, resource path (relative to the service address, for POST
+// and PUT with its query), query parameters of GET and DELETE in order, and the body.
+struct TVLXRestRequest {
+    QByteArray Method;
+    QString Resource;
+    QList<QPair<QString, QString>> Params;
+    QByteArray Body;
+    QByteArray ContentType;
+    QByteArray Accept;
+};
+
+// The answer to the last request.
+class TVLXRestResponse {
+public:
+    int StatusCode = 0;
+    QString StatusText;
+    QString StatusLine;
+    QByteArray RawBytes;
+
+    // The body as text (UTF-8).
+    QString Content() const { return QString::fromUtf8(RawBytes); }
+    // The body parsed as JSON; discarded when it is not JSON. Parsed once per answer.
+    const OrderedJson &JSONValue() const;
+    bool IsJSONObject() const { return JSONValue().is_object(); }
+    bool IsJSONArray() const { return JSONValue().is_array(); }
+
+    void Reset(int statusCode, const QString &statusText, const QString &statusLine, QByteArray body);
+
+private:
+    mutable std::unique_ptr<OrderedJson> m_json;
+};
+
+// The error texts every call shares.
+inline const QString kInvalidCredentialsText = QStringLiteral("Username or Password is invalid!");
+inline const QString kExceptionPrefix = QStringLiteral("Exception: ");
+
+class TVLXToken {
+public:
+    // `device` answers what the calls read of the device; none: the running program's.
+    explicit TVLXToken(const QString &serverAddress, SyncDevice *device = nullptr);
+    ~TVLXToken();
+    TVLXToken(const TVLXToken &) = delete;
+    TVLXToken &operator=(const TVLXToken &) = delete;
+
+    bool GetToken(const QString &userName, const QString &password, int &statusCode, QString &errorText);
+    // True exactly when the server answered 200; the token is kept either way.
+    bool DeleteToken();
+    bool GetUser(int &statusCode, QString &errorText);
+    bool UpdateUser(int &statusCode, QString &errorText);
+
+    const QString &Token() const { return fToken; }
+    const QString &UserOID() const { return fUserID; }
+    const QString &FullName() const { return fFullName; }
+    TVLXModel_User *User() const { return fUser.get(); }
+    const QString &baseURL() const { return m_baseURL; }
+    const QString &serviceURL() const { return m_serviceURL; }
+
+    // ---- shared by the resource classes ----
+
+    // Sets method and resource anew and removes parameters, body and accept header of the last
+    // call; the content type returns to "application/json".
+    void Prepare(const QByteArray &method, const QString &resource);
+    // A query parameter of a GET or DELETE, encoded when sent.
+    void AddParam(const QString &name, const QString &value);
+    void SetBody(const ReflectedObject &dto);
+    void SetBody(const QByteArray &body, const QByteArray &contentType = "application/json");
+    // The token as it goes into a path's query text.
+    QString EncodedToken() const;
+    // Sends the prepared request and waits. False when no answer arrived or its status is 500 or
+    // above; `failure` is then the client's message or the answer's status line.
+    bool Execute(QString &failure);
+
+    TVLXRestRequest &restRequest() { return m_request; }
+    const TVLXRestResponse &restResponse() const { return m_response; }
+    SyncDevice &Device() const { return *m_device; }
+    // Time-outs and trusted certificates of the HTTP client.
+    http::ClientSettings &ClientSettings() { return m_clientSettings; }
+
+private:
+    QString fToken;
+    QString fUserID;
+    QString fFullName;
+    std::unique_ptr<TVLXModel_User> fUser;
+    QString m_baseURL;
+    QString m_serviceURL;
+    SyncDevice *m_device;
+    http::ClientSettings m_clientSettings;
+    QString m_certificateError;
+    TVLXRestRequest m_request;
+    TVLXRestResponse m_response;
+};
+
+// The result of a status below 500 that the operation does not handle itself: false, with the
+// invalid-credentials text for 401 and an empty text otherwise.
+bool ConventionResult(int statusCode, QString &errorText);
+
+// Sends the session's prepared request; when no answer arrived or its status is 500 or above,
+// sets the error text to "Exception: ", the client's message or the status line and, with
+// `withBody`, the answer's body text, and returns false.
+bool ExecuteReporting(TVLXToken &session, QString &errorText, bool withBody);
+
+// Reads every element of a JSON array into a new record appended to `list`; false (and the list
+// left empty) when the JSON is not an array. An element that is not an object raises.
+template <typename T> bool ReadListAnswer(const OrderedJson &json, JsonArray<T> &list)
+{
+    list.clear();
+    if (!json.is_array())
+        return false;
+    for (const OrderedJson &element : json)
+        JsonToObject(element, list.appendNew());
+    return true;
+}
+
+} // namespace kirn
