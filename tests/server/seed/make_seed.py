@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Writes the test server's organisation into this folder (standard library only):
+
+users.json, value_list_types.json, value_list_items.json, mapping_groups.json, catalog_items.json,
+catalog.zip (one CSV per item class and "searchIndex.csv"), programs.json with programs/*.json,
+files.json with files/*.json (object-graph JSON of whole files) and photos/*.png (photos, signed
+pages and logos).
+
+Site-assessment dates are relative: "siteAssessmentInDays" of files.json makes the server send
+today plus so many days; null makes it send a date before 26 September 1902 (an unset date).
+
+Usage: make_seed.py  (run from anywhere; the output is committed beside the script)
+"""
+import csv
+import io
+import json
+import os
+import shutil
+import struct
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ORG = "{0A000000-0000-4000-8000-00000000000A}"
+INSTALLER = "u-installer-1"
+INSPECTOR = "u-inspector-2"
+PROGRAM_LIGHTING = "{B0000000-0000-4000-8000-0000000000B1}"
+PROGRAM_COMFORT = "{B0000000-0000-4000-8000-0000000000B2}"
+CLASSES = ["Lamp", "Fixture", "OccupancySensor", "Heater"]
+
+
+def write_json(name, value):
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        json.dump(value, out, indent=1, ensure_ascii=False)
+        out.write("\n")
+
+
+def png(width, height, rgb):
+    """A small solid-colour PNG."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def profile(user_id, user_name, full_name, role):
+    return {"userName": user_name, "fullName": full_name, "address": "12 Main Street", "zip": "02110",
+            "email": user_name + "@example.org", "phone1": "555-0100", "phone2": "", "fax": "",
+            "organization": "Northwind Efficiency", "city": "Boston", "state": "MA", "organizationID": ORG,
+            "role": role, "appContainer": "field", "ExternalSystemUserID": "", "ExternalSystemUserPWD": "",
+            "id": user_id}
+
+
+def users():
+    return [
+        {"userName": "ina.installer", "password": "Install&Pass+1", "profile":
+            profile(INSTALLER, "ina.installer", "Ina Installer", "Installer")},
+        {"userName": "ivo.inspector", "password": "Inspect/Pass=2", "profile":
+            profile(INSPECTOR, "ivo.inspector", "Ivo Inspector", "Inspector")},
+    ]
+
+
+def value_lists():
+    types = [
+        {"ClassIdentifier": "VL_LampType", "ColumnName": "StringValue", "DataType": "String"},
+        {"ClassIdentifier": "VL_Wattage", "ColumnName": "FloatValue", "DataType": "Double"},
+        {"ClassIdentifier": "VL_Stories", "ColumnName": "IntegerValue", "DataType": "Integer"},
+    ]
+
+    def item(cls, n, s=None, f=None, i=None):
+        return {"ClassIdentifier": cls, "organizationID": ORG, "id": "%s-%d" % (cls, n),
+                "StringValue": s or "", "FloatValue": f, "IntegerValue": i}
+    items = {
+        "VL_LampType": [item("VL_LampType", 1, s="LED"), item("VL_LampType", 2, s="T8 fluorescent"),
+                        item("VL_LampType", 3, s="Halogen")],
+        "VL_Wattage": [item("VL_Wattage", 1, f=9.5), item("VL_Wattage", 2, f=32.0), item("VL_Wattage", 3, f=None)],
+        "VL_Stories": [item("VL_Stories", 1, i=1), item("VL_Stories", 2, i=2), item("VL_Stories", 3, i=3)],
+    }
+    return types, items
+
+
+def mapping_groups():
+    def prop(name, column, data_type, group, value_list=""):
+        return {"Name": name, "ColumnName": column, "DataType": data_type, "DisplayGroup": group,
+                "ValueListClassType": value_list, "AllowManualVLEntries": False, "IsReadOnly": False}
+
+    def mapping(cls, is_control, properties):
+        return {"TargetType": "AreaItem", "ClassIdentifier": cls, "DisplayGroups": "General;Energy",
+                "IsControl": is_control, "Properties": properties}
+    return [
+        {"MappingModule": "Lighting", "ClassMappings": [
+            mapping("Lamp", False, [prop("Lamp type", "S100_1", "String", "General", "VL_LampType"),
+                                    prop("Wattage", "F1", "Double", "Energy", "VL_Wattage")]),
+            mapping("Fixture", False, [prop("Lamps per fixture", "I1", "Integer", "General")]),
+            mapping("OccupancySensor", True, [prop("Controlled watts", "F1", "Double", "Energy")]),
+        ]},
+        {"MappingModule": "HVAC", "ClassMappings": [
+            mapping("Heater", False, [prop("Capacity", "F1", "Double", "Energy"),
+                                      prop("Stories served", "I1", "Integer", "General", "VL_Stories")]),
+        ]},
+    ]
+
+
+def catalog():
+    rows = {}
+    for c, cls in enumerate(CLASSES):
+        rows[cls] = [{"id": "{C%07X-0000-4000-8000-%012X}" % (c, n), "Name": "%s model %d" % (cls, n),
+                      "MaterialCost": 10.0 * (n + 1), "LaborCost": 5.0 * n} for n in range(3)]
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for cls, items in rows.items():
+            text = io.StringIO()
+            writer = csv.writer(text, lineterminator="\r\n")
+            writer.writerow(["ID", "Name", "MaterialCost", "LaborCost"])
+            for row in items:
+                writer.writerow([row["id"], row["Name"], row["MaterialCost"], row["LaborCost"]])
+            z.writestr(cls + ".csv", text.getvalue().encode("utf-8"))
+        index = io.StringIO()
+        writer = csv.writer(index, lineterminator="\r\n")
+        for cls, items in rows.items():
+            for row in items:
+                writer.writerow([row["Name"].lower(), cls, row["id"], cls == "OccupancySensor", row["Name"],
+                                 "h-" + row["id"][1:9], False, "", True, False, False])
+        z.writestr("searchIndex.csv", b"\xef\xbb\xbf" + index.getvalue().encode("utf-8"))
+    return rows, archive.getvalue()
+
+
+def measures(program_id):
+    return {"items": [
+        {"id": "{D0000000-0000-4000-8000-0000000000%02X}" % n, "templateMeasureID": "", "collectorMeasureID": "",
+         "programID": program_id, "title": title, "description": title + " for the whole building",
+         "preCondition": "", "postCondition": "", "uniqueMeasureCode": code, "userRemark": "", "measureType": "0"}
+        for n, (title, code) in enumerate([("LED retrofit", "LR-1"), ("Occupancy controls", "OC-1")])]}
+
+
+def program(program_id, title, utility, logo, multi_installer):
+    flags = {"evaluateOnFT" + kind: True for kind in [
+        "SiteAssessmentData", "ProposalData", "InstallationData", "VerificationData",
+        "SiteAssessmentDataNoTransformations", "InstallationDataNoTransformations",
+        "VerificationDataNoTransformations", "CallbackNoTransformations", "MonitorInspection"]}
+    rule_set = dict({"importBasicFileData": True, "importCompleteFileData": False, "isJSONResult": False,
+                     "isStoreResultInItem": True, "jsonResultPropertyName": "", "evaluateOnAddToArea": True,
+                     "evaluateOnItemInfoButton": False, "evaluateOnItemInfoButtonText": "",
+                     "evaluateOnItemInfoClose": True, "evaluateOnProposalCalculation": False,
+                     "evaluateOnItemInfoPropertyChange": True, "evaluateOnIsCompleteQuery": False,
+                     "evaluateOnBeforeItemDeleting": False, "evaluateOnItemInfoOpen": False}, **flags)
+    rule_set.update({"classIdentifier": "Lamp", "isExisting": True, "_expressions": [], "_scriptExpressions": [
+        {"version": "1", "script": "begin\n  Result := 'LED';\nend.", "resultStoragePropertyName": "S100_1"}]})
+    return {
+        "title": title, "description": title + " program", "AllowedActionList": "Add;Edit;Delete",
+        "ProgramOptions": "", "EnergySavingParameters": "",
+        "permissions": {"moduleNames": ["Lighting", "HVAC"], "areaItemTypes": CLASSES, "areaItemProperties": []},
+        "valueListValues": {"items": [{"ValueListTypeName": "VL_LampType", "Values": ["LED", "Halogen"]}]},
+        "valueListOverrideManualEntries": {"items": [{"ValueListTypeName": "VL_Wattage", "value": True}]},
+        "measures": measures(program_id),
+        "isMultiFamily": False,
+        "fundingSources": {"fundingSources": [{"id": "FS-1", "name": utility + " rebate", "costItems": [
+            {"id": "CI-1", "catalogItemID": "{C0000000-0000-4000-8000-000000000001}", "productCode": "LED-9",
+             "materialPrice": 12.5, "installationPrice": 8.0, "measureCode": "LR-1"}]}]},
+        "reports": {"reports": [{"id": "R-1", "title": "Proposal summary",
+                                 "content": "<html><body><h1>Proposal</h1></body></html>"}]},
+        "classIdentifiers": {"items": CLASSES},
+        "signableDocuments": {"documents": [{"id": "SD-1", "title": "Work authorization", "docType": "image",
+                                             "content": "", "isRequired": True}]},
+        "useFundingSourceFilteringForExistingItems": False,
+        "IsMultiInstallerMode": multi_installer, "UsesRecommendations": True,
+        "BuildingInfoClassIDForNewFiles": "BuildingInfo", "ClientInfoClassIDForNewFiles": "ClientInfo",
+        "FilterColumn": "", "TaxInstallation": 0.0, "TaxMaterial": 6.25,
+        "TaxInstallationExpression": "", "TaxMaterialExpression": "", "BuildingInfoFlags": "",
+        "ProgramLookupTables": "", "IsHideOperatingScheduleFunctionality": False,
+        "Logos": {"items": [{"utilityName": utility, "logoFilename": logo}]},
+        "AuditScriptItems": {"scripts": [dict({"version": "1", "order": 1, "script": "begin\nend.",
+                                               "title": "Walk the building", "scriptID": "AS-1"}, **flags)]},
+        "ClientInfoScripts": {"items": []}, "BuildingInfoScripts": {"items": []},
+        "AreaItemScripts": {"items": [rule_set]}, "ProjectInfoScripts": {"items": []},
+    }
+
+
+class Graph:
+    """Numbers objects of one object-graph document."""
+
+    def __init__(self):
+        self.next = 0
+
+    def obj(self, typename, members):
+        self.next += 1
+        value = {"$typename": typename, "$id": self.next}
+        value.update(members)
+        return value
+
+
+def case_file(n, file_id, file_type, program_id, photos):
+    g = Graph()
+    root = g.obj("ZAZ_File", {"$selfcontained": True})
+    root_id = root["$id"]
+    areas = []
+    for a, area_name in enumerate(["Lobby", "Office"]):
+        area_key = "{A%07d-0000-4000-8000-%012d}" % (n, a)
+        area = g.obj("ZAZ_Area", {"ID": area_key, "Name": area_name, "AreaCount": 1, "File": {"$ref": root_id}})
+        items = []
+        for i, cls in enumerate(CLASSES[:2] if a == 0 else CLASSES[2:]):
+            items.append(g.obj("ZAZ_AreaItem", {
+                "ID": "{E%07d-%04d-4000-8000-%012d}" % (n, a, i), "Name": "%s %d" % (cls, i + 1),
+                "ClassIdentifier": cls, "ItemCount": 2 + i, "MaterialCost": 20.0, "LaborCost": 10.0,
+                "Operating_Schedule": 3000.0, "Operating_ScheduleInPeak": 1200.0,
+                "AreaItemHashID": "h%d%d%d" % (n, a, i), "Area": {"$ref": area["$id"]}}))
+        area["AreaItems"] = items
+        areas.append(area)
+    notes = {"photoNotes": [{"hash": "h%d00" % n, "text": "Lamp nameplate", "photoPath": "portal://" + photos[0],
+                             "isRecommendation": False}],
+             "textNotes": [{"hash": "h%d00" % n, "text": "Ballast hums"}]}
+    documents = {"documents": [{"name": "Work authorization", "pages": ["portal://" + photos[1]],
+                                "isStoredAsPhotos": True, "isPDF": False}]}
+    root.update({
+        "ID": file_id, "FileID": "NW-%04d" % (1000 + n), "FileType": file_type, "FileState": "InProgress",
+        "Areas": areas,
+        "AreaItemNotes": json.dumps(notes), "FileNotes": json.dumps({"photoNotes": [], "textNotes": [
+            {"hash": "", "text": "Customer asks for a quote before June"}]}),
+        "SignableDocuments": json.dumps(documents),
+        "Program": g.obj("ZAZ_Program", {"ID": program_id}),
+    })
+    return root
+
+
+def files():
+    specs = [
+        # file type, program, assigned users, site assessment in days (None: unset), locked
+        ("SiteAssessmentData", PROGRAM_LIGHTING, [INSTALLER, INSPECTOR], -30, False),
+        ("InstallationData", PROGRAM_LIGHTING, [INSTALLER], 1, False),
+        ("MonitorInspection", PROGRAM_COMFORT, [INSPECTOR], 3, False),
+        ("SiteAssessmentData", PROGRAM_COMFORT, [INSTALLER, INSPECTOR], None, True),
+    ]
+    entries = []
+    documents = {}
+    for n, (file_type, program_id, assigned, days, locked) in enumerate(specs, start=1):
+        file_id = "F%07d-0000-4000-8000-%012d" % (n, n)
+        photos = ["file%d_nameplate.png" % n, "file%d_signed_page.png" % n]
+        documents["file%d.json" % n] = case_file(n, "{" + file_id + "}", file_type, program_id, photos)
+        entries.append({
+            "file": "file%d.json" % n, "assignedTo": assigned, "locked": locked, "siteAssessmentInDays": days,
+            "photos": photos,
+            "descriptor": {
+                "id": file_id,
+                "fileInfo": {"fileId": file_id, "fileType": file_type, "fileState": "InProgress",
+                             "lastUpdated": "2026-11-02T09:30:00.000Z", "owner": {"userID": assigned[0]},
+                             "AssignedTo": [{"userID": u} for u in assigned],
+                             "VisibleTo": [{"userID": u} for u in assigned], "SiteAssessmentDate": ""},
+                "programID": program_id,
+                "clientInfo": {"company": "Client %d Ltd" % n, "street": "%d Harbor Road" % n, "state": "MA",
+                               "city": "Salem", "zip": "01970"},
+                "fileStatistics": {"areaCount": 2, "areaItemCount": 2, "AuditEnergyUsageElectricity": 12000.0 * n,
+                                   "AuditEnergyUsageOil": 0.0, "AuditEnergyUsageGas": 300.0,
+                                   "AuditEnergyUsageWater": 0.0},
+                "buildingInfo": {"BuildingType": "Office", "FacilityLabel": "Main", "TotalArea": 1500.0,
+                                 "YearBuilt": 1978, "BuildingStatus": "Occupied", "ProposedPowerDensities": [],
+                                 "RealPowerDensities": [{"Tag": "Office", "Value": 1.1}]},
+                "utilities": [{"name": "Electric account", "fuelType": "Electricity", "cost": 0.21,
+                               "usage": 12000.0}],
+                "proposals": [],
+                "documents": [{"name": "Work authorization", "pages": ["portal://" + photos[1]],
+                               "isSigned": False, "numberOfPages": 1}],
+            }})
+    return entries, documents
+
+
+def main():
+    for folder in ["programs", "files", "photos"]:
+        shutil.rmtree(os.path.join(HERE, folder), ignore_errors=True)
+    write_json("users.json", users())
+    types, items = value_lists()
+    write_json("value_list_types.json", types)
+    write_json("value_list_items.json", items)
+    write_json("mapping_groups.json", mapping_groups())
+    rows, archive = catalog()
+    write_json("catalog_items.json", rows)
+    with open(os.path.join(HERE, "catalog.zip"), "wb") as out:
+        out.write(archive)
+    write_json("programs/lighting.json",
+               program(PROGRAM_LIGHTING, "Small Business Lighting", "Northwind Power", "northwind_power.png", True))
+    write_json("programs/comfort.json",
+               program(PROGRAM_COMFORT, "Home Comfort", "Bay Gas", "bay_gas.png", False))
+    write_json("programs.json", [
+        {"descriptor": {"id": PROGRAM_LIGHTING, "title": "Small Business Lighting",
+                        "description": "Lighting retrofits for small businesses"},
+         "file": "lighting.json", "assignedTo": [INSTALLER, INSPECTOR]},
+        {"descriptor": {"id": PROGRAM_COMFORT, "title": "Home Comfort", "description": "Heating and insulation"},
+         "file": "comfort.json", "assignedTo": [INSTALLER, INSPECTOR]},
+    ])
+    entries, documents = files()
+    write_json("files.json", entries)
+    for name, document in documents.items():
+        write_json("files/" + name, document)
+    os.makedirs(os.path.join(HERE, "photos"), exist_ok=True)
+    colours = [(200, 40, 40), (40, 160, 60), (40, 60, 200), (220, 180, 30)]
+    for n, entry in enumerate(entries):
+        for p, name in enumerate(entry["photos"]):
+            with open(os.path.join(HERE, "photos", name), "wb") as out:
+                out.write(png(8 + p, 6, colours[n]))
+    for name, colour in [("northwind_power.png", (0, 90, 160)), ("bay_gas.png", (240, 120, 0))]:
+        with open(os.path.join(HERE, "photos", name), "wb") as out:
+            out.write(png(16, 8, colour))
+
+
+if __name__ == "__main__":
+    main()
