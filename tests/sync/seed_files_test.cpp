@@ -1,0 +1,52 @@
+// The test server's seeded files are object-graph documents the system itself can read: each one
+// goes into an empty local store with its areas and items.
+#include "fixtures/store_folder.h"
+#include "helpers/guid_text.h"
+#include "model/ibf_area.h"
+#include "model/ibf_file.h"
+#include "model/model_registration.h"
+#include "orm/json_value.h"
+#include "orm/object_graph_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace kirn {
+namespace {
+
+TEST(SeedFilesTest, EverySeededFileReadsIntoAnEmptyStore)
+{
+    RegisterModelClasses();
+    const QDir files(QStringLiteral(KIRN_TEST_SERVER_SEED "/files"));
+    const QStringList names = files.entryList({ QStringLiteral("*.json") });
+    ASSERT_EQ(names.size(), 4);
+    for (const QString &name : names) {
+        StoreFolder folder;
+        TLocalDatabase store(folder.setup);
+        QFile file(files.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto json = ParseJson(file.readAll());
+        ASSERT_TRUE(json) << name.toStdString();
+        TVeltrinJsonDeserializer reader;
+        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
+            const QUuid key = TextToGuid(id);
+            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
+                return found;
+            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
+            c.keyField()->setValue(*entity, Value::guid(key));
+            store.ObjectManager()->VeltrinSaveWithID(entity);
+            return entity;
+        });
+        auto *read = dynamic_cast<TIBF_File *>(reader.FromJson(*json, TIBF_File::staticClassInfo()));
+        ASSERT_TRUE(read) << name.toStdString();
+        store.ObjectManager()->Flush();
+        ASSERT_EQ(read->Areas().count(), 2) << name.toStdString();
+        EXPECT_EQ(read->Areas().at(0)->AreaItems().count(), 2) << name.toStdString();
+        EXPECT_FALSE(read->SignableDocuments().valueOrDefault().isEmpty());
+    }
+}
+
+} // namespace
+} // namespace kirn

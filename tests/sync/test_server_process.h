@@ -1,0 +1,39 @@
+// The project's test server as a child process on a port of its own, with the test resources
+// ("/_test/faults", "/_test/requests", "/_test/state") at hand.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kirn {
+
+class TestServerProcess {
+public:
+    // Starts the server (extra arguments such as "--tls CERT KEY") and waits for its address.
+    explicit TestServerProcess(const QStringList &extraArguments = {});
+    ~TestServerProcess();
+
+    bool isListening() const { return m_port > 0; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT" (https with TLS).
+    QString url() const;
+
+    // Adds an injected answer (members of "/_test/faults": method, path, status, body,
+    // bodyBase64, delayMs, cutAfter, times).
+    void addFault(const nlohmann::json &fault);
+    std::vector<nlohmann::json> requests();
+    void clearRequests();
+    nlohmann::json state();
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+    bool m_tls = false;
+};
+
+} // namespace kirn
