@@ -64,5 +64,38 @@ TEST(VeltrinNumberBoxTest, ReturnRaisesTheEventAndTheTypedTextIsReadAsANumber)
     EXPECT_EQ(calls, 1);
 }
 
+
+// Typed numbers come back as the doubles typed: no rounding to a few decimals, no single
+// precision, no clamping to a small default range.
+TEST(VeltrinNumberBoxTest, TypedNumbersAreKeptAsTheDoublesTyped)
+{
+    const struct {
+        bool integer;
+        QString typed;
+        double value;
+        QString shown;
+    } cases[] = {
+        { false, QStringLiteral("1234.56"), 1234.56, QStringLiteral("1234.56") },
+        { false, QStringLiteral("123456789"), 123456789.0, QStringLiteral("123456789") },
+        { false, QStringLiteral("-0.000125"), -0.000125, QStringLiteral("-0.000125") },
+        { false, QStringLiteral("25000000000"), 25e9, QStringLiteral("25000000000") },
+        // An integer box takes no decimal point.
+        { true, QStringLiteral("7.6"), 76.0, QStringLiteral("76") },
+        { true, QStringLiteral("123456789"), 123456789.0, QStringLiteral("123456789") },
+    };
+    for (const auto &c : cases) {
+        TVeltrinNumberBox box;
+        box.SetValueTypeInteger(c.integer);
+        box.show();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.GetRealValue(), c.value) << c.typed.toStdString();
+        EXPECT_EQ(box.value(), c.value) << c.typed.toStdString();
+        box.setValue(c.value);
+        EXPECT_EQ(box.text(), c.shown) << c.typed.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kirn
