@@ -1,4 +1,5 @@
-// A filled rectangle with an optional stroke on chosen sides: the background of frames and bars.
+// A filled rectangle with an optional stroke on chosen sides and optional round corners: the
+// background of frames and bars, and the validation frame of editor lines.
 #pragma once
 
 #include "app/controls/alpha_color.h"
@@ -18,6 +19,11 @@ public:
     // A stroke of one pixel on the given sides (none: no stroke).
     void SetStroke(TAlphaColor color, Qt::Edges sides);
     Qt::Edges StrokeSides() const { return m_sides; }
+    qreal StrokeThickness() const { return m_thickness; }
+    void SetStrokeThickness(qreal thickness);
+    // Rounds all four corners; a rounded rectangle draws its stroke all around when it has sides.
+    qreal CornerRadius() const { return m_radius; }
+    void SetCornerRadius(qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,6 +32,8 @@ private:
     TAlphaColor m_fill = 0xFFFFFFFF;
     TAlphaColor m_stroke = 0;
     Qt::Edges m_sides;
+    qreal m_thickness = 1;
+    qreal m_radius = 0;
 };
 
 } // namespace kirn

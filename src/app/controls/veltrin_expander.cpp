@@ -1,8 +1,8 @@
 #include "app/controls/veltrin_expander.h"
 
 #include "app/controls/click_area.h"
-#include "app/guarded_call.h"
 #include "app/controls/style_book.h"
+#include "app/guarded_call.h"
 
 #include <QCheckBox>
 #include <QChildEvent>
@@ -215,6 +215,13 @@ void TVeltrinExpander::RestoreExpanded()
         // The height saved when it was folded stays: the folded height is not the one to restore.
         collapseHeight(false);
     }
+}
+
+void TVeltrinExpander::SetExpandedHeight(int height)
+{
+    FOldHeight = height;
+    if (FIsExpanded)
+        setHeight(height);
 }
 
 void TVeltrinExpander::SetIsChecked(bool value)

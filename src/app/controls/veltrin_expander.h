@@ -52,6 +52,9 @@ public:
 
     // Puts the current state on screen again after styling, without animation or event.
     void RestoreExpanded();
+    // The height the expander has when expanded (header and content); a folded expander keeps it
+    // for the next unfolding.
+    void SetExpandedHeight(int height);
     void HighlightExpander() { }
 
     void ApplyStyle();
