@@ -43,7 +43,7 @@ bool TOperatingScheduleUXHelper::TryGetNameForHoursPerYear(
 {
     name.clear();
     for (const TIBF_OperatingSchedule *schedule : schedules) {
-        if (schedule->HoursPerYear().hasValue() && schedule->HoursPerYear().value() == hoursPerYear) {
+        if (schedule->HoursPerYear().valueOr(0) == hoursPerYear) {
             name = schedule->Name();
             return true;
         }

@@ -21,7 +21,7 @@ public:
 
     static void FillComboboxWithOperatingSchedules(QComboBox *combo, QLineEdit *edit, const Schedules &schedules,
         const Nullable<double> &currentValue, bool hasManualEntry);
-    // The first schedule whose hours equal exactly; a schedule without hours never matches.
+    // The first schedule whose hours equal exactly; a schedule without hours counts as 0 hours.
     static bool TryGetNameForHoursPerYear(const Schedules &schedules, double hoursPerYear, QString &name);
     static QString GetNameFromHoursPerYear(double hoursPerYear, const Schedules &schedules);
     // False when no schedule has the name or the first one with it has no hours.

@@ -21,8 +21,10 @@ struct ScheduleList {
     std::vector<std::unique_ptr<TIBF_OperatingSchedule>> owned;
     Helper::Schedules schedules;
 
-    ScheduleList()
+    explicit ScheduleList(bool officeRetailWarehouseNight = true)
     {
+        if (!officeRetailWarehouseNight)
+            return;
         add("Office", 2080.0);
         add("Retail", 3000.0);
         add("Warehouse", {});
@@ -49,7 +51,8 @@ TEST(OperatingScheduleUXHelperTest, FillingListsTheSchedulesAndSelectsByHours)
         { 2080.0, false, "Office", "2080" },
         { 1234.5, true, "Manual Entry", "1234.5" },
         { 1234.5, false, "Office", "1234.5" },
-        { {}, true, "Manual Entry", "" },
+        { {}, true, "Warehouse", "" }, // null hours and a schedule without hours both count as 0
+        { 0.0, false, "Warehouse", "0" },
     };
     for (const auto &c : cases) {
         ScheduleList list;
@@ -65,12 +68,25 @@ TEST(OperatingScheduleUXHelperTest, FillingListsTheSchedulesAndSelectsByHours)
         EXPECT_EQ(edit.text(), c.edit);
     }
 
-    // Null hours look for a schedule of exactly 0 hours.
-    ScheduleList withZero;
-    withZero.add("Closed", 0.0);
-    QComboBox combo;
-    Helper::FillComboboxWithOperatingSchedules(&combo, nullptr, withZero.schedules, {}, true);
-    EXPECT_EQ(combo.currentText(), "Closed");
+    // Null hours look for a schedule of 0 hours; the first of those wins, with or without hours.
+    const struct {
+        Nullable<double> first;
+        Nullable<double> second;
+        QString selected;
+    } zeroCases[] = {
+        { 0.0, {}, "First" },
+        { {}, 0.0, "First" },
+        { 8.0, 0.0, "Second" },
+        { 8.0, 9.0, "Manual Entry" },
+    };
+    for (const auto &c : zeroCases) {
+        ScheduleList zero(false);
+        zero.add("First", c.first);
+        zero.add("Second", c.second);
+        QComboBox combo;
+        Helper::FillComboboxWithOperatingSchedules(&combo, nullptr, zero.schedules, {}, true);
+        EXPECT_EQ(combo.currentText(), c.selected);
+    }
 }
 
 TEST(OperatingScheduleUXHelperTest, TypedHoursSelectAScheduleAndAChosenScheduleWritesItsHours)
@@ -84,6 +100,7 @@ TEST(OperatingScheduleUXHelperTest, TypedHoursSelectAScheduleAndAChosenScheduleW
         { "2080.5", true, "Manual Entry" },
         { "2080.5", false, "Office" },
         { "3000.0", true, "Retail" },
+        { "0", true, "Warehouse" },
         { "abc", true, "Retail" },
         { "2,080", true, "Retail" },
         { "", true, "Retail" },
@@ -134,6 +151,10 @@ TEST(OperatingScheduleUXHelperTest, NamesAndHoursAreLookedUpExactly)
     EXPECT_EQ(name, "");
     EXPECT_EQ(Helper::GetNameFromHoursPerYear(3000, list.schedules), "Retail");
     EXPECT_EQ(Helper::GetNameFromHoursPerYear(1, list.schedules), "Manual Entry");
+    // A schedule without hours is one of 0 hours.
+    EXPECT_TRUE(Helper::TryGetNameForHoursPerYear(list.schedules, 0, name));
+    EXPECT_EQ(name, "Warehouse");
+    EXPECT_EQ(Helper::GetNameFromHoursPerYear(0, list.schedules), "Warehouse");
 
     double hours = -1;
     EXPECT_TRUE(Helper::TryGetHoursPerYearForName(list.schedules, "Night", hours));
