@@ -204,7 +204,8 @@ void TAreaItemLookup::Filter(const QString &text, TIBF_Program *selectedProgram,
     const QString lowerClassIdentifier = classIdentifier.toLower();
     const QString lowerModuleName = classModuleName.toLower();
     if (!KeepsProgramFilter(selectedProgram, lowerModuleName, useExistingItems, useRecommendationItems,
-            lowerClassIdentifier, excludedHashes, isStrictClassIdentifierSelection, isExcludeClassIdentifier)) {
+            lowerClassIdentifier, excludedHashes, fundingSourceHelper, selectedFundingSources,
+            isStrictClassIdentifierSelection, isExcludeClassIdentifier)) {
         programFilteredItems.clear();
         programFilteredList.clear();
         filteredItems.clear();
@@ -217,25 +218,28 @@ void TAreaItemLookup::Filter(const QString &text, TIBF_Program *selectedProgram,
         currentUseExistingItems = useExistingItems;
         currentUseRecommendationItems = useRecommendationItems;
         currentExcludedHashes = excludedHashes;
-        BuildProgramFilter(fundingSourceHelper, selectedFundingSources);
+        currentFundingSourceHelper = fundingSourceHelper;
+        currentSelectedFundingSources = selectedFundingSources;
+        BuildProgramFilter();
     }
     ApplyText(text);
     rebuildFilter = false;
 }
 
 bool TAreaItemLookup::KeepsProgramFilter(TIBF_Program *program, const QString &classModuleName, bool useExistingItems,
-    bool useRecommendationItems, const QString &classIdentifier, const QStringList &excluded, bool isStrict,
+    bool useRecommendationItems, const QString &classIdentifier, const QStringList &excluded,
+    const FundingSourceItems *fundingSourceHelper, const QString &selectedFundingSources, bool isStrict,
     bool isExclude) const
 {
     return !rebuildFilter && program == currentProgram && useExistingItems == currentUseExistingItems
         && useRecommendationItems == currentUseRecommendationItems
         && isStrict == currentIsStrictClassIdentifierSelection && isExclude == currentIsExcludeClassIdentifier
         && classIdentifier == currentClassIdentifier && classModuleName == currentClassModuleName
-        && excluded == currentExcludedHashes;
+        && excluded == currentExcludedHashes && fundingSourceHelper == currentFundingSourceHelper
+        && selectedFundingSources == currentSelectedFundingSources;
 }
 
-void TAreaItemLookup::BuildProgramFilter(
-    const FundingSourceItems *fundingSourceHelper, const QString &selectedFundingSources)
+void TAreaItemLookup::BuildProgramFilter()
 {
     // The classes the screen asks for: one class, its whole module, or a named module.
     if (!currentClassIdentifier.isEmpty()) {
@@ -258,11 +262,12 @@ void TAreaItemLookup::BuildProgramFilter(
     const bool anyClassWhenNoneListed = !currentIsStrictClassIdentifierSelection && !currentIsExcludeClassIdentifier;
     const QSet<QString> excludedCaptions = lowerSet(currentExcludedHashes);
 
-    const bool limitedByFundingSources = fundingSourceHelper != nullptr && !selectedFundingSources.isEmpty();
+    const bool limitedByFundingSources
+        = currentFundingSourceHelper != nullptr && !currentSelectedFundingSources.isEmpty();
     QSet<QString> fundedItems;
     if (limitedByFundingSources) {
-        fundedItems = lowerSet(fundingSourceHelper->GetListOfContainedItems(
-            fundingSourceHelper->GetIndexesFromIDs(selectedFundingSources)));
+        fundedItems = lowerSet(currentFundingSourceHelper->GetListOfContainedItems(
+            currentFundingSourceHelper->GetIndexesFromIDs(currentSelectedFundingSources)));
     }
     programFilerColumnValue = FilterColumnValue();
 

@@ -92,9 +92,10 @@ private:
     void DoDone(TWorkerThread *sender);
     void ResetLists();
     bool KeepsProgramFilter(TIBF_Program *program, const QString &classModuleName, bool useExistingItems,
-        bool useRecommendationItems, const QString &classIdentifier, const QStringList &excluded, bool isStrict,
+        bool useRecommendationItems, const QString &classIdentifier, const QStringList &excluded,
+        const FundingSourceItems *fundingSourceHelper, const QString &selectedFundingSources, bool isStrict,
         bool isExclude) const;
-    void BuildProgramFilter(const FundingSourceItems *fundingSourceHelper, const QString &selectedFundingSources);
+    void BuildProgramFilter();
     QString FilterColumnValue() const;
     void ApplyText(const QString &text);
     void AddCascadeItem(const QString &filter, const QList<TBOSearchItem *> &source);
@@ -116,6 +117,8 @@ private:
     bool currentUseExistingItems = false;
     bool currentUseRecommendationItems = false;
     QStringList currentExcludedHashes;
+    const FundingSourceItems *currentFundingSourceHelper = nullptr;
+    QString currentSelectedFundingSources;
     QStringList currentAllowedClassIdentifiers;
     QString currentClassModuleName;
     bool currentIsStrictClassIdentifierSelection = false;

@@ -357,6 +357,41 @@ TEST(AreaItemLookupTest, TheProgramFilterNarrowsByClassUsageExclusionFundingAndF
     }
 }
 
+TEST(AreaItemLookupTest, AChangeOfTheFundingSourcesRebuildsTheProgramFilter)
+{
+    SmallIndex s;
+    FakeFundingSources funding;
+    FakeFundingSources otherFunding;
+    const auto filter = [&](const FundingSourceItems *helper, const QString &sources) {
+        s.lookup.Filter({}, &s.program, {}, true, true, {}, {}, helper, sources, false, false);
+        return captions(s.lookup.GetFilteredList());
+    };
+    const QStringList all = { "LED lamp", "Big motor", "Troffer", "CFL lamp", "Small pump" };
+    const QStringList funded = { "Big motor", "Troffer" };
+    // Each step changes only the funding-source arguments of the call before.
+    const struct {
+        const FundingSourceItems *helper;
+        QString sources;
+        QStringList result;
+    } steps[] = {
+        { nullptr, {}, all },
+        { &funding, "FS1", funded },
+        { &funding, {}, all },
+        { &funding, "FS1", funded },
+        { nullptr, "FS1", all },
+        { &otherFunding, "FS1", funded },
+        { &otherFunding, "FS2", { "Big motor" } },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.sources.toStdString());
+        EXPECT_EQ(filter(step.helper, step.sources), step.result);
+    }
+    // Unchanged arguments keep the program filter: no entry is tested again.
+    const int asked = s.permissionQuestions;
+    EXPECT_EQ(filter(&otherFunding, "FS2"), QStringList { "Big motor" });
+    EXPECT_EQ(s.permissionQuestions, asked);
+}
+
 TEST(AreaItemLookupTest, TheTextCascadeNarrowsAndFallsBackToStoredLevels)
 {
     SmallIndex s;
