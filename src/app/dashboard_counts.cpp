@@ -4,6 +4,7 @@
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/audit_scripts.h"
+#include "model/json/column_document.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 
@@ -16,17 +17,31 @@ struct NoteCounts {
     int texts = 0;
 };
 
-NoteCounts countNotes(TAreaItemNoteHelper &reader, const Nullable<QString> &column)
+// A notes column that does not read is logged and counts no notes: the dashboard shows the rest.
+NoteCounts countNotes(
+    TAreaItemNoteHelper &reader, const TIBF_File *file, const Nullable<QString> &column, const QString &columnName)
 {
-    reader.FromJson(column.valueOrDefault());
+    const QString text = column.valueOrDefault();
+    if (IsEmptyDocumentText(text))
+        return {};
+    try {
+        reader.FromJson(text);
+    } catch (const Error &error) {
+        LogBadColumnJson(file->GetClassInfo().name(), file->ID(), columnName, error.message());
+        return {};
+    }
     return { int(reader.GetPhotoNotes().size()), int(reader.GetTextNotes().size()) };
 }
 
-NoteCounts countNotes(const Nullable<QString> &column)
+NoteCounts countNotes(const TIBF_File *file, const Nullable<QString> &column, const QString &columnName)
 {
     TAreaItemNoteHelper reader;
-    return countNotes(reader, column);
+    return countNotes(reader, file, column, columnName);
 }
+
+const QString kFileNotes = QStringLiteral("FileNotes");
+const QString kAreaItemNotes = QStringLiteral("AreaItemNotes");
+const QString kAreaNotes = QStringLiteral("AreaNotes");
 
 template <typename Counts> int countAuditSteps(const TIBF_File *file, Counts counts)
 {
@@ -43,22 +58,22 @@ template <typename Counts> int countAuditSteps(const TIBF_File *file, Counts cou
 
 int GetFilePhotoCount(const TIBF_File *file)
 {
-    return countNotes(file->FileNotes()).photos;
+    return countNotes(file, file->FileNotes(), kFileNotes).photos;
 }
 
 int GetFileNoteCount(const TIBF_File *file)
 {
-    return countNotes(file->FileNotes()).texts;
+    return countNotes(file, file->FileNotes(), kFileNotes).texts;
 }
 
 int GetAreaItemPhotoCount(const TIBF_File *file)
 {
-    return countNotes(file->AreaItemNotes()).photos;
+    return countNotes(file, file->AreaItemNotes(), kAreaItemNotes).photos;
 }
 
 int GetAreaItemNoteCount(const TIBF_File *file)
 {
-    return countNotes(file->AreaItemNotes()).texts;
+    return countNotes(file, file->AreaItemNotes(), kAreaItemNotes).texts;
 }
 
 int GetMeasureNoteCount(TIBF_File *file)
@@ -74,8 +89,10 @@ int GetTotalFileNoteCount(TIBF_File *file)
 {
     TAreaItemNoteHelper reader;
     int total = 0;
-    for (const Nullable<QString> *column : { &file->AreaItemNotes(), &file->FileNotes(), &file->AreaNotes() }) {
-        const NoteCounts counts = countNotes(reader, *column);
+    const std::pair<const Nullable<QString> *, QString> columns[] = { { &file->AreaItemNotes(), kAreaItemNotes },
+        { &file->FileNotes(), kFileNotes }, { &file->AreaNotes(), kAreaNotes } };
+    for (const auto &[column, columnName] : columns) {
+        const NoteCounts counts = countNotes(reader, file, *column, columnName);
         total += counts.photos + counts.texts;
     }
     return total + GetMeasureNoteCount(file);
@@ -95,9 +112,11 @@ int GetAuditScriptCompletedCount(const TIBF_File *file)
 int GetDocumentCount(const TIBF_File *file)
 {
     const QString text = file->SignableDocuments().valueOrDefault();
-    if (text.isEmpty())
+    if (IsEmptyDocumentText(text))
         return 0;
-    return int(DocumentFromJsonString<TSignableDocuments>(text)->documents.size());
+    const auto documents = ReadColumnDocument<TSignableDocuments>(
+        text, file->GetClassInfo().name(), file->ID(), QStringLiteral("SignableDocuments"));
+    return documents ? int(documents->documents.size()) : 0;
 }
 
 int GetSignableDocumentCount(const TIBF_File *file)

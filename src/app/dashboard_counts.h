@@ -1,6 +1,6 @@
 // The numbers the case dashboard and the home list show per file: notes, photos, audit steps and
-// documents, counted from the file's JSON columns. Nothing is cached; every call parses anew, and
-// text that is not valid JSON raises the reader's error.
+// documents, counted from the file's JSON columns. Nothing is cached; every call parses anew. A
+// note or document column that does not read is logged and counts 0.
 #pragma once
 
 namespace kirn {

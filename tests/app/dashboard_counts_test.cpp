@@ -2,6 +2,7 @@
 #include "app/case_engines.h"
 #include "app/dashboard_counts.h"
 #include "fixtures/case_store.h"
+#include "helpers/guid_text.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/audit_scripts.h"
 
@@ -116,6 +117,47 @@ TEST_F(DashboardCountsTest, DocumentsCountSignedAndUnsigned)
     file->SetSignableDocuments(QStringLiteral(R"({"documents":[{"isSigned":true},{"isSigned":false},{}]})"));
     EXPECT_EQ(GetDocumentCount(file), 3);
     EXPECT_EQ(GetSignableDocumentCount(file), 3);
-    file->SetSignableDocuments(QStringLiteral("{not json"));
-    EXPECT_ANY_THROW(GetDocumentCount(file));
+}
+
+// A column that does not read counts 0 and is logged; one holding no document counts 0 quietly.
+TEST_F(DashboardCountsTest, UnreadableOrNullColumnsCountNothingAndTheOthersStillCount)
+{
+    const struct {
+        QString text;
+        bool logged;
+    } columnTexts[] = {
+        { "{not json", true },
+        { "[1,2]", true },
+        { R"({"photoNotes":3,"documents":3})", true },
+        { "null", false },
+        { " null ", false },
+        { "", false },
+    };
+    NoteCountingEngines engines(5);
+    for (const auto &c : columnTexts) {
+        SCOPED_TRACE(c.text.toStdString());
+        file->SetFileNotes(c.text);
+        file->SetAreaItemNotes(notes(1, 4));
+        file->SetAreaNotes(notes(2, 0));
+        file->SetSignableDocuments(c.text);
+        cases.folder.takeLog();
+        EXPECT_EQ(GetFilePhotoCount(file), 0);
+        EXPECT_EQ(GetFileNoteCount(file), 0);
+        EXPECT_EQ(GetAreaItemNoteCount(file), 4);
+        EXPECT_EQ(GetTotalFileNoteCount(file), 5 + 2 + 5);
+        EXPECT_EQ(GetDocumentCount(file), 0);
+        EXPECT_EQ(GetSignableDocumentCount(file), 0);
+        const QString where = QStringLiteral(" of %1 %2: ").arg(file->GetClassInfo().name(), GuidToText(file->ID()));
+        const QStringList log = cases.folder.takeLog();
+        EXPECT_EQ(log.filter(QStringLiteral("Invalid JSON in column FileNotes") + where).size(), c.logged ? 3 : 0);
+        EXPECT_EQ(
+            log.filter(QStringLiteral("Invalid JSON in column SignableDocuments") + where).size(), c.logged ? 2 : 0);
+        EXPECT_EQ(log.filter(QStringLiteral("Invalid JSON")).size(), c.logged ? 5 : 0);
+
+        // The area-item notes column alone unreadable.
+        file->SetFileNotes(notes(2, 1));
+        file->SetAreaItemNotes(c.text);
+        EXPECT_EQ(GetAreaItemPhotoCount(file), 0);
+        EXPECT_EQ(GetTotalFileNoteCount(file), 3 + 2 + 5);
+    }
 }
