@@ -1,6 +1,7 @@
 // Filling the engine's value dictionaries from a file, its records, areas and items.
 #include "rules/expression_engine.h"
 
+#include "helpers/guid_text.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_accessor.h"
 #include "model/ibf_file.h"
@@ -154,17 +155,27 @@ void TExpressionEngine::addAreasAndItems(TIBF_File *theFile)
 {
     if (!theFile)
         return;
+    // A duplicate identifier must not stop the evaluation of the whole file: the values set up
+    // first stay, the duplicate is logged and skipped.
     for (TIBF_Area *area : theFile->Areas()) {
         const QUuid areaId = area->GetClassInfo().keyOf(*area);
-        if (areasData.count(areaId))
-            throw Error(QStringLiteral("Area %1 is already set up").arg(areaId.toString()));
-        auto areaDictionary = std::make_unique<TResultDictionary>();
-        SetupAreaData(*areaDictionary, area);
-        areasData.emplace(areaId, std::move(areaDictionary));
+        if (areasData.count(areaId)) {
+            Log(ltScriptError,
+                QStringLiteral("Expression Engine: area %1 is already set up; its first values are kept")
+                    .arg(GuidToText(areaId)));
+        } else {
+            auto areaDictionary = std::make_unique<TResultDictionary>();
+            SetupAreaData(*areaDictionary, area);
+            areasData.emplace(areaId, std::move(areaDictionary));
+        }
         for (TIBF_AreaItem *item : area->AreaItems()) {
             const QUuid itemId = item->GetClassInfo().keyOf(*item);
-            if (areaItemsData.count(itemId))
-                throw Error(QStringLiteral("Area item %1 is already set up").arg(itemId.toString()));
+            if (areaItemsData.count(itemId)) {
+                Log(ltScriptError,
+                    QStringLiteral("Expression Engine: area item %1 is already set up; its first values are kept")
+                        .arg(GuidToText(itemId)));
+                continue;
+            }
             auto itemDictionary = std::make_unique<TResultDictionary>();
             SetupItemData(*itemDictionary, item, QString());
             areaItemsData.emplace(itemId, std::move(itemDictionary));

@@ -1,6 +1,7 @@
 #include "rules/expression_engine.h"
 
 #include "fixtures/rules/expression_builders.h"
+#include "helpers/guid_text.h"
 #include "model/json/program_expressions.h"
 #include "rules_case_fixture.h"
 
@@ -79,13 +80,54 @@ TEST_F(EngineDataTest, PreparedDataFindsOneAreaAndItemByIdentifier)
     EXPECT_EQ(ResultToString(engine.CalculateExpression(tree.get(), area, item)), QStringLiteral("32"));
     EXPECT_EQ(engine.CalculateExpression(tree.get(), nullptr, nullptr).valueError,
         QStringLiteral("Invalid datatype in operator add"));
-    EXPECT_THROW(engine.SetupCompleteData(file), Error);
+    // A second complete set-up keeps the values of the first and logs each identifier met again.
+    folder.takeLog();
+    EXPECT_NO_THROW(engine.SetupCompleteData(file));
+    EXPECT_EQ(ResultToString(engine.CalculateExpression(tree.get(), area, item)), QStringLiteral("32"));
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log,
+        QStringLiteral("Expression Engine: area %1 is already set up; its first values are kept")
+            .arg(GuidToText(area->ID()))));
+    EXPECT_TRUE(StoreFolder::contains(log,
+        QStringLiteral("Expression Engine: area item %1 is already set up; its first values are kept")
+            .arg(GuidToText(item->ID()))));
 
     const TResult local = engine.CalculateExpressionLocalData(tree.get(), area, item);
     EXPECT_EQ(ResultToString(local), QStringLiteral("35"));
     EXPECT_EQ(engine.areaItemData, nullptr);
     EXPECT_EQ(engine.areaData, nullptr);
     EXPECT_TRUE(engine.areaItemsData.empty());
+}
+
+TEST_F(EngineDataTest, AnItemListedTwiceIsSetUpOnceAndTheRestOfTheFileStill)
+{
+    // The item is listed again in a second area, before an item of its own.
+    auto *second = new TIBF_Area;
+    second->SetName(QStringLiteral("Office"));
+    second->Set_File(file);
+    file->Areas().append(second);
+    second->AreaItems().append(item);
+    auto *other = new TIBF_AreaItem;
+    other->SetClassIdentifier(QStringLiteral("LED"));
+    other->SetF(1, 40.0);
+    other->SetArea(second);
+    second->AreaItems().append(other);
+    manager().Save(second); // gives both their keys and their owner; nothing is written
+    ASSERT_FALSE(second->ID().isNull());
+    ASSERT_FALSE(other->ID().isNull());
+
+    TExpressionEngine engine;
+    EXPECT_NO_THROW(engine.SetupCompleteData(file));
+    EXPECT_EQ(engine.areasData.size(), 2u);
+    EXPECT_EQ(engine.areaItemsData.size(), 2u);
+    const auto watts = Op("=", Var("Watts"));
+    EXPECT_EQ(ResultToString(engine.CalculateExpression(watts.get(), area, item)), QStringLiteral("32"));
+    EXPECT_EQ(ResultToString(engine.CalculateExpression(watts.get(), second, other)), QStringLiteral("40"));
+    const QStringList log = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log,
+        QStringLiteral("Expression Engine: area item %1 is already set up; its first values are kept")
+            .arg(GuidToText(item->ID()))));
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Expression Engine: area ") + GuidToText(second->ID())));
 }
 
 TEST_F(EngineDataTest, RuleSetsSeeTheUtilityAndRecordKeysAndDuplicatesAreRefused)
