@@ -63,7 +63,15 @@ ObjectGraph TDeSerializeStringToAreaItem::ReadAreaItemJson(QString json) const
             graph.adopt(std::move(object));
         return entity;
     });
-    graph.setRoot(reader.FromJson(*document, m_itemClass));
+    try {
+        graph.setRoot(reader.FromJson(*document, m_itemClass));
+    } catch (const Error &error) {
+        // Callers treat a text without an item alike, whatever the reason.
+        Log(ltExcept,
+            QStringLiteral("TDeSerializeStringToAreaItem.DeSerializeStringToAreaItem: the JSON is not an area item: %1")
+                .arg(error.message()));
+        graph.clear();
+    }
     if (!graph.root())
         graph.clear();
     return graph;

@@ -26,8 +26,8 @@ public:
     explicit TDeSerializeStringToAreaItem(const ClassInfo &itemClass);
 
     // A new item read from an area-item text (the graph's root, with every object the text names
-    // made new alongside it); none (with a log line) when the text is not JSON.
-    // A JSON value that does not read as an item raises the reader's error.
+    // made new alongside it); none, with a log line, when the text is not JSON or its JSON does not
+    // read as an item.
     ObjectGraph DeSerializeStringToAreaItem(const QString &text) const;
     // The same from the JSON text itself.
     ObjectGraph ReadAreaItemJson(QString json) const;

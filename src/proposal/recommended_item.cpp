@@ -1,20 +1,14 @@
 #include "proposal/recommended_item.h"
 
-#include "helpers/log.h"
 #include "model/ibf_area_item.h"
 #include "orm/area_item_text.h"
 
 namespace kirn {
 
 RecommendedItem::RecommendedItem(const QString &itemJSON)
+    : m_graph(TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo()).DeSerializeStringToAreaItem(itemJSON))
+    , m_item(dynamic_cast<TIBF_AreaItem *>(m_graph.root()))
 {
-    try {
-        m_graph = TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo()).DeSerializeStringToAreaItem(itemJSON);
-    } catch (const Error &error) {
-        Log(ltInfo, QStringLiteral("Recommended item text does not read as an area item: %1").arg(error.message()));
-        m_graph.clear();
-    }
-    m_item = dynamic_cast<TIBF_AreaItem *>(m_graph.root());
 }
 
 QString RecommendedItem::ToText() const

@@ -112,12 +112,8 @@ std::vector<TDataAccessorBulkData> parseRules(
 // The recommended item of a transformation, rebuilt from its stored text; none when it cannot be.
 ObjectGraph rebuildRecommended(const TransformationActionV1 &action)
 {
-    try {
-        return TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo())
-            .DeSerializeStringToAreaItem(action.jsonObject);
-    } catch (const Error &) {
-        return ObjectGraph();
-    }
+    return TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo())
+        .DeSerializeStringToAreaItem(action.jsonObject);
 }
 
 // ---- Log texts ----

@@ -20,12 +20,8 @@ ObjectGraph rebuildItem(const TransformationV1 &transformation)
 {
     if (!transformation.actionV1)
         return ObjectGraph();
-    try {
-        return TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo())
-            .DeSerializeStringToAreaItem(transformation.actionV1->jsonObject);
-    } catch (const Error &) {
-        return ObjectGraph();
-    }
+    return TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo())
+        .DeSerializeStringToAreaItem(transformation.actionV1->jsonObject);
 }
 
 TIBF_AreaItem *itemOf(const ObjectGraph &graph)

@@ -109,6 +109,31 @@ TEST_F(AreaItemTextTest, TextThatIsNotJsonGivesNoneAndOneLogLine)
         2);
 }
 
+TEST_F(AreaItemTextTest, JsonThatDoesNotReadAsAnItemGivesNoneAndOneLogLine)
+{
+    const QString json = QString::fromUtf8(DecodeBase64Lines(AreaItemToJSONBase64(m_item)));
+    ASSERT_TRUE(json.contains(QStringLiteral("\"ItemCount\":4,")));
+    QString countAsText = json;
+    countAsText.replace(QStringLiteral("\"ItemCount\":4,"), QStringLiteral("\"ItemCount\":\"four\","));
+    const QString cases[] = {
+        QStringLiteral(R"({"$ref":"1"})"),
+        countAsText,
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.left(200).toStdString());
+        LogCapture log;
+        ObjectGraph graph;
+        EXPECT_NO_THROW(graph = m_reader.DeSerializeStringToAreaItem(EncodeBase64LinesUtf8(text)));
+        EXPECT_FALSE(graph);
+        EXPECT_TRUE(graph.objects().empty());
+        EXPECT_EQ(log.linesWith(QStringLiteral("TDeSerializeStringToAreaItem.DeSerializeStringToAreaItem: the JSON "
+                                               "is not an area item: "))
+                      .size(),
+            1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(PhotosEncodeDecodeTest, PhotoReferences)
 {
     EXPECT_EQ(TPhotosEncodeDecode::PhotoFileName(QStringLiteral("mobile://abc.jpg ")), QStringLiteral("abc.jpg"));
