@@ -20,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -132,7 +134,9 @@ public:
     // history for the current stage; what was created on this device and never uploaded is deleted.
     // Control links to what is removed are cut; each operation commits.
     void RemoveAreaItem(TIBF_File *file, TIBF_AreaItem *item);
-    // Also removes the area's links from the current file's drawings.
+    // Also removes the area's links from the file's drawings. Reads everything it needs before it
+    // changes anything and writes in one transaction: a column that does not read raises and
+    // leaves the file as it was.
     void RemoveArea(TIBF_File *file, TIBF_Area *area);
     // Brings a deleted area back, without its former items.
     void RecoverDeletedArea(TIBF_File *file, TIBF_Area *area);
@@ -251,8 +255,11 @@ public:
     bool useProjectInfo = false;
 
 private:
-    // Cuts the control links whose controlled item is a target, committing before each deletion.
-    void CutControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
+    // Control items of the file with their entries whose controlled item is a target; reads only.
+    using ControlLinks = std::vector<std::pair<TIBF_AreaItem *, TIBF_ControlAreaItem *>>;
+    static ControlLinks FindControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
+    // Cuts those links, committing before each deletion.
+    void CutControlLinks(const ControlLinks &links);
 
     std::unique_ptr<TAreaItemPermissions> m_permissions;
     std::unique_ptr<TStartupObject> FStartupObject;

@@ -19,8 +19,11 @@
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "platform/mapper/transaction.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace kirn {
 
@@ -57,34 +60,40 @@ template <typename Stage> void stampStage(Stage &stage, const QString &userID, c
 
 } // namespace
 
-void TVOApplication::CutControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget)
+TVOApplication::ControlLinks TVOApplication::FindControlLinks(
+    TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget)
 {
+    ControlLinks found;
     for (TIBF_Area *area : file->Areas()) {
         for (TIBF_AreaItem *control : area->AreaItems()) {
             // Only controls hold controlled items.
-            std::vector<TIBF_ControlAreaItem *> cut;
             for (TIBF_ControlAreaItem *link : control->ControlledItems()) {
                 const TIBF_AreaItem *controlled = FindAreaItemByID(link->AreaItemLinkID());
                 if (controlled && isTarget(controlled))
-                    cut.push_back(link);
-            }
-            for (TIBF_ControlAreaItem *link : cut) {
-                control->ControlledItems().remove(link);
-                SaveAnchor();
-                withoutForeignKeys([&] {
-                    TVeltrinObjectManager *manager = objectStore->ObjectManager();
-                    if (manager->IsManaged(link))
-                        manager->Remove(link);
-                });
+                    found.emplace_back(control, link);
             }
         }
+    }
+    return found;
+}
+
+void TVOApplication::CutControlLinks(const ControlLinks &links)
+{
+    for (const auto &[control, link] : links) {
+        control->ControlledItems().remove(link);
+        SaveAnchor();
+        withoutForeignKeys([&] {
+            TVeltrinObjectManager *manager = objectStore->ObjectManager();
+            if (manager->IsManaged(link))
+                manager->Remove(link);
+        });
     }
 }
 
 void TVOApplication::RemoveAreaItem(TIBF_File *file, TIBF_AreaItem *item)
 {
     CatalogLoaderHold hold(m_catalogIndexLoader);
-    CutControlLinks(file, [item](const TIBF_AreaItem *controlled) { return controlled == item; });
+    CutControlLinks(FindControlLinks(file, [item](const TIBF_AreaItem *controlled) { return controlled == item; }));
 
     auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().valueOrDefault());
     JSONModel_AreaItemHistoryStage &stage = history->GetEnsuredStage(GetLastStageID(file));
@@ -115,17 +124,26 @@ void TVOApplication::RemoveAreaItem(TIBF_File *file, TIBF_AreaItem *item)
 void TVOApplication::RemoveArea(TIBF_File *file, TIBF_Area *area)
 {
     CatalogLoaderHold hold(m_catalogIndexLoader);
-    CutControlLinks(file, [area](const TIBF_AreaItem *controlled) { return controlled->Area() == area; });
 
-    if (FcurrentFile && !FcurrentFile->FileDrawings().valueOrDefault().isEmpty()) {
-        TDrawingDTOs drawings = TDrawingDTOs::FromJson(FcurrentFile->FileDrawings().value());
-        drawings.RemoveAreaLinks(AreaCompareIDText(area));
-        FcurrentFile->SetFileDrawings(drawings.ToJson());
-    }
-
+    // Read all first: a column that does not read must raise before anything has changed.
+    const ControlLinks links
+        = FindControlLinks(file, [area](const TIBF_AreaItem *controlled) { return controlled->Area() == area; });
+    std::optional<TDrawingDTOs> drawings;
+    if (!file->FileDrawings().valueOrDefault().isEmpty())
+        drawings = TDrawingDTOs::FromJson(file->FileDrawings().value());
     auto history = JSONModel_AreaHistoryItems::FromString(area->History().valueOrDefault());
     JSONModel_AreaHistoryItem &stage = history->GetEnsuredStage(GetLastStageID(file));
     const bool deleteArea = history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated;
+
+    // Then change, all or nothing in the store. SQLite keeps the foreign-key checks on inside a
+    // transaction (switching them off is ignored there); references to removed rows are cleared
+    // by their delete rules.
+    mapper::Transaction transaction(objectStore->SQLiteAdapter());
+    CutControlLinks(links);
+    if (drawings) {
+        drawings->RemoveAreaLinks(AreaCompareIDText(area));
+        file->SetFileDrawings(drawings->ToJson());
+    }
     if (deleteArea) {
         file->Areas().remove(area);
     } else {
@@ -137,17 +155,11 @@ void TVOApplication::RemoveArea(TIBF_File *file, TIBF_Area *area)
         area->SetHistory(history->ToString());
     }
     UpdateHash(file, true, true);
-    hold.Release();
     SaveAnchor();
-
-    if (!deleteArea)
-        return;
-    CatalogLoaderHold deleteHold(m_catalogIndexLoader);
-    withoutForeignKeys([&] {
-        TVeltrinObjectManager *manager = objectStore->ObjectManager();
-        if (manager->IsManaged(area))
-            manager->Remove(area);
-    });
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    if (deleteArea && manager->IsManaged(area))
+        manager->Remove(area);
+    transaction.commit();
 }
 
 void TVOApplication::RecoverDeletedArea(TIBF_File *file, TIBF_Area *area)

@@ -165,6 +165,53 @@ TEST_F(RemovalTest, AServerAreaIsMarkedDeletedWithItsDrawingLinksAndControlLinks
     EXPECT_EQ(app.GetAreaItemCount(file), 6);
 }
 
+TEST_F(RemovalTest, TheDrawingsOfTheGivenFileLoseTheAreaNotThoseOfTheCurrentFile)
+{
+    TIBF_File *current = cases.newFile();
+    current->SetFileDrawings(drawings());
+    app.SaveAnchor();
+    app.SetCurrentFile(current);
+    app.RemoveArea(file, hall);
+
+    EXPECT_EQ(TDrawingDTOs::FromJson(file->FileDrawings().value()).AreaLinks(0).size(), 2);
+    EXPECT_EQ(current->FileDrawings().value(), drawings());
+    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%Hall%'")), 1);
+}
+
+TEST_F(RemovalTest, AnUnreadableDrawingsColumnStopsTheRemovalBeforeAnyChange)
+{
+    const QString unreadable = drawings().left(40);
+    file->SetFileDrawings(unreadable);
+    app.SaveAnchor();
+    for (TIBF_Area *area : { hall, store }) {
+        SCOPED_TRACE(area->Name().toStdString());
+        EXPECT_THROW(app.RemoveArea(file, area), Error);
+        EXPECT_EQ(switchItem->ControlledItems().count(), 1);
+        EXPECT_EQ(dimmer->ControlledItems().count(), 1);
+        EXPECT_EQ(rows("ZAZ_CONTROL_AREA_ITEM"), 2);
+        EXPECT_TRUE(IsAreaVisible(hall));
+        EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("json_extract(HISTORY, '$.itemState') = 'iosDeleted'")), 0);
+        EXPECT_EQ(file->Areas().count(), 3);
+        EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("NAME = 'Store'")), 1);
+        EXPECT_EQ(file->FileDrawings().value(), unreadable);
+    }
+}
+
+TEST_F(RemovalTest, AStoreThatRefusesAWriteLeavesTheControlLinksUncut)
+{
+    // The area's own row is written after the control links were cut.
+    mapper::Database other(cases.folder.databaseFile());
+    other.execute(
+        QStringLiteral("CREATE TRIGGER refuse_area_update BEFORE UPDATE ON ZAZ_AREA BEGIN SELECT RAISE(ABORT, "
+                       "'refused'); END"));
+    EXPECT_THROW(app.RemoveArea(file, hall), Error);
+    other.execute(QStringLiteral("DROP TRIGGER refuse_area_update"));
+
+    EXPECT_EQ(rows("ZAZ_CONTROL_AREA_ITEM"), 2);
+    EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("json_extract(HISTORY, '$.itemState') = 'iosDeleted'")), 0);
+    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%Hall%'")), 1);
+}
+
 TEST_F(RemovalTest, ANewAreaIsDeletedWithItsItems)
 {
     app.RemoveArea(file, store);
