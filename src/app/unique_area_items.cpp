@@ -6,6 +6,10 @@
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 
+#include <QHash>
+
+#include <cmath>
+
 namespace kirn {
 
 namespace {
@@ -31,6 +35,56 @@ void sortGroups(std::vector<std::unique_ptr<TUniqueAreaItem>> &groups)
 {
     SortNewestFirst(groups, [](const TUniqueAreaItem &group) { return group.areaItems.first()->LastModifiedDate(); });
 }
+
+// What puts two items of a file into one group: the hash and, unless the schedules are discarded,
+// the exactly equal schedule pair.
+struct GroupKey {
+    QString hash;
+    double operatingSchedule = 0;
+    double operatingScheduleInPeak = 0;
+
+    bool operator==(const GroupKey &other) const
+    {
+        return hash == other.hash && operatingSchedule == other.operatingSchedule
+            && operatingScheduleInPeak == other.operatingScheduleInPeak;
+    }
+    friend size_t qHash(const GroupKey &key, size_t seed = 0)
+    {
+        // 0 and -0 are equal and must hash alike.
+        const auto normal = [](double value) { return value == 0 ? 0.0 : value; };
+        return qHashMulti(seed, key.hash, normal(key.operatingSchedule), normal(key.operatingScheduleInPeak));
+    }
+};
+
+// The groups met so far, found by key; appends a new group in the order met.
+class GroupIndex {
+public:
+    explicit GroupIndex(std::vector<std::unique_ptr<TUniqueAreaItem>> &groups)
+        : m_groups(groups)
+    {
+    }
+
+    TUniqueAreaItem &groupFor(const TIBF_AreaItem *item, bool bySchedules)
+    {
+        const GroupKey key { item->AreaItemHashID(), bySchedules ? schedule(item) : 0.0,
+            bySchedules ? scheduleInPeak(item) : 0.0 };
+        // A schedule that is not a number equals nothing, not even itself: its item starts a group
+        // that no other item joins.
+        const bool joinable = !std::isnan(key.operatingSchedule) && !std::isnan(key.operatingScheduleInPeak);
+        if (joinable) {
+            if (TUniqueAreaItem *group = m_index.value(key))
+                return *group;
+        }
+        m_groups.push_back(std::make_unique<TUniqueAreaItem>(key.hash, schedule(item), scheduleInPeak(item)));
+        if (joinable)
+            m_index.insert(key, m_groups.back().get());
+        return *m_groups.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<TUniqueAreaItem>> &m_groups;
+    QHash<GroupKey, TUniqueAreaItem *> m_index;
+};
 
 } // namespace
 
@@ -72,19 +126,14 @@ void TUniqueAreaItems::Collect(const TIBF_Area *area)
     const TEnumFileType fileType = file ? file->FileType() : TEnumFileType::SiteAssessmentData;
     Items.clear();
     const qint32 areaWeight = weight(area->AreaCount());
+    GroupIndex groups(Items);
     for (TIBF_AreaItem *item : area->AreaItems()) {
         if (!IsAreaItemVisible(item, fileType, lastStageID))
             continue;
-        auto group = std::find_if(
-            Items.begin(), Items.end(), [&](const auto &each) { return each->hash == item->AreaItemHashID(); });
-        if (group == Items.end()) {
-            Items.push_back(
-                std::make_unique<TUniqueAreaItem>(item->AreaItemHashID(), schedule(item), scheduleInPeak(item)));
-            group = std::prev(Items.end());
-            (*group)->areaMultiplicity = areaWeight;
-        }
-        (*group)->areaItems.append(item);
-        (*group)->totalItemCount += weight(item->ItemCount()) * areaWeight;
+        TUniqueAreaItem &group = groups.groupFor(item, false);
+        group.areaMultiplicity = areaWeight;
+        group.areaItems.append(item);
+        group.totalItemCount += weight(item->ItemCount()) * areaWeight;
     }
     sortGroups(Items);
 }
@@ -98,6 +147,7 @@ void TUniqueFileItems::Collect(const TIBF_File *file, bool discardOperatingSched
 {
     Items.clear();
     const qint32 lastStageID = GetLastStageID(file);
+    GroupIndex groups(Items);
     for (const TIBF_Area *area : file->Areas()) {
         if (!IsAreaVisible(area))
             continue;
@@ -105,19 +155,9 @@ void TUniqueFileItems::Collect(const TIBF_File *file, bool discardOperatingSched
         for (TIBF_AreaItem *item : area->AreaItems()) {
             if (!IsAreaItemVisible(item, file->FileType(), lastStageID))
                 continue;
-            auto group = std::find_if(Items.begin(), Items.end(), [&](const auto &each) {
-                return each->hash == item->AreaItemHashID()
-                    && (discardOperatingSchedule
-                        || (each->operatingSchedule == schedule(item)
-                            && each->operatingScheduleInPeak == scheduleInPeak(item)));
-            });
-            if (group == Items.end()) {
-                Items.push_back(
-                    std::make_unique<TUniqueAreaItem>(item->AreaItemHashID(), schedule(item), scheduleInPeak(item)));
-                group = std::prev(Items.end());
-            }
-            (*group)->areaItems.append(item);
-            (*group)->totalItemCount += weight(item->ItemCount()) * areaWeight;
+            TUniqueAreaItem &group = groups.groupFor(item, !discardOperatingSchedule);
+            group.areaItems.append(item);
+            group.totalItemCount += weight(item->ItemCount()) * areaWeight;
         }
     }
     sortGroups(Items);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kirn;
 
 namespace {
@@ -107,6 +109,54 @@ TEST_F(UniqueAreaItemsTest, FileGroupsBySchedulesUnlessDiscardedAndSkipsDeletedA
 
     // The grouping of the deleted area itself counts its items (they are visible with their area).
     EXPECT_EQ(view(TUniqueAreaItems(gone).Items), (std::vector<GroupView> { { "A", 1, 9 } }));
+}
+
+TEST_F(UniqueAreaItemsTest, GroupsCollectTheirItemsAcrossAreasInTheOrderMet)
+{
+    // All items share one date, so the groups stay in the order their first items were met.
+    const double nan = std::nan("");
+    const struct {
+        const char *area;
+        const char *hash;
+        double schedule;
+        double inPeak;
+    } items[] = {
+        { "Hall", "A", 1000, 500 },
+        { "Hall", "B", 1000, 500 },
+        { "Hall", "A", 2000, 500 },
+        { "Hall", "A", 1000, 500 },
+        { "Office", "B", 1000, 500 },
+        { "Office", "A", 0, 0 },
+        { "Office", "A", -0.0, -0.0 }, // equal to 0
+        { "Office", "C", nan, 0 }, // not equal to itself: joins nothing
+        { "Office", "C", nan, 0 },
+        { "Office", "A", 1000, 600 },
+    };
+    TIBF_Area *hall = cases.newArea(file, QStringLiteral("Hall"));
+    TIBF_Area *office = cases.newArea(file, QStringLiteral("Office"), 2);
+    for (const auto &each : items) {
+        TIBF_AreaItem *made = item(QLatin1String(each.area) == "Hall" ? hall : office, each.hash, 1, 0, 0);
+        made->SetOperating_Schedule(each.schedule);
+        made->SetOperating_ScheduleInPeak(each.inPeak);
+    }
+
+    const TUniqueFileItems bySchedule(file, false);
+    EXPECT_EQ(view(bySchedule.Items),
+        (std::vector<GroupView> {
+            { "A", 2, 2 }, { "B", 2, 3 }, { "A", 1, 1 }, { "A", 2, 4 }, { "C", 1, 2 }, { "C", 1, 2 }, { "A", 1, 2 } }));
+    std::vector<double> schedules;
+    for (const auto &group : bySchedule.Items)
+        schedules.push_back(group->operatingScheduleInPeak);
+    EXPECT_EQ(schedules, (std::vector<double> { 500, 500, 500, 0, 0, 0, 600 }));
+    EXPECT_EQ(bySchedule.Items[1]->areaItems.last()->Area(), office);
+
+    const TUniqueFileItems byHash(file, true);
+    EXPECT_EQ(view(byHash.Items), (std::vector<GroupView> { { "A", 6, 9 }, { "B", 2, 3 }, { "C", 2, 4 } }));
+    EXPECT_TRUE(std::isnan(byHash.Items[2]->operatingSchedule));
+
+    const TUniqueAreaItems officeGroups(office);
+    EXPECT_EQ(view(officeGroups.Items), (std::vector<GroupView> { { "B", 1, 2 }, { "A", 3, 6 }, { "C", 2, 4 } }));
+    EXPECT_EQ(officeGroups.Items[1]->operatingSchedule, 0);
 }
 
 TEST_F(UniqueAreaItemsTest, AreasGroupByCompareIDDeletedOnesIncluded)

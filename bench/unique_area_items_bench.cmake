@@ -1,0 +1,1 @@
+kirn_add_benchmark(unique_area_items_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/unique_area_items_bench.cpp DEPS kirn_app)
