@@ -1,4 +1,6 @@
 // The one main of every test program: a QApplication on the offscreen platform, then GoogleTest.
+#include "components/ui_font.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,6 +23,9 @@ int main(int argc, char *argv[])
     // The web engine needs shared OpenGL contexts, set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // The program's text font, registered as the program does it, so that pictures do not depend
+    // on the fonts this machine has.
+    kirn::RegisterUiFont();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

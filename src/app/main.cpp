@@ -1,13 +1,14 @@
 // Program entry: sets up the log, shows the main window and runs the event loop.
 #include "app/controller_main.h"
+#include "app/controls/icon_font.h"
+#include "app/controls/shell_services.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
-#include "app/controls/icon_font.h"
 #include "app/presentation_controller.h"
-#include "app/controls/shell_services.h"
 #include "app/signal_quit.h"
 #include "app/view_main.h"
 #include "app/vo_application.h"
+#include "components/ui_font.h"
 #include "composition/program_composition.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         { kirn::GetVersionString(), kirn::GetBuildString() });
     if (kirn::web::RunsAsRoot())
         kirn::Log(kirn::ltInfo, QStringLiteral("Running as root: the web engine's sandbox is off"));
+    kirn::RegisterUiFont();
     kirn::RegisterIconFont();
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 

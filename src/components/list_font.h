@@ -2,6 +2,8 @@
 // independent pixels and style. Drawing turns it into a QFont.
 #pragma once
 
+#include "components/ui_font.h"
+
 #include <QFont>
 #include <QString>
 
@@ -10,8 +12,8 @@ namespace kirn {
 struct ListFont {
     enum Style : unsigned { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
-    // The platform's default font: what a new font starts with.
-    static QString DefaultFamily() { return QStringLiteral("Helvetica"); }
+    // The program's text font: what a new font starts with.
+    static QString DefaultFamily() { return kUiFontFamily; }
     static constexpr double kDefaultSize = 12;
 
     QString family = DefaultFamily();

@@ -3,6 +3,7 @@
 #include "app/controls/click_area.h"
 #include "app/controls/icon_font.h"
 #include "app/controls/style_book.h"
+#include "components/ui_font.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -127,9 +128,7 @@ QWidget *expanderStyle(QWidget *owner)
     band->addWidget(left);
 
     QLabel *title = passiveLabel(QStringLiteral("text"), root);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    title->setFont(titleFont);
+    title->setFont(UiFont(18));
     title->setStyleSheet(QStringLiteral("color: grey;"));
     band->addWidget(title, 1);
 
@@ -168,9 +167,11 @@ void AddStandardStyles(StyleBook &book)
 
 QString StandardStyleSheet()
 {
+    // The text font is named here too: a style sheet's font rule would otherwise pick the family.
     return QStringLiteral(R"(
-kirn--TVeltrinEdit, kirn--TVeltrinNumberBox { min-height: 32px; font-size: 16px; }
-)");
+kirn--TVeltrinEdit, kirn--TVeltrinNumberBox { min-height: 32px; font-family: "%1"; font-size: 16px; }
+)")
+        .arg(kUiFontFamily);
 }
 
 } // namespace kirn
