@@ -122,11 +122,25 @@ void TAreaItemLookup::DoExecute(TWorkerThread *)
     programFilteredItems.clear();
     programFilteredList.clear();
     unfilteredItems.clear();
-    unfilteredItems = ReadSearchIndex(filename);
+    unfilteredItems = ReadSearchIndex(filename, [this] { HonourPause(); });
     m_loadSucceeded = true;
     FIsListAvailable = true;
     FIsPaused = false;
     Log(ltInfo, QStringLiteral("TAreaItemLookup.Initialize: end"));
+}
+
+void TAreaItemLookup::HonourPause()
+{
+    if (!wantPause.load())
+        return;
+    FIsPaused = true;
+    while (!wantResume.load() && !wantTerminate.load())
+        QThread::msleep(1);
+    // The requests are cleared before the mark, so that a writer that saw the mark go finds no
+    // stale request when it pauses the loader again.
+    wantPause = false;
+    wantResume = false;
+    FIsPaused = false;
 }
 
 void TAreaItemLookup::DoDone(TWorkerThread *)

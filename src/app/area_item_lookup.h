@@ -70,6 +70,8 @@ public:
     bool GetIsLoaderFinished() const { return threadReference == nullptr || FIsTerminate.load(); }
     void GetThreadProgressInfo(bool &isInFindStage, int &currentItem, int &totalItems) const;
 
+    // A paused loader stops between two lines of the index until it is resumed (or terminated),
+    // so that the main thread can write to the store without waiting for the whole load.
     void Pause() { wantPause = true; }
     void Resume() { wantResume = true; }
     // Blocks until a running loader's job has returned; its end report then leaves the list not
@@ -90,6 +92,7 @@ private:
     void StartLoader();
     void DoExecute(TWorkerThread *thread);
     void DoDone(TWorkerThread *sender);
+    void HonourPause();
     void ResetLists();
     bool KeepsProgramFilter(TIBF_Program *program, const QString &classModuleName, bool useExistingItems,
         bool useRecommendationItems, const QString &classIdentifier, const QStringList &excluded,

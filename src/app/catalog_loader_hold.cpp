@@ -4,7 +4,20 @@
 
 #include <QThread>
 
+#include <set>
+
 namespace kirn {
+
+namespace {
+
+// The loaders that an outermost hold keeps paused.
+std::set<const CatalogIndexLoader *> &heldLoaders()
+{
+    static std::set<const CatalogIndexLoader *> loaders;
+    return loaders;
+}
+
+} // namespace
 
 CatalogLoaderWait CatalogLoaderWait::standard()
 {
@@ -15,10 +28,17 @@ CatalogLoaderHold::CatalogLoaderHold(CatalogIndexLoader *loader, CatalogLoaderWa
     : m_loader(loader)
     , m_wait(std::move(wait))
 {
-    if (!m_loader || m_loader->IsListAvailable())
+    if (!m_loader)
+        return;
+    if (heldLoaders().count(m_loader) != 0) {
+        m_inner = true;
+        return;
+    }
+    if (m_loader->IsListAvailable())
         return;
     m_loader->Pause();
     m_resumeDue = true;
+    heldLoaders().insert(m_loader);
     waitWhile(
         [this] { return m_loader->IsLoaderJobRunning() && !m_loader->IsPaused() && !m_loader->IsListAvailable(); },
         "pause or finish");
@@ -31,9 +51,14 @@ CatalogLoaderHold::~CatalogLoaderHold()
 
 void CatalogLoaderHold::Release()
 {
+    if (m_inner) {
+        m_inner = false;
+        return;
+    }
     if (!m_resumeDue)
         return;
     m_resumeDue = false;
+    heldLoaders().erase(m_loader);
     m_loader->Resume();
     waitWhile([this] { return m_loader->IsPaused(); }, "resume");
 }

@@ -33,7 +33,9 @@ struct CatalogLoaderWait {
 // Holds the loader from construction until Release() or destruction. While the list is not
 // available it asks the loader to pause and waits until the loader's job ended, paused or made the
 // list available; afterwards it resumes the loader and waits until it no longer reports paused.
-// Each wait gives up after the limit with a logged error instead of hanging.
+// Each wait gives up after the limit with a logged error instead of hanging. A hold made while
+// another hold of the same loader is active (a save inside a removal) leaves the loader to that
+// one: the loader resumes when the outermost hold ends. Holds are made on the main thread only.
 class CatalogLoaderHold {
 public:
     explicit CatalogLoaderHold(CatalogIndexLoader *loader, CatalogLoaderWait wait = CatalogLoaderWait::standard());
@@ -51,6 +53,7 @@ private:
     CatalogIndexLoader *m_loader = nullptr;
     CatalogLoaderWait m_wait;
     bool m_resumeDue = false;
+    bool m_inner = false;
 };
 
 } // namespace kirn

@@ -88,7 +88,7 @@ SearchIndexLine ReadSearchIndexLine(QStringView line)
     return read;
 }
 
-std::vector<TBOSearchItem> ReadSearchIndex(const QString &path)
+std::vector<TBOSearchItem> ReadSearchIndex(const QString &path, const std::function<void()> &betweenLines)
 {
     QFile file(path);
     if (!file.exists())
@@ -105,6 +105,8 @@ std::vector<TBOSearchItem> ReadSearchIndex(const QString &path)
     int lineNumber = 0;
     qsizetype start = 0;
     while (start < text.size()) {
+        if (betweenLines)
+            betweenLines();
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
             end = text.size();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kirn {
@@ -24,7 +25,8 @@ SearchIndexLine ReadSearchIndexLine(QStringView line);
 // Every readable entry of the file, existing-only entries first, then existing-and-recommended
 // ones, then recommended-only ones, each group in file order; entries marked both recommended-only
 // and existing-and-recommended are left out. A line that cannot be read is logged and skipped. A
-// missing file gives no entries; a file that exists but cannot be read raises.
-std::vector<TBOSearchItem> ReadSearchIndex(const QString &path);
+// missing file gives no entries; a file that exists but cannot be read raises. betweenLines, when
+// given, is called before each line: the loader pauses there when a writer asks it to.
+std::vector<TBOSearchItem> ReadSearchIndex(const QString &path, const std::function<void()> &betweenLines = {});
 
 } // namespace kirn

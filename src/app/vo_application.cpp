@@ -1,6 +1,7 @@
 #include "app/vo_application.h"
 
 #include "app/area_item_lookup.h"
+#include "app/area_item_lookup_loader.h"
 #include "app/case_engines.h"
 #include "app/catalog_loader_hold.h"
 #include "app/controller_main.h"
@@ -29,27 +30,6 @@ namespace kirn {
 const QString CWaitMessage = QStringLiteral("Processing...\r\nThis may take a few moments.");
 
 TVOApplication *GApplication = nullptr;
-
-namespace {
-
-// The catalog search index as the commits see it.
-class AreaItemLookupLoader : public CatalogIndexLoader {
-public:
-    explicit AreaItemLookupLoader(TAreaItemLookup &lookup)
-        : m_lookup(lookup)
-    {
-    }
-    bool IsListAvailable() const override { return m_lookup.GetIsListAvailable(); }
-    void Pause() override { m_lookup.Pause(); }
-    void Resume() override { m_lookup.Resume(); }
-    bool IsPaused() const override { return m_lookup.GetIsPaused(); }
-    bool IsLoaderJobRunning() const override { return !m_lookup.GetIsLoaderFinished(); }
-
-private:
-    TAreaItemLookup &m_lookup;
-};
-
-} // namespace
 
 TVOApplication::TVOApplication()
     : presentationController(std::make_unique<TPresentationController>())

@@ -1,5 +1,6 @@
 #include "app/area_item_lookup.h"
 
+#include "app/area_item_lookup_loader.h"
 #include "app/search_index_file.h"
 #include "fixtures/log_capture.h"
 #include "helpers/error.h"
@@ -11,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +516,64 @@ TEST(AreaItemLookupTest, LoadStatesFollowTheFileAndTheRequests)
         index.reset();
         QCoreApplication::processEvents();
     }
+}
+
+// An index of that many distinct lamps.
+QByteArray ManyLines(int count)
+{
+    QByteArray text;
+    for (int line = 0; line < count; ++line) {
+        text += QStringLiteral(
+            "item %1,Lamp,{00000000-0000-4000-8000-%2},False,Lamp %1,h%1,False,,False,False,False\r\n")
+                    .arg(line)
+                    .arg(line, 12, 10, QLatin1Char('0'))
+                    .toUtf8();
+    }
+    return text;
+}
+
+TEST(AreaItemLookupTest, AWriterHoldingTheLoaderWaitsForOneLineNotForTheWholeLoad)
+{
+    IndexFolder index;
+    index.write(ManyLines(50000));
+    AreaItemLookupLoader loader(index.lookup);
+    index.lookup.Initialize();
+    {
+        // Made at once, this hold waits until the loader has read the file and stands before
+        // its first line.
+        CatalogLoaderHold first(&loader);
+        ASSERT_TRUE(first.IsHolding());
+        EXPECT_TRUE(index.lookup.GetIsPaused());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    {
+        // The loader is amid the lines now.
+        CatalogLoaderHold hold(&loader);
+        const qint64 milliseconds = waited.elapsed();
+        ASSERT_TRUE(hold.IsHolding());
+        EXPECT_LT(milliseconds, 100);
+        EXPECT_TRUE(index.lookup.GetIsPaused());
+        EXPECT_FALSE(index.lookup.GetIsListAvailable());
+        // A paused loader stays where it is while the writer works.
+        QThread::msleep(50);
+        EXPECT_FALSE(index.lookup.GetIsListAvailable());
+    }
+    EXPECT_FALSE(index.lookup.GetIsPaused());
+    ASSERT_TRUE(processEventsUntil([&] { return !index.lookup.GetIsInitializing(); }));
+    EXPECT_TRUE(index.lookup.GetIsListAvailable());
+    EXPECT_EQ(index.lookup.GetTotalCount(), 50000);
+}
+
+TEST(AreaItemLookupTest, APausedLoaderEndsWhenTheLookupIsFreed)
+{
+    auto index = std::make_unique<IndexFolder>();
+    index->write(ManyLines(50000));
+    index->lookup.Initialize();
+    index->lookup.Pause();
+    ASSERT_TRUE(processEventsUntil([&] { return index->lookup.GetIsPaused(); }));
+    index.reset();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

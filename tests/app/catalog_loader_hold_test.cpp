@@ -105,3 +105,29 @@ TEST(CatalogLoaderHoldTest, GivesUpWithALoggedErrorWhenTheLoaderNeverEnds)
     EXPECT_EQ(log.linesWith(QStringLiteral("did not pause or finish within 30 seconds")).size(), 1)
         << log.lines().join(QLatin1Char('\n')).toStdString();
 }
+
+TEST(CatalogLoaderHoldTest, AHoldInsideAnotherLeavesTheLoaderToTheOuterOne)
+{
+    ScriptedLoader loader;
+    loader.paused = true;
+    CountingSleep sleep { &loader, -1 };
+    {
+        CatalogLoaderHold outer(&loader, sleep.wait());
+        {
+            CatalogLoaderHold inner(&loader, sleep.wait());
+            EXPECT_FALSE(inner.IsHolding());
+        }
+        // The loader stays paused for the outer writer.
+        EXPECT_EQ(loader.pauses, 1);
+        EXPECT_EQ(loader.resumes, 0);
+        EXPECT_TRUE(loader.paused);
+    }
+    EXPECT_EQ(loader.resumes, 1);
+    {
+        loader.paused = true;
+        CatalogLoaderHold again(&loader, sleep.wait());
+        EXPECT_TRUE(again.IsHolding());
+        EXPECT_EQ(loader.pauses, 2);
+    }
+    EXPECT_EQ(loader.resumes, 2);
+}
