@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -19,7 +20,7 @@ public:
     virtual bool write(const QString &key, const QString &secret) = 0;
 };
 
-// Secrets in memory: the session fallback, and the store of the tests.
+// Secrets in memory: the store of the tests.
 class InMemoryCredentialStore : public CredentialStore {
 public:
     bool read(const QString &key, QString &secret) override;
@@ -30,15 +31,45 @@ private:
     QHash<QString, QString> m_secrets;
 };
 
-// The desktop's credential store (Secret Service, Keychain, Windows Credential Manager).
-class SystemCredentialStore : public CredentialStore {
+// How the session reaches a credential store; both calls may come from any thread.
+class CredentialBackend {
 public:
-    bool read(const QString &key, QString &secret) override;
-    bool write(const QString &key, const QString &secret) override;
+    using WriteDone = std::function<void(const QString &error)>;
+
+    virtual ~CredentialBackend() = default;
+    // The stored secret (empty when the key has none); false when the store cannot be reached.
+    // Blocks the calling thread without running its event loop.
+    virtual bool readSecret(const QString &key, QString &secret) = 0;
+    // Starts storing the secret (removing it for the empty text) and returns at once; done gets
+    // the failure's text, empty on success.
+    virtual void writeSecret(const QString &key, const QString &secret, WriteDone done) = 0;
 };
 
-// The credential store the settings use: the installed one, else the system store that falls back
-// to memory (saying so in the log once) when it cannot be reached.
+// The desktop's credential store (Secret Service, Keychain, Windows Credential Manager).
+std::unique_ptr<CredentialBackend> CreateSystemCredentialBackend();
+
+// A credential store as one session uses it: each key is read from the backend once and then
+// served from memory; a write changes the memory at once and the backend in the background, a
+// failure being logged. When the backend cannot be reached, the secrets stay in memory for the
+// rest of the session (saying so in the log once). The caller's event loop never runs in here, so
+// no slot can re-enter while a secret is read or written.
+class SessionCredentialStore : public CredentialStore {
+public:
+    SessionCredentialStore(); // over the system's store
+    explicit SessionCredentialStore(std::unique_ptr<CredentialBackend> backend);
+
+    bool read(const QString &key, QString &secret) override;
+    bool write(const QString &key, const QString &secret) override;
+
+private:
+    std::unique_ptr<CredentialBackend> m_backend;
+    std::mutex m_mutex; // guards m_secrets and m_unreachable
+    QHash<QString, QString> m_secrets;
+    bool m_unreachable = false;
+};
+
+// The credential store the settings use: the installed one, else the session store over the
+// system's store.
 CredentialStore &GCredentialStore();
 // Installs a store (none restores the default); the caller keeps ownership.
 void InstallCredentialStore(CredentialStore *store);
