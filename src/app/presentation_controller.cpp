@@ -149,12 +149,12 @@ bool TPresentationController::BackFromModalView(const std::any &returnValue)
     if (modal != nullptr)
         modal->BeforeLeaveView();
     GotoView(view);
-    if (modal != nullptr)
-        modal->AfterLeaveView();
-    Pop();
-    target->BackFromModalView(returnValue);
     currentController = target;
     currentView = view;
+    Pop();
+    if (modal != nullptr)
+        RunAfterChangeHook(view, [modal] { modal->AfterLeaveView(); });
+    RunAfterChangeHook(view, [&] { target->BackFromModalView(returnValue); });
     return true;
 }
 
@@ -174,11 +174,12 @@ bool TPresentationController::ChangeToView(TViewEnum view)
         left->BeforeLeaveView();
     target->BeforeEnterView();
     GotoView(view);
-    if (left != nullptr)
-        left->AfterLeaveView();
-    target->AfterEnterView();
+    // The target's tab is in front: from here on it is the current screen, whatever its hooks do.
     currentController = target;
     currentView = view;
+    if (left != nullptr)
+        RunAfterChangeHook(view, [left] { left->AfterLeaveView(); });
+    RunAfterChangeHook(view, [target] { target->AfterEnterView(); });
     return true;
 }
 
@@ -239,17 +240,25 @@ void TPresentationController::WaitStepEnterNew()
     TViewControllerBaseImpl *left = currentController;
     target->BeforeEnterView();
     GotoView(waitStepView);
-    if (left != nullptr)
-        left->AfterLeaveView();
-    target->AfterEnterView();
-    if (controllerMain != nullptr)
-        controllerMain->HideWaitMessage();
     currentController = target;
     currentView = waitStepView;
     if (waitStepGoBack)
         Pop();
     else
         viewStack.push_back(waitStepLastView);
+    if (left != nullptr)
+        RunAfterChangeHook(waitStepView, [left] { left->AfterLeaveView(); });
+    RunAfterChangeHook(waitStepView, [target] { target->AfterEnterView(); });
+    if (controllerMain != nullptr)
+        controllerMain->HideWaitMessage();
+}
+
+void TPresentationController::RunAfterChangeHook(TViewEnum view, const std::function<void()> &hook)
+{
+    // The change has happened; a hook that fails is logged and shown, and must not leave the stack
+    // or the current screen half changed.
+    GuardedCall(
+        QStringLiteral("TPresentationController: after the change to view %1").arg(static_cast<int>(view)), hook);
 }
 
 void TPresentationController::GotoView(TViewEnum view)

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <any>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     void WaitStepLeaveOld();
     void WaitStepEnterNew();
     void GotoView(TViewEnum view);
+    void RunAfterChangeHook(TViewEnum view, const std::function<void()> &hook);
     void PushIfSet(const Nullable<TViewEnum> &view);
     TViewEnum Peek() const;
     TViewEnum Pop();

@@ -1,5 +1,7 @@
 #include "app/presentation_controller.h"
 
+#include "app/guarded_call.h"
+#include "fixtures/log_capture.h"
 #include "helpers/error.h"
 
 #include <QCoreApplication>
@@ -26,14 +28,24 @@ public:
 
     void PrepareView() override { note("PrepareView"); }
     void BeforeEnterView() override { note("BeforeEnterView"); }
-    void AfterEnterView() override { note("AfterEnterView"); }
+    void AfterEnterView() override
+    {
+        note("AfterEnterView");
+        if (throwOnAfterEnter)
+            throw Error(QStringLiteral("enter failed"));
+    }
     void BeforeLeaveView() override
     {
         note("BeforeLeaveView");
         if (throwOnBeforeLeave)
             throw Error(QStringLiteral("leave failed"));
     }
-    void AfterLeaveView() override { note("AfterLeaveView"); }
+    void AfterLeaveView() override
+    {
+        note("AfterLeaveView");
+        if (throwOnAfterLeave)
+            throw Error(QStringLiteral("leave failed"));
+    }
     bool CanLeaveView() override
     {
         note("CanLeaveView");
@@ -48,11 +60,15 @@ public:
     {
         const QString *text = std::any_cast<QString>(&returnValue);
         note("BackFromModalView(" + (text != nullptr ? *text : QStringLiteral("empty")) + ")");
+        if (throwOnAfterEnter)
+            throw Error(QStringLiteral("return failed"));
     }
 
     bool canLeave = true;
     bool canGoBack = true;
     bool throwOnBeforeLeave = false;
+    bool throwOnAfterLeave = false;
+    bool throwOnAfterEnter = false; // also for the return from a modal screen
 
 private:
     void note(const QString &hook) { m_journal << m_name + "." + hook; }
@@ -383,6 +399,60 @@ TEST(PresentationControllerTest, StartUpPreparesEveryRegisteredController)
     s.journal.clear();
     s.presentation.ResetControlMover();
     EXPECT_EQ(s.journal, QStringList({ "ResetControlMover" }));
+}
+
+TEST(PresentationControllerTest, AHookFailingAfterTheTabChangedLeavesTheNewScreenCurrentAndTheStackWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Screens &)> fail;
+        std::function<bool(Screens &)> change;
+        V current;
+        QList<V> stack;
+        QStringList journalEnd;
+    };
+    const auto presentCaseData = [](Screens &s) { return s.presentation.PresentView(V::CaseData); };
+    const auto presentBehindWait = [](Screens &s) {
+        const bool started = s.presentation.PresentViewWithWaitMessage(V::CaseData, QStringLiteral("wait"));
+        s.waitForTimedChange();
+        return started;
+    };
+    const Case cases[] = {
+        { "entered screen fails", [](Screens &s) { s[V::CaseData].throwOnAfterEnter = true; }, presentCaseData,
+            V::CaseData, { V::None, V::Home }, { "Home.AfterLeaveView", "CaseData.AfterEnterView" } },
+        { "left screen fails, the entered one still hears of it",
+            [](Screens &s) { s[V::Home].throwOnAfterLeave = true; }, presentCaseData, V::CaseData, { V::None, V::Home },
+            { "Home.AfterLeaveView", "CaseData.AfterEnterView" } },
+        { "behind a wait message", [](Screens &s) { s[V::CaseData].throwOnAfterEnter = true; }, presentBehindWait,
+            V::CaseData, { V::None, V::Home }, { "CaseData.AfterEnterView", "HideWaitMessage" } },
+        { "return from a modal screen",
+            [](Screens &s) {
+                ASSERT_TRUE(s.presentation.PresentView(V::Account));
+                s[V::Home].throwOnAfterEnter = true;
+            },
+            [](Screens &s) { return s.presentation.BackFromModalView(QStringLiteral("photo")); }, V::Home, { V::None },
+            { "Account.AfterLeaveView", "Home.BackFromModalView(photo)" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        QStringList reported;
+        SetExceptionReporter([&reported](const QString &message) { reported << message; });
+        Screens s;
+        ASSERT_TRUE(s.presentation.PresentView(V::Home));
+        c.fail(s);
+        s.journal.clear();
+        EXPECT_TRUE(c.change(s));
+        SetExceptionReporter({});
+        EXPECT_EQ(s.presentation.GetCurrentView(), c.current);
+        EXPECT_EQ(s.presentation.GetCurrentController(), &s[c.current]);
+        EXPECT_EQ(s.presentation.ViewStack(), c.stack);
+        EXPECT_EQ(s.journal.mid(s.journal.size() - c.journalEnd.size()), c.journalEnd)
+            << s.journal.join(", ").toStdString();
+        EXPECT_EQ(reported.size(), 1);
+        EXPECT_EQ(log.linesWith(QStringLiteral("after the change to view")).size(), 1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace
