@@ -1,6 +1,7 @@
 #include "app/area_stages.h"
 
 #include "app/area_visibility.h"
+#include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/error.h"
@@ -57,6 +58,7 @@ void SetupNewAreaStage(TIBF_Area *area, qint32 stageID)
     stage.state = JSONModel_AreaHistoryItemState::hisCreatedArea;
     area->SetConfiguration(configuration.ToString());
     area->SetHistory(history.ToString());
+    MarkFileAsEdited(area->_File());
 }
 
 void SetupNewAreaItemStage(TIBF_AreaItem *item, qint32 stageID)
@@ -70,21 +72,30 @@ void SetupNewAreaItemStage(TIBF_AreaItem *item, qint32 stageID)
     stage.state = JSONModel_AreaItemHistoryItemState::hisCreated;
     item->SetConfiguration(configuration.ToString());
     item->SetHistory(history.ToString());
+    if (const TIBF_Area *area = item->Area())
+        MarkFileAsEdited(area->_File());
 }
 
 void ChangeAllItemStatesFromNewlyCreatedToActive(TIBF_File *file)
 {
     if (!file)
         return;
+    bool changed = false;
     for (TIBF_Area *area : file->Areas()) {
         QString written;
-        if (activateNewlyCreated<JSONModel_AreaHistoryItems>(area->History(), written))
+        if (activateNewlyCreated<JSONModel_AreaHistoryItems>(area->History(), written)) {
             area->SetHistory(written);
+            changed = true;
+        }
         for (TIBF_AreaItem *item : area->AreaItems()) {
-            if (activateNewlyCreated<JSONModel_AreaItemHistoryItems>(item->History(), written))
+            if (activateNewlyCreated<JSONModel_AreaItemHistoryItems>(item->History(), written)) {
                 item->SetHistory(written);
+                changed = true;
+            }
         }
     }
+    if (changed)
+        MarkFileAsEdited(file);
 }
 
 int GetAreaItemInstallationState(const TIBF_AreaItem *item)

@@ -101,6 +101,13 @@ void MarkFileAsChanged(const TIBF_File *file)
         state->SetIsModified(true);
 }
 
+void MarkFileAsEdited(const TIBF_File *file)
+{
+    if (!file || !GApplication || GApplication->isSynchronizing() || GApplication->isDeserializing())
+        return;
+    MarkFileAsChanged(file);
+}
+
 void MarkFileAsDone(const TIBF_File *file)
 {
     findOrAdd(file)->SetMarkedAsDone(true);

@@ -18,6 +18,9 @@ bool IsFileMarkedAsDone(const TIBF_File *file);
 bool IsFileMarkedAsChanged(const TIBF_File *file);
 // Marks an existing entry modified; creates none and saves nothing (the next commit stores it).
 void MarkFileAsChanged(const TIBF_File *file);
+// A change of the file's data, its stage configuration and history included, so that the upload
+// sends it: marks the file changed unless a synchronisation or a load is writing it.
+void MarkFileAsEdited(const TIBF_File *file);
 void MarkFileAsDone(const TIBF_File *file);
 void UndoMarkFileAsDone(const TIBF_File *file);
 // Ends every entry (after all changed files were uploaded) and commits the settings row.

@@ -153,10 +153,7 @@ void TVOApplication::RefreshAnchor()
 
 void TVOApplication::MarkCurrentFileAsChanged()
 {
-    if (!FcurrentFile || isSynchronizing() || isDeserializing())
-        return;
-    if (TVOFileState *state = FindFileStateObjectForFile(FcurrentFile))
-        state->SetIsModified(true);
+    MarkFileAsEdited(FcurrentFile);
 }
 
 bool TVOApplication::IsCurrentFileReadOnly() const

@@ -1,6 +1,7 @@
 // Change hashing, time stamps and item history of the application object.
 #include "app/vo_application.h"
 
+#include "app/file_state_marks.h"
 #include "helpers/date_time.h"
 #include "helpers/guid_text.h"
 #include "helpers/number_text.h"
@@ -85,6 +86,7 @@ void TVOApplication::UpdateFileTimeStamp(TIBF_File *file)
     historyStage.fullName = GetUserFullname();
     file->SetHistory(history->ToString());
     file->SetConfiguration(configuration->ToString());
+    MarkFileAsEdited(file);
 }
 
 void TVOApplication::UpdateAreaTimeStamp(TIBF_Area *area)
@@ -102,6 +104,7 @@ void TVOApplication::UpdateAreaTimeStamp(TIBF_Area *area)
     historyStage.fullName = GetUserFullname();
     area->SetHistory(history->ToString());
     area->SetConfiguration(configuration->ToString());
+    MarkFileAsEdited(area->_File());
 }
 
 TChangedPropertiesList TVOApplication::GetAreaItemChanges(TIBF_AreaItem *item)
@@ -148,6 +151,8 @@ void TVOApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem *item)
         entry->userID = GetUserID();
     }
     item->SetHistory(history->ToString());
+    if (const TIBF_Area *area = item->Area())
+        MarkFileAsEdited(area->_File());
 }
 
 } // namespace kirn

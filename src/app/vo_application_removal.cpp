@@ -112,6 +112,7 @@ void TVOApplication::RemoveAreaItem(TIBF_File *file, TIBF_AreaItem *item)
         stage.isDeleted = true;
         stampStage(stage, GetUserID(), GetUserFullname());
         item->SetHistory(history->ToString());
+        MarkFileAsEdited(file);
     }
     if (area) {
         UpdateHash(area, true, true);
@@ -153,6 +154,7 @@ void TVOApplication::RemoveArea(TIBF_File *file, TIBF_Area *area)
         stampStage(stage, GetUserID(), GetUserFullname());
         // Its items stay as they are: they are hidden with their area.
         area->SetHistory(history->ToString());
+        MarkFileAsEdited(file);
     }
     UpdateHash(file, true, true);
     SaveAnchor();
@@ -172,6 +174,7 @@ void TVOApplication::RecoverDeletedArea(TIBF_File *file, TIBF_Area *area)
         stage.isDeleted = false;
         stampStage(stage, GetUserID(), GetUserFullname());
         area->SetHistory(history->ToString());
+        MarkFileAsEdited(file);
         // The area comes back empty: its former items are removed as the user would remove them.
         const QList<TIBF_AreaItem *> former = membersOf(area->AreaItems());
         for (TIBF_AreaItem *item : former)

@@ -1,4 +1,5 @@
 // The device's done and changed marks of files, kept in the settings row.
+#include "app/area_stages.h"
 #include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "platform/mapper/statement.h"
@@ -120,4 +121,56 @@ TEST_F(FileStateMarksTest, WithoutSettingsRowThereAreNoEntries)
     EXPECT_EQ(FindFileStateObjectForFile(file), nullptr);
     EXPECT_EQ(RemoveFileStateObjectForFile(file), nullptr);
     EXPECT_TRUE(IsFileMarkedAsDone(file));
+}
+
+TEST_F(FileStateMarksTest, EveryWriteOfAStageConfigurationOrHistoryMarksItsFileChanged)
+{
+    // Each writer works on a file that is not the current one, whose changes no setter reports.
+    using Writer = std::function<void(TIBF_File *, TIBF_Area *, TIBF_AreaItem *)>;
+    struct Case {
+        const char *name;
+        Writer write;
+    };
+    TVOApplication &app = cases.app;
+    const Case table[] = {
+        { "item time stamps",
+            [&](TIBF_File *, TIBF_Area *, TIBF_AreaItem *item) { app.UpdateHash(item, true, false); } },
+        { "area time stamps",
+            [&](TIBF_File *, TIBF_Area *area, TIBF_AreaItem *) { app.UpdateHash(area, true, false); } },
+        { "file time stamps",
+            [&](TIBF_File *file, TIBF_Area *, TIBF_AreaItem *) { app.UpdateHash(file, true, false); } },
+        { "item property changes",
+            [&](TIBF_File *, TIBF_Area *, TIBF_AreaItem *item) { app.UpdateAreaItemHistoryPropertyChanges(item); } },
+        { "item removed", [&](TIBF_File *file, TIBF_Area *, TIBF_AreaItem *item) { app.RemoveAreaItem(file, item); } },
+        { "area removed", [&](TIBF_File *file, TIBF_Area *area, TIBF_AreaItem *) { app.RemoveArea(file, area); } },
+        { "new area stage", [](TIBF_File *, TIBF_Area *area, TIBF_AreaItem *) { SetupNewAreaStage(area, 1); } },
+        { "new item stage", [](TIBF_File *, TIBF_Area *, TIBF_AreaItem *item) { SetupNewAreaItemStage(item, 1); } },
+        { "newly created made active",
+            [](TIBF_File *file, TIBF_Area *, TIBF_AreaItem *item) {
+                SetObjectState(item, JSONModel_AreaItemObjectState::iosNewlyCreated);
+                ChangeAllItemStatesFromNewlyCreatedToActive(file);
+            } },
+        { "deleted area recovered",
+            [&](TIBF_File *file, TIBF_Area *area, TIBF_AreaItem *) {
+                SetObjectState(area, JSONModel_AreaItemObjectState::iosDeleted);
+                app.RecoverDeletedArea(file, area);
+            } },
+    };
+    for (const bool synchronizing : { false, true }) {
+        for (const Case &test : table) {
+            SCOPED_TRACE(std::string(test.name) + (synchronizing ? ", synchronising" : ""));
+            TIBF_File *file = storedFile();
+            TIBF_Area *area = cases.newArea(file, QStringLiteral("Hall"));
+            TIBF_AreaItem *item = cases.newItem(area, QStringLiteral("Lamp"));
+            SetObjectState(area, JSONModel_AreaItemObjectState::iosActive);
+            SetObjectState(item, JSONModel_AreaItemObjectState::iosActive);
+            cases.app.SaveAnchor();
+            AddFileToFileStateList(file);
+            ASSERT_FALSE(IsFileMarkedAsChanged(file));
+            cases.app.SetSynchronizing(synchronizing);
+            test.write(file, area, item);
+            cases.app.SetSynchronizing(false);
+            EXPECT_EQ(IsFileMarkedAsChanged(file), !synchronizing);
+        }
+    }
 }
