@@ -31,9 +31,12 @@ std::unique_ptr<JSONNotes> JSONNotes::FromJSONString(const QString &text)
     try {
         return DocumentFromJsonString<JSONNotes>(text);
     } catch (const Error &) {
-        // A note kept as plain text from before the notes were JSON.
+        // A note kept as plain text from before the notes were JSON: nobody knows when or by whom
+        // it was written, so it stays undated and without author rather than becoming the reader's.
         auto notes = std::make_unique<JSONNotes>();
-        notes->AddNote(text);
+        JSONNote &note = notes->Notes.appendNew();
+        note.id = GuidToText(NewGuid());
+        note.text = text;
         return notes;
     }
 }

@@ -80,7 +80,7 @@ class JSONNotes : public ReflectedObject {
 
 public:
     // The empty text or "null" gives an empty list; text that is not notes JSON (a note written as
-    // plain text) becomes a list of one note holding that text.
+    // plain text) becomes a list of one note holding that text, undated and without author.
     static std::unique_ptr<JSONNotes> FromJSONString(const QString &text);
     QString ToJSONString() const;
     // Appends a note stamped with UTC now and the current user, unless a note of the same text

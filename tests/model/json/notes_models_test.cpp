@@ -106,9 +106,17 @@ TEST(JSONNotesTest, PlainTextBecomesOneNoteAndNoTextNone)
     const JSONNote *note = notes->Notes.at(0);
     EXPECT_EQ(note->text, QStringLiteral("Gate code is 1234"));
     EXPECT_EQ(note->id.size(), 38);
-    EXPECT_EQ(note->userID, QStringLiteral("U-7"));
-    EXPECT_FALSE(note->lastChangedDateTime.isZero());
+    // Nobody knows when or by whom an old plain note was written: it is not the reader's.
+    EXPECT_EQ(note->userID, QString());
+    EXPECT_EQ(note->userName, QString());
+    EXPECT_TRUE(note->lastChangedDateTime.isZero());
     EXPECT_TRUE(notes->ToJSONString().startsWith(QStringLiteral(R"({"Notes":[)")));
+    // Saved and read again, it stays so.
+    const auto saved = JSONNotes::FromJSONString(notes->ToJSONString());
+    ASSERT_EQ(saved->Notes.count(), 1);
+    EXPECT_EQ(saved->Notes.at(0)->text, QStringLiteral("Gate code is 1234"));
+    EXPECT_EQ(saved->Notes.at(0)->userID, QString());
+    EXPECT_TRUE(saved->Notes.at(0)->lastChangedDateTime.isZero());
 
     EXPECT_TRUE(JSONNotes::FromJSONString(QString())->Notes.isEmpty());
     EXPECT_TRUE(JSONNotes::FromJSONString(QStringLiteral("null"))->Notes.isEmpty());
