@@ -1,7 +1,9 @@
 #include "composition/engine_application_answers.h"
 
+#include "app/data_folders.h"
 #include "app/vo_application.h"
 #include "model/area_item_class_mapping_helper.h"
+#include "model/vo_settings.h"
 
 namespace kirn {
 
@@ -13,6 +15,23 @@ EngineApplicationAnswers::EngineApplicationAnswers(const TVOApplication &applica
 QString EngineApplicationAnswers::UserID() const
 {
     return m_application.GetUserID();
+}
+
+QString EngineApplicationAnswers::UserName() const
+{
+    const TVOSettings *settings = m_application.Settings();
+    return settings ? settings->Username() : QString();
+}
+
+const TVOUserData *EngineApplicationAnswers::UserProfile() const
+{
+    const TVOSettings *settings = m_application.Settings();
+    return settings ? settings->GetUserData() : nullptr;
+}
+
+QString EngineApplicationAnswers::GetPhotoPath() const
+{
+    return kirn::GetPhotoPath();
 }
 
 double EngineApplicationAnswers::DefaultLifetimeYears() const

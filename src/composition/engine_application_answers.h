@@ -1,5 +1,6 @@
-// The application object's answers to the measures engine: the signed-in user, the default
-// lifetime, whether an item is a control, and the programs' installed libraries.
+// The application object's answers to the measures engine: the signed-in user and profile, the
+// default lifetime, whether an item is a control, the programs' installed libraries and the
+// photo folder.
 #pragma once
 
 #include "proposal/engine_application.h"
@@ -13,6 +14,9 @@ public:
     explicit EngineApplicationAnswers(const TVOApplication &application);
 
     QString UserID() const override;
+    QString UserName() const override;
+    const TVOUserData *UserProfile() const override;
+    QString GetPhotoPath() const override;
     double DefaultLifetimeYears() const override;
     bool IsControl(const TIBF_AreaItem &item) const override;
     TMeasures *ProgramMeasures(const QUuid &programID) const override;

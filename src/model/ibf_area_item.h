@@ -78,6 +78,9 @@ class TIBF_AreaItem : public TBOBaseObject {
         return FClassIdentifier;
     }
     QStringList GetSExpressions() const override;
+    // Deemed savings stand in for the consumption rates (a member the object graph carries).
+    const Nullable<bool> &UseDeemedSavings() const { return FUseDeemedSavings; }
+    void SetUseDeemedSavings(const Nullable<bool> &value) { FUseDeemedSavings = value; }
     DynamicVisibilitiesPtr GetDynamicVisibilities() const override;
     void SetDynamicVisibilities(const JSONDynamicVisibilities *value) override;
     // Stamps LastModifiedDate with the current UTC time and keeps AreaItemHashID equal to the

@@ -1,5 +1,7 @@
 #include "proposal/engine_application.h"
 
+#include "app/data_folders.h"
+
 namespace kirn {
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 const EngineApplication *installed = nullptr;
 
 } // namespace
+
+QString EngineApplication::GetPhotoPath() const
+{
+    return kirn::GetPhotoPath();
+}
 
 const EngineApplication &GEngineApplication()
 {

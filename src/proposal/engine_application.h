@@ -1,6 +1,6 @@
-// What the measures engine takes from the application object: the signed-in user, the default
-// lifetime, the class mappings and the programs' installed libraries. The program installs the
-// application's answers at start; until then the defaults below answer, and tests install their own.
+// What the measures engine takes from the application object: the signed-in user and profile,
+// the default lifetime, the class mappings, the programs' installed libraries and the photo folder. The program
+// installs the application's answers at start; until then the defaults below answer, and tests install their own.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,7 @@ namespace kirn {
 class TFundingSources;
 class TIBF_AreaItem;
 class TMeasures;
+class TVOUserData;
 
 class EngineApplication {
 public:
@@ -18,7 +19,12 @@ public:
 
     // The signed-in user's identifier; empty when there is none.
     virtual QString UserID() const { return QString(); }
-    // The lifetime in years given to new transformations.
+    // The signed-in user's name and profile; empty and none when there is none.
+    virtual QString UserName() const { return QString(); }
+    virtual const TVOUserData *UserProfile() const { return nullptr; }
+    // The folder of the photos, created when missing.
+    virtual QString GetPhotoPath() const;
+    // The lifetime in years given to new transformations and of a proposal's savings.
     virtual double DefaultLifetimeYears() const { return 5.0; }
     // Whether the item's class mapping marks it as a control.
     virtual bool IsControl(const TIBF_AreaItem &) const { return false; }
