@@ -2,11 +2,13 @@
 
 #include "proposal/document_items.h"
 
+#include "app/unique_areas.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 #include "model/json/column_document.h"
+#include "model/json/measure_result_dtos.h"
 #include "proposal/recommended_item.h"
 #include "proposal/text_compare.h"
 
@@ -30,7 +32,10 @@ template <typename T> T *firstWithId(const JsonArray<T> &items, const QString &i
 
 } // namespace
 
-TMeasuresEngine::TMeasuresEngine() = default;
+TMeasuresEngine::TMeasuresEngine()
+    : resultProjections(std::make_shared<const ProposalResultProjections>())
+{
+}
 
 TMeasuresEngine::~TMeasuresEngine() = default;
 
@@ -38,6 +43,10 @@ TMeasuresEngine::~TMeasuresEngine() = default;
 
 void TMeasuresEngine::SetFile(TIBF_File *theFile)
 {
+    // The view item data refers to the documents and areas of the file bound before.
+    areaViewItemDataCollections.clear();
+    analyzedMeasures.clear();
+    uniqueAreas.reset();
     fileMeasures.reset();
     fileProposals.reset();
     fileConfigItems.reset();
@@ -59,6 +68,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     fileConfigItems = std::move(config);
     lastFileStageID = fileConfigItems->GetLastStageID();
     configItem = &fileConfigItems->GetEnsuredStage(lastFileStageID);
+    uniqueAreas = std::make_unique<TUniqueAreas>(theFile);
 
     for (Measure *measure : Items(fileMeasures->items)) {
         if (!measure->scopeHandling) {

@@ -7,6 +7,8 @@
 #include "model/json/measures.h"
 #include "model/json/proposals.h"
 #include "model/json/stage_models.h"
+#include "proposal/unique_view_items.h"
+#include "proposal/view_item_data.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +19,11 @@
 
 namespace kirn {
 
+class ProposalResultProjections;
 class TIBF_Area;
+class TIBF_AreaItem;
 class TIBF_File;
+class TUniqueAreas;
 
 // One note of a recommended item.
 struct TRecommendedNoteInfo {
@@ -152,7 +157,65 @@ public:
     ManualIncentive *AddMeasureIncentive(const QString &measureID);
     void DeleteMeasureIncentive(const QString &measureID, const QString &itemID);
 
+    // ---- View item data: the inventory as the measures change it -----------------------------------
+
+    // Rebuilds one collection per unique area of the bound file (areas marked deleted left out)
+    // and forgets the applied measures.
+    void InitializeViewItemData();
+    const std::vector<std::unique_ptr<TAreaViewItemDataCollection>> &AreaViewItemDataCollections() const
+    {
+        return areaViewItemDataCollections;
+    }
+    // The measures applied since the last initialisation, in application order.
+    const QList<Measure *> &AnalyzedMeasures() const { return analyzedMeasures; }
+    // The entries of the area with exactly that identifier, or with it in any letter case; none
+    // when there is no such area. Owned by the collection.
+    TProposalViewItemDataList *GetAreaViewItemData(const QString &areaID) const;
+    TProposalViewItemDataList *GetViewItemDataForArea(const QString &areaID) const;
+    // Per area, the untouched entries of one item hash.
+    std::vector<std::unique_ptr<TAreaVIDProjection>> GetViewItemDataListForHash(const QString &hash) const;
+    // Positive infinity for a control, 0 otherwise.
+    static double GetControlSavings(const TIBF_AreaItem &areaItem);
+
+    // ---- Applying measures to the view item data ---------------------------------------------------
+
+    // Raise Error for a removal, exchange or change of count whose filter is not by hash; entries
+    // changed before stay changed.
+    void CalculateViewItemDataForMeasure(const QString &measureID);
+    void CalculateViewItemDataForMeasureRecursively(const QString &measureID);
+    void CalculateViewItemDataForProposal(const QString &proposalID);
+
+    // ---- Unique view items ------------------------------------------------------------------------
+
+    // The changed items first, then (unless onlyModifiedItems) the untouched ones.
+    std::unique_ptr<TFileVIDProjection> GetUniqueViewItemData(bool onlyModifiedItems) const;
+    // The projection's item of that transformation completed with the untouched occurrences of its
+    // item hash; none when the projection has no such item.
+    TUniqueVIDItem *GetUniqueVIDItemsForTransformationAndHash(
+        TFileVIDProjection &projection, const QString &transformationID) const;
+    void PostProcessUniqueViewItemDataForAreaMeasure(
+        TFileVIDProjection &projection, const QString &selectedAreaID) const;
+    // Appends the untouched remainder of exchanged and recounted items.
+    void PostProcessUniqueViewItemDataForDisplay(TFileVIDProjection &projection) const;
+    // An untouched entry for the whole file's items of that hash; none when the file has none.
+    std::unique_ptr<TProposalViewItemData> FindOriginalItem(const QString &hash) const;
+
+    // ---- Cost and savings projection --------------------------------------------------------------
+
+    // Projects the current view item data with the proposal's costs and incentives. The result is
+    // published only when complete; on an error the engine holds an empty projection and the error
+    // reaches the caller.
+    void CalculateSavingsAndCost(const QString &proposalID);
+    // The last projection; a reader may keep it across later calculations.
+    std::shared_ptr<const ProposalResultProjections> ResultProjection() const { return resultProjections; }
+    // Every proposal of the bound file calculated in turn, as the stored results text.
+    QString CalculateAllProposalResults();
+    // Adds unique items for the measure's transformations that the projection lacks.
+    void CalculateUnresolvedMeasureItems(TFileVIDProjection &items, const QString &measureID) const;
+    static QString GetDetail(const QStringList &details, int index);
+
 private:
+    std::unique_ptr<ProposalResultProjections> buildProjection(const QString &proposalID) const;
     std::unique_ptr<TransformationV1> newTransformation(const QString &operation, const QString &itemJSON);
     QString appendNew(std::unique_ptr<TransformationV1> transformation, const QString &measureID);
     // The first transformation of the measure with that identifier in any letter case.
@@ -167,6 +230,10 @@ private:
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem *configItem = nullptr;
     qint32 lastFileStageID = 0;
+    std::unique_ptr<TUniqueAreas> uniqueAreas;
+    std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
+    QList<Measure *> analyzedMeasures;
+    std::shared_ptr<const ProposalResultProjections> resultProjections;
 };
 
 } // namespace kirn
