@@ -1,0 +1,1 @@
+kirn_add_benchmark(measures_engine_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/measures_engine_bench.cpp DEPS kirn_proposal)
