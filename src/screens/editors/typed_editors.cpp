@@ -377,6 +377,8 @@ QWidget *TLayoutStrategyOneColumn::GenerateCheckBox(
 {
     auto *check = new QCheckBox(layout);
     check->setFixedSize(80, 30);
+    // A box big enough to hit with a finger.
+    check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; }"));
     SetupEditor(check, propertyType, layout, editorHeight, false);
     if (!boInstance)
         return check;
