@@ -74,12 +74,17 @@ QWidget *TLayoutStrategyOneColumn::GenerateOperatingScheduleEditor(
         return editor;
     const Value value = propertyType->GetValue(*boInstance);
     const Nullable<double> hours = value.isEmpty() ? Nullable<double>() : Nullable<double>(value.toDouble());
-    const QList<TIBF_OperatingSchedule *> schedules = SchedulesOfEditedItem(boInstance);
-    TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
-        editor->comboBox, editor->numberEdit, schedules, hours, true);
-    // A null value is "Manual Entry" even when a schedule has no hours.
-    if (!hours.hasValue())
-        editor->comboBox->setCurrentIndex(0);
+    auto *item = dynamic_cast<TIBF_AreaItem *>(boInstance);
+    if (item && item->Area() && item->Area()->_File()) {
+        TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
+            editor->comboBox, editor->numberEdit, SchedulesOfEditedItem(boInstance), hours, true);
+        // A null value is "Manual Entry" even when a schedule has no hours.
+        if (!hours.hasValue())
+            editor->comboBox->setCurrentIndex(0);
+    } else {
+        // Only an item of a file has named schedules: the box stays empty, the hours are typed.
+        editor->numberEdit->setText(hours.hasValue() ? FloatToText(hours.value()) : QString());
+    }
     connect(editor->numberEdit, &QLineEdit::textEdited, this, [this, editor] {
         Guarded("OperatingScheduleValueEditorChange", [this, editor] { OperatingScheduleValueEditorChange(editor); });
     });

@@ -7,6 +7,7 @@
 #include "app/controls/veltrin_expander.h"
 #include "app/guarded_call.h"
 #include "model/ibf_area_item.h"
+#include "model/ibf_building_info.h"
 #include "model/vo_settings.h"
 #include "screens/editors/layout_line.h"
 #include "screens/editors/operating_schedule_editor.h"
@@ -396,6 +397,33 @@ TEST_F(GeneratedEditorTest, AnUnsupportedTypeLeavesNoFormBehind)
     EXPECT_TRUE(parent->findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(item->adapter(), nullptr);
     EXPECT_TRUE(adapter().items().empty());
+}
+
+// A building record has no named schedules of its own: its schedule line takes typed hours alone.
+TEST_F(GeneratedEditorTest, AScheduleLineOfARecordTakesTypedHoursAlone)
+{
+    StoreMappingModule(cases.manager(), QStringLiteral("Buildings"),
+        { { "Office", QStringLiteral("ZAZ_BuildingInfo"), { { "F1", "Operating_Schedule", "double" } } } });
+    RebuildClassMappings(cases.manager());
+    program->SetClassIdentifiers(QStringLiteral(R"({"items":["LED","Office"]})"));
+    program->SetModulePermissions(QString());
+    cases.app.permissions->SetPermissionsForProgram(program);
+    auto *building = new TIBF_BuildingInfo;
+    building->SetClassIdentifier(QStringLiteral("Office"));
+    building->SetF(1, 2500.0);
+    file->SetBuildingInfo(building);
+
+    controller = std::make_unique<TDefaultViewController>();
+    controller->SetBusinessObject(building, false, nullptr, nullptr, QString());
+    controller->CreateView(parent, nullptr, false, false);
+    auto *schedule = editorOf<TOperatingScheduleEditor>("Operating_Schedule");
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->comboBox->count(), 0);
+    EXPECT_EQ(schedule->numberEdit->text(), QStringLiteral("2500"));
+    QTest::keyClick(schedule->numberEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(schedule->numberEdit, QStringLiteral("4368"));
+    EXPECT_EQ(building->F(1), Nullable<double>(4368.0));
+    EXPECT_EQ(schedule->comboBox->count(), 0);
 }
 
 } // namespace
