@@ -133,5 +133,51 @@ TEST_F(UniqueViewItemsTest, TheDisplayAddsTheUntouchedRemainderOfAnExchangeWitho
     EXPECT_EQ(areasOf(remainder), (QStringList { "1:4/0" }));
 }
 
+TEST_F(UniqueViewItemsTest, UnresolvedTransformationsOfAMeasureGetItemsOfTheirOwn)
+{
+    // The projection holds the exchange T1; a second measure's transformations are not applied.
+    QString measures = QStringLiteral(R"({"items":[{"id":"M1","transformations":[
+        {"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+         "actionV1":{"jsonObject":"%N1","targets":[{"areaCompareID":"%A1","count":4,"usedInProposal":true}]}}]},
+        {"id":"M2","transformations":[
+        {"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},"actionV1":{"jsonObject":"%N1"}},
+        {"id":"T2","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H2"},
+         "actionV1":{"jsonObject":"%N1","unitItemCost":7,"isNetworkControl":true}},
+        {"id":"T3","operation":"add","actionV1":{"jsonObject":"%N2","unitInstallationCost":3}},
+        {"id":"T4","operation":"remove","filter":{"filterMode":"hash","filterHash":"H9"}},
+        {"id":"T5","operation":"changeCount","filter":{"filterMode":"hash","filterHash":"H2"}}]}]})");
+    measures.replace(QStringLiteral("%A1"), AreaKey(1));
+    bind(measures, QString(), { { "LED" }, { "Fan" } });
+    engine.InitializeViewItemData();
+    engine.CalculateViewItemDataForMeasure(QStringLiteral("M1"));
+    auto projection = engine.GetUniqueViewItemData(true);
+    cases.folder.takeLog();
+    engine.CalculateUnresolvedMeasureItems(*projection, QStringLiteral("M2"));
+
+    ASSERT_EQ(projection->items.size(), 4u);
+    const TProposalViewItemData &exchanged = *projection->items[1]->item;
+    EXPECT_EQ(exchanged.itemType, TProposalViewItemType::exchanged);
+    EXPECT_EQ(exchanged.transformationID, QStringLiteral("T2"));
+    EXPECT_EQ(exchanged.title, QStringLiteral("LED"));
+    EXPECT_EQ(exchanged.originalTitle, QStringLiteral("H2"));
+    EXPECT_EQ(exchanged.modifiedMaterialCost, 7);
+    EXPECT_TRUE(exchanged.isNetworkControl);
+    EXPECT_EQ(exchanged.multiplier, 0);
+    EXPECT_EQ(exchanged.responsibleMeasureID, QStringLiteral("M2"));
+    const TProposalViewItemData &added = *projection->items[2]->item;
+    EXPECT_EQ(added.itemType, TProposalViewItemType::added);
+    EXPECT_EQ(added.title, QStringLiteral("Fan"));
+    EXPECT_EQ(added.modifiedLaborCost, 3);
+    const TProposalViewItemData &recounted = *projection->items[3]->item;
+    EXPECT_EQ(recounted.itemType, TProposalViewItemType::changeCount);
+    EXPECT_EQ(recounted.originalItemHash, QStringLiteral("H2"));
+    EXPECT_EQ(recounted.responsibleMeasureID, QStringLiteral("M2"));
+    // T1 is present already, T4 names no item.
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Invalid Transformation: T1")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Invalid Transformation: T4")));
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Invalid Transformation: T2")));
+}
+
 } // namespace
 } // namespace kirn

@@ -405,6 +405,25 @@ def main():
             line = dict(lines.get(key, {}))
             line["occurences"] = len(line.get("occurences", []))
             close(line, value, "%s/%s" % (path, "/".join(key)), failures)
+    # The served form carries the same numbers, with null where the stored form has no value.
+    for proposal in proposals:
+        run = subprocess.run([harness, "--controls", ",".join(CONTROL_CLASSES), "served", fixture, proposal["id"]],
+                             capture_output=True, text=True, check=True)
+        served = json.loads(run.stdout)
+        stored_item = next(i for i in stored["items"] if i["proposalID"] == proposal["id"])
+        for key in ("savingsPerYear", "simplePaybackYears", "SIR", "NPV"):
+            value = stored_item["fileProjection"][key]
+            expected = None if abs(value) == NO_VALUE else value
+            actual = served["fileProjection"][key]
+            if (expected is None) != (actual is None) or \
+                    (expected is not None and abs(actual - expected) > 1e-9 * max(1.0, abs(expected))):
+                failures.append("/%s/served/%s: %r, expected %r" % (proposal["id"], key, actual, expected))
+        for line in served["uniqueItemProjections"]:
+            if line["count"] == 0 and line["simplePaybackYears"] is not None:
+                failures.append("/%s/served/%s: payback %r, expected null" % (proposal["id"], line["name"],
+                                                                           line["simplePaybackYears"]))
+        if served.get("fileHash") != "" or served["userData"].get("ExternalSystemUserPWD") != "":
+            failures.append("/%s/served: a password hash or password is served" % proposal["id"])
     if failures:
         print("\n".join(failures))
         return 1
