@@ -179,7 +179,7 @@ public:
 
     // ---- Applying measures to the view item data ---------------------------------------------------
 
-    // Raise Error for a removal, exchange or change of count whose filter is not by hash; entries
+    // Raises Error for a removal, exchange or change of count whose filter is not by hash; entries
     // changed before stay changed.
     void CalculateViewItemDataForMeasure(const QString &measureID);
     void CalculateViewItemDataForMeasureRecursively(const QString &measureID);

@@ -249,6 +249,65 @@ TEST(SavingsProjectionTest, SavingsPaybackRatioAndNetValueOfAnExchangeWithIncent
         });
 }
 
+TEST(SavingsProjectionTest, DeemedSavingsOfTheNewItemAreItsSavings)
+{
+    // 2 lamps exchanged for an item deemed to save 150 kWh a unit and year; electricity at 0.2.
+    SavingsProjectionCase c;
+    c.item(c.area(1), "H1", 2, 3000, 1000, 0.1);
+    c.utility("Electricity", 0.2, 0.5);
+    NewItem deemed { "Deemed LED", "Lamp", nullptr, 0.04 };
+    deemed.useDeemedSavings = true;
+    deemed.deemedElectricity = 150;
+    c.measure(exchange(2).toUtf8().constData(), "", { deemed });
+    expectChecks(c.served(),
+        { { "/fileProjection/energyReductionPerYearNonPeak/0/value", "300" },
+            { "/fileProjection/energyReductionPerYearInPeak/0/value", "0" }, { "/fileProjection/savingsPerYear", "60" },
+            { "/uniqueItemProjections/0/energySavingsAndCostPerYear/0/deemedSavingsPerYear", "300" },
+            { "/uniqueItemProjections/0/energySavingsAndCostPerYear/0/energyCostSavingsPerYear", "60" },
+            { "/uniqueItemProjections/0/energySavingsAndCostPerYear/0/originalEnergyConsumptionPerYear", "600" } });
+}
+
+TEST(SavingsProjectionTest, AnExchangeWithANewScheduleCountsItsNewUnitsAtThatSchedule)
+{
+    // 2 lamps of 0.1 kWh for 3000 h (1000 in peak); the LED of 0.05 in area 1 run 2000 h, 500 in peak.
+    SavingsProjectionCase c;
+    c.item(c.area(1), "H1", 2, 3000, 1000, 0.1);
+    c.measure(R"({"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+        "actionV1":{"jsonObject":"%N1","targets":[{"areaCompareID":"%A1","count":2,"usedInProposal":true,
+        "isOperatingScheduleChanged":true,"newOperatingSchedule":2000,"newOperatingScheduleInPeak":500}]}})",
+        "", { { "LED", "Lamp", nullptr, 0.05 } });
+    expectChecks(c.served(),
+        { { "/uniqueItemProjections/0/occurences/0/operatingSchedule", "2000" },
+            { "/uniqueItemProjections/0/occurences/0/operatingScheduleInPeak", "500" },
+            // Before: 400 + 200 kWh; after: 150 + 50.
+            { "/fileProjection/energyReductionPerYearNonPeak/0/value", "250" },
+            { "/fileProjection/energyReductionPerYearInPeak/0/value", "150" } });
+    const TProposalViewItemData &entry = *c.entries(1)[0];
+    ASSERT_EQ(entry.osAndCountPairs.size(), 1u);
+    EXPECT_EQ(entry.osAndCountPairs[0]->operatingSchedule, 3000);
+}
+
+TEST(SavingsProjectionTest, AnAssociatedItemNamesWhatItIsBoundTo)
+{
+    SavingsProjectionCase c;
+    c.item(c.area(1), "H1", 2);
+    c.measure((exchange(2) + QStringLiteral(R"(,{"id":"T2","operation":"associated",
+        "filter":{"filterMode":"transformation","transformationID":"T1"},
+        "actionV1":{"jsonObject":"%N2","unitItemPrice":3,"targets":[{"areaCompareID":"%A1","count":2,"usedInProposal":true}]}})"))
+                  .toUtf8()
+                  .constData(),
+        "", { { "LED" }, { "Driver", "Driver", "MID-D" } });
+    expectChecks(c.served(),
+        { { "/uniqueItemProjections/1/name", R"("Driver")" }, { "/uniqueItemProjections/1/isAssociatedItem", "true" },
+            { "/uniqueItemProjections/1/hasExistingItem", "false" },
+            { "/uniqueItemProjections/1/hasRecommendedItem", "true" },
+            { "/uniqueItemProjections/1/associatedMeasureID", R"("M1")" },
+            { "/uniqueItemProjections/1/associatedTransformationID", R"("T1")" },
+            { "/uniqueItemProjections/1/measureID", R"("MID-D")" }, { "/uniqueItemProjections/1/count", "2" },
+            { "/uniqueItemProjections/1/originalCount", "0" }, { "/uniqueItemProjections/1/totalPrice", "6" },
+            { "/uniqueItemProjections/0/isAssociatedItem", "false" } });
+}
+
 TEST(SavingsProjectionTest, UsedEnergyTypesIgnoreLetterCaseAndKeepTheFirstSpelling)
 {
     std::vector<std::unique_ptr<TAreaViewItemDataCollection>> collections;
