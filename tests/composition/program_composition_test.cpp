@@ -128,6 +128,13 @@ TEST_F(ProgramCompositionTest, TheMeasuresEngineGetsTheApplicationsAnswers)
     timer.SetClassIdentifier(QStringLiteral("timer"));
     EXPECT_TRUE(answers.IsControl(timer));
     EXPECT_FALSE(answers.IsControl(*item));
+
+    // The signed-in user's name and profile for the proposal results.
+    cases.settings().SetUsername(QStringLiteral("ada"));
+    auto *profile = new TVOUserData;
+    cases.settings().SetUserData(profile);
+    EXPECT_EQ(answers.UserName(), QStringLiteral("ada"));
+    EXPECT_EQ(answers.UserProfile(), profile);
 }
 
 TEST_F(ProgramCompositionTest, TheScriptObjectFindsTheProgramsReports)
