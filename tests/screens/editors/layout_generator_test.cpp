@@ -5,6 +5,9 @@
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_expander.h"
+#include "model/ibf_area_item.h"
+#include "model/reflection.h"
+#include "model/vo_settings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +47,28 @@ TEST_F(LayoutGeneratorTest, TheChangedMarkLastsUntilCleared)
     item->SetS100(4, QStringLiteral("note"));
     for (const auto &binding : adapter().items())
         EXPECT_FALSE(binding->isChanged) << binding->accessorName.valueOr(QString()).toStdString();
+}
+
+TEST_F(LayoutGeneratorTest, AWriteFlagsItsLineAndMarksTheFileOnlyWhenTheValueDiffers)
+{
+    showEditor();
+    TVOFileState *state = FindFileStateObjectForFile(file);
+    ASSERT_NE(state, nullptr);
+    state->SetIsModified(false);
+    // "Dimmable" is a B slot, whose setter reports nothing.
+    TBOEditorAdpaterItem *dimmable = adapter().FindByPropertyName(QStringLiteral("Dimmable"));
+    adapter().SetBOProperty(dimmable, Value());
+    EXPECT_TRUE(dimmable->isChanged);
+    EXPECT_FALSE(state->IsModified().valueOr(false));
+    adapter().UpdateChangedEditors();
+    EXPECT_TRUE(controller->IsBOChanged());
+    EXPECT_FALSE(dimmable->isChanged);
+    adapter().SetBOProperty(dimmable, Value::boolean(false));
+    EXPECT_EQ(item->B(1), Nullable<bool>(false));
+    EXPECT_EQ(state->IsModified(), Nullable<bool>(true));
+    // The rules report the slot property, which finds the line of its mapped name.
+    EXPECT_EQ(adapter().FindByProperty(TIBF_AreaItem::staticClassInfo().FindProperty(u"B1")), dimmable);
+    EXPECT_EQ(adapter().FindByPropertyName(QStringLiteral("dimmable")), nullptr);
 }
 
 TEST_F(LayoutGeneratorTest, ExtraSpaceAddsRoomBelowTheLastGroup)
