@@ -329,9 +329,14 @@ TEST_F(GeneratedEditorTest, ReturnMovesToTheNextTextOrNumberEditorUnfoldingItsGr
         // Combo boxes, check boxes, the read-only line, the schedule composite and the date are
         // passed over.
         { "Lamps per Fixture", "Unit Cost" },
+        // The hours edit inside the schedule editor moves on from its composite's line.
+        { "Operating_Schedule", "Unit Cost" },
     };
     for (const auto &c : cases) {
+        financial->SetIsExpanded(false);
         QWidget *from = editorOf(c.from);
+        if (auto *schedule = qobject_cast<TOperatingScheduleEditor *>(from))
+            from = schedule->numberEdit;
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), editorOf(c.to)) << c.from;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QToolButton>
 
 namespace kirn {
 namespace {
@@ -69,6 +70,25 @@ TEST_F(LayoutGeneratorTest, AWriteFlagsItsLineAndMarksTheFileOnlyWhenTheValueDif
     // The rules report the slot property, which finds the line of its mapped name.
     EXPECT_EQ(adapter().FindByProperty(TIBF_AreaItem::staticClassInfo().FindProperty(u"B1")), dimmable);
     EXPECT_EQ(adapter().FindByPropertyName(QStringLiteral("dimmable")), nullptr);
+}
+
+TEST_F(LayoutGeneratorTest, AGroupFoldsAndUnfoldsToItsLinesAtItsHeader)
+{
+    showEditor();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto *lamp = parent->findChild<TVeltrinExpander *>(QStringLiteral("Lamp"));
+    const int expanded = lamp->height();
+    auto *button = lamp->findChild<QToolButton *>(QStringLiteral("button"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(lamp->IsExpanded());
+    EXPECT_LT(lamp->height(), 60);
+    EXPECT_TRUE(lamp->Content()->isHidden());
+    button = lamp->findChild<QToolButton *>(QStringLiteral("button"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(lamp->IsExpanded());
+    EXPECT_EQ(lamp->height(), expanded);
 }
 
 TEST_F(LayoutGeneratorTest, ExtraSpaceAddsRoomBelowTheLastGroup)
