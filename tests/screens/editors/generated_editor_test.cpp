@@ -417,6 +417,7 @@ TEST_F(GeneratedEditorTest, AScheduleLineOfARecordTakesTypedHoursAlone)
     building->SetClassIdentifier(QStringLiteral("Office"));
     building->SetF(1, 2500.0);
     file->SetBuildingInfo(building);
+    cases.app.SaveAnchor();
 
     controller = std::make_unique<TDefaultViewController>();
     controller->SetBusinessObject(building, false, nullptr, nullptr, QString());
