@@ -132,13 +132,12 @@ void TLayoutStrategyOneColumn::DeferredUpdateGroupStatus()
     if (!object)
         throw Error(QStringLiteral("Invalid base type in layout generator"));
     if (isEvaluateExpressions)
-        RunPropertyChangeRules();
-    ApplyDynamicVisibility();
+        RunPropertyChangeRules(object);
+    ApplyDynamicVisibility(object);
 }
 
-void TLayoutStrategyOneColumn::RunPropertyChangeRules()
+void TLayoutStrategyOneColumn::RunPropertyChangeRules(TBOBaseObject *object)
 {
-    auto *object = static_cast<TBOBaseObject *>(dynamic_cast<TBOBaseObject *>(boInstance));
     TModifiedProperties modified;
     expressionEngine->HandleOnItemInfoPropertyChangeNoCF(GApplicationLink().CurrentFile(), AreaOf(object), object,
         existingItem, lastChangedPropertyName, lastChangedPropertyValue, modified, transformation, measureID);
@@ -161,9 +160,8 @@ void TLayoutStrategyOneColumn::RunPropertyChangeRules()
     disableDeferredUpdateGroupStatusTimer = false;
 }
 
-void TLayoutStrategyOneColumn::ApplyDynamicVisibility()
+void TLayoutStrategyOneColumn::ApplyDynamicVisibility(TBOBaseObject *object)
 {
-    auto *object = static_cast<TBOBaseObject *>(dynamic_cast<TBOBaseObject *>(boInstance));
     const DynamicVisibilitiesPtr visibilities = object->GetDynamicVisibilities();
     if (!visibilities || visibilities->items.size() == 0)
         return;

@@ -151,11 +151,11 @@ void TLayoutStrategyOneColumn::GenerateControls(
             connect(frame, &ValidationFrame::clicked, this,
                 [this](QObject *sender) { Guarded("DoClickValidator", [this, sender] { DoClickValidator(sender); }); });
             SetValidationVisualizerState(editor, valid);
-            QWidget *column = EditorLine::IsEditorColumn(editor->parentWidget()) ? editor->parentWidget()
-                : editor->parentWidget() && EditorLine::IsEditorColumn(editor->parentWidget()->parentWidget())
-                ? editor->parentWidget()->parentWidget()
-                : nullptr;
-            if (column)
+            // A read-only property's editor column (one level up for a nested editor) is disabled.
+            QWidget *column = editor->parentWidget();
+            if (column && !EditorLine::IsEditorColumn(column))
+                column = column->parentWidget();
+            if (EditorLine::IsEditorColumn(column))
                 column->setEnabled(!property->IsReadOnly);
         } catch (const std::exception &) {
             throw Error(QStringLiteral("Error in GenerateControls: ") + property->Name);

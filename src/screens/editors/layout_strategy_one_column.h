@@ -133,8 +133,8 @@ private:
     void SetValidationVisualizerState(QWidget *editor, bool state);
     void SetValidationVisualizerColor(QWidget *editor, quint32 color);
     void SetLayoutLineVisibility(QWidget *editor, bool isVisible);
-    void ApplyDynamicVisibility();
-    void RunPropertyChangeRules();
+    void ApplyDynamicVisibility(TBOBaseObject *object);
+    void RunPropertyChangeRules(TBOBaseObject *object);
     QList<TIBF_OperatingSchedule *> SchedulesOfEditedItem(ReflectedObject *object) const;
     // Runs a handler so that nothing raises out of the event.
     void Guarded(const char *place, const std::function<void()> &handler);
