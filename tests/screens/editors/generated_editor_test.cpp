@@ -170,6 +170,11 @@ TEST_F(GeneratedEditorTest, EachEditorWritesWhatWasTypedIntoTheStore)
         { "Lamp", [&] { type("Lamp", QString(120, QLatin1Char('x'))); }, "length(S100_1)", QStringLiteral("99"), {} },
         { "Installed On", [&] { editorOf<QDateEdit>("Installed On")->setDate(QDate(2026, 5, 17)); },
             "LAST_MODIFIED_DATE", QStringLiteral("2026-05-17 00:00:01.000"), {} },
+        // A list box with no entry chosen writes nothing.
+        { "Mounting (none chosen)", [&] { editorOf<QComboBox>("Mounting")->setCurrentIndex(-1); }, "S100_2",
+            QStringLiteral("Recessed"), {} },
+        { "Mounting", [&] { editorOf<QComboBox>("Mounting")->setCurrentIndex(0); }, "S100_2", QStringLiteral("pendant"),
+            {} },
         { "Ballast Factor (a pick)",
             [&] {
                 auto *combo = editorOf<QComboBox>("Ballast Factor");
