@@ -2,6 +2,7 @@
 // binding fields (slots, routines, host entries) so that evaluation never looks a name up by text.
 #pragma once
 
+#include "platform/script/declared_type.h"
 #include "platform/script/script_error.h"
 #include "platform/script/value.h"
 
@@ -26,7 +27,8 @@ enum class ExprKind {
     OrElse,
     In,
     ArrayLiteral,
-    WidthFormat
+    WidthFormat,
+    ClassTest,
 };
 
 enum class UnaryOp { Negate, Plus, Not };
@@ -110,6 +112,7 @@ struct NameExpr : Expr {
     Binding binding = Binding::Unresolved;
     int depth = 0;
     int index = 0; // slot or host index
+    DeclaredType declared = DeclaredType::Variant; // of a variable: what assignments convert to
     Value constant;
     RoutineDecl *routine = nullptr;
     const ScriptClass *scriptClass = nullptr;
@@ -229,6 +232,21 @@ struct ArrayLiteralExpr : Expr {
     {
     }
     std::vector<ExprPtr> elements;
+};
+
+// "x is TClass" (a Boolean) or "x as TClass" (x itself, or EInvalidCast).
+struct ClassTestExpr : Expr {
+    ClassTestExpr(SourcePos p, ExprPtr v, bool cast)
+        : Expr(ExprKind::ClassTest, p)
+        , value(std::move(v))
+        , isCast(cast)
+    {
+    }
+    ExprPtr value;
+    bool isCast;
+    QString className;
+    SourcePos classPos;
+    const ScriptClass *scriptClass = nullptr; // filled in by the resolver
 };
 
 // An argument of Write or WriteLn with a field width and, for reals, decimals: "x:10:2".
@@ -420,12 +438,14 @@ struct VarDecl {
     SourcePos pos;
     QString name;
     QString typeName; // as written (the element type of an array), may be empty
+    bool isArray = false; // "array of …", with or without bounds
     bool hasBounds = false; // a static array "array[low..high] of …"
     qint64 arrayLow = 0;
     qint64 arrayHigh = -1;
     ExprPtr initializer;
     // filled in by the resolver
     int slot = -1;
+    DeclaredType declared = DeclaredType::Variant; // what assignments convert to
     Value initialValue; // by the declared type: 0, '', False, an array of the bounds, or empty
 };
 
@@ -441,7 +461,9 @@ struct ParamDecl {
     bool byReference = false; // var and out parameters
     QString typeName;
     ExprPtr defaultValue;
-    Value defaultConstant; // filled in by the resolver
+    // filled in by the resolver
+    Value defaultConstant;
+    DeclaredType declared = DeclaredType::Variant; // what a by-value argument converts to
 };
 
 struct RoutineDecl {
@@ -449,6 +471,7 @@ struct RoutineDecl {
     QString name;
     bool isFunction = false;
     bool isForward = false;
+    QString resultTypeName; // as written, may be empty
     std::vector<ParamDecl> params;
     std::vector<VarDecl> vars;
     std::vector<ConstDecl> consts;
@@ -460,6 +483,8 @@ struct RoutineDecl {
     int level = 0; // 1 for a routine of the program, 2 for one nested in it …
     int frameSize = 0;
     int resultSlot = -1; // functions: slot 0 holds Result
+    DeclaredType resultType = DeclaredType::Variant;
+    bool hasTypedParams = false; // a by-value parameter converts its argument
     int minArgs = 0;
     bool hasReferenceParams = false;
 };

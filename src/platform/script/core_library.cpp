@@ -1,5 +1,6 @@
 #include "platform/script/core_library.h"
 
+#include "platform/script/exception_classes.h"
 #include "platform/script/value_operators.h"
 
 namespace kirn::script {
@@ -25,6 +26,7 @@ Value length(std::span<Value> args)
 
 void addCoreLibrary(HostTable &host)
 {
+    addExceptionClasses(host);
     host.addFunction(
         QStringLiteral("Inc"), { 1, 2, 1u, [](std::span<Value> args) { return step(args, BinaryOp::Add); } });
     host.addFunction(
@@ -54,7 +56,8 @@ void addCoreLibrary(HostTable &host)
     host.addFunction(QStringLiteral("Chr"), { 1, 1, 0, [](std::span<Value> args) {
                                                  const qint64 code = args[0].toInt64();
                                                  if (code < 0 || code > 0xFFFF)
-                                                     throw ValueError(QStringLiteral("Character code out of range"));
+                                                     throw ValueError(QStringLiteral("Character code out of range"),
+                                                         ExceptionKind::ERangeError);
                                                  return Value(QString(QChar(char16_t(code))));
                                              } });
     host.addFunction(QStringLiteral("Assigned"), { 1, 1, 0, [](std::span<Value> args) {

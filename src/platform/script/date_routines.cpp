@@ -27,7 +27,7 @@ Value encodeDate(std::span<Value> args)
     const int day = args[2].toInt();
     const QDate date(year, month, day);
     if (year < 1 || year > 9999 || !date.isValid())
-        throw ValueError(QStringLiteral("Invalid argument to date encode"));
+        throw ValueError(QStringLiteral("Invalid argument to date encode"), ExceptionKind::EConvertError);
     return serialOf(date);
 }
 
@@ -49,7 +49,7 @@ Value strToDate(std::span<Value> args)
         ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
         : QDate();
     if (!date.isValid() || date.year() < 1)
-        throw ValueError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw ValueError(QStringLiteral("'%1' is not a valid date").arg(text), ExceptionKind::EConvertError);
     return serialOf(date);
 }
 

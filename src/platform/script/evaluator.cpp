@@ -1,5 +1,6 @@
 #include "platform/script/evaluator.h"
 
+#include "platform/script/script_stack.h"
 #include "platform/script/value_operators.h"
 #include "platform/script/write_format.h"
 
@@ -15,9 +16,17 @@ namespace {
 // Frames up to this size live on the native stack; larger ones on the heap.
 constexpr int kInlineSlots = 8;
 
-RuntimeError wrapError(const QString &message, SourcePos pos)
+// Native stack left below the deepest script call for the host routines it calls.
+constexpr size_t kHostStackMargin = 1024 * 1024;
+
+RuntimeError wrapError(const QString &message, SourcePos pos, ExceptionKind kind = ExceptionKind::Exception)
 {
-    return RuntimeError(message, pos, ExceptionObject::create(message));
+    return RuntimeError(message, pos, ExceptionObject::create(kind, message));
+}
+
+RuntimeError wrapError(const ValueError &error, SourcePos pos)
+{
+    return wrapError(error.message(), pos, error.kind());
 }
 
 QString messageOf(const Value &exception)
@@ -110,6 +119,8 @@ template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&
         throw;
     } catch (const LimitError &error) {
         throw ExecutionLimitError(error.message(), pos);
+    } catch (const ValueError &error) {
+        throw wrapError(error, pos);
     } catch (const kirn::Error &error) {
         throw wrapError(error.message(), pos);
     } catch (const std::bad_alloc &) {
@@ -129,7 +140,9 @@ struct Evaluator::OuterCall {
             m_evaluator.m_deadline
                 = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_evaluator.m_limits.maxMilliseconds);
             char marker = 0;
-            m_evaluator.m_stackBase = &marker;
+            m_evaluator.m_stackBytesBefore = 0;
+            m_evaluator.setStackLimit(&marker);
+            m_evaluator.m_deepest = &marker;
             m_evaluator.m_depth = 0;
             m_scope.emplace(m_evaluator.m_limits);
         }
@@ -168,35 +181,134 @@ void Evaluator::checkTime(SourcePos pos)
             QStringLiteral("Script time limit exceeded (%1 ms)").arg(m_limits.maxMilliseconds), pos);
 }
 
+// A call from the host runs on the script stack; after the outermost one its deep pages go back.
+template <typename Function> void Evaluator::runOnScriptStack(Function &&function)
+{
+    struct Release {
+        Evaluator &evaluator;
+        ~Release()
+        {
+            if (evaluator.m_outerCalls == 0)
+                releaseScriptStack(evaluator.m_deepest);
+        }
+    } release { *this };
+    if (script::onScriptStack())
+        function();
+    else
+        runOnNewStackSegment(function);
+}
+
 void Evaluator::runMain()
 {
     if (!m_program.main)
         return;
-    OuterCall outer(*this);
-    execList(m_program.main->body, m_mainFrame);
+    runOnScriptStack([&] {
+        OuterCall outer(*this);
+        execList(m_program.main->body, m_mainFrame);
+    });
 }
 
 Value Evaluator::call(const RoutineDecl &routine, std::span<const Value> args)
 {
-    OuterCall outer(*this);
-    return invoke(routine, nullptr, args, nullptr, routine.pos);
+    Value result;
+    runOnScriptStack([&] {
+        OuterCall outer(*this);
+        try {
+            result = invoke(routine, nullptr, args, nullptr, routine.pos);
+        } catch (const ValueError &error) {
+            // An argument of the host or the result that does not convert to its declared type.
+            throw wrapError(error, routine.pos);
+        }
+    });
+    return result;
+}
+
+// The stack ends where the budget of the limits ends, or earlier where the segment would leave too
+// little for the host routines a script calls; the script then goes on on a new segment.
+void Evaluator::setStackLimit(const char *segmentBase)
+{
+    m_segmentBase = segmentBase;
+    const size_t budget = m_limits.maxStackBytes;
+    const size_t left = budget > m_stackBytesBefore ? budget - m_stackBytesBefore : 0;
+    const char *byBudget = uintptr_t(segmentBase) > left ? segmentBase - left : nullptr;
+    const char *floor = stackFloor(kHostStackMargin);
+    m_budgetEndsFirst = !floor || byBudget >= floor;
+    m_stackLimit = m_budgetEndsFirst ? byBudget : floor;
+}
+
+Value Evaluator::invokeDeeper(const RoutineDecl &routine, const std::vector<ExprPtr> *args,
+    std::span<const Value> values, Frame *caller, SourcePos pos)
+{
+    if (m_budgetEndsFirst)
+        throw ExecutionLimitError(
+            QStringLiteral("Script stack limit exceeded (%1 bytes)").arg(qulonglong(m_limits.maxStackBytes)), pos);
+    char marker = 0;
+    struct Restore {
+        Evaluator &evaluator;
+        const char *segmentBase;
+        size_t bytesBefore;
+        ~Restore()
+        {
+            evaluator.m_stackBytesBefore = bytesBefore;
+            evaluator.setStackLimit(segmentBase);
+        }
+    } restore { *this, m_segmentBase, m_stackBytesBefore };
+    m_stackBytesBefore += size_t(m_segmentBase - &marker);
+    Value result;
+    runOnNewStackSegment([&] {
+        char top = 0;
+        setStackLimit(&top);
+        result = invoke(routine, args, values, caller, pos);
+    });
+    return result;
+}
+
+// A function's result in its declared type; a result never set converts from empty.
+Value Evaluator::resultOf(const RoutineDecl &routine, Value *locals)
+{
+    if (!routine.isFunction)
+        return Value();
+    Value result = std::move(locals[routine.resultSlot]);
+    convertToDeclared(result, routine.resultType);
+    return result;
+}
+
+void Evaluator::storeInteger(Value &slot, qint64 result, bool wide, DeclaredType declared)
+{
+    switch (declared) {
+    case DeclaredType::Variant:
+        slot.setInteger(result, wide);
+        return;
+    case DeclaredType::Integer:
+        slot.setInteger(qint32(quint32(quint64(result))));
+        return;
+    case DeclaredType::Int64:
+        slot.setInteger(result, true);
+        return;
+    default: {
+        Value value = wide ? Value::int64(result) : Value(result);
+        convertValue(value, declared);
+        slot = std::move(value);
+        return;
+    }
+    }
 }
 
 Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> *args, std::span<const Value> values,
     Frame *caller, SourcePos pos)
 {
+    char marker = 0;
+    const char *here = &marker;
+    if (here < m_stackLimit)
+        return invokeDeeper(declared, args, values, caller, pos);
+    if (here < m_deepest)
+        m_deepest = here;
     const RoutineDecl &routine = declared.body ? declared : *declared.implementation;
     step(pos);
-    char marker = 0;
     if (++m_depth > m_limits.maxCallDepth) {
         --m_depth;
         throw ExecutionLimitError(
             QStringLiteral("Script call depth limit exceeded (%1 calls)").arg(m_limits.maxCallDepth), pos);
-    }
-    if (size_t(m_stackBase - &marker) > m_limits.maxStackBytes) {
-        --m_depth;
-        throw ExecutionLimitError(
-            QStringLiteral("Script stack limit exceeded (%1 bytes)").arg(qulonglong(m_limits.maxStackBytes)), pos);
     }
     struct DepthGuard {
         int &depth;
@@ -221,9 +333,9 @@ Value Evaluator::invokeByValue(const RoutineDecl &routine, const std::vector<Exp
     } built { locals, 0 };
     if (routine.isFunction)
         new (&locals[built.count++]) Value();
-    for (const ExprPtr &argument : args) {
-        new (&locals[built.count]) Value(evalArgument(*argument, caller));
-        ++built.count;
+    for (size_t i = 0; i < args.size(); ++i) {
+        new (&locals[built.count]) Value(evalArgument(*args[i], caller));
+        convertToDeclared(locals[built.count++], routine.params[i].declared);
     }
     for (; built.count < routine.frameSize; ++built.count)
         new (&locals[built.count]) Value();
@@ -234,7 +346,7 @@ Value Evaluator::invokeByValue(const RoutineDecl &routine, const std::vector<Exp
     if (routine.level > 1)
         frame.staticLink = &frameAt(caller, caller.level - (routine.level - 1));
     execList(routine.body->body, frame);
-    return routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
+    return resultOf(routine, locals);
 }
 
 Value Evaluator::invokeGeneral(
@@ -269,8 +381,10 @@ Value Evaluator::invokeGeneral(
     std::optional<ReferenceArguments> referenceArguments;
     if (args && !routine.hasReferenceParams && args->size() == paramCount) {
         // The common call: every argument given, by value.
-        for (size_t i = 0; i < paramCount; ++i)
+        for (size_t i = 0; i < paramCount; ++i) {
             locals[firstParam + int(i)] = evalArgument(*(*args)[i], *caller);
+            convertToDeclared(locals[firstParam + int(i)], routine.params[i].declared);
+        }
     } else {
         if (routine.hasReferenceParams)
             referenceArguments.emplace(paramCount);
@@ -283,7 +397,7 @@ Value Evaluator::invokeGeneral(
     if (caller && routine.level > 1)
         frame.staticLink = &frameAt(*caller, caller->level - (routine.level - 1));
     execList(routine.body->body, frame);
-    Value result = routine.isFunction ? std::move(locals[routine.resultSlot]) : Value();
+    Value result = resultOf(routine, locals);
     if (referenceArguments) {
         for (auto &[target, value] : referenceArguments->writeBacks)
             assign(*target, std::move(value), *caller);
@@ -326,6 +440,7 @@ void Evaluator::bindArguments(const RoutineDecl &routine, const std::vector<Expr
                 refs[slot] = &referenceArguments->temporaries.back();
             } else {
                 locals[slot] = param.defaultConstant;
+                convertToDeclared(locals[slot], param.declared);
             }
             continue;
         }
@@ -335,12 +450,14 @@ void Evaluator::bindArguments(const RoutineDecl &routine, const std::vector<Expr
                 refs[slot] = &referenceArguments->temporaries.back();
             } else {
                 locals[slot] = values[i];
+                convertToDeclared(locals[slot], param.declared);
             }
             continue;
         }
         const Expr &argument = *(*args)[i];
         if (!param.byReference) {
             locals[slot] = eval(argument, *caller);
+            convertToDeclared(locals[slot], param.declared);
             continue;
         }
         Value *address = argument.kind == ExprKind::Name ? addressOf(argument, *caller) : nullptr;
@@ -385,11 +502,12 @@ Evaluator::Flow Evaluator::exec(const Stmt &first, Frame &frame)
                             qint64 result = 0;
                             bool wide = false;
                             if (!code.empty() && runIntegerCode(code, frame, result, wide)) {
-                                slot->setInteger(result, wide);
+                                storeInteger(*slot, result, wide, name.declared);
                                 return Flow::Normal;
                             }
                         }
                         Value value = eval(*assignment.value, frame);
+                        convertToDeclared(value, name.declared);
                         // The slot is looked up again: the value may have come from a routine that ran.
                         *plainSlot(name, frame) = std::move(value);
                         return Flow::Normal;
@@ -470,7 +588,7 @@ Evaluator::Flow Evaluator::exec(const Stmt &first, Frame &frame)
         }
     } catch (const ValueError &error) {
         // A conversion of a condition or of an assigned value; errors of inner nodes come wrapped.
-        throw wrapError(error.message(), current->pos);
+        throw wrapError(error, current->pos);
     } catch (const LimitError &error) {
         throw ExecutionLimitError(error.message(), current->pos);
     }
@@ -490,7 +608,7 @@ bool Evaluator::appendInPlace(const AssignStmt &assignment, Frame &frame)
         try {
             assign(*assignment.target, binaryOperation(BinaryOp::Add, left, right), frame);
         } catch (const ValueError &error) {
-            throw wrapError(error.message(), sum.pos);
+            throw wrapError(error, sum.pos);
         }
         return true;
     }
@@ -695,7 +813,7 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
             break;
         }
     } catch (const ValueError &error) {
-        throw wrapError(error.message(), expression.pos);
+        throw wrapError(error, expression.pos);
     } catch (const LimitError &error) {
         throw ExecutionLimitError(error.message(), expression.pos);
     }
@@ -746,6 +864,8 @@ Value Evaluator::evalOther(const Expr &expression, Frame &frame)
                 items.push_back(eval(*element, frame));
             return Value::array(std::move(items));
         }
+        case ExprKind::ClassTest:
+            return evalClassTest(static_cast<const ClassTestExpr &>(expression), frame);
         case ExprKind::WidthFormat: {
             const auto &formatted = static_cast<const WidthFormatExpr &>(expression);
             const Value value = eval(*formatted.value, frame);
@@ -756,7 +876,7 @@ Value Evaluator::evalOther(const Expr &expression, Frame &frame)
         }
         }
     } catch (const ValueError &error) {
-        throw wrapError(error.message(), expression.pos);
+        throw wrapError(error, expression.pos);
     } catch (const LimitError &error) {
         throw ExecutionLimitError(error.message(), expression.pos);
     }
@@ -907,7 +1027,7 @@ bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
     try {
         return binaryOperation(binary.op, *left, *right).toBool();
     } catch (const ValueError &error) {
-        throw wrapError(error.message(), condition.pos);
+        throw wrapError(error, condition.pos);
     } catch (const LimitError &error) {
         throw ExecutionLimitError(error.message(), condition.pos);
     }
@@ -1108,7 +1228,7 @@ Value Evaluator::evalIndex(const IndexExpr &index, Frame &frame)
         } else if (container.isString()) {
             const qint64 position = i.toInt64();
             if (position < 1 || position > container.stringValue().size())
-                fail(QStringLiteral("Index out of bounds"), index.pos);
+                throw wrapError(QStringLiteral("Index out of bounds"), index.pos, ExceptionKind::ERangeError);
             container = Value(QString(container.stringValue().at(position - 1)));
         } else {
             fail(QStringLiteral("Array type required"), index.pos);
@@ -1171,6 +1291,24 @@ Value Evaluator::evalIn(const InExpr &in, Frame &frame)
     return Value(false);
 }
 
+Value Evaluator::evalClassTest(const ClassTestExpr &test, Frame &frame)
+{
+    Value value = eval(*test.value, frame);
+    const ScriptObject *object = value.objectValue();
+    if (!object) {
+        // nil is no instance of any class, and casts to nil.
+        if (!value.isObject() && !value.isEmpty())
+            fail(QStringLiteral("Object required"), test.value->pos);
+        return test.isCast ? value : Value(false);
+    }
+    const bool inherits = object->scriptClass().inheritsFrom(*test.scriptClass);
+    if (!test.isCast)
+        return Value(inherits);
+    if (!inherits)
+        throw wrapError(QStringLiteral("Invalid class typecast"), test.pos, ExceptionKind::EInvalidCast);
+    return value;
+}
+
 Value *Evaluator::addressOf(const Expr &expression, Frame &frame)
 {
     if (expression.kind != ExprKind::Name)
@@ -1215,6 +1353,7 @@ void Evaluator::assign(const Expr &target, Value value, Frame &frame)
         Value *address = addressOf(name, frame);
         if (!address)
             fail(QStringLiteral("Undeclared identifier: '%1'").arg(name.name), name.pos);
+        convertToDeclared(value, name.declared);
         *address = std::move(value);
         return;
     }
@@ -1306,7 +1445,7 @@ void Evaluator::storeIndexed(Value &container, std::span<const Value> indices, V
             const qint64 position = i.toInt64();
             QString text = place->stringValue();
             if (position < 1 || position > text.size())
-                throw wrapError(QStringLiteral("Index out of bounds"), pos);
+                throw wrapError(QStringLiteral("Index out of bounds"), pos, ExceptionKind::ERangeError);
             const QString replacement = value.toString();
             if (replacement.size() != 1)
                 throw wrapError(QStringLiteral("Character expected"), pos);

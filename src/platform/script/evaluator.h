@@ -39,6 +39,8 @@ private:
     };
     enum class Flow { Normal, Break, Continue, Exit };
     struct OuterCall; // counts steps and stack for one call from the host
+    // Runs a call from the host on the thread's script stack.
+    template <typename Function> void runOnScriptStack(Function &&function);
 
     Flow execList(const std::vector<StmtPtr> &statements, Frame &frame);
     Flow exec(const Stmt &statement, Frame &frame);
@@ -107,6 +109,7 @@ private:
     Value evalMember(const MemberExpr &member, Frame &frame);
     Value evalIndex(const IndexExpr &index, Frame &frame);
     Value evalIn(const InExpr &in, Frame &frame);
+    Value evalClassTest(const ClassTestExpr &test, Frame &frame);
 
     // Var arguments that are no plain variables, and var parameters given no variable (defaults,
     // values of the host): kept for the call, the former written back after it.
@@ -116,6 +119,13 @@ private:
         std::vector<Value> temporaries;
     };
 
+    void setStackLimit(const char *segmentBase);
+    // A call at the stack limit: it goes on on a new stack segment, or ends the run.
+    [[gnu::noinline]] Value invokeDeeper(const RoutineDecl &routine, const std::vector<ExprPtr> *args,
+        std::span<const Value> values, Frame *caller, SourcePos pos);
+    static Value resultOf(const RoutineDecl &routine, Value *locals);
+    // An integer computed for a variable, in the variable's declared type.
+    static void storeInteger(Value &slot, qint64 result, bool wide, DeclaredType declared);
     Value invoke(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, SourcePos pos);
     [[gnu::always_inline]] inline Value invokeByValue(
@@ -180,7 +190,11 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     int m_depth = 0;
     int m_outerCalls = 0;
-    const char *m_stackBase = nullptr;
+    const char *m_segmentBase = nullptr; // where the run began on the stack segment it runs on
+    size_t m_stackBytesBefore = 0; // stack the run used on earlier segments
+    const char *m_stackLimit = nullptr; // a call below this address needs a new segment or ends the run
+    bool m_budgetEndsFirst = true; // the limit is that of the budget, not of the segment
+    const char *m_deepest = nullptr; // the deepest call of the run, whose pages are given back after it
 };
 
 } // namespace kirn::script

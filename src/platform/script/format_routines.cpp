@@ -20,7 +20,8 @@ namespace {
 
 [[noreturn]] void invalidFormat(const QString &format)
 {
-    throw ValueError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    throw ValueError(
+        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format), ExceptionKind::EConvertError);
 }
 
 // Digits of the value rounded to `decimals` places, as the C locale writes them ("1234.50").
@@ -61,6 +62,16 @@ QString general(double value, int precision)
     return formatDouble(QLocale::c().toDouble(QLocale::c().toString(value, 'e', std::max(precision, 1) - 1)));
 }
 
+// A text that is no integer does not fit an integer format, as in Delphi.
+qint64 integerArgument(const Value &argument, const QString &specifier)
+{
+    try {
+        return argument.toInt64();
+    } catch (const ValueError &) {
+        invalidFormat(specifier);
+    }
+}
+
 QString formatOne(QChar type, int precision, const Value &argument, const QString &specifier)
 {
     const bool isReal = argument.type() == ValueType::Double || argument.type() == ValueType::Currency
@@ -70,7 +81,7 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     case 'u': {
         if (isReal || argument.isArray() || argument.isObject() || argument.isNull())
             invalidFormat(specifier);
-        qint64 value = argument.toInt64();
+        qint64 value = integerArgument(argument, specifier);
         if (type.toLower() == u'u' && value < 0)
             value = qint64(quint32(value));
         QString digits = QString::number(value < 0 ? -value : value);
@@ -81,7 +92,7 @@ QString formatOne(QChar type, int precision, const Value &argument, const QStrin
     case 'x': {
         if (isReal || argument.isArray() || argument.isObject() || argument.isNull())
             invalidFormat(specifier);
-        const qint64 value = argument.toInt64();
+        const qint64 value = integerArgument(argument, specifier);
         QString digits = argument.type() == ValueType::Int64 ? QString::number(quint64(value), 16).toUpper()
                                                              : QString::number(quint32(value), 16).toUpper();
         if (precision > digits.size())
@@ -131,7 +142,8 @@ Value format(std::span<Value> args)
     size_t next = 0;
     auto argumentAt = [&](size_t index, const QString &specifier) -> const Value & {
         if (index >= items.size())
-            throw ValueError(QStringLiteral("No argument for format '%1'").arg(specifier));
+            throw ValueError(
+                QStringLiteral("No argument for format '%1'").arg(specifier), ExceptionKind::EConvertError);
         return items[index];
     };
     QString result;

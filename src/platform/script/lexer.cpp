@@ -12,6 +12,7 @@ const QHash<QString, TokenKind> &keywords()
     static const QHash<QString, TokenKind> table {
         { QStringLiteral("and"), TokenKind::And },
         { QStringLiteral("array"), TokenKind::Array },
+        { QStringLiteral("as"), TokenKind::As },
         { QStringLiteral("begin"), TokenKind::Begin },
         { QStringLiteral("case"), TokenKind::Case },
         { QStringLiteral("const"), TokenKind::Const },
@@ -27,6 +28,7 @@ const QHash<QString, TokenKind> &keywords()
         { QStringLiteral("if"), TokenKind::If },
         { QStringLiteral("in"), TokenKind::In },
         { QStringLiteral("mod"), TokenKind::Mod },
+        { QStringLiteral("is"), TokenKind::Is },
         { QStringLiteral("nil"), TokenKind::Nil },
         { QStringLiteral("not"), TokenKind::Not },
         { QStringLiteral("of"), TokenKind::Of },

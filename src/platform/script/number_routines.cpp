@@ -15,12 +15,13 @@ namespace {
 
 [[noreturn]] void notAnInteger(const QString &text)
 {
-    throw ValueError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw ValueError(QStringLiteral("'%1' is not a valid integer value").arg(text), ExceptionKind::EConvertError);
 }
 
 [[noreturn]] void notAFloat(const QString &text)
 {
-    throw ValueError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw ValueError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(text), ExceptionKind::EConvertError);
 }
 
 // StrToInt: leading blanks, a sign, then decimal digits or "$", "0x" and hexadecimal digits; the
@@ -86,7 +87,7 @@ Value numericOperand(const Value &value)
 qint64 roundedToInt64(double value, bool halfToEven)
 {
     if (std::isnan(value) || std::isinf(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
-        throw ValueError(QStringLiteral("Invalid floating point operation"));
+        throw ValueError(QStringLiteral("Invalid floating point operation"), ExceptionKind::EInvalidOp);
     return qint64(halfToEven ? std::nearbyint(value) : std::trunc(value));
 }
 

@@ -168,6 +168,7 @@ void Parser::parseVarSection(std::vector<VarDecl> &vars)
         expect(TokenKind::Semicolon);
         for (VarDecl &declaration : group) {
             declaration.typeName = typed.typeName;
+            declaration.isArray = typed.isArray;
             declaration.arrayLow = typed.arrayLow;
             declaration.arrayHigh = typed.arrayHigh;
             declaration.hasBounds = typed.hasBounds;
@@ -225,7 +226,7 @@ void Parser::parseTypeSection(std::vector<ConstDecl> &consts)
             type.typeName = QStringLiteral("Integer");
         }
         expect(TokenKind::Semicolon);
-        m_types.insert(name.toLower(), { type.typeName, type.hasBounds, type.arrayLow, type.arrayHigh });
+        m_types.insert(name.toLower(), { type.typeName, type.isArray, type.hasBounds, type.arrayLow, type.arrayHigh });
     } while (at(TokenKind::Identifier));
 }
 
@@ -245,6 +246,7 @@ QString Parser::parseType(VarDecl *declaration)
             const qint64 high = bound();
             expect(TokenKind::RightBracket);
             if (declaration) {
+                declaration->isArray = true;
                 declaration->hasBounds = true;
                 declaration->arrayLow = low;
                 declaration->arrayHigh = high;
@@ -252,8 +254,10 @@ QString Parser::parseType(VarDecl *declaration)
         }
         expect(TokenKind::Of);
         QString element = parseType(nullptr);
-        if (declaration)
+        if (declaration) {
+            declaration->isArray = true;
             declaration->typeName = element;
+        }
         return QStringLiteral("array of ") + element;
     }
     QString name = expectIdentifier();
@@ -263,11 +267,12 @@ QString Parser::parseType(VarDecl *declaration)
     if (declared != m_types.constEnd()) {
         if (declaration) {
             declaration->typeName = declared->typeName;
+            declaration->isArray = declared->isArray;
             declaration->hasBounds = declared->hasBounds;
             declaration->arrayLow = declared->arrayLow;
             declaration->arrayHigh = declared->arrayHigh;
         }
-        return declared->typeName;
+        return declared->isArray ? QStringLiteral("array of ") + declared->typeName : declared->typeName;
     }
     if (declaration)
         declaration->typeName = name;
@@ -288,7 +293,7 @@ std::unique_ptr<RoutineDecl> Parser::parseRoutine()
         expect(TokenKind::RightParen);
     }
     if (routine->isFunction && accept(TokenKind::Colon))
-        parseType(nullptr);
+        routine->resultTypeName = parseType(nullptr);
     expect(TokenKind::Semicolon);
     if (atWord(u"forward")) {
         ++m_index;
@@ -608,6 +613,7 @@ ExprPtr Parser::parseExpression()
             op = BinaryOp::GreaterEqual;
             break;
         case TokenKind::In:
+        case TokenKind::Is:
             break;
         default:
             m_depth -= chain;
@@ -617,6 +623,10 @@ ExprPtr Parser::parseExpression()
         if (++chain + m_depth > kMaxNesting)
             throw CompileError(QStringLiteral("Nesting too deep"), pos);
         m_depth += 1;
+        if (accept(TokenKind::Is)) {
+            left = parseClassTest(std::move(left), pos, false);
+            continue;
+        }
         if (accept(TokenKind::In)) {
             auto in = std::make_unique<InExpr>(pos, std::move(left));
             if (accept(TokenKind::LeftBracket)) {
@@ -633,6 +643,15 @@ ExprPtr Parser::parseExpression()
         ExprPtr right = parseSimpleExpression();
         left = std::make_unique<BinaryExpr>(ExprKind::Binary, pos, op, std::move(left), std::move(right));
     }
+}
+
+// The class name after "is" or "as".
+ExprPtr Parser::parseClassTest(ExprPtr value, SourcePos pos, bool isCast)
+{
+    auto test = std::make_unique<ClassTestExpr>(pos, std::move(value), isCast);
+    test->classPos = current().pos;
+    test->className = expectIdentifier();
+    return test;
 }
 
 std::vector<SetElement> Parser::parseSetElements()
@@ -715,6 +734,8 @@ ExprPtr Parser::parseTerm()
             op = BinaryOp::And;
             kind = ExprKind::AndThen;
             break;
+        case TokenKind::As:
+            break;
         default:
             m_depth -= chain;
             return left;
@@ -724,6 +745,10 @@ ExprPtr Parser::parseTerm()
             throw CompileError(QStringLiteral("Nesting too deep"), pos);
         }
         m_depth += 1;
+        if (m_tokens[m_index - 1].kind == TokenKind::As) {
+            left = parseClassTest(std::move(left), pos, true);
+            continue;
+        }
         ExprPtr right = parseFactor();
         left = std::make_unique<BinaryExpr>(kind, pos, op, std::move(left), std::move(right));
     }

@@ -56,17 +56,19 @@ private:
     ExprPtr parseFactor();
     ExprPtr parsePostfix(ExprPtr base);
     std::vector<SetElement> parseSetElements();
+    ExprPtr parseClassTest(ExprPtr value, SourcePos pos, bool isCast);
 
     std::vector<Token> m_tokens;
     size_t m_index = 0;
     // Declared types by lower-case name: what a variable of that type starts as.
-    struct DeclaredType {
+    struct TypeAlias {
         QString typeName;
+        bool isArray = false;
         bool hasBounds = false;
         qint64 arrayLow = 0;
         qint64 arrayHigh = -1;
     };
-    QHash<QString, DeclaredType> m_types;
+    QHash<QString, TypeAlias> m_types;
     int m_depth = 0; // nesting, bounded so that hostile input cannot exhaust the stack
 };
 

@@ -16,50 +16,26 @@ namespace {
     fail(QStringLiteral("Undeclared identifier: '%1'").arg(name), pos);
 }
 
-// The value a variable of a declared type starts with; undeclared or unknown types start empty.
-Value initialValueOf(const QString &typeName)
-{
-    const QString type = typeName.toLower();
-    static const QStringList integers { QStringLiteral("integer"), QStringLiteral("longint"),
-        QStringLiteral("cardinal"), QStringLiteral("byte"), QStringLiteral("word"), QStringLiteral("smallint"),
-        QStringLiteral("shortint"), QStringLiteral("longword"), QStringLiteral("nativeint") };
-    static const QStringList wideIntegers { QStringLiteral("int64"), QStringLiteral("uint64") };
-    static const QStringList reals { QStringLiteral("double"), QStringLiteral("real"), QStringLiteral("extended"),
-        QStringLiteral("single") };
-    static const QStringList texts { QStringLiteral("string"), QStringLiteral("ansistring"),
-        QStringLiteral("widestring"), QStringLiteral("unicodestring"), QStringLiteral("char"),
-        QStringLiteral("widechar"), QStringLiteral("shortstring") };
-    if (integers.contains(type))
-        return Value(0);
-    if (wideIntegers.contains(type))
-        return Value::int64(0);
-    if (reals.contains(type))
-        return Value(0.0);
-    if (texts.contains(type))
-        return Value(QString());
-    if (type == u"boolean")
-        return Value(false);
-    if (type == u"currency")
-        return Value::currency(0);
-    if (type == u"tdatetime" || type == u"tdate" || type == u"ttime")
-        return Value::dateTime(0);
-    return {};
-}
-
 // Static arrays beyond this many elements are refused rather than allocated.
 constexpr qint64 kMaxStaticArray = 1 << 20;
 
 void setInitialValue(VarDecl &variable)
 {
     if (!variable.hasBounds) {
-        variable.initialValue = initialValueOf(variable.typeName);
+        variable.initialValue = initialValueOf(variable.declared);
         return;
     }
     const qint64 count = variable.arrayHigh - variable.arrayLow + 1;
     if (count < 0 || count > kMaxStaticArray)
         throw CompileError(QStringLiteral("Array bounds out of range"), variable.pos);
-    variable.initialValue
-        = Value::array(std::vector<Value>(size_t(count), initialValueOf(variable.typeName)), variable.arrayLow);
+    variable.initialValue = Value::array(
+        std::vector<Value>(size_t(count), initialValueOf(declaredTypeOf(variable.typeName))), variable.arrayLow);
+}
+
+// An array variable holds any array; its element type does not convert the variable.
+DeclaredType declaredTypeOfVariable(const VarDecl &variable)
+{
+    return variable.isArray ? DeclaredType::Variant : declaredTypeOf(variable.typeName);
 }
 
 bool isAssignable(const Expr &expression)
@@ -127,8 +103,10 @@ void Resolver::resolve(Program &program)
     declareConsts(program.consts);
     for (VarDecl &variable : program.vars) {
         variable.slot = program.globalCount++;
+        variable.declared = declaredTypeOfVariable(variable);
         Symbol symbol { Symbol::Kind::Global };
         symbol.slot = variable.slot;
+        symbol.declared = variable.declared;
         declare(variable.name, variable.pos, symbol);
     }
     for (VarDecl &variable : program.vars) {
@@ -169,6 +147,8 @@ void Resolver::declareRoutines(std::vector<std::unique_ptr<RoutineDecl>> &routin
             forward->implementation = routine.get();
             if (routine->params.empty())
                 routine->params = std::move(forward->params);
+            if (routine->resultTypeName.isEmpty())
+                routine->resultTypeName = forward->resultTypeName;
             routine->isFunction = routine->isFunction || forward->isFunction;
             it->routine = routine.get();
             continue;
@@ -185,8 +165,14 @@ void Resolver::declareRoutines(std::vector<std::unique_ptr<RoutineDecl>> &routin
     for (auto &routine : routines) {
         routine->minArgs = 0;
         routine->hasReferenceParams = false;
-        for (const ParamDecl &param : routine->params)
+        routine->hasTypedParams = false;
+        routine->resultType = declaredTypeOf(routine->resultTypeName);
+        for (ParamDecl &param : routine->params) {
+            param.declared = declaredTypeOf(param.typeName);
             routine->hasReferenceParams = routine->hasReferenceParams || param.byReference;
+            routine->hasTypedParams
+                = routine->hasTypedParams || (!param.byReference && param.declared != DeclaredType::Variant);
+        }
         for (const ParamDecl &param : routine->params) {
             if (param.defaultValue)
                 break;
@@ -213,11 +199,13 @@ void Resolver::resolveRoutine(RoutineDecl &routine)
     if (routine.isFunction) {
         routine.resultSlot = allocateSlot();
         Symbol result { Symbol::Kind::Variable, routine.level, routine.resultSlot };
+        result.declared = routine.resultType;
         m_scopes.back().symbols.insert(QStringLiteral("result"), result);
     }
     for (ParamDecl &param : routine.params) {
         Symbol symbol { param.byReference ? Symbol::Kind::VarParam : Symbol::Kind::Variable, routine.level,
             allocateSlot() };
+        symbol.declared = param.declared;
         if (param.defaultValue)
             param.defaultConstant = constantValue(*param.defaultValue);
         declare(param.name, param.pos, symbol);
@@ -225,7 +213,9 @@ void Resolver::resolveRoutine(RoutineDecl &routine)
     declareConsts(routine.consts);
     for (VarDecl &variable : routine.vars) {
         variable.slot = allocateSlot();
+        variable.declared = declaredTypeOfVariable(variable);
         Symbol symbol { Symbol::Kind::Variable, routine.level, variable.slot };
+        symbol.declared = variable.declared;
         declare(variable.name, variable.pos, symbol);
         if (variable.initializer)
             variable.initialValue = constantValue(*variable.initializer);
@@ -388,13 +378,7 @@ void Resolver::resolveStatement(Stmt &statement)
         block.exceptionSlot = allocateSlot();
         m_exceptionSlots.push_back(block.exceptionSlot);
         for (ExceptHandler &handler : block.handlers) {
-            const HostTable::Entry *entry = m_host.find(handler.className);
-            if (entry && entry->kind == HostTable::Kind::Class)
-                handler.scriptClass = m_host.scriptClass(entry->index);
-            else if (handler.className.compare(QStringLiteral("Exception"), Qt::CaseInsensitive) == 0)
-                handler.scriptClass = &ExceptionObject::exceptionClass();
-            else
-                failUndeclared(handler.className, handler.pos);
+            handler.scriptClass = classNamed(handler.className, handler.pos);
             m_scopes.push_back(Scope { m_level, m_scopes.back().routine, {} });
             if (!handler.variable.isEmpty()) {
                 handler.slot = allocateSlot();
@@ -465,6 +449,7 @@ void Resolver::resolveAssignTarget(Expr &target)
                     name.binding = Binding::Local;
                     name.index = symbol->routine->resultSlot;
                     name.depth = m_level - symbol->routine->level;
+                    name.declared = symbol->routine->resultType;
                     name.withSlots.assign(m_withSlots.rbegin(), m_withSlots.rend());
                     return;
                 }
@@ -487,15 +472,18 @@ void Resolver::resolveName(NameExpr &name, bool asMemberBase)
             name.binding = Binding::Local;
             name.index = symbol->slot;
             name.depth = m_level - symbol->level;
+            name.declared = symbol->declared;
             return;
         case Symbol::Kind::VarParam:
             name.binding = Binding::VarParam;
             name.index = symbol->slot;
             name.depth = m_level - symbol->level;
+            name.declared = symbol->declared;
             return;
         case Symbol::Kind::Global:
             name.binding = Binding::Global;
             name.index = symbol->slot;
+            name.declared = symbol->declared;
             return;
         case Symbol::Kind::Constant:
             name.binding = Binding::Constant;
@@ -543,6 +531,16 @@ void Resolver::resolveName(NameExpr &name, bool asMemberBase)
     if (!name.withSlots.empty())
         return; // a member of a with-object, found when the statement runs
     failUndeclared(name.name, name.pos);
+}
+
+const ScriptClass *Resolver::classNamed(const QString &name, SourcePos pos) const
+{
+    const HostTable::Entry *entry = m_host.find(name);
+    if (entry && entry->kind == HostTable::Kind::Class)
+        return m_host.scriptClass(entry->index);
+    if (name.compare(QStringLiteral("Exception"), Qt::CaseInsensitive) == 0)
+        return &ExceptionObject::exceptionClass();
+    failUndeclared(name, pos);
 }
 
 void Resolver::checkArguments(const CallExpr &call, int minArgs, int maxArgs, quint32 varParams)
@@ -739,6 +737,12 @@ void Resolver::resolveExpr(Expr &expression, bool asMemberBase)
         for (auto &element : static_cast<ArrayLiteralExpr &>(expression).elements)
             resolveExpr(*element);
         return;
+    case ExprKind::ClassTest: {
+        auto &test = static_cast<ClassTestExpr &>(expression);
+        resolveExpr(*test.value);
+        test.scriptClass = classNamed(test.className, test.classPos);
+        return;
+    }
     case ExprKind::WidthFormat: {
         auto &formatted = static_cast<WidthFormatExpr &>(expression);
         resolveExpr(*formatted.value);

@@ -31,6 +31,7 @@ private:
         Kind kind;
         int level = 0;
         int slot = 0;
+        DeclaredType declared = DeclaredType::Variant;
         Value constant;
         RoutineDecl *routine = nullptr;
     };
@@ -55,6 +56,8 @@ private:
     void resolveName(NameExpr &name, bool asMemberBase);
     void resolveCall(CallExpr &call);
     void resolveAssignTarget(Expr &target);
+    // A class the host published (the standard exception classes among them).
+    const ScriptClass *classNamed(const QString &name, SourcePos pos) const;
     void checkArguments(const CallExpr &call, int minArgs, int maxArgs, quint32 varParams);
 
     const HostTable &m_host;

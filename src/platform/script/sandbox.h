@@ -14,8 +14,10 @@ namespace kirn::script {
 struct ExecutionLimits {
     qint64 maxSteps = 100'000'000; // loop iterations and routine calls of one call from the host
     qint64 maxMilliseconds = 5000; // wall-clock time of one call from the host; 0: no limit
-    int maxCallDepth = 1000; // nested script routine calls
-    size_t maxStackBytes = 2 * 1024 * 1024; // native stack used by nested script calls
+    int maxCallDepth = 100'000; // nested script routine calls
+    // Native stack used by nested script calls, on the stack scripts run on (script_stack.h); a
+    // build whose frames are larger reaches it before the call depth.
+    size_t maxStackBytes = size_t(128) * 1024 * 1024;
     qint64 maxTextLength = 16 * 1024 * 1024; // characters of one text
     qint64 maxArrayLength = 1024 * 1024; // elements of one array
 };

@@ -1,5 +1,7 @@
 #include "platform/script/script_class.h"
 
+#include "platform/script/exception_classes.h"
+
 namespace kirn::script {
 
 ScriptClass::ScriptClass(QString name, const ScriptClass *parent)
@@ -102,26 +104,17 @@ ExceptionObject::ExceptionObject(const ScriptClass &scriptClass, QString message
 
 const ScriptClass &ExceptionObject::exceptionClass()
 {
-    static const ScriptClass *const instance = [] {
-        auto *c = new ScriptClass(QStringLiteral("Exception"));
-        c->addProperty(
-            QStringLiteral("Message"),
-            [](ScriptObject &self, std::span<const Value>) {
-                return Value(static_cast<ExceptionObject &>(self).message());
-            },
-            [](ScriptObject &self, std::span<const Value>, const Value &value) {
-                static_cast<ExceptionObject &>(self).setMessage(value.toString());
-            });
-        c->addClassMethod(QStringLiteral("Create"), 1, 1,
-            [](std::span<Value> args) { return ExceptionObject::create(args[0].toString()); });
-        return c;
-    }();
-    return *instance;
+    return standardExceptionClass(ExceptionKind::Exception);
 }
 
 Value ExceptionObject::create(const QString &message)
 {
-    return Value::object(std::make_shared<ExceptionObject>(exceptionClass(), message));
+    return create(ExceptionKind::Exception, message);
+}
+
+Value ExceptionObject::create(ExceptionKind kind, const QString &message)
+{
+    return Value::object(std::make_shared<ExceptionObject>(standardExceptionClass(kind), message));
 }
 
 } // namespace kirn::script

@@ -85,7 +85,8 @@ struct HostFunction {
     std::function<Value(std::span<Value> args)> function;
 };
 
-// The class "Exception" scripts raise and catch: Exception.Create(message), E.Message, E.ClassName.
+// An exception scripts raise and catch: Exception.Create(message), EConvertError.Create(message),
+// E.Message, E.ClassName.
 class ExceptionObject : public ScriptObject {
 public:
     ExceptionObject(const ScriptClass &scriptClass, QString message);
@@ -93,8 +94,10 @@ public:
     const QString &message() const { return m_message; }
     void setMessage(const QString &message) { m_message = message; }
 
+    // The root class "Exception".
     static const ScriptClass &exceptionClass();
     static Value create(const QString &message);
+    static Value create(ExceptionKind kind, const QString &message);
 
 private:
     const ScriptClass &m_class;

@@ -18,7 +18,8 @@ QString oneChar(const Value &value)
 {
     const QString text = value.toString();
     if (text.size() != 1)
-        throw ValueError(QStringLiteral("A single character is expected: '%1'").arg(text));
+        throw ValueError(
+            QStringLiteral("A single character is expected: '%1'").arg(text), ExceptionKind::EStringListError);
     return text;
 }
 
@@ -167,7 +168,7 @@ const ScriptClass &StringList::veltrinStringListClass()
 void StringList::checkIndex(qint64 index) const
 {
     if (index < 0 || index >= items.size())
-        throw ValueError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw ValueError(QStringLiteral("List index out of bounds (%1)").arg(index), ExceptionKind::EStringListError);
 }
 
 QString StringList::text() const

@@ -39,6 +39,7 @@ enum class TokenKind {
     // keywords
     And,
     Array,
+    As,
     Begin,
     Case,
     Const,
@@ -53,6 +54,7 @@ enum class TokenKind {
     Function,
     If,
     In,
+    Is,
     Mod,
     Nil,
     Not,

@@ -15,13 +15,15 @@ namespace {
 [[noreturn]] void failConversion(ValueType from, ValueType to)
 {
     throw ValueError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                         .arg(Value::typeName(from), Value::typeName(to)));
+                         .arg(Value::typeName(from), Value::typeName(to)),
+        ExceptionKind::EVariantTypeCastError);
 }
 
 [[noreturn]] void failText(const QString &text, ValueType to)
 {
     throw ValueError(QStringLiteral("Could not convert variant of type (String) into type (%1): '%2'")
-                         .arg(Value::typeName(to), text));
+                         .arg(Value::typeName(to), text),
+        ExceptionKind::EVariantTypeCastError);
 }
 
 // Rounds half to even, the way Pascal rounds a real to an integer.
@@ -277,7 +279,8 @@ qint32 Value::toInt() const
 {
     const qint64 value = toInt64();
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        throw ValueError(QStringLiteral("Integer overflow: %1 does not fit into type (Integer)").arg(value));
+        throw ValueError(QStringLiteral("Integer overflow: %1 does not fit into type (Integer)").arg(value),
+            ExceptionKind::EVariantOverflowError);
     return qint32(value);
 }
 
@@ -441,14 +444,16 @@ bool parseNumber(const QString &input, Value &result)
 const Value &ValueArray::at(qint64 index) const
 {
     if (index < lowBound || index > highBound())
-        throw ValueError(QStringLiteral("Variant or safe array index out of bounds"));
+        throw ValueError(
+            QStringLiteral("Variant or safe array index out of bounds"), ExceptionKind::EVariantBadIndexError);
     return items[size_t(index - lowBound)];
 }
 
 Value &ValueArray::at(qint64 index)
 {
     if (index < lowBound || index > highBound())
-        throw ValueError(QStringLiteral("Variant or safe array index out of bounds"));
+        throw ValueError(
+            QStringLiteral("Variant or safe array index out of bounds"), ExceptionKind::EVariantBadIndexError);
     return items[size_t(index - lowBound)];
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "helpers/error.h"
+#include "platform/script/exception_kind.h"
 
 #include <QString>
 
@@ -17,10 +18,19 @@ struct ValueArray;
 
 enum class ValueType { Empty, Null, Boolean, Int32, Int64, Double, Currency, String, DateTime, Array, Object };
 
-// A value that does not convert, or an operator that does not apply to its operands.
+// A value that does not convert, or an operator that does not apply to its operands; scripts see it
+// as an exception of the given class.
 class ValueError : public kirn::Error {
 public:
-    using kirn::Error::Error;
+    explicit ValueError(const QString &message, ExceptionKind kind = ExceptionKind::Exception)
+        : kirn::Error(message)
+        , m_kind(kind)
+    {
+    }
+    ExceptionKind kind() const { return m_kind; }
+
+private:
+    ExceptionKind m_kind;
 };
 
 class Value {

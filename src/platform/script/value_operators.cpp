@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void invalidOperation()
 {
-    throw ValueError(QStringLiteral("Invalid variant operation"));
+    throw ValueError(QStringLiteral("Invalid variant operation"), ExceptionKind::EVariantInvalidOpError);
 }
 
 bool isBooleanText(const Value &value)
@@ -45,7 +45,8 @@ Value numeric(const Value &value)
         if (isBooleanText(value))
             return Value(value.toBool() ? -1 : 0);
         throw ValueError(QStringLiteral("Could not convert variant of type (String) into type (Double): '%1'")
-                             .arg(value.stringValue()));
+                             .arg(value.stringValue()),
+            ExceptionKind::EVariantTypeCastError);
     }
     default:
         invalidOperation();
@@ -145,7 +146,7 @@ Value integerDivision(BinaryOp op, const Value &a, const Value &b)
     const qint64 x = a.toInt64();
     const qint64 y = b.toInt64();
     if (y == 0)
-        throw ValueError(QStringLiteral("Division by zero"));
+        throw ValueError(QStringLiteral("Division by zero"), ExceptionKind::EDivByZero);
     if (x == std::numeric_limits<qint64>::min() && y == -1)
         return op == BinaryOp::IntDivide ? Value(-double(x)) : Value(0);
     return integerResult(op == BinaryOp::IntDivide ? x / y : x % y, a, b);

@@ -86,19 +86,20 @@ Value initialElement(int elementType)
     case varVariant:
         return Value();
     default:
-        throw ValueError(QStringLiteral("Invalid variant type"));
+        throw ValueError(QStringLiteral("Invalid variant type"), ExceptionKind::EVariantBadVarTypeError);
     }
 }
 
 [[noreturn]] void boundsError()
 {
-    throw ValueError(QStringLiteral("Variant or safe array index out of bounds"));
+    throw ValueError(QStringLiteral("Variant or safe array index out of bounds"), ExceptionKind::EVariantBadIndexError);
 }
 
 Value varArrayCreate(std::span<Value> args)
 {
     if (!args[0].isArray() || args[0].arrayValue().items.size() != 2)
-        throw ValueError(QStringLiteral("Variant arrays have one dimension: give a low and a high bound"));
+        throw ValueError(QStringLiteral("Variant arrays have one dimension: give a low and a high bound"),
+            ExceptionKind::EVariantInvalidArgError);
     const qint64 low = args[0].arrayValue().items[0].toInt64();
     const qint64 high = args[0].arrayValue().items[1].toInt64();
     if (high < low - 1)
@@ -110,7 +111,7 @@ Value varArrayCreate(std::span<Value> args)
 const ValueArray &arrayOf(const Value &value, const Value &dimension)
 {
     if (!value.isArray())
-        throw ValueError(QStringLiteral("Variant is not an array"));
+        throw ValueError(QStringLiteral("Variant is not an array"), ExceptionKind::EVariantNotAnArrayError);
     if (dimension.toInt64() != 1)
         boundsError();
     return value.arrayValue();

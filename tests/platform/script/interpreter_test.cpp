@@ -592,5 +592,304 @@ end;
     EXPECT_EQ(reported.size(), std::size(cases));
 }
 
+TEST_F(InterpreterTest, AssignmentsParametersAndResultsTakeTheDeclaredType)
+{
+    const QString source = QStringLiteral(R"(
+var
+  counter: Integer;
+  text: string;
+
+function Twice(x: Integer): Integer;
+begin
+  Result := x * 2;
+end;
+
+function Label(const name: string; count: Integer = 3): string;
+begin
+  Result := name + IntToStr(count);
+end;
+
+function Unset: string;
+begin
+end;
+
+function ByName: Integer;
+begin
+  ByName := '7';
+end;
+
+function Leave: Boolean;
+begin
+  Exit(1);
+end;
+
+function Bump(amount): Variant;
+var
+  small: Byte;
+begin
+  small := 250;
+  small := small + amount;
+  Inc(counter, '2');
+  Result := small;
+end;
+
+function Joined(value): string;
+begin
+  text := value;
+  Result := text + '!';
+end;
+
+function Typed(value: Double): Variant;
+begin
+  Result := value;
+end;
+)");
+    struct Case {
+        const char *routine;
+        std::vector<Value> args;
+        ValueType expectedType;
+        QString expectedText;
+    };
+    const Case cases[] = {
+        { "Twice", { Value(QStringLiteral("21")) }, ValueType::Int32, QStringLiteral("42") },
+        { "Twice", { Value(2.5) }, ValueType::Int32, QStringLiteral("4") },
+        { "Label", { Value(12) }, ValueType::String, QStringLiteral("123") },
+        { "Unset", {}, ValueType::String, QString() },
+        { "ByName", {}, ValueType::Int32, QStringLiteral("7") },
+        { "Leave", {}, ValueType::Boolean, QStringLiteral("True") },
+        { "Bump", { Value(10) }, ValueType::Int32, QStringLiteral("4") }, // a Byte keeps its low 8 bits
+        { "Joined", { Value(12) }, ValueType::String, QStringLiteral("12!") },
+        { "Typed", { Value(QStringLiteral("1.5")) }, ValueType::Double, QStringLiteral("1.5") },
+    };
+    for (const Case &c : cases) {
+        const Value result = run(source, QString::fromUtf8(c.routine), c.args);
+        EXPECT_EQ(result.type(), c.expectedType) << c.routine;
+        EXPECT_EQ(result.toString(), c.expectedText) << c.routine;
+    }
+    // Inc converted its text step: the Integer variable still counts.
+    EXPECT_EQ(run(source, QStringLiteral("Bump"), { Value(1) }).toInt(), 251);
+
+    const RuntimeError wrong = runFailing(source, QStringLiteral("Twice"), { Value(QStringLiteral("abc")) });
+    EXPECT_EQ(wrong.message(), QStringLiteral("Could not convert variant of type (String) into type (Integer): 'abc'"));
+    EXPECT_EQ(wrong.exceptionObject().objectValue()->scriptClass().name(), QStringLiteral("EVariantTypeCastError"));
+}
+
+TEST_F(InterpreterTest, LibraryFaultsRaiseDelphisExceptionClasses)
+{
+    interpreter.addFunction(QStringLiteral("Fail"),
+        { 0, 0, 0, [](std::span<Value>) -> Value { throw kirn::Error(QStringLiteral("host failure")); } });
+    struct Case {
+        const char *statement;
+        const char *className;
+        QString message;
+    };
+    const Case cases[] = {
+        { "x := StrToInt('12a')", "EConvertError", QStringLiteral("'12a' is not a valid integer value") },
+        { "x := StrToFloat('1.5x')", "EConvertError", QStringLiteral("'1.5x' is not a valid floating point value") },
+        { "x := StrToDate('soon')", "EConvertError", QStringLiteral("'soon' is not a valid date") },
+        { "x := EncodeDate(2023, 2, 30)", "EConvertError", QStringLiteral("Invalid argument to date encode") },
+        { "x := Format('%d', ['abc'])", "EConvertError",
+            QStringLiteral("Format '%d' invalid or incompatible with argument") },
+        { "x := Format('%d %d', [1])", "EConvertError", QStringLiteral("No argument for format '%d'") },
+        { "x := 10 div zero", "EDivByZero", QStringLiteral("Division by zero") },
+        { "x := 10 mod zero", "EDivByZero", QStringLiteral("Division by zero") },
+        { "x := Round(zero / zero)", "EInvalidOp", QStringLiteral("Invalid floating point operation") },
+        { "x := 'abc' * 2", "EVariantTypeCastError",
+            QStringLiteral("Could not convert variant of type (String) into type (Double): 'abc'") },
+        { "x := VarArrayOf([1, 2])[5]", "EVariantBadIndexError",
+            QStringLiteral("Variant or safe array index out of bounds") },
+        { "x := 'abc'[9]", "ERangeError", QStringLiteral("Index out of bounds") },
+        { "x := TStringList.Create; x := x.Strings[3]", "EStringListError",
+            QStringLiteral("List index out of bounds (3)") },
+        { "x := Fail", "Exception", QStringLiteral("host failure") },
+    };
+    for (const Case &c : cases) {
+        const QString source = QStringLiteral(R"(
+function Probe: string;
+var x, zero;
+begin
+  zero := 0;
+  try
+    %1;
+    Result := 'no exception';
+  except
+    on E: Exception do
+      Result := E.ClassName + ': ' + E.Message;
+  end;
+end;
+)")
+                                   .arg(QString::fromUtf8(c.statement));
+        EXPECT_EQ(run(source, QStringLiteral("Probe")).toString(),
+            QString::fromUtf8(c.className) + QStringLiteral(": ") + c.message)
+            << c.statement;
+    }
+}
+
+TEST_F(InterpreterTest, HandlersCatchByAncestorAndABareRaisePassesTheSameObjectOn)
+{
+    const QString source = QStringLiteral(R"(
+var kept;
+
+function B(value: Boolean): string;
+begin
+  if value then
+    Result := 'T'
+  else
+    Result := 'F';
+end;
+
+function Ancestors(statement: Integer): string;
+var zero;
+begin
+  zero := 0;
+  try
+    case statement of
+      1: zero := 1 div zero;
+      2: raise EOverflow.Create('big');
+      3: zero := StrToInt('x');
+      4: zero := 'x' + 1;
+    end;
+  except
+    on E: EIntError do Result := 'EIntError ' + E.ClassName;
+    on E: EMathError do Result := 'EMathError ' + E.ClassName;
+    on E: EVariantError do Result := 'EVariantError ' + E.ClassName;
+    on E: Exception do Result := 'Exception ' + E.ClassName;
+  end;
+end;
+
+function Reraised: string;
+begin
+  try
+    try
+      StrToInt('x');
+    except
+      on E: EConvertError do begin
+        kept := E;
+        raise;
+      end;
+    end;
+  except
+    on E: Exception do
+      Result := E.ClassName + ' ' + B(E = kept) + ' ' + E.Message;
+  end;
+end;
+)");
+    EXPECT_EQ(
+        run(source, QStringLiteral("Ancestors"), { Value(1) }).toString(), QStringLiteral("EIntError EDivByZero"));
+    EXPECT_EQ(
+        run(source, QStringLiteral("Ancestors"), { Value(2) }).toString(), QStringLiteral("EMathError EOverflow"));
+    EXPECT_EQ(
+        run(source, QStringLiteral("Ancestors"), { Value(3) }).toString(), QStringLiteral("Exception EConvertError"));
+    EXPECT_EQ(run(source, QStringLiteral("Ancestors"), { Value(4) }).toString(),
+        QStringLiteral("EVariantError EVariantTypeCastError"));
+    EXPECT_EQ(run(source, QStringLiteral("Reraised")).toString(),
+        QStringLiteral("EConvertError T 'x' is not a valid integer value"));
+}
+
+TEST_F(InterpreterTest, IsAndAsTestTheClassesOfHostAndLibraryObjects)
+{
+    // A host class derived from another: a sorted text list is a text list.
+    auto sorted = std::make_shared<ScriptClass>(QStringLiteral("TSortedTextList"), TextList::textListClass().get());
+    class SortedTextList : public TextList {
+    public:
+        explicit SortedTextList(const ScriptClass &c)
+            : m_class(c)
+        {
+        }
+        const ScriptClass &scriptClass() const override { return m_class; }
+        const ScriptClass &m_class;
+    };
+    interpreter.addClass(TextList::textListClass());
+    interpreter.addClass(sorted);
+    interpreter.addObject(QStringLiteral("Plain"), std::make_shared<TextList>());
+    interpreter.addObject(QStringLiteral("Sorted"), std::make_shared<SortedTextList>(*sorted));
+    const QString source = QStringLiteral(R"(
+function B(value: Boolean): string;
+begin
+  if value then
+    Result := 'T'
+  else
+    Result := 'F';
+end;
+
+function Tests: string;
+var none;
+begin
+  none := nil;
+  Result := B(Sorted is TTextList) + B(Sorted is TSortedTextList)
+    + B(Plain is TSortedTextList) + B(Plain is TStringList)
+    + B(none is TTextList) + B(Assigned(none as TTextList));
+end;
+
+function Cast: Integer;
+begin
+  (Sorted as TTextList).Add('a');
+  Result := (Sorted as TSortedTextList).Count;
+end;
+
+function FailingCast: string;
+begin
+  try
+    Result := (Plain as TSortedTextList).Count;
+  except
+    on E: EInvalidCast do
+      Result := E.ClassName + ': ' + E.Message;
+  end;
+end;
+
+function Uncaught: Integer;
+begin
+  Result := (Plain as TSortedTextList).Count;
+end;
+)");
+    EXPECT_EQ(run(source, QStringLiteral("Tests")).toString(), QStringLiteral("TTFFFF"));
+    EXPECT_EQ(run(source, QStringLiteral("Cast")).toInt(), 1);
+    EXPECT_EQ(
+        run(source, QStringLiteral("FailingCast")).toString(), QStringLiteral("EInvalidCast: Invalid class typecast"));
+    const RuntimeError uncaught = runFailing(source, QStringLiteral("Uncaught"));
+    EXPECT_EQ(uncaught.message(), QStringLiteral("Invalid class typecast"));
+    EXPECT_EQ(uncaught.row(), 37);
+    EXPECT_EQ(uncaught.col(), 20);
+}
+
+TEST_F(InterpreterTest, RecursionGoesTenThousandCallsDeep)
+{
+    const QString source = QStringLiteral(R"(
+function Sum(n: Integer): Integer;
+begin
+  if n = 0 then
+    Result := 0
+  else
+    Result := n + Sum(n - 1);
+end;
+
+function SumWithHandlers(n: Integer): Integer;
+begin
+  try
+    if n = 0 then
+      Result := 0
+    else
+      Result := n + SumWithHandlers(n - 1);
+  except
+    Result := -1;
+  end;
+end;
+)");
+    EXPECT_EQ(run(source, QStringLiteral("Sum"), { Value(10000) }).toInt(), 50005000);
+    EXPECT_EQ(run(source, QStringLiteral("SumWithHandlers"), { Value(10000) }).toInt(), 50005000);
+    // A script run from inside a script continues on the same stack and is bounded by it.
+    interpreter.setSource(source);
+    Interpreter inner;
+    inner.setSource(source);
+    interpreter.addFunction(QStringLiteral("InnerSum"), { 1, 1, 0, [&inner](std::span<Value> args) {
+                                                             return inner.call(
+                                                                 inner.findRoutine(QStringLiteral("Sum")), { args[0] });
+                                                         } });
+    EXPECT_EQ(
+        run(QStringLiteral("function Outer: Integer; begin Result := InnerSum(10000); end;"), QStringLiteral("Outer"))
+            .toInt(),
+        50005000);
+}
+
 } // namespace
 } // namespace kirn::script
