@@ -14,9 +14,11 @@ namespace kirn::script {
 struct ExecutionLimits {
     qint64 maxSteps = 100'000'000; // loop iterations and routine calls of one call from the host
     qint64 maxMilliseconds = 5000; // wall-clock time of one call from the host; 0: no limit
-    int maxCallDepth = 100'000; // nested script routine calls
-    // Native stack used by nested script calls, on the stack scripts run on (script_stack.h); a
-    // build whose frames are larger reaches it before the call depth.
+    // Nested script routine calls: ten thousand and a fifth. The script stack allows far more, but a
+    // runaway recursion must reach the cap well within the wall-clock limit in any build.
+    int maxCallDepth = 12'000;
+    // Native stack used by nested script calls, on the stack scripts run on (script_stack.h): it
+    // bounds calls that take unusually much of it before they reach the depth.
     size_t maxStackBytes = size_t(128) * 1024 * 1024;
     qint64 maxTextLength = 16 * 1024 * 1024; // characters of one text
     qint64 maxArrayLength = 1024 * 1024; // elements of one array
