@@ -484,7 +484,6 @@ struct RoutineDecl {
     int frameSize = 0;
     int resultSlot = -1; // functions: slot 0 holds Result
     DeclaredType resultType = DeclaredType::Variant;
-    bool hasTypedParams = false; // a by-value parameter converts its argument
     int minArgs = 0;
     bool hasReferenceParams = false;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/script/value.h"
 
+#include <iterator>
+
 namespace kirn::script {
 
 enum class DeclaredType : quint8 {
@@ -31,44 +33,19 @@ Value initialValueOf(DeclaredType type);
 // the value has no such form, EVariantOverflowError when a number is beyond any integer).
 void convertValue(Value &value, DeclaredType type);
 
+// The value type a declared type holds as it is; the integers narrower than 32 bits and Cardinal
+// always check their range.
+constexpr ValueType kNoExactType = static_cast<ValueType>(0xFF);
+constexpr ValueType kExactTypes[] = { kNoExactType, ValueType::String, ValueType::Int32, ValueType::Int64,
+    ValueType::Double, ValueType::Boolean, ValueType::DateTime, ValueType::Currency, kNoExactType, kNoExactType,
+    kNoExactType, kNoExactType, kNoExactType };
+static_assert(std::size(kExactTypes) == size_t(DeclaredType::Cardinal) + 1);
+
 // Converts in place; a value already of the declared kind is left as it is at the cost of a compare.
 inline void convertToDeclared(Value &value, DeclaredType type)
 {
-    switch (type) {
-    case DeclaredType::Variant:
-        return;
-    case DeclaredType::String:
-        if (value.type() == ValueType::String)
-            return;
-        break;
-    case DeclaredType::Integer:
-        if (value.type() == ValueType::Int32)
-            return;
-        break;
-    case DeclaredType::Int64:
-        if (value.type() == ValueType::Int64)
-            return;
-        break;
-    case DeclaredType::Double:
-        if (value.type() == ValueType::Double)
-            return;
-        break;
-    case DeclaredType::Boolean:
-        if (value.type() == ValueType::Boolean)
-            return;
-        break;
-    case DeclaredType::DateTime:
-        if (value.type() == ValueType::DateTime)
-            return;
-        break;
-    case DeclaredType::Currency:
-        if (value.type() == ValueType::Currency)
-            return;
-        break;
-    default:
-        break;
-    }
-    convertValue(value, type);
+    if (type != DeclaredType::Variant && value.type() != kExactTypes[size_t(type)])
+        convertValue(value, type);
 }
 
 } // namespace kirn::script

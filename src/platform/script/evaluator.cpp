@@ -142,7 +142,6 @@ struct Evaluator::OuterCall {
             char marker = 0;
             m_evaluator.m_stackBytesBefore = 0;
             m_evaluator.setStackLimit(&marker);
-            m_evaluator.m_deepest = &marker;
             m_evaluator.m_depth = 0;
             m_scope.emplace(m_evaluator.m_limits);
         }
@@ -189,7 +188,7 @@ template <typename Function> void Evaluator::runOnScriptStack(Function &&functio
         ~Release()
         {
             if (evaluator.m_outerCalls == 0)
-                releaseScriptStack(evaluator.m_deepest);
+                releaseScriptStack();
         }
     } release { *this };
     if (script::onScriptStack())
@@ -263,35 +262,11 @@ Value Evaluator::invokeDeeper(const RoutineDecl &routine, const std::vector<Expr
     return result;
 }
 
-// A function's result in its declared type; a result never set converts from empty.
-Value Evaluator::resultOf(const RoutineDecl &routine, Value *locals)
+void Evaluator::storeConvertedInteger(Value &slot, qint64 result, bool wide, DeclaredType declared)
 {
-    if (!routine.isFunction)
-        return Value();
-    Value result = std::move(locals[routine.resultSlot]);
-    convertToDeclared(result, routine.resultType);
-    return result;
-}
-
-void Evaluator::storeInteger(Value &slot, qint64 result, bool wide, DeclaredType declared)
-{
-    switch (declared) {
-    case DeclaredType::Variant:
-        slot.setInteger(result, wide);
-        return;
-    case DeclaredType::Integer:
-        slot.setInteger(qint32(quint32(quint64(result))));
-        return;
-    case DeclaredType::Int64:
-        slot.setInteger(result, true);
-        return;
-    default: {
-        Value value = wide ? Value::int64(result) : Value(result);
-        convertValue(value, declared);
-        slot = std::move(value);
-        return;
-    }
-    }
+    Value value = wide ? Value::int64(result) : Value(result);
+    convertToDeclared(value, declared);
+    slot = std::move(value);
 }
 
 Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> *args, std::span<const Value> values,
@@ -301,8 +276,6 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
     const char *here = &marker;
     if (here < m_stackLimit)
         return invokeDeeper(declared, args, values, caller, pos);
-    if (here < m_deepest)
-        m_deepest = here;
     const RoutineDecl &routine = declared.body ? declared : *declared.implementation;
     step(pos);
     if (++m_depth > m_limits.maxCallDepth) {

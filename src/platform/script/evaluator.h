@@ -123,9 +123,26 @@ private:
     // A call at the stack limit: it goes on on a new stack segment, or ends the run.
     [[gnu::noinline]] Value invokeDeeper(const RoutineDecl &routine, const std::vector<ExprPtr> *args,
         std::span<const Value> values, Frame *caller, SourcePos pos);
-    static Value resultOf(const RoutineDecl &routine, Value *locals);
+    // A function's result in its declared type; a result never set converts from empty.
+    [[gnu::always_inline]] inline static Value resultOf(const RoutineDecl &routine, Value *locals)
+    {
+        if (!routine.isFunction)
+            return Value();
+        Value result = std::move(locals[routine.resultSlot]);
+        convertToDeclared(result, routine.resultType);
+        return result;
+    }
     // An integer computed for a variable, in the variable's declared type.
-    static void storeInteger(Value &slot, qint64 result, bool wide, DeclaredType declared);
+    [[gnu::always_inline]] inline static void storeInteger(Value &slot, qint64 result, bool wide, DeclaredType declared)
+    {
+        if (declared == DeclaredType::Variant)
+            slot.setInteger(result, wide);
+        else if (declared == DeclaredType::Integer)
+            slot.setInteger(qint32(quint32(quint64(result)))); // the low 32 bits, as Delphi keeps them
+        else
+            storeConvertedInteger(slot, result, wide, declared);
+    }
+    [[gnu::cold]] static void storeConvertedInteger(Value &slot, qint64 result, bool wide, DeclaredType declared);
     Value invoke(const RoutineDecl &routine, const std::vector<ExprPtr> *args, std::span<const Value> values,
         Frame *caller, SourcePos pos);
     [[gnu::always_inline]] inline Value invokeByValue(
@@ -194,7 +211,6 @@ private:
     size_t m_stackBytesBefore = 0; // stack the run used on earlier segments
     const char *m_stackLimit = nullptr; // a call below this address needs a new segment or ends the run
     bool m_budgetEndsFirst = true; // the limit is that of the budget, not of the segment
-    const char *m_deepest = nullptr; // the deepest call of the run, whose pages are given back after it
 };
 
 } // namespace kirn::script

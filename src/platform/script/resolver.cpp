@@ -165,13 +165,10 @@ void Resolver::declareRoutines(std::vector<std::unique_ptr<RoutineDecl>> &routin
     for (auto &routine : routines) {
         routine->minArgs = 0;
         routine->hasReferenceParams = false;
-        routine->hasTypedParams = false;
         routine->resultType = declaredTypeOf(routine->resultTypeName);
         for (ParamDecl &param : routine->params) {
             param.declared = declaredTypeOf(param.typeName);
             routine->hasReferenceParams = routine->hasReferenceParams || param.byReference;
-            routine->hasTypedParams
-                = routine->hasTypedParams || (!param.byReference && param.declared != DeclaredType::Variant);
         }
         for (const ParamDecl &param : routine->params) {
             if (param.defaultValue)

@@ -20,7 +20,7 @@ namespace kirn::script {
 namespace {
 
 constexpr size_t kGuardBytes = 64 * 1024; // below each segment: an overrun faults instead of corrupting
-constexpr size_t kKeptBytes = 256 * 1024; // the top pages of the first segment, which every call uses
+constexpr size_t kKeptBytes = 256 * 1024; // the top of the first segment, which every call uses
 
 // Address space only: pages are taken when a deep script first touches them.
 class StackSegment {
@@ -144,16 +144,15 @@ const char *stackFloor(size_t margin)
     return low ? low + margin : nullptr;
 }
 
-void releaseScriptStack(const char *deepest)
+void releaseScriptStack()
 {
-    if (t_inUse > 0 || t_touched == 0)
+    if (t_inUse > 0 || t_touched <= 1) {
+        if (t_inUse == 0)
+            t_touched = 0;
         return;
+    }
     const StackSegment &first = *t_segments.front();
-    char *const kept = first.high() - kKeptBytes;
-    if (t_touched > 1)
-        first.release(kept);
-    else if (deepest >= first.low() && deepest < kept)
-        first.release(kept);
+    first.release(first.high() - kKeptBytes);
     for (size_t i = 1; i < t_touched; ++i)
         t_segments[i]->release(t_segments[i]->high());
     t_touched = 0;

@@ -28,8 +28,8 @@ bool onScriptStack();
 // `margin` bytes for the routines it calls; null when unknown.
 const char *stackFloor(size_t margin);
 
-// Gives the pages of the script stack back to the system after a deep run: every further segment,
-// and those of the first segment below `deepest` (an address the run reached on it).
-void releaseScriptStack(const char *deepest);
+// After a run that went beyond the first segment, gives the pages of the script stack back to the
+// system but for the top of the first segment; a shallower run keeps what it touched.
+void releaseScriptStack();
 
 } // namespace kirn::script
