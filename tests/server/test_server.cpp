@@ -89,6 +89,10 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
         });
         if (it == m_faults.end())
             return false;
+        if (it->skip > 0) {
+            --it->skip;
+            return false;
+        }
         fault = *it;
         if (it->times > 0 && --it->times == 0)
             m_faults.erase(it);
@@ -453,6 +457,7 @@ void TestServer::routeTestResources()
         fault.delayMs = json.value("delayMs", 0);
         fault.cutAfter = json.value("cutAfter", -1);
         fault.times = json.value("times", -1);
+        fault.skip = json.value("skip", 0);
         std::lock_guard lock(m_faultsMutex);
         m_faults.push_back(fault);
         response.status = 200;

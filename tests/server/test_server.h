@@ -22,6 +22,7 @@ struct Fault {
     int delayMs = 0;
     int cutAfter = -1; // >= 0: the answer announces its whole length and breaks off after so many bytes
     int times = -1; // how many requests it applies to; -1: all
+    int skip = 0; // how many matching requests are answered normally before it applies
 };
 
 class TestServer {

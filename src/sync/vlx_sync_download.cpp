@@ -1,0 +1,472 @@
+// The stages that bring the server's data into the device: user, definitions, value lists, catalog,
+// programs and case files. What replaces stored rows is fetched whole first and written in one
+// transaction, so a failure at any point keeps the old rows.
+#include "sync/vlx_sync_thread.h"
+
+#include "app/file_state_marks.h"
+#include "app/startup_object.h"
+#include "app/vo_application.h"
+#include "helpers/error.h"
+#include "helpers/guid_text.h"
+#include "helpers/log.h"
+#include "model/area_item_class_mappings.h"
+#include "model/ibf_class_mapping.h"
+#include "model/ibf_file.h"
+#include "model/ibf_program.h"
+#include "model/ibf_user_extension.h"
+#include "model/ibf_value_list.h"
+#include "model/json/program_download.h"
+#include "model/local_database.h"
+#include "model/reflection.h"
+#include "model/value.h"
+#include "model/vo_settings.h"
+#include "orm/json_value.h"
+#include "orm/object_graph_reader.h"
+#include "platform/mapper/transaction.h"
+#include "sync/vlx_definitions.h"
+#include "sync/vlx_files.h"
+#include "sync/vlx_token.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace kirn {
+
+namespace {
+
+// The object manager is replaced by every clearing: the application's current file and program
+// are found again by their keys afterwards (none when they are gone).
+class CurrentSelection {
+public:
+    CurrentSelection()
+    {
+        if (GApplication == nullptr)
+            return;
+        if (TIBF_File *file = GApplication->CurrentFile())
+            m_fileID = file->ID();
+        if (TIBF_Program *program = GApplication->CurrentProgram())
+            m_programID = program->ID();
+    }
+
+    void FindAgain() const
+    {
+        if (GApplication == nullptr)
+            return;
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        TIBF_File *file = m_fileID.isNull() ? nullptr : manager->Find<TIBF_File>(m_fileID);
+        GApplication->SetCurrentFile(file);
+        if (file == nullptr)
+            GApplication->SetCurrentProgram(m_programID.isNull() ? nullptr : manager->Find<TIBF_Program>(m_programID));
+    }
+
+private:
+    QUuid m_fileID;
+    QUuid m_programID;
+};
+
+void ReloadSettingsAndAnchor()
+{
+    GApplication->StartupObject().ReloadSettings();
+    GApplication->StartupObject().CheckAnchorObject();
+}
+
+// Foreign-key checks are off for the whole transaction: SQLite ignores the switch inside one.
+class ReplacingTransaction {
+public:
+    ReplacingTransaction()
+    {
+        objectStore->DisableForeignKeys();
+        m_transaction = std::make_unique<mapper::Transaction>(objectStore->SQLiteAdapter());
+    }
+    ~ReplacingTransaction()
+    {
+        m_transaction.reset();
+        objectStore->EnableForeignKeys();
+    }
+    void commit() { m_transaction->commit(); }
+
+private:
+    std::unique_ptr<mapper::Transaction> m_transaction;
+};
+
+// The objects the manager held may no longer match the store after a rollback: start afresh.
+void ForgetLoadedObjects(const CurrentSelection &selection)
+{
+    objectStore->ClearObjectManager();
+    ReloadSettingsAndAnchor();
+    selection.FindAgain();
+}
+
+QString FloatText(const Nullable<double> &value)
+{
+    return QString::number(value.valueOrDefault(), 'g', 15);
+}
+
+} // namespace
+
+void TVLXSyncThread::closingStep(const std::function<void()> &setFlag)
+{
+    ReloadSettingsAndAnchor();
+    TVOSettings *settings = GApplication->Settings();
+    if (settings->GetSyncState() == nullptr)
+        settings->SetSyncState(new TVOSyncState);
+    setFlag();
+    objectStore->ObjectManager()->SaveOrUpdate(settings);
+    objectStore->ObjectManager()->Flush();
+}
+
+void TVLXSyncThread::DoGetUser()
+{
+    DoConnect();
+    errorString.clear();
+    int status = 0;
+    isSuccess = tokenObj->GetUser(status, errorString);
+    GApplication->StartupObject().ReloadSettings();
+    TVOSettings *settings = GApplication->Settings();
+    if (settings->GetSyncState() == nullptr)
+        settings->SetSyncState(new TVOSyncState);
+    settings->GetSyncState()->SetIsUserLoaded(isSuccess);
+    if (isSuccess) {
+        settings->SetUserID(tokenObj->UserOID());
+        settings->SetFullName(tokenObj->FullName());
+        if (settings->GetUserData() == nullptr)
+            settings->SetUserData(new TVOUserData);
+        TVOUserData *data = settings->GetUserData();
+        const TVLXModel_User &profile = *tokenObj->User();
+        data->SetFullName(profile.fullName);
+        data->Setaddress(profile.address);
+        data->Setzip(profile.zip);
+        data->Setemail(profile.email);
+        data->Setphone1(profile.phone1);
+        data->Setphone2(profile.phone2);
+        data->Setfax(profile.fax);
+        data->Setorganization(profile.organization);
+        data->Setcity(profile.city);
+        data->Setstate(profile.state);
+        data->SetorganizationID(profile.organizationID);
+        data->Setrole(profile.role);
+        data->SetappContainer(profile.appContainer);
+        // A value changed on the device waits for the upload of the profile.
+        if (!data->isExternalSystemUserIDUpdated().valueOrDefault())
+            data->SetexternalSystemUserID(profile.ExternalSystemUserID);
+    } else {
+        StageProgress(currentStage, errorString, false);
+    }
+    objectStore->ObjectManager()->SaveOrUpdate(settings);
+    objectStore->ObjectManager()->Flush();
+}
+
+void TVLXSyncThread::DoGetDefinitions()
+{
+    int status = 0;
+    TVLXValueListTypes valueListTypes(*tokenObj);
+    TVLXAreaItemTypes areaItemTypes(*tokenObj);
+    errorString.clear();
+    isSuccess = valueListTypes.GetValueListTypes(status, errorString);
+    if (isSuccess) {
+        errorString.clear();
+        isSuccess = areaItemTypes.GetAreaItemTypes(status, errorString);
+    }
+    if (!isSuccess) {
+        StageProgress(currentStage, errorString, false);
+    } else {
+        const CurrentSelection selection;
+        {
+            ReplacingTransaction transaction;
+            objectStore->ClearSpecificBOList(TIBF_ValueListMapping::staticClassInfo());
+            objectStore->ClearSpecificBOList(TIBF_AreaItemClassMappingModule::staticClassInfo());
+            objectStore->ClearSpecificBOList(TIBF_AreaItemClassMapping::staticClassInfo());
+            objectStore->ClearSpecificBOList(TIBF_MappingProperty::staticClassInfo());
+            TVeltrinObjectManager *manager = objectStore->ObjectManager();
+            for (const auto &type : valueListTypes.data) {
+                auto *mapping = new TIBF_ValueListMapping;
+                mapping->SetClassIdentifier(type->ClassIdentifier);
+                mapping->SetColumnName(type->ColumnName);
+                mapping->SetDataType(type->DataType);
+                manager->Save(mapping);
+            }
+            for (const auto &received : areaItemTypes.data) {
+                auto *module = new TIBF_AreaItemClassMappingModule;
+                module->SetMappingModule(received->MappingModule);
+                for (const auto &receivedMapping : received->ClassMappings)
+                    AddClassMapping(*module, *receivedMapping);
+                manager->Save(module);
+            }
+            manager->Flush();
+            transaction.commit();
+        }
+        selection.FindAgain();
+    }
+    closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsClassMappingsLoaded(isSuccess); });
+    RebuildClassMappings(*objectStore->ObjectManager());
+}
+
+void TVLXSyncThread::AddClassMapping(TIBF_AreaItemClassMappingModule &module, const TVLXModel_AreaItemClassMapping &received)
+{
+    auto *mapping = new TIBF_AreaItemClassMapping;
+    mapping->SetTargetType(received.TargetType);
+    mapping->SetClassIdentifier(received.ClassIdentifier);
+    mapping->SetDisplayGroups(received.DisplayGroups);
+    mapping->SetIsControl(received.IsControl);
+    module.ClassMappings().append(mapping);
+    for (const auto &property : received.Properties)
+        AddClassMappingProperty(*mapping, *property);
+}
+
+void TVLXSyncThread::AddClassMappingProperty(TIBF_AreaItemClassMapping &mapping, const TVLXModel_MappingProperty &received)
+{
+    auto *property = new TIBF_MappingProperty;
+    property->SetName(received.Name);
+    property->SetColumnName(received.ColumnName);
+    property->SetDataType(received.DataType);
+    property->SetDisplayGroup(received.DisplayGroup);
+    property->SetValueListClassType(received.ValueListClassType);
+    property->SetAllowManualVLEntries(received.AllowManualVLEntries);
+    property->SetIsReadOnly(received.IsReadOnly);
+    mapping.Properties().append(property);
+}
+
+void TVLXSyncThread::DoGetValueListItems()
+{
+    isSuccess = true;
+    TVLXValueListItems items(*tokenObj);
+    const std::vector<TIBF_ValueListMapping *> mappings = objectStore->ObjectManager()->FindAll<TIBF_ValueListMapping>();
+    // Read before the first server call: the handlers may use the store meanwhile.
+    std::vector<std::pair<QString, QString>> classes;
+    for (const TIBF_ValueListMapping *mapping : mappings)
+        classes.emplace_back(mapping->ClassIdentifier(), mapping->ColumnName());
+    const int count = int(classes.size());
+    for (int position = 1; position <= count; ++position) {
+        const auto &[classIdentifier, columnName] = classes[size_t(position - 1)];
+        StageProgress(currentStage, QStringLiteral("%1 (%2 of %3)").arg(classIdentifier).arg(position).arg(count),
+            isSuccess);
+        errorString.clear();
+        int status = 0;
+        if (!items.GetAllValueListItems(classIdentifier, status, errorString)) {
+            StageProgress(currentStage, errorString, isSuccess);
+            isSuccess = false;
+            break;
+        }
+        std::unique_ptr<TCSVStream> writer = StartCSVStream(classIdentifier);
+        if (!writer)
+            continue;
+        for (const auto &item : items.data) {
+            if (columnName == QLatin1String("FloatValue"))
+                writer->WriteLine(FloatText(item->FloatValue));
+            else if (columnName == QLatin1String("IntegerValue"))
+                writer->WriteLine(QString::number(item->IntegerValue.valueOrDefault()));
+            else
+                writer->WriteLine(item->StringValue);
+        }
+        CloseCSVStream(writer);
+    }
+    closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsValueListsDownloaded(isSuccess); });
+}
+
+void TVLXSyncThread::DoGetAreaItems()
+{
+    isSuccess = true;
+    TVLXAreaItems areaItems(*tokenObj);
+    errorString.clear();
+    if (!areaItems.AreaItemsForUserAsZIP(errorString)) {
+        isSuccess = false;
+        return;
+    }
+    closingStep([] { GApplication->Settings()->GetSyncState()->SetIsAreaItemsDownloaded(true); });
+}
+
+void TVLXSyncThread::DoGetPrograms()
+{
+    isSuccess = true;
+    TVLXPrograms programs(*tokenObj);
+    int status = 0;
+    errorString.clear();
+    if (!programs.GetAssignedPrograms(status, errorString)) {
+        isSuccess = false;
+        StageProgress(currentStage, errorString, false);
+    } else {
+        for (const auto &descriptor : programs.programDescriptors) {
+            errorString.clear();
+            if (!programs.GetProgram(descriptor->id, status, errorString)) {
+                StageProgress(currentStage, errorString, isSuccess);
+                isSuccess = false;
+                break;
+            }
+        }
+    }
+    if (isSuccess) {
+        QList<QUuid> identifiers;
+        for (const auto &descriptor : programs.programDescriptors)
+            identifiers.append(TextToGuid(descriptor->id));
+        std::vector<const TVLXModel_Program *> records;
+        for (const auto &program : programs.programs)
+            records.push_back(program.get());
+        const CurrentSelection selection;
+        {
+            ReplacingTransaction transaction;
+            objectStore->ClearSpecificBOList(TIBF_Program::staticClassInfo());
+            StoreDownloadedPrograms(*objectStore->ObjectManager(), identifiers, records);
+            transaction.commit();
+        }
+        ReloadSettingsAndAnchor();
+        selection.FindAgain();
+    }
+    closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsProgramsDownloaded(isSuccess); });
+}
+
+bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
+{
+    int status = 0;
+    errorString.clear();
+    if (!files.GetAssignedFiles(true, status, errorString)) {
+        StageProgress(currentStage, errorString, false);
+        return false;
+    }
+    const qint64 days = FDaysAfterToday;
+    const QDateTime firstValidDate(QDate(1902, 9, 26), QTime(0, 0), QTimeZone::utc());
+    for (const auto &descriptor : files.fileDescriptors) {
+        const QString fileType = descriptor->fileInfo ? descriptor->fileInfo->fileType : QString();
+        if (days > 0) {
+            const QString dateText = descriptor->fileInfo ? descriptor->fileInfo->SiteAssessmentDate : QString();
+            QDateTime date = QDateTime::fromString(dateText, Qt::ISODateWithMs);
+            if (!date.isValid())
+                date = QDateTime::fromString(dateText, Qt::ISODate);
+            if (!date.isValid()) {
+                Log(ltInfo, QStringLiteral("Site assessment date not read, file skipped: ") + descriptor->id);
+                continue;
+            }
+            if (date.timeSpec() == Qt::LocalTime)
+                date.setTimeZone(QTimeZone::utc());
+            if (date < firstValidDate)
+                continue;
+            if (QDateTime::currentDateTime().secsTo(date) > days * 86400)
+                continue;
+        }
+        if (!wantedID.isEmpty() && descriptor->id.toLower() != wantedID.toLower())
+            continue;
+        if (TIBF_File *stored = objectStore->ObjectManager()->Find<TIBF_File>(TextToGuid(descriptor->id))) {
+            if (IsFileMarkedAsChanged(stored) || IsFileMarkedAsDone(stored)) {
+                Log(ltInfo, QStringLiteral("File kept, its changes are not uploaded yet: ") + descriptor->id);
+                continue;
+            }
+        }
+        errorString.clear();
+        if (!files.GetFile(descriptor->id, fileType, status, errorString)) {
+            StageProgress(currentStage, errorString, false);
+            return false;
+        }
+        fileIDs.append(descriptor->id);
+        fileTypes.append(fileType);
+    }
+    return true;
+}
+
+TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const QString &objectID)
+{
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    const QUuid key = TextToGuid(objectID);
+    if (TBOBaseObject *found = manager->Find(objectClass, key)) {
+        Log(ltInfo, QStringLiteral("Object is already in DB: ") + objectClass.name());
+        return found;
+    }
+    auto *entity = static_cast<TBOBaseObject *>(objectClass.createInstance().release());
+    objectClass.keyField()->setValue(*entity, Value::guid(key));
+    manager->VeltrinSaveWithID(entity);
+    return entity;
+}
+
+bool TVLXSyncThread::storeFiles(const QStringList &documents, bool makeCurrent)
+{
+    ReloadSettingsAndAnchor();
+    const CurrentSelection selection;
+    TIBF_UserExtension *anchor = objectStore->ObjectManager()->FindFirst<TIBF_UserExtension>();
+    try {
+        mapper::Transaction transaction(objectStore->SQLiteAdapter());
+        TVeltrinJsonDeserializer reader;
+        reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
+            return DoFindObject(objectClass, id);
+        });
+        for (const QString &document : documents) {
+            const std::optional<JsonValue> json = ParseJson(document);
+            if (!json)
+                throw Error(QStringLiteral("A received file is not JSON"));
+            auto *file = static_cast<TIBF_File *>(reader.FromJson(*json, TIBF_File::staticClassInfo()));
+            if (file == nullptr)
+                throw Error(QStringLiteral("A received file holds no file"));
+            if (anchor && anchor->TransferFiles().indexOf(file) < 0)
+                anchor->TransferFiles().append(file);
+            objectStore->ObjectManager()->SaveOrUpdate(file);
+            AddFileToFileStateList(file);
+            if (makeCurrent)
+                GApplication->SetCurrentFile(file);
+        }
+        GApplication->SaveAnchor();
+        transaction.commit();
+    } catch (const std::exception &error) {
+        errorString = QString::fromLocal8Bit(error.what());
+        Log(ltExcept, QStringLiteral("Received files not stored: ") + errorString);
+        ForgetLoadedObjects(selection);
+        StageProgress(currentStage, errorString, false);
+        return false;
+    }
+    return true;
+}
+
+void TVLXSyncThread::DoGetFiles()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    TVLXFiles files(*tokenObj);
+    isSuccess = fetchFiles(files, QString());
+    if (isSuccess)
+        isSuccess = storeFiles(files.files, false);
+    closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsFilesDownloaded(isSuccess); });
+}
+
+void TVLXSyncThread::DoGetSpecificFile()
+{
+    isSuccess = true;
+    if (fileIDs.size() != 1) {
+        errorString = QStringLiteral("Missing fileid during GetSpecificFile");
+        isSuccess = false;
+        StageProgress(currentStage, errorString, false);
+        return;
+    }
+    // The ID stays until the file arrived, so that a retry can fetch it again.
+    const QString wantedID = fileIDs.first();
+    const QString wantedType = fileTypes.value(0);
+    fileIDs.clear();
+    fileTypes.clear();
+    TVLXFiles files(*tokenObj);
+    isSuccess = fetchFiles(files, wantedID);
+    if (isSuccess)
+        isSuccess = storeFiles(files.files, true);
+    if (!isSuccess) {
+        fileIDs = QStringList { wantedID };
+        fileTypes = QStringList { wantedType };
+    }
+    closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsFilesDownloaded(isSuccess); });
+}
+
+void TVLXSyncThread::DoRehashFiles()
+{
+    isSuccess = true;
+    GApplication->RehashFiles();
+}
+
+void TVLXSyncThread::DoPostActivities(int activity)
+{
+    isSuccess = true;
+    TVLXFileActivities activities(*tokenObj);
+    for (qsizetype index = 0; index < fileIDs.size(); ++index) {
+        errorString.clear();
+        if (!activities.PutActivity(fileIDs.at(index), fileTypes.value(index), activity, errorString)) {
+            isSuccess = false;
+            StageProgress(currentStage, errorString, false);
+            return;
+        }
+    }
+}
+
+} // namespace kirn

@@ -1,0 +1,371 @@
+#include "sync/vlx_sync_thread.h"
+
+#include "app/data_folders.h"
+#include "app/startup_object.h"
+#include "app/vo_application.h"
+#include "app/worker_thread.h"
+#include "helpers/config_file.h"
+#include "helpers/error.h"
+#include "helpers/ini_file.h"
+#include "helpers/log.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "sync/logo_helper.h"
+#include "sync/vlx_file_models.h"
+#include "sync/vlx_token.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+#include <exception>
+
+namespace kirn {
+
+namespace {
+
+const QString kReconnecting = QStringLiteral("Security Manager: Cloud Server Connecting...");
+const QString kIgnorable = QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing...");
+const QString kFinallyFailed = QStringLiteral("Finally failed. Cannot ignore this error.");
+// A login or logout on the main thread must not hold the screen for the five minutes of the run.
+constexpr int kMainThreadTimeoutMs = 10000;
+constexpr int kProbeTimeoutMs = 2000;
+
+bool IsIgnorableStage(TVLXSyncStage stage)
+{
+    return stage == TVLXSyncStage::vlxssDisConnect || stage == TVLXSyncStage::vlxssPostDownloadActivities
+        || stage == TVLXSyncStage::vlxssPostUploadActivities;
+}
+
+bool OnMainThread()
+{
+    return QCoreApplication::instance() != nullptr
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+QString SyncStageName(TVLXSyncStage stage)
+{
+    static const char *const names[] = { "vlxssNone", "vlxssConnect", "vlxssGetUser", "vlxssGetDefinitions",
+        "vlxssGetValueListItems", "vlxssGetAreaItems", "vlxssGetPrograms", "vlxssGetFiles", "vlxssGetSpecificFile",
+        "vlxssGetPhotos", "vlxssUpdateAreaItems", "vlxssUpdateValueLists", "vlxssPostFiles", "vlxssPostCurrentFile",
+        "vlxssPostPhotos", "vlxssPostCurrentFilePhotos", "vlxssRehashFiles", "vlxssDisConnect",
+        "vlxssPostDownloadActivities", "vlxssPostUploadActivities", "vlxssGetLogos", "vlxssUpdateUser",
+        "vlxssSendEmail" };
+    return QString::fromLatin1(names[int(stage)]);
+}
+
+bool AcquireWakeLock()
+{
+    Log(ltInfo, QStringLiteral("AcquireWakeLock"));
+    return true;
+}
+
+void ReleaseWakeLock()
+{
+    Log(ltInfo, QStringLiteral("ReleaseWakeLock"));
+}
+
+TCSVStream::TCSVStream(const QString &fileName)
+    : m_file(std::make_unique<QSaveFile>(fileName))
+{
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write %1").arg(fileName));
+}
+
+TCSVStream::~TCSVStream() = default;
+
+void TCSVStream::WriteLine(const QString &value)
+{
+    m_file->write(value.toUtf8());
+    m_file->write("\r\n", 2);
+}
+
+bool TCSVStream::Commit()
+{
+    return m_file->commit();
+}
+
+TVLXSyncThread::TVLXSyncThread(
+    const QString &serverAddress, const QString &userName, const QString &password, SyncDevice *device)
+    : emailData(std::make_unique<TVLXModel_Email>())
+    , url(serverAddress)
+    , username(userName)
+    , pwd(password)
+    , tokenObj(std::make_unique<TVLXToken>(serverAddress, device))
+{
+    Log(ltInfo, QStringLiteral("TSyncBase.Create"));
+}
+
+TVLXSyncThread::~TVLXSyncThread()
+{
+    if (tokenObj) {
+        if (OnMainThread()) {
+            tokenObj->ClientSettings().connectTimeoutMs = kMainThreadTimeoutMs;
+            tokenObj->ClientSettings().readTimeoutMs = kMainThreadTimeoutMs;
+        }
+        tokenObj->DeleteToken();
+    }
+}
+
+void TVLXSyncThread::Execute()
+{
+    threadReference = TWorkerThreads::ScheduleThread(
+        [this](TWorkerThread *thread) { DoExecute(thread); }, [this](TWorkerThread *sender) { DoDone(sender); });
+}
+
+void TVLXSyncThread::DoDone(TWorkerThread *)
+{
+    threadReference = nullptr;
+    Done();
+}
+
+void TVLXSyncThread::Done()
+{
+    if (FOnDone)
+        FOnDone(this);
+}
+
+void TVLXSyncThread::DoExecute(TWorkerThread *)
+{
+    AcquireWakeLock();
+    lastStage = TVLXSyncStage::vlxssNone;
+    currentStage = TVLXSyncStage::vlxssNone;
+    QString exceptionMessage;
+    bool raised = false;
+    try {
+        for (size_t index = 0; index < executionStages.size(); ++index) {
+            currentStage = executionStages[index];
+            FcurrentStageIndex = int(index) + 1;
+            isSuccess = false;
+            int retries = 0;
+            StageStart(lastStage, currentStage, false);
+            do {
+                runStageBody();
+                if (!isSuccess && currentStage != TVLXSyncStage::vlxssConnect) {
+                    StageProgress(currentStage, kReconnecting, false);
+                    StageStart(currentStage, currentStage, false);
+                    DoDisConnect();
+                    DoConnect();
+                    StageEnd(currentStage, currentStage, isSuccess);
+                    ++retries;
+                    isSuccess = false;
+                }
+            } while (!isSuccess && retries <= maxRetryCount && currentStage != TVLXSyncStage::vlxssConnect);
+            FSuccess = isSuccess;
+            if (!isSuccess) {
+                if (IsIgnorableStage(currentStage)) {
+                    StageProgress(currentStage, kIgnorable, false);
+                } else {
+                    StageProgress(currentStage, kFinallyFailed, false);
+                    StageEnd(lastStage, currentStage, false);
+                    break;
+                }
+            }
+            lastStage = currentStage;
+            StageEnd(currentStage, currentStage, isSuccess);
+        }
+    } catch (const Error &error) {
+        raised = true;
+        exceptionMessage = error.message();
+    } catch (const std::exception &error) {
+        raised = true;
+        exceptionMessage = QString::fromLocal8Bit(error.what());
+    }
+    if (raised) {
+        // The hand-over itself may be what raised; the run ends all the same.
+        try {
+            StageEnd(lastStage, currentStage, isSuccess);
+        } catch (...) {
+        }
+    }
+    ReleaseWakeLock();
+    if (raised) {
+        FSuccess = false;
+        errorString = exceptionMessage;
+        Log(ltExcept, QStringLiteral("Exception in TVLXSyncThread: ") + exceptionMessage);
+    }
+}
+
+void TVLXSyncThread::runStageBody()
+{
+    using S = TVLXSyncStage;
+    switch (currentStage) {
+    case S::vlxssConnect:
+        return DoConnect();
+    case S::vlxssDisConnect:
+        return DoDisConnect();
+    case S::vlxssGetUser:
+        return DoGetUser();
+    case S::vlxssGetDefinitions:
+        return DoGetDefinitions();
+    case S::vlxssGetValueListItems:
+    case S::vlxssUpdateValueLists:
+        return DoGetValueListItems();
+    case S::vlxssGetAreaItems:
+    case S::vlxssUpdateAreaItems:
+        return DoGetAreaItems();
+    case S::vlxssGetPrograms:
+        return DoGetPrograms();
+    case S::vlxssGetFiles:
+        return DoGetFiles();
+    case S::vlxssGetSpecificFile:
+        return DoGetSpecificFile();
+    case S::vlxssRehashFiles:
+        return DoRehashFiles();
+    case S::vlxssPostDownloadActivities:
+        return DoPostActivities(0);
+    case S::vlxssPostUploadActivities:
+        return DoPostActivities(1);
+    default:
+        // No body here: the entry counts as a failed stage.
+        isSuccess = false;
+        return;
+    }
+}
+
+void TVLXSyncThread::handToMainThread(const std::function<void()> &call)
+{
+    if (QCoreApplication::instance() == nullptr || OnMainThread()) {
+        call();
+        return;
+    }
+    // The worker waits until the handler has returned; a handler's exception stays on the main
+    // thread and is logged there.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&call] {
+            try {
+                call();
+            } catch (const std::exception &error) {
+                Log(ltExcept, QStringLiteral("TVLXSyncThread handler: ") + QString::fromLocal8Bit(error.what()));
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void TVLXSyncThread::StageStart(TVLXSyncStage last, TVLXSyncStage, bool flag)
+{
+    lastStage = last;
+    isSuccess = flag;
+    handToMainThread([this] {
+        if (FOnStageStart)
+            FOnStageStart(this, lastStage, currentStage, isSuccess);
+    });
+}
+
+void TVLXSyncThread::StageProgress(TVLXSyncStage, const QString &message, bool flag)
+{
+    progressMessage = message;
+    isSuccess = flag;
+    handToMainThread([this] {
+        if (FOnStageProgress)
+            FOnStageProgress(this, currentStage, progressMessage, isSuccess);
+    });
+}
+
+void TVLXSyncThread::StageEnd(TVLXSyncStage last, TVLXSyncStage, bool flag)
+{
+    lastStage = last;
+    isSuccess = flag;
+    handToMainThread([this] {
+        if (FOnStageEnd)
+            FOnStageEnd(this, lastStage, currentStage, isSuccess);
+    });
+}
+
+void TVLXSyncThread::DoConnect()
+{
+    errorString.clear();
+    int status = 0;
+    isSuccess = tokenObj->GetToken(username, pwd, status, errorString);
+    isConnected = isSuccess;
+    if (GApplication == nullptr || objectStore == nullptr)
+        return;
+    GApplication->StartupObject().ReloadSettings();
+    TVOSettings *settings = GApplication->Settings();
+    if (settings == nullptr)
+        return;
+    settings->SetIsUserAndPasswordCorrect(isSuccess);
+    if (isSuccess) {
+        settings->SetUserID(tokenObj->UserOID());
+        settings->SetFullName(tokenObj->FullName());
+    }
+    objectStore->ObjectManager()->SaveOrUpdate(settings);
+    objectStore->ObjectManager()->Flush();
+}
+
+void TVLXSyncThread::DoDisConnect()
+{
+    isSuccess = tokenObj->DeleteToken();
+}
+
+std::unique_ptr<TCSVStream> TVLXSyncThread::StartCSVStream(const QString &className)
+{
+    if (!TLogoHelper::IsPlainFileName(className + QStringLiteral(".csv"))) {
+        Log(ltInfo, QStringLiteral("Value list class skipped, not a plain file name: ") + className);
+        return nullptr;
+    }
+    return std::make_unique<TCSVStream>(GetCSVFileName(className));
+}
+
+void TVLXSyncThread::CloseCSVStream(std::unique_ptr<TCSVStream> &writer)
+{
+    if (writer && !writer->Commit())
+        throw Error(QStringLiteral("A value list file could not be written"));
+    writer.reset();
+}
+
+bool TVLXSyncThread::IsGenerallyConnected(const QString &address, const QString &userName, const QString &password,
+    QString &message, const QString &kirnDir, SyncDevice *device)
+{
+    message.clear();
+    QString configFile;
+    if (!kirnDir.isEmpty() && QFileInfo::exists(QDir(kirnDir).filePath(QStringLiteral("config.xml"))))
+        configFile = QDir(kirnDir).filePath(QStringLiteral("config.xml"));
+    else
+        configFile = ConfigFile::locate();
+
+    QString host;
+    int port = 80;
+    if (!configFile.isEmpty()) {
+        // Without "testurl" the probe knocks at the organisation's own server.
+        const QUrl portal(address);
+        const QString fallback = portal.host().isEmpty()
+            ? QString()
+            : portal.host() + QStringLiteral(":") + QString::number(portal.port(portal.scheme() == QLatin1String("https") ? 443 : 80));
+        const QString testurl = IniFile::load(configFile).value(QStringLiteral("user"), QStringLiteral("testurl"), fallback);
+        Log(ltInfo, QStringLiteral("testurl: ") + testurl);
+        const QUrl probe = QUrl::fromUserInput(testurl);
+        host = probe.host();
+        port = probe.port(80);
+    } else {
+        Log(ltInfo, QStringLiteral("Config file does not exist!"));
+    }
+
+    bool reached = false;
+    if (!host.isEmpty()) {
+        QTcpSocket socket;
+        socket.connectToHost(host, quint16(port));
+        reached = socket.waitForConnected(kProbeTimeoutMs);
+        socket.abort();
+    }
+    if (!reached) {
+        message = QStringLiteral("No internet connection.");
+        return false;
+    }
+    TVLXToken token(address, device);
+    if (OnMainThread()) {
+        token.ClientSettings().connectTimeoutMs = kMainThreadTimeoutMs;
+        token.ClientSettings().readTimeoutMs = kMainThreadTimeoutMs;
+    }
+    int status = 0;
+    return token.GetToken(userName, password, status, message);
+}
+
+} // namespace kirn

@@ -1,0 +1,166 @@
+// One synchronisation run: an ordered list of stages executed against the organisation's server on
+// a worker thread of its own. A failed stage is retried after a new login; every stage start,
+// progress message and stage end is handed to the main thread while the worker waits, and OnDone
+// arrives on the main thread after the worker has finished. While a run is active nothing but its
+// own event handlers may touch the local store.
+#pragma once
+
+#include "sync/vlx_sync_stage.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFile;
+class QSaveFile;
+class QTextStream;
+
+namespace kirn {
+
+class SyncDevice;
+class TBOBaseObject;
+class TIBF_File;
+class TVLXModel_Email;
+class TVLXToken;
+class TWorkerThread;
+class TVeltrinJsonDeserializer;
+class ClassInfo;
+class TIBF_AreaItemClassMapping;
+class TIBF_AreaItemClassMappingModule;
+class TVLXFiles;
+class TVLXModel_AreaItemClassMapping;
+class TVLXModel_MappingProperty;
+
+class TVLXSyncThread;
+
+// Stage start and end: the run, the last stage, the current stage, the stage's success so far.
+using TNotifyStage = std::function<void(TVLXSyncThread *sender, TVLXSyncStage lastStage, TVLXSyncStage currentStage,
+    bool succeeded)>;
+using TNotifyProgressEvent = std::function<void(TVLXSyncThread *sender, TVLXSyncStage currentStage,
+    const QString &amessage, bool succeeded)>;
+using TNotifySyncDone = std::function<void(TVLXSyncThread *sender)>;
+
+// A CSV file being written: it replaces the old file only when closed.
+class TCSVStream {
+public:
+    explicit TCSVStream(const QString &fileName);
+    ~TCSVStream();
+    // One value and CR LF.
+    void WriteLine(const QString &value);
+    // Replaces the old file with the new one; false when that failed.
+    bool Commit();
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+class TVLXSyncThread {
+public:
+    // `device` answers what the REST client reads of the device; none: the running program's.
+    TVLXSyncThread(const QString &serverAddress, const QString &userName, const QString &password,
+        SyncDevice *device = nullptr);
+    ~TVLXSyncThread();
+    TVLXSyncThread(const TVLXSyncThread &) = delete;
+    TVLXSyncThread &operator=(const TVLXSyncThread &) = delete;
+
+    void SetStages(const std::vector<TVLXSyncStage> &stages) { executionStages = stages; }
+    // Starts the run on a new worker thread and returns at once.
+    void Execute();
+    int GetStagesCount() const { return int(executionStages.size()); }
+    int StagesCount() const { return GetStagesCount(); }
+    int CurrentStageIndex() const { return FcurrentStageIndex; }
+
+    void SetDaysAfterToday(qint64 days) { FDaysAfterToday = days; }
+    qint64 DaysAfterToday() const { return FDaysAfterToday; }
+    void SetOnStageStart(TNotifyStage handler) { FOnStageStart = std::move(handler); }
+    void SetOnStageProgress(TNotifyProgressEvent handler) { FOnStageProgress = std::move(handler); }
+    void SetOnStageEnd(TNotifyStage handler) { FOnStageEnd = std::move(handler); }
+    void SetOnDone(TNotifySyncDone handler) { FOnDone = std::move(handler); }
+    void SetSuccess(bool value) { FSuccess = value; }
+    bool Success() const { return FSuccess; }
+
+    // The network answers and the login succeeds; `message` holds the reason when not. Runs on the
+    // caller's thread. `kirnDir` is the data folder of the settings row.
+    static bool IsGenerallyConnected(const QString &address, const QString &userName, const QString &password,
+        QString &message, const QString &kirnDir = QString(), SyncDevice *device = nullptr);
+
+    // Hands the events to the main thread; used by every stage body.
+    void StageStart(TVLXSyncStage last, TVLXSyncStage current, bool flag);
+    void StageProgress(TVLXSyncStage current, const QString &message, bool flag);
+    void StageEnd(TVLXSyncStage last, TVLXSyncStage current, bool flag);
+
+    // A new, empty CSV file of the value-list class; none when the class identifier is not a plain
+    // file name (logged).
+    std::unique_ptr<TCSVStream> StartCSVStream(const QString &className);
+    void CloseCSVStream(std::unique_ptr<TCSVStream> &writer);
+
+    // The connection of the run (login, resource classes).
+    TVLXToken &Token() { return *tokenObj; }
+
+    // Written or read directly by creators.
+    int maxRetryCount = 10;
+    QString errorString;
+    bool isConnected = false;
+    QStringList notificationMessages;
+    QStringList fileIDs;
+    QStringList fileTypes;
+    std::unique_ptr<TVLXModel_Email> emailData;
+
+private:
+    void DoExecute(TWorkerThread *thread);
+    void DoDone(TWorkerThread *sender);
+    void Done();
+    void runStageBody();
+    void handToMainThread(const std::function<void()> &call);
+
+    // Stage bodies.
+    void DoConnect();
+    void DoDisConnect();
+    void DoGetUser();
+    void DoGetDefinitions();
+    void AddClassMapping(TIBF_AreaItemClassMappingModule &module, const TVLXModel_AreaItemClassMapping &received);
+    void AddClassMappingProperty(TIBF_AreaItemClassMapping &mapping, const TVLXModel_MappingProperty &received);
+    void DoGetValueListItems();
+    void DoGetAreaItems();
+    void DoGetPrograms();
+    void DoGetFiles();
+    void DoGetSpecificFile();
+    void DoRehashFiles();
+    void DoPostActivities(int activity);
+
+    // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
+    bool fetchFiles(TVLXFiles &files, const QString &wantedID);
+    // Stores the fetched documents in one transaction; false (and nothing of them kept) on failure.
+    bool storeFiles(const QStringList &documents, bool makeCurrent);
+    TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
+    // Reload the settings row, check the anchor, set the stage's flag, save and flush.
+    void closingStep(const std::function<void()> &setFlag);
+
+    QString url;
+    QString username;
+    QString pwd;
+    bool FSuccess = false;
+    TWorkerThread *threadReference = nullptr;
+    TVLXSyncStage lastStage = TVLXSyncStage::vlxssNone;
+    TVLXSyncStage currentStage = TVLXSyncStage::vlxssNone;
+    int FcurrentStageIndex = 0;
+    QString progressMessage;
+    bool isSuccess = false;
+    std::vector<TVLXSyncStage> executionStages;
+    std::unique_ptr<TVLXToken> tokenObj;
+    TNotifyStage FOnStageStart;
+    TNotifyProgressEvent FOnStageProgress;
+    TNotifyStage FOnStageEnd;
+    TNotifySyncDone FOnDone;
+    qint64 FDaysAfterToday = 0;
+};
+
+// The wake lock: on this platform only the log lines.
+bool AcquireWakeLock();
+void ReleaseWakeLock();
+
+} // namespace kirn
