@@ -3,6 +3,7 @@
 // transaction, so a failure at any point keeps the old rows.
 #include "sync/vlx_sync_thread.h"
 
+#include "app/data_folders.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
@@ -23,11 +24,15 @@
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
 #include "platform/mapper/transaction.h"
+#include "sync/logo_helper.h"
 #include "sync/vlx_definitions.h"
 #include "sync/vlx_files.h"
 #include "sync/vlx_token.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTimeZone>
 
 namespace kirn {
@@ -266,11 +271,25 @@ void TVLXSyncThread::DoGetValueListItems()
 void TVLXSyncThread::DoGetAreaItems()
 {
     isSuccess = true;
+    // The archive replaces the whole catalog folder; the value-list files stay as they were.
+    std::vector<std::pair<QString, QByteArray>> valueLists;
+    for (const TIBF_ValueListMapping *mapping : objectStore->ObjectManager()->FindAll<TIBF_ValueListMapping>()) {
+        QFile file(GetCSVFileName(mapping->ClassIdentifier()));
+        if (TLogoHelper::IsPlainFileName(mapping->ClassIdentifier()) && file.open(QIODevice::ReadOnly))
+            valueLists.emplace_back(file.fileName(), file.readAll());
+    }
     TVLXAreaItems areaItems(*tokenObj);
     errorString.clear();
     if (!areaItems.AreaItemsForUserAsZIP(errorString)) {
         isSuccess = false;
         return;
+    }
+    for (const auto &[fileName, bytes] : valueLists) {
+        if (QFileInfo::exists(fileName))
+            continue;
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw Error(QStringLiteral("Cannot keep the value list %1").arg(fileName));
     }
     closingStep([] { GApplication->Settings()->GetSyncState()->SetIsAreaItemsDownloaded(true); });
 }
