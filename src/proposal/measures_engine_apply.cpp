@@ -16,20 +16,6 @@ namespace kirn {
 
 namespace {
 
-void copyUnitValues(const TransformationActionV1 &action, TProposalViewItemData &entry)
-{
-    entry.modifiedLaborCost = action.unitInstallationCost;
-    entry.modifiedLaborPrice = action.unitInstallationPrice;
-    entry.modifiedMaterialCost = action.unitItemCost;
-    entry.modifiedMaterialPrice = action.unitItemPrice;
-    entry.modifiedMaintenanceItemCost = action.unitMaintenanceItemCost;
-    entry.modifiedMaintenanceLaborCost = action.unitMaintenanceLaborCost;
-    entry.modifiedMaintenanceOtherCost = action.unitMaintenanceOtherCost;
-    entry.modifiedMaterialTax = action.unitMaterialTax;
-    entry.modifiedInstallationTax = action.unitInstallationTax;
-    entry.estimatedLifetimeYears = action.estimatedUnitLifetimeYears;
-}
-
 // The energy figures of the item a measure installs.
 void takeNewItemEnergy(const TIBF_AreaItem &item, TProposalViewItemData &entry)
 {
@@ -134,7 +120,7 @@ private:
                 false, target->count, GEngineApplication().IsControl(item), 0.0);
             entry->isNetworkControl = action->isNetworkControl;
             entry->networkControlLocation = action->networkControlLocation;
-            copyUnitValues(*action, *entry);
+            CopyActionUnitValues(*action, *entry);
             takeNewItemEnergy(item, *entry);
             entry->controlSavingsPercentageProposal = TMeasuresEngine::GetControlSavings(item);
             entry->ClassIdentifier = item.ClassIdentifier();
@@ -177,7 +163,7 @@ private:
                 entry->title = item.Name();
                 entry->detail1 = TMeasuresEngine::GetDetail(m_details, 0);
                 entry->detail2 = TMeasuresEngine::GetDetail(m_details, 1);
-                copyUnitValues(*action, *entry);
+                CopyActionUnitValues(*action, *entry);
                 takeNewItemEnergy(item, *entry);
                 entry->multiplier = count;
                 entry->measureID = item.MeasureID().valueOrDefault();
@@ -222,7 +208,7 @@ private:
                 entry->itemType = TProposalViewItemType::changeCount;
                 entry->transformationID = transformation.id;
                 entry->modifiedEnergyConsumption = entry->originalEnergyConsumption;
-                copyUnitValues(*action, *entry);
+                CopyActionUnitValues(*action, *entry);
                 entry->multiplier = count;
                 entry->responsibleMeasureID = m_measure.id;
                 TOperatingScheduleAndCountPair pair(0, 0, count);

@@ -1,5 +1,7 @@
 #include "proposal/view_item_data.h"
 
+#include "model/json/transformation.h"
+
 #include <algorithm>
 
 namespace kirn {
@@ -129,6 +131,20 @@ TFuelConsumptionArray TProposalViewItemData::GetEnergySavingsKWh() const
 TFuelConsumptionArray TProposalViewItemData::GetEnergySavingsKWhInPeak() const
 {
     return perUnitSavings(*this, &TCostAndSavingsValueAfterMeasure::energyConsumptionTotalPerSingleAreaInPeak, true);
+}
+
+void CopyActionUnitValues(const TransformationActionV1 &action, TProposalViewItemData &entry)
+{
+    entry.modifiedLaborCost = action.unitInstallationCost;
+    entry.modifiedLaborPrice = action.unitInstallationPrice;
+    entry.modifiedMaterialCost = action.unitItemCost;
+    entry.modifiedMaterialPrice = action.unitItemPrice;
+    entry.modifiedMaintenanceItemCost = action.unitMaintenanceItemCost;
+    entry.modifiedMaintenanceLaborCost = action.unitMaintenanceLaborCost;
+    entry.modifiedMaintenanceOtherCost = action.unitMaintenanceOtherCost;
+    entry.modifiedMaterialTax = action.unitMaterialTax;
+    entry.modifiedInstallationTax = action.unitInstallationTax;
+    entry.estimatedLifetimeYears = action.estimatedUnitLifetimeYears;
 }
 
 const TCostAndSavingsValueAfterMeasure *TProposalViewItemData::FirstRecord() const

@@ -15,6 +15,7 @@
 namespace kirn {
 
 class ControlTarget;
+class TransformationActionV1;
 
 using TFuelConsumptionArray = std::vector<TFuelConsumptionKeyValuePair>;
 
@@ -146,6 +147,9 @@ public:
     QList<TProposalViewItemData *> items;
     QString areaID;
 };
+
+// The unit costs, prices, taxes and lifetime of the item an action installs, taken onto the entry.
+void CopyActionUnitValues(const TransformationActionV1 &action, TProposalViewItemData &entry);
 
 // A per-energy line of the proposal screen's control energy-reduction editor.
 class TAggregatedEnergyEntry {
