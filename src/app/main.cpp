@@ -16,6 +16,7 @@
 #include "platform/web/web_process.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
@@ -34,6 +35,13 @@ int main(int argc, char *argv[])
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 
     kirn::TVOApplication program;
+    // "--server-url URL" replaces the settings' server address at start; Qt's own options pass.
+    QCommandLineParser options;
+    const QCommandLineOption serverUrl(
+        QStringLiteral("server-url"), QStringLiteral("Server address"), QStringLiteral("URL"));
+    options.addOption(serverUrl);
+    options.parse(QCoreApplication::arguments());
+    program.StartupObject().serverUrlOverride = options.value(serverUrl);
     const kirn::ProgramComposition composition(program);
     kirn::TViewMain window(program);
     kirn::ShellServices &services = kirn::GetShellServices();

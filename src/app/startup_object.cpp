@@ -38,8 +38,10 @@ void TStartupObject::StartWorkingAction()
     }
     if (!CheckSettings()) {
         InitializeSettings();
+        ApplyServerUrlOverride();
         return;
     }
+    ApplyServerUrlOverride();
     if (settingsObject->IsUserAndPasswordCorrect() && settingsObject->GetSyncState()->IsFirstSyncDone()
         && CheckAnchorObject()) {
         if (rebuildClassMappings)
@@ -51,6 +53,17 @@ void TStartupObject::StartWorkingAction()
     }
     if (presentScreen)
         presentScreen(TStartupScreen::Welcome);
+}
+
+void TStartupObject::ApplyServerUrlOverride()
+{
+    if (serverUrlOverride.isEmpty() || !settingsObject)
+        return;
+    Log(ltInfo, QStringLiteral("Server address from the command line: ") + serverUrlOverride);
+    if (settingsObject->PortalURL() == serverUrlOverride)
+        return;
+    settingsObject->SetPortalURL(serverUrlOverride);
+    commit(settingsObject);
 }
 
 bool TStartupObject::CheckSettings()

@@ -56,6 +56,8 @@ public:
     bool TryReadConfigFile(TStartupConfig &config);
     // Takes the settings row anew from the store (neither completed nor created).
     void ReloadSettings();
+    // Stores serverUrlOverride as PortalURL of the settings row (when both exist) and commits it.
+    void ApplyServerUrlOverride();
     // Forgets the settings row and the anchor so that the next start loads them anew.
     void ClearForAccountChange();
 
@@ -65,6 +67,9 @@ public:
     // the object manager.
     TIBF_UserExtension *anchorObject = nullptr;
 
+    // The server address given on the command line ("--server-url"); when set, every start stores
+    // it as the settings row's PortalURL and logs it.
+    QString serverUrlOverride;
     // Where "config.xml" is looked for; tests point it elsewhere.
     ConfigFileLocations configLocations = ConfigFile::defaultLocations();
     // Presents the first screen; set by the application object.

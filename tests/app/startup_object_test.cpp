@@ -91,6 +91,22 @@ TEST_F(StartupObjectTest, FirstStartWithoutConfigFileSaysSoAndShowsTheWelcomeScr
     EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Config file does not exist!")));
 }
 
+TEST_F(StartupObjectTest, AServerAddressFromTheCommandLineIsStoredAndLoggedOnFirstAndLaterStarts)
+{
+    writeConfig(QStringLiteral("[user]\nurl=https://portal.example.org\n"));
+    startup().serverUrlOverride = QStringLiteral("http://127.0.0.1:8600");
+    startup().StartWorkingAction();
+    EXPECT_EQ(stored("PORTAL_URL"), QStringLiteral("http://127.0.0.1:8600"));
+    EXPECT_EQ(stored("DEFAULT_URL"), QStringLiteral("https://portal.example.org"));
+    EXPECT_TRUE(StoreFolder::contains(
+        folder.takeLog(), QStringLiteral("Server address from the command line: http://127.0.0.1:8600")));
+
+    startup().ClearForAccountChange();
+    startup().serverUrlOverride = QStringLiteral("https://other.example.org");
+    startup().StartWorkingAction();
+    EXPECT_EQ(stored("PORTAL_URL"), QStringLiteral("https://other.example.org"));
+}
+
 TEST_F(StartupObjectTest, ConfigValuesAndTheirDefaults)
 {
     struct Case {
