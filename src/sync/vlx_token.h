@@ -5,6 +5,7 @@
 
 #include "model/json/json_marshaller.h"
 #include "model/json/vlx_model_user.h"
+#include "sync/list_answer.h"
 #include "platform/http/http_client.h"
 
 #include <QByteArray>
@@ -118,17 +119,5 @@ bool ConventionResult(int statusCode, QString &errorText);
 // sets the error text to "Exception: ", the client's message or the status line and, with
 // `withBody`, the answer's body text, and returns false.
 bool ExecuteReporting(TVLXToken &session, QString &errorText, bool withBody);
-
-// Reads every element of a JSON array into a new record appended to `list`; false (and the list
-// left empty) when the JSON is not an array. An element that is not an object raises.
-template <typename T> bool ReadListAnswer(const OrderedJson &json, JsonArray<T> &list)
-{
-    list.clear();
-    if (!json.is_array())
-        return false;
-    for (const OrderedJson &element : json)
-        JsonToObject(element, list.appendNew());
-    return true;
-}
 
 } // namespace kirn

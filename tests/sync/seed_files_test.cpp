@@ -4,6 +4,9 @@
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_file.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/measures.h"
+#include "model/json/program_models.h"
 #include "model/model_registration.h"
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
@@ -45,6 +48,27 @@ TEST(SeedFilesTest, EverySeededFileReadsIntoAnEmptyStore)
         ASSERT_EQ(read->Areas().count(), 2) << name.toStdString();
         EXPECT_EQ(read->Areas().at(0)->AreaItems().count(), 2) << name.toStdString();
         EXPECT_FALSE(read->SignableDocuments().valueOrDefault().isEmpty());
+    }
+}
+
+TEST(SeedFilesTest, TheSeededProgramsReadAsProgramsWithTheirMeasureLibraries)
+{
+    RegisterModelClasses();
+    const QDir programs(QStringLiteral(KIRN_TEST_SERVER_SEED "/programs"));
+    const QStringList names = programs.entryList({ QStringLiteral("*.json") });
+    ASSERT_EQ(names.size(), 2);
+    for (const QString &name : names) {
+        QFile file(programs.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TVLXModel_Program program;
+        ASSERT_NO_THROW(JsonStringToObject(QString::fromUtf8(file.readAll()), program)) << name.toStdString();
+        EXPECT_FALSE(program.title.isEmpty());
+        std::unique_ptr<TMeasures> measures;
+        ASSERT_NO_THROW(measures = DocumentFromJsonString<TMeasures>(JsonToText(program.measures.json())));
+        EXPECT_EQ(measures->items.size(), 2) << name.toStdString();
+        ASSERT_TRUE(program.fundingSources);
+        EXPECT_EQ(program.fundingSources->fundingSources.size(), 1);
+        EXPECT_EQ(program.AreaItemScripts->items.size(), 1);
     }
 }
 
