@@ -78,7 +78,7 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     statusCode = response.StatusCode;
     if (statusCode != 200)
         return ConventionResult(statusCode, errorText);
-    if (!response.IsJSONObject())
+    if (!response.IsJSONObjectText())
         return false;
     files.append(response.Content());
     return true;

@@ -1,6 +1,7 @@
 #include "sync/vlx_token.h"
 
 #include "helpers/log.h"
+#include "sync/json_shape.h"
 #include "sync/sync_device.h"
 #include "sync/vlx_token_models.h"
 
@@ -19,6 +20,13 @@ const OrderedJson &TVLXRestResponse::JSONValue() const
         m_json = std::make_unique<OrderedJson>(std::move(parsed));
     }
     return *m_json;
+}
+
+bool TVLXRestResponse::IsJSONObjectText() const
+{
+    if (m_json)
+        return m_json->is_object();
+    return IsJsonTextOf(std::string_view(RawBytes.constData(), size_t(RawBytes.size())), '{');
 }
 
 void TVLXRestResponse::Reset(int statusCode, const QString &statusText, const QString &statusLine, QByteArray body)

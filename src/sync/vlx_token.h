@@ -5,8 +5,8 @@
 
 #include "model/json/json_marshaller.h"
 #include "model/json/vlx_model_user.h"
-#include "sync/list_answer.h"
 #include "platform/http/http_client.h"
+#include "sync/list_answer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,6 +44,9 @@ public:
     const OrderedJson &JSONValue() const;
     bool IsJSONObject() const { return JSONValue().is_object(); }
     bool IsJSONArray() const { return JSONValue().is_array(); }
+    // Whether the body is a JSON object, checked without building its parsed value: for a body
+    // that is only passed on as text (a downloaded file).
+    bool IsJSONObjectText() const;
 
     void Reset(int statusCode, const QString &statusText, const QString &statusLine, QByteArray body);
 
