@@ -129,9 +129,15 @@ void TVOApplication::RemoveArea(TIBF_File *file, TIBF_Area *area)
     // Read all first: a column that does not read must raise before anything has changed.
     const ControlLinks links
         = FindControlLinks(file, [area](const TIBF_AreaItem *controlled) { return controlled->Area() == area; });
+    // Drawings that cannot be read are left as they are: the removal itself must not fail on them.
     std::optional<TDrawingDTOs> drawings;
-    if (!file->FileDrawings().valueOrDefault().isEmpty())
-        drawings = TDrawingDTOs::FromJson(file->FileDrawings().value());
+    if (!file->FileDrawings().valueOrDefault().isEmpty()) {
+        try {
+            drawings = TDrawingDTOs::FromJson(file->FileDrawings().value());
+        } catch (const JsonReadError &error) {
+            LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("FileDrawings"), error.message());
+        }
+    }
     auto history = JSONModel_AreaHistoryItems::FromString(area->History().valueOrDefault());
     JSONModel_AreaHistoryItem &stage = history->GetEnsuredStage(GetLastStageID(file));
     const bool deleteArea = history->itemState == JSONModel_AreaItemObjectState::iosNewlyCreated;

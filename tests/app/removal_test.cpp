@@ -4,6 +4,7 @@
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
+#include "fixtures/log_capture.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_control_area_item.h"
 #include "model/json/drawing_dtos.h"
@@ -178,24 +179,30 @@ TEST_F(RemovalTest, TheDrawingsOfTheGivenFileLoseTheAreaNotThoseOfTheCurrentFile
     EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%Hall%'")), 1);
 }
 
-TEST_F(RemovalTest, AnUnreadableDrawingsColumnStopsTheRemovalBeforeAnyChange)
+// Drawings that cannot be read must not block the removal: they are logged and kept byte for byte.
+class UnreadableDrawingsRemovalTest : public RemovalTest, public testing::WithParamInterface<const char *> { };
+
+TEST_P(UnreadableDrawingsRemovalTest, AreLoggedAndKeptWhileTheAreaIsRemoved)
 {
-    const QString unreadable = drawings().left(40);
+    QString unreadable = drawings();
+    if (QByteArray(GetParam()) == "cut")
+        unreadable = unreadable.left(40);
+    else // a point array shorter than its components makes the whole text unreadable
+        unreadable.replace(QStringLiteral("[[1.0,2.0],1.0,2.0]"), QStringLiteral("[[1.0,2.0],1.0]"));
     file->SetFileDrawings(unreadable);
     app.SaveAnchor();
-    for (TIBF_Area *area : { hall, store }) {
-        SCOPED_TRACE(area->Name().toStdString());
-        EXPECT_THROW(app.RemoveArea(file, area), Error);
-        EXPECT_EQ(switchItem->ControlledItems().count(), 1);
-        EXPECT_EQ(dimmer->ControlledItems().count(), 1);
-        EXPECT_EQ(rows("ZAZ_CONTROL_AREA_ITEM"), 2);
-        EXPECT_TRUE(IsAreaVisible(hall));
-        EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("json_extract(HISTORY, '$.itemState') = 'iosDeleted'")), 0);
-        EXPECT_EQ(file->Areas().count(), 3);
-        EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("NAME = 'Store'")), 1);
-        EXPECT_EQ(file->FileDrawings().value(), unreadable);
-    }
+    LogCapture log;
+    app.RemoveArea(file, hall);
+
+    EXPECT_EQ(rows("ZAZ_CONTROL_AREA_ITEM"), 0);
+    EXPECT_FALSE(IsAreaVisible(hall));
+    EXPECT_EQ(rows("ZAZ_AREA", QStringLiteral("json_extract(HISTORY, '$.itemState') = 'iosDeleted'")), 1);
+    EXPECT_EQ(file->FileDrawings().value(), unreadable);
+    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS = '%1'").arg(unreadable)), 1);
+    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Invalid JSON in column FileDrawings")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, UnreadableDrawingsRemovalTest, testing::Values("cut", "short point"));
 
 TEST_F(RemovalTest, AStoreThatRefusesAWriteLeavesTheControlLinksUncut)
 {

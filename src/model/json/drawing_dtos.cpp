@@ -1,127 +1,274 @@
 #include "model/json/drawing_dtos.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kirn {
 
 namespace {
 
 const char *const kDrawings = "drawings";
-const char *const kAreaLinks = "areaLinks";
 
-QString textMember(const OrderedJson &object, const char *key)
+[[noreturn]] void fail(const char *what)
 {
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
+    throw JsonReadError(QStringLiteral("The drawings cannot be read: %1").arg(QString::fromLatin1(what)));
+}
+
+const OrderedJson *member(const OrderedJson &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+QString readText(const OrderedJson &object, const char *key)
+{
+    const OrderedJson *value = member(object, key);
+    if (!value)
         return QString();
-    return QString::fromStdString(member->get<std::string>());
+    if (!value->is_string())
+        fail(key);
+    return QString::fromStdString(value->get<std::string>());
 }
 
-double number(const OrderedJson &value)
+bool readBool(const OrderedJson &object, const char *key)
 {
-    return value.is_number() ? value.get<double>() : 0.0;
+    const OrderedJson *value = member(object, key);
+    if (!value)
+        return false;
+    if (!value->is_boolean())
+        fail(key);
+    return value->get<bool>();
 }
 
-// A point is written [[x, y], x, y]; the trailing components win.
-QPointF pointMember(const OrderedJson &object, const char *key)
+float single(const OrderedJson &value, const char *key)
 {
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_array() || member->size() < 3)
-        return QPointF();
-    return QPointF(number((*member)[1]), number((*member)[2]));
+    if (!value.is_number())
+        fail(key);
+    return float(value.get<double>());
 }
 
-// A size is written [width, height].
-QSizeF sizeMember(const OrderedJson &object, const char *key)
+float readSingle(const OrderedJson &object, const char *key)
 {
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_array() || member->size() < 2)
-        return QSizeF();
-    return QSizeF(number((*member)[0]), number((*member)[1]));
+    const OrderedJson *value = member(object, key);
+    return value ? single(*value, key) : 0.0f;
+}
+
+// A colour is the ARGB value read as a signed 32-bit integer; anything outside that range is 0.
+quint32 readColor(const OrderedJson &object, const char *key)
+{
+    const OrderedJson *value = member(object, key);
+    if (!value)
+        return 0;
+    if (!value->is_number())
+        fail(key);
+    const double number = value->get<double>();
+    if (number != std::floor(number) || number < double(std::numeric_limits<qint32>::min())
+        || number > double(std::numeric_limits<qint32>::max()))
+        return 0;
+    return quint32(qint32(number));
+}
+
+const OrderedJson &components(const OrderedJson &value, size_t count, const char *key)
+{
+    if (!value.is_array() || value.size() < count)
+        fail(key);
+    return value;
+}
+
+// [[x, y], x, y]: the two-element form first, then the trailing components, which win.
+QPointF point(const OrderedJson &value, const char *key)
+{
+    const OrderedJson &array = components(value, 3, key);
+    const OrderedJson &pair = components(array[0], 2, key);
+    QPointF result(single(pair[0], key), single(pair[1], key));
+    result.setX(single(array[1], key));
+    result.setY(single(array[2], key));
+    return result;
+}
+
+QPointF readPoint(const OrderedJson &object, const char *key)
+{
+    const OrderedJson *value = member(object, key);
+    return value ? point(*value, key) : QPointF();
+}
+
+QSizeF readSize(const OrderedJson &object, const char *key)
+{
+    const OrderedJson *value = member(object, key);
+    if (!value)
+        return QSizeF(0, 0);
+    const OrderedJson &array = components(*value, 2, key);
+    return QSizeF(single(array[0], key), single(array[1], key));
+}
+
+const OrderedJson *readArray(const OrderedJson &object, const char *key)
+{
+    const OrderedJson *value = member(object, key);
+    if (value && !value->is_array())
+        fail(key);
+    return value;
+}
+
+const OrderedJson &objectOf(const OrderedJson &value, const char *what)
+{
+    if (!value.is_object())
+        fail(what);
+    return value;
+}
+
+TPathDataDTO readElement(const OrderedJson &object)
+{
+    TPathDataDTO element;
+    element.pathType = readText(object, "pathType");
+    element.pathData = readText(object, "pathData");
+    element.foreGroundColor = readColor(object, "foreGroundColor");
+    element.backGroundColor = readColor(object, "backGroundColor");
+    element.lineThickness = readSingle(object, "lineThickness");
+    element.noFill = readBool(object, "noFill");
+    if (const OrderedJson *rectangle = member(object, "boundingRectangle")) {
+        // [left, top, right, bottom, topLeft, bottomRight]: the two trailing points win.
+        const char *key = "boundingRectangle";
+        const OrderedJson &array = components(*rectangle, 6, key);
+        for (int index = 0; index < 4; ++index)
+            single(array[size_t(index)], key);
+        const QPointF topLeft = point(array[4], key);
+        const QPointF bottomRight = point(array[5], key);
+        element.left = float(topLeft.x());
+        element.top = float(topLeft.y());
+        element.right = float(bottomRight.x());
+        element.bottom = float(bottomRight.y());
+    }
+    return element;
+}
+
+TLinkAreaDTO readLink(const OrderedJson &object)
+{
+    return { readText(object, "areaCompareID"), readText(object, "name"), readPoint(object, "position"),
+        readSize(object, "scale") };
+}
+
+TDrawingDTO readDrawing(const OrderedJson &object)
+{
+    TDrawingDTO drawing;
+    drawing.title = readText(object, "title");
+    drawing.id = readText(object, "id");
+    if (const OrderedJson *data = readArray(object, "data")) {
+        for (const OrderedJson &element : *data)
+            drawing.data.append(readElement(objectOf(element, "data")));
+    }
+    if (const OrderedJson *links = readArray(object, "areaLinks")) {
+        for (const OrderedJson &link : *links)
+            drawing.areaLinks.append(readLink(objectOf(link, "areaLinks")));
+    }
+    drawing.targetSize = readSize(object, "targetSize");
+    return drawing;
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// The double equal to the stored single.
+double widened(double value)
+{
+    return double(float(value));
+}
+
+OrderedJson pointJson(QPointF value)
+{
+    const double x = widened(value.x());
+    const double y = widened(value.y());
+    return OrderedJson::array({ OrderedJson::array({ x, y }), x, y });
+}
+
+OrderedJson sizeJson(QSizeF value)
+{
+    return OrderedJson::array({ widened(value.width()), widened(value.height()) });
+}
+
+OrderedJson colorJson(quint32 color)
+{
+    return qint32(color);
+}
+
+OrderedJson elementJson(const TPathDataDTO &element)
+{
+    OrderedJson object = OrderedJson::object();
+    object["pathType"] = utf8(element.pathType);
+    object["pathData"] = utf8(element.pathData);
+    object["foreGroundColor"] = colorJson(element.foreGroundColor);
+    object["backGroundColor"] = colorJson(element.backGroundColor);
+    object["lineThickness"] = double(element.lineThickness);
+    object["noFill"] = element.noFill;
+    const QPointF topLeft(element.left, element.top);
+    const QPointF bottomRight(element.right, element.bottom);
+    object["boundingRectangle"] = OrderedJson::array({ double(element.left), double(element.top), double(element.right),
+        double(element.bottom), pointJson(topLeft), pointJson(bottomRight) });
+    return object;
+}
+
+OrderedJson linkJson(const TLinkAreaDTO &link)
+{
+    OrderedJson object = OrderedJson::object();
+    object["areaCompareID"] = utf8(link.areaCompareID);
+    object["name"] = utf8(link.name);
+    object["position"] = pointJson(link.position);
+    object["scale"] = sizeJson(link.scale);
+    return object;
+}
+
+OrderedJson drawingJson(const TDrawingDTO &drawing)
+{
+    OrderedJson data = OrderedJson::array();
+    for (const TPathDataDTO &element : drawing.data)
+        data.push_back(elementJson(element));
+    OrderedJson links = OrderedJson::array();
+    for (const TLinkAreaDTO &link : drawing.areaLinks)
+        links.push_back(linkJson(link));
+    OrderedJson object = OrderedJson::object();
+    object["title"] = utf8(drawing.title);
+    object["id"] = utf8(drawing.id);
+    object["data"] = std::move(data);
+    object["areaLinks"] = std::move(links);
+    object["targetSize"] = sizeJson(drawing.targetSize);
+    return object;
 }
 
 } // namespace
 
 TDrawingDTOs TDrawingDTOs::FromJson(const QString &text)
 {
-    TDrawingDTOs drawings;
+    TDrawingDTOs result;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
-        return drawings;
-    OrderedJson document = TextToJson(trimmed);
+        return result;
+    const OrderedJson document = TextToJson(trimmed);
     if (!document.is_object())
-        throw JsonReadError(QStringLiteral("The drawings are not a JSON object"));
-    const auto list = document.find(kDrawings);
-    if (list != document.end() && !list->is_array())
-        throw JsonReadError(QStringLiteral("The drawings member is not an array"));
-    if (list != document.end()) {
-        for (const OrderedJson &drawing : *list) {
-            if (!drawing.is_object())
-                throw JsonReadError(QStringLiteral("A drawing is not a JSON object"));
-            const auto links = drawing.find(kAreaLinks);
-            if (links != drawing.end() && !links->is_array())
-                throw JsonReadError(QStringLiteral("The area links of a drawing are not an array"));
-        }
+        fail("not a JSON object");
+    if (const OrderedJson *list = readArray(document, kDrawings)) {
+        for (const OrderedJson &drawing : *list)
+            result.drawings.append(readDrawing(objectOf(drawing, kDrawings)));
     }
-    drawings.m_document = std::move(document);
-    return drawings;
+    return result;
 }
 
 QString TDrawingDTOs::ToJson() const
 {
-    if (!m_document.contains(kDrawings)) {
-        OrderedJson empty = OrderedJson::object();
-        empty[kDrawings] = OrderedJson::array();
-        return JsonToText(empty);
-    }
-    return JsonToText(m_document);
-}
-
-qsizetype TDrawingDTOs::DrawingCount() const
-{
-    const auto list = m_document.find(kDrawings);
-    return list == m_document.end() ? 0 : qsizetype(list->size());
-}
-
-QString TDrawingDTOs::DrawingTitle(qsizetype drawing) const
-{
-    return textMember(m_document.at(kDrawings).at(size_t(drawing)), "title");
-}
-
-QString TDrawingDTOs::DrawingID(qsizetype drawing) const
-{
-    return textMember(m_document.at(kDrawings).at(size_t(drawing)), "id");
-}
-
-QList<TLinkAreaDTO> TDrawingDTOs::AreaLinks(qsizetype drawing) const
-{
-    QList<TLinkAreaDTO> links;
-    const OrderedJson &entry = m_document.at(kDrawings).at(size_t(drawing));
-    const auto list = entry.find(kAreaLinks);
-    if (list == entry.end())
-        return links;
-    for (const OrderedJson &link : *list) {
-        links.append({ textMember(link, "areaCompareID"), textMember(link, "name"), pointMember(link, "position"),
-            sizeMember(link, "scale") });
-    }
-    return links;
+    OrderedJson list = OrderedJson::array();
+    for (const TDrawingDTO &drawing : drawings)
+        list.push_back(drawingJson(drawing));
+    OrderedJson document = OrderedJson::object();
+    document[kDrawings] = std::move(list);
+    return JsonToText(document);
 }
 
 int TDrawingDTOs::RemoveAreaLinks(const QString &areaCompareID)
 {
-    const auto list = m_document.find(kDrawings);
-    if (list == m_document.end())
-        return 0;
     int removed = 0;
-    for (OrderedJson &drawing : *list) {
-        const auto links = drawing.find(kAreaLinks);
-        if (links == drawing.end())
-            continue;
-        // From the last link to the first, so that removing does not skip a neighbour.
-        for (size_t index = links->size(); index-- > 0;) {
-            if (textMember((*links)[index], "areaCompareID") == areaCompareID) {
-                links->erase(index);
-                ++removed;
-            }
-        }
+    for (TDrawingDTO &drawing : drawings) {
+        removed += int(drawing.areaLinks.removeIf(
+            [&areaCompareID](const TLinkAreaDTO &link) { return link.areaCompareID == areaCompareID; }));
     }
     return removed;
 }
