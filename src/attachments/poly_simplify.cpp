@@ -1,0 +1,92 @@
+#include "attachments/poly_simplify.h"
+
+#include <vector>
+
+namespace kirn {
+
+namespace {
+
+struct Float2D {
+    float x = 0;
+    float y = 0;
+};
+
+Float2D VecMinFloat2D(Float2D a, Float2D b)
+{
+    return { float(double(a.x) - double(b.x)), float(double(a.y) - double(b.y)) };
+}
+
+double DotProdFloat2D(Float2D a, Float2D b)
+{
+    return double(a.x) * double(b.x) + double(a.y) * double(b.y);
+}
+
+double NormSquaredFloat2D(Float2D a)
+{
+    return DotProdFloat2D(a, a);
+}
+
+double DistSquaredFloat2D(Float2D a, Float2D b)
+{
+    return NormSquaredFloat2D(VecMinFloat2D(a, b));
+}
+
+void SimplifyFloat2D(
+    double tolerance2, const std::vector<Float2D> &points, std::vector<bool> &marks, size_t j, size_t k)
+{
+    if (k <= j + 1)
+        return;
+    const Float2D p0 = points[j];
+    const Float2D p1 = points[k];
+    const Float2D u = VecMinFloat2D(p1, p0);
+    const double cu = DotProdFloat2D(u, u);
+    double best = 0;
+    size_t bestIndex = 0;
+    for (size_t i = j + 1; i < k; ++i) {
+        const Float2D w = VecMinFloat2D(points[i], p0);
+        const double cw = DotProdFloat2D(w, u);
+        double d2 = 0;
+        if (cw <= 0) {
+            d2 = DistSquaredFloat2D(points[i], p0);
+        } else if (cw > cu) {
+            d2 = DistSquaredFloat2D(points[i], p1);
+        } else {
+            const double b = cu == 0 ? 0 : cw / cu;
+            const Float2D pb { float(double(p0.x) + b * double(u.x)), float(double(p0.y) + b * double(u.y)) };
+            d2 = DistSquaredFloat2D(points[i], pb);
+        }
+        if (d2 > best) {
+            best = d2;
+            bestIndex = i;
+        }
+    }
+    if (best > tolerance2) {
+        marks[bestIndex] = true;
+        SimplifyFloat2D(tolerance2, points, marks, j, bestIndex);
+        SimplifyFloat2D(tolerance2, points, marks, bestIndex, k);
+    }
+}
+
+} // namespace
+
+QList<QPointF> PolySimplifyFloat2D(double tolerance, const QList<QPointF> &points)
+{
+    QList<QPointF> kept;
+    if (points.size() < 2)
+        return kept;
+    std::vector<Float2D> singles;
+    singles.reserve(size_t(points.size()));
+    for (const QPointF &point : points)
+        singles.push_back({ float(point.x()), float(point.y()) });
+    std::vector<bool> marks(singles.size(), false);
+    marks.front() = true;
+    marks.back() = true;
+    SimplifyFloat2D(tolerance * tolerance, singles, marks, 0, singles.size() - 1);
+    for (size_t index = 0; index < singles.size(); ++index) {
+        if (marks[index])
+            kept.append(QPointF(singles[index].x, singles[index].y));
+    }
+    return kept;
+}
+
+} // namespace kirn

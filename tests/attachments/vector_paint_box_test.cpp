@@ -1,0 +1,196 @@
+// The sketch canvas driven with pointer events on the offscreen platform: what each gesture stores,
+// which marker a tap or drag reaches, and what the rendering shows.
+#include "attachments/vector_paint_box.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+
+namespace {
+
+class VectorPaintBoxTest : public testing::Test {
+protected:
+    VectorPaintBoxTest()
+    {
+        canvas.resize(400, 300);
+        canvas.show();
+    }
+
+    void tap(QPoint at) { QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, at); }
+
+    void drag(const QList<QPoint> &points)
+    {
+        QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, points.first());
+        for (qsizetype index = 1; index < points.size(); ++index)
+            QTest::mouseMove(&canvas, points[index]);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, points.last());
+    }
+
+    QString lastPathText() { return canvas.ToDTO().data.last().pathData; }
+
+    TVectorPaintBox canvas;
+};
+
+} // namespace
+
+TEST_F(VectorPaintBoxTest, APenTapStoresTwoEqualPoints)
+{
+    QSignalSpy changed(&canvas, &TVectorPaintBox::OnChanged);
+    tap(QPoint(20, 30));
+    ASSERT_EQ(canvas.PathDataEntries().size(), 1u);
+    EXPECT_EQ(lastPathText(), QStringLiteral("M20,30 L20,30 "));
+    EXPECT_EQ(changed.count(), 1);
+    // Drawn as a dot of the stroke's width.
+    EXPECT_LT(qGray(canvas.DrawBitmap().pixel(20, 30)), 128);
+}
+
+TEST_F(VectorPaintBoxTest, RectangleAndEllipseTapsStoreEqualCornersAndDragsAreNotNormalised)
+{
+    for (TFunctionDraw tool : { TFunctionDraw::fdRectangle, TFunctionDraw::fdEllipse }) {
+        canvas.SetFuncDraw(tool);
+        tap(QPoint(50, 60));
+        TPathDataDTO element = canvas.ToDTO().data.last();
+        EXPECT_EQ(element.pathType, tool == TFunctionDraw::fdRectangle ? "rect" : "ellipse");
+        EXPECT_EQ(QRectF(QPointF(element.left, element.top), QPointF(element.right, element.bottom)),
+            QRectF(QPointF(50, 60), QPointF(50, 60)));
+        drag({ QPoint(80, 90), QPoint(60, 70), QPoint(20, 30) });
+        element = canvas.ToDTO().data.last();
+        EXPECT_EQ(QRectF(QPointF(element.left, element.top), QPointF(element.right, element.bottom)),
+            QRectF(QPointF(80, 90), QPointF(20, 30)));
+        EXPECT_EQ(element.pathData, QString());
+    }
+}
+
+TEST_F(VectorPaintBoxTest, AStrokeKeepsItsEndsAndTheCornersBeyondTheTolerance)
+{
+    canvas.SetFlatteningTolerance(1);
+    drag({ QPoint(10, 10), QPoint(20, 10), QPoint(30, 11), QPoint(40, 10), QPoint(50, 10) });
+    EXPECT_EQ(lastPathText(), QStringLiteral("M10,10 L50,10 "));
+    drag({ QPoint(10, 100), QPoint(30, 100), QPoint(50, 100), QPoint(50, 130), QPoint(50, 150) });
+    EXPECT_EQ(lastPathText(), QStringLiteral("M10,100 L50,100 L50,150 "));
+    // A larger tolerance smooths the same corner away.
+    canvas.SetFlatteningTolerance(16);
+    drag({ QPoint(10, 200), QPoint(20, 200), QPoint(30, 205), QPoint(40, 200) });
+    EXPECT_EQ(lastPathText(), QStringLiteral("M10,200 L40,200 "));
+}
+
+TEST_F(VectorPaintBoxTest, MovingReachesTheMarkerOnTopAndNothingOffTheMarkers)
+{
+    canvas.AddAreaLink(QString(), QStringLiteral("Hall"), QPointF(100, 100), QSizeF(1, 1));
+    canvas.AddAreaLink(QString(), QStringLiteral("Attic"), QPointF(120, 110), QSizeF(1, 1));
+    canvas.SetFuncDraw(TFunctionDraw::fdMoveArea);
+    QSignalSpy changed(&canvas, &TVectorPaintBox::OnChanged);
+
+    drag({ QPoint(300, 250), QPoint(200, 200), QPoint(150, 150) });
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(canvas.LinkAreaEntries()[0]->position, QPointF(100, 100));
+    EXPECT_EQ(canvas.LinkAreaEntries()[1]->position, QPointF(120, 110));
+    EXPECT_TRUE(canvas.PathDataEntries().empty());
+
+    // (110, 105) lies on both markers: the one placed last moves, by the drag's distance.
+    drag({ QPoint(110, 105), QPoint(150, 150), QPoint(210, 165) });
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(canvas.LinkAreaEntries()[0]->position, QPointF(100, 100));
+    EXPECT_EQ(canvas.LinkAreaEntries()[1]->position, QPointF(220, 170));
+}
+
+TEST_F(VectorPaintBoxTest, AViewTapReportsTheMarkerItHits)
+{
+    canvas.AddAreaLink(QStringLiteral("{AAAAAAAA-0000-4000-8000-000000000001}"), QStringLiteral("Hall"),
+        QPointF(100, 100), QSizeF(1, 1));
+    canvas.SetFuncDraw(TFunctionDraw::fdNone);
+    QSignalSpy clicked(&canvas, &TVectorPaintBox::OnAreaLinkClick);
+    QSignalSpy changed(&canvas, &TVectorPaintBox::OnChanged);
+    // Left and top edges inside, right and bottom edges outside.
+    const struct {
+        QPoint at;
+        bool hits;
+    } table[] = { { { 70, 70 }, true }, { { 129, 129 }, true }, { { 130, 100 }, false }, { { 100, 130 }, false },
+        { { 69, 100 }, false }, { { 300, 200 }, false } };
+    for (const auto &c : table) {
+        clicked.clear();
+        tap(c.at);
+        ASSERT_EQ(clicked.count(), c.hits ? 1 : 0) << c.at.x() << "," << c.at.y();
+        if (c.hits) {
+            EXPECT_EQ(clicked[0][0].value<TAreaLinkEntry *>(), canvas.LinkAreaEntries()[0].get());
+        }
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(canvas.PathDataEntries().empty());
+}
+
+TEST_F(VectorPaintBoxTest, AnAreaTapAsksForALinkAtTheTapPoint)
+{
+    canvas.SetFuncDraw(TFunctionDraw::fdLinkArea);
+    QSignalSpy asked(&canvas, &TVectorPaintBox::OnAddAreaLinkClick);
+    tap(QPoint(140, 90));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][0].value<Qt::MouseButton>(), Qt::LeftButton);
+    EXPECT_EQ(asked[0][2].toDouble(), 140.0);
+    EXPECT_EQ(asked[0][3].toDouble(), 90.0);
+    EXPECT_TRUE(canvas.PathDataEntries().empty());
+    EXPECT_TRUE(canvas.LinkAreaEntries().empty());
+}
+
+TEST_F(VectorPaintBoxTest, NamesAreUniqueIgnoringLetterCase)
+{
+    EXPECT_TRUE(canvas.IsAreaNameUnique(QStringLiteral("Attic")));
+    canvas.AddAreaLink(QString(), QStringLiteral("Attic"), QPointF(50, 50), QSizeF(1, 1));
+    EXPECT_FALSE(canvas.IsAreaNameUnique(QStringLiteral("aTTIC")));
+    EXPECT_TRUE(canvas.IsAreaNameUnique(QStringLiteral("Attic 2")));
+}
+
+// White whatever the background colour; shapes in their own colours; markers over the elements;
+// stored coordinates drawn as they are whatever the drawing's stored canvas size.
+TEST_F(VectorPaintBoxTest, TheRenderingShowsElementsAndMarkersAtTheirStoredPlaces)
+{
+    TDrawingDTO drawing;
+    drawing.targetSize = QSizeF(1600, 1200);
+    drawing.data = {
+        { QStringLiteral("rect"), QString(), 0xFFFF0000, 0xFF0000FF, 4, false, 300, 200, 200, 100 },
+        { QStringLiteral("ellipse"), QString(), 0xFF008000, 0xFFFFFF00, 2, true, 20, 200, 120, 280 },
+        { QStringLiteral("line"), QString(), 0xFF000000, 0xFFFFFFFF, 6, false, 10, 10, 190, 10 },
+        { QStringLiteral("text"), QString(), 0xFF000000, 0xFF000000, 50, false, 0, 0, 400, 300 },
+    };
+    drawing.areaLinks = { { QString(), QStringLiteral("Kitchen"), QPointF(350, 50), QSizeF(1, 1) } };
+    canvas.SetBackgroundColor(0xFFFF00FF);
+    canvas.FromDTO(&drawing);
+    canvas.DrawPathes();
+    const QImage &picture = canvas.DrawBitmap();
+    EXPECT_EQ(picture.size(), QSize(400, 300));
+    EXPECT_EQ(picture.pixel(390, 290), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.pixel(250, 150), 0xFF0000FFu); // fill
+    EXPECT_EQ(picture.pixel(300, 150), 0xFFFF0000u); // outline
+    EXPECT_EQ(picture.pixel(70, 240), 0xFFFFFFFFu); // an outlined ellipse's inside
+    EXPECT_GT(QColor::fromRgb(picture.pixel(120, 240)).green(), 100);
+    EXPECT_LT(QColor::fromRgb(picture.pixel(120, 240)).red(), 30);
+    EXPECT_EQ(picture.pixel(100, 10), 0xFF000000u);
+    // The marker: translucent orange over white, its outline translucent blue.
+    const QColor marker = QColor::fromRgb(picture.pixel(372, 72));
+    EXPECT_GT(marker.red(), 240);
+    EXPECT_GT(marker.green(), 180);
+    EXPECT_LT(marker.blue(), 120);
+    const QColor outline = QColor::fromRgb(picture.pixel(320, 50));
+    EXPECT_GT(outline.blue(), outline.red());
+
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    picture.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/vector_paint_box.png"));
+}
+
+TEST_F(VectorPaintBoxTest, ResizingFollowsTheWidgetAndResizeBitmapResetsTheColours)
+{
+    canvas.AddAreaLink(QString(), QStringLiteral("Hall"), QPointF(450, 350), QSizeF(1, 1));
+    canvas.SetForegroundColor(0xFFFF0000);
+    canvas.resize(500, 400);
+    EXPECT_EQ(canvas.DrawBitmap().size(), QSize(500, 400));
+    EXPECT_NE(canvas.DrawBitmap().pixel(450, 350), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.ForegroundColor(), 0xFFFF0000u);
+    canvas.SetBackgroundColor(0xFF00FF00);
+    canvas.ResizeBitmap();
+    EXPECT_EQ(canvas.ForegroundColor(), 0xFF000000u);
+    EXPECT_EQ(canvas.BackgroundColor(), 0xFFFFFFFFu);
+}
