@@ -1,5 +1,6 @@
 #include "app/case_finders.h"
 
+#include "app/area_visibility.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -19,6 +20,17 @@ TIBF_Area *FindAreaByCompareID(const TIBF_File *file, const QString &compareID)
         return nullptr;
     for (TIBF_Area *area : file->Areas()) {
         if (AreaCompareIDText(area) == compareID)
+            return area;
+    }
+    return nullptr;
+}
+
+TIBF_Area *GetAreaByName(const TIBF_File *file, const QString &name)
+{
+    if (!file)
+        return nullptr;
+    for (TIBF_Area *area : file->Areas()) {
+        if (IsAreaVisible(area) && area->Name().compare(name, Qt::CaseInsensitive) == 0)
             return area;
     }
     return nullptr;

@@ -17,6 +17,9 @@ class TIBF_File;
 QString AreaCompareIDText(const TIBF_Area *area);
 
 TIBF_Area *FindAreaByCompareID(const TIBF_File *file, const QString &compareID);
+// The first visible area, in the file's order, whose name equals the text ignoring letter case;
+// a deleted area is never found, so nothing leads to an area hidden everywhere else.
+TIBF_Area *GetAreaByName(const TIBF_File *file, const QString &name);
 // Through the store's object manager: from memory or loaded.
 TIBF_AreaItem *FindAreaItemByID(const QUuid &id);
 TIBF_AreaItem *FindAreaItemByHash(const TIBF_File *file, const QString &hash);

@@ -1,7 +1,9 @@
 #include "composition/program_composition.h"
 
 #include "app/performance_meter.h"
+#include "app/screen_frames.h"
 #include "app/vo_application.h"
+#include "attachments/drawings.h"
 #include "composition/application_model_services.h"
 #include "composition/case_measures_engines.h"
 #include "composition/engine_application_answers.h"
@@ -47,6 +49,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application)
     InstallObjectGraphMeter(m_graphMeter.get());
     InstallRulesProgramReports(
         [&application](const QUuid &programID) { return application.ProgramReportList(programID); });
+    RegisterScreenFrame(TViewEnum::Drawings, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TDrawings(tab, presentation, application);
+    });
 }
 
 ProgramComposition::~ProgramComposition()

@@ -42,6 +42,21 @@ TEST_F(CaseFindersTest, AreaByCompareIDIsAnExactMatchOfTheBracedUpperCaseText)
     EXPECT_EQ(FindAreaByCompareID(nullptr, QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000ABCD}")), nullptr);
 }
 
+// Deleted areas are never found by name, so no link leads to an area hidden everywhere else.
+TEST_F(CaseFindersTest, AreaByNameIsTheFirstVisibleOneIgnoringLetterCase)
+{
+    TIBF_Area *attic = cases.newArea(file, QStringLiteral("Attic"));
+    TIBF_Area *office = cases.newArea(file, QStringLiteral("OFFICE"));
+    SetObjectState(attic, JSONModel_AreaItemObjectState::iosDeleted);
+    EXPECT_EQ(GetAreaByName(file, QStringLiteral("office")), second);
+    EXPECT_EQ(GetAreaByName(file, QStringLiteral("hALL")), first);
+    EXPECT_EQ(GetAreaByName(file, QStringLiteral("Attic")), nullptr);
+    EXPECT_EQ(GetAreaByName(file, QStringLiteral("Office ")), nullptr);
+    EXPECT_EQ(GetAreaByName(nullptr, QStringLiteral("Hall")), nullptr);
+    SetObjectState(second, JSONModel_AreaItemObjectState::iosDeleted);
+    EXPECT_EQ(GetAreaByName(file, QStringLiteral("office")), office);
+}
+
 TEST_F(CaseFindersTest, ItemsByHash)
 {
     EXPECT_EQ(FindAreaItemByHash(file, QStringLiteral("H1")), lamp);

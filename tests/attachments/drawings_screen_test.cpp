@@ -1,0 +1,266 @@
+// The drawings screen on a real store, reached through the program's composition, driven with
+// pointer and key events on the offscreen platform: links to existing and new areas, the saved
+// drawings column read back with SQLite's JSON functions, pictures of the screen, and drawings
+// that cannot be read left as they are.
+#include "app/area_visibility.h"
+#include "app/case_finders.h"
+#include "app/controls/icon_font.h"
+#include "app/controls/rectangle.h"
+#include "app/controls/veltrin_edit.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "attachments/controller_drawings.h"
+#include "attachments/drawing_widgets.h"
+#include "attachments/drawings.h"
+#include "composition/program_composition.h"
+#include "fixtures/case_store.h"
+#include "fixtures/log_capture.h"
+#include "fixtures/recording_dialogs.h"
+#include "helpers/guid_text.h"
+#include "platform/mapper/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kirn;
+
+namespace {
+
+const QUuid kKitchenID(QStringLiteral("{5A5A5A5A-0000-4000-8000-00000000000A}"));
+
+class DrawingsScreenTest : public testing::Test {
+protected:
+    DrawingsScreenTest()
+    {
+        RegisterIconFont();
+        kitchen->SetCompareID(kKitchenID);
+        SetObjectState(kitchen, JSONModel_AreaItemObjectState::iosActive);
+        app.SaveAnchor();
+        app.SetCurrentFile(file);
+        presentation.RegisterViewController(TViewEnum::Home, &home);
+        presentation.RegisterViewController(TViewEnum::ListViewDisplay, &inventory);
+        frame = static_cast<TDrawings *>(ScreenFrameMakers().at(TViewEnum::Drawings)(&host, presentation));
+        host.resize(768, 1024);
+        frame->resize(768, 1024);
+        presentation.InitializeControllers();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        presentation.PresentView(TViewEnum::Home);
+    }
+    ~DrawingsScreenTest() override { ClearScreenFrames(); }
+
+    void enter()
+    {
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Drawings));
+        QCoreApplication::processEvents();
+    }
+    void leave() { ASSERT_TRUE(presentation.PresentView(TViewEnum::Home)); }
+
+    void click(QWidget *widget, QPoint at = QPoint())
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+    }
+
+    // A tap on the canvas in the Area tool, then the name typed into the picker and "Done".
+    void linkByTyping(QPoint at, const QString &name)
+    {
+        click(frame->fDrawBox, at);
+        ASSERT_TRUE(frame->rectItemSelection->isVisible());
+        QTest::keyClicks(frame->edtFilter, name);
+        click(frame->btnOkArea);
+        EXPECT_FALSE(frame->rectItemSelection->isVisible());
+    }
+
+    QList<TAreaLinkEntry> links()
+    {
+        QList<TAreaLinkEntry> result;
+        for (const auto &link : frame->fDrawBox->LinkAreaEntries())
+            result.append(*link);
+        return result;
+    }
+
+    QImage picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = frame->grab().toImage();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        image.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+        return image;
+    }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    RecordingDialogs dialogs;
+    CaseStore cases;
+    TVOApplication &app = cases.app;
+    TPresentationController &presentation = app.PresentationController();
+    ProgramComposition composition { app };
+    TIBF_File *file = cases.newFile(TEnumFileType::SiteAssessmentData, 3);
+    TIBF_Area *kitchen = cases.newArea(file, QStringLiteral("Kitchen"));
+    TViewControllerBaseImpl home;
+    TViewControllerBaseImpl inventory;
+    QWidget host;
+    TDrawings *frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(DrawingsScreenTest, LinksReachExistingAndNewAreasAndAreSavedOnLeaving)
+{
+    enter();
+    TControllerDrawings &controller = frame->Controller();
+    ASSERT_EQ(controller.AllDrawings().DrawingCount(), 1);
+    EXPECT_EQ(frame->edtTitle->text(), QStringLiteral("New Drawing"));
+    EXPECT_EQ(frame->fDrawBox->FuncDraw(), TFunctionDraw::fdLinkArea);
+
+    // The picker offers the file's areas, filtered as typed.
+    click(frame->fDrawBox, QPoint(120, 120));
+    ASSERT_EQ(frame->lbItems->count(), 1);
+    EXPECT_EQ(frame->lbItems->item(0)->text(), QStringLiteral("Kitchen"));
+    picture("drawings_screen_picker");
+    click(frame->btnCancelArea);
+
+    linkByTyping(QPoint(120, 120), QStringLiteral("kitchen"));
+    linkByTyping(QPoint(300, 200), QStringLiteral("Attic"));
+    linkByTyping(QPoint(450, 300), QStringLiteral("Attic"));
+    EXPECT_EQ(dialogs.texts,
+        QStringList({ QStringLiteral("The Area Name is not unique.\r\nThe Area name must be unqiue. Please try again "
+                                     "and enter a different name.") }));
+    ASSERT_EQ(links().size(), 2);
+    EXPECT_EQ(links()[0].areaCompareID, GuidToText(kKitchenID));
+    EXPECT_EQ(links()[0].name, QStringLiteral("kitchen"));
+    EXPECT_EQ(links()[0].position, QPointF(120, 120));
+    EXPECT_EQ(links()[1].areaCompareID, QString());
+
+    // A pen stroke, then the View tool, as a field worker leaves it.
+    click(frame->pPen);
+    QTest::mousePress(frame->fDrawBox, Qt::LeftButton, Qt::NoModifier, QPoint(40, 400));
+    QTest::mouseMove(frame->fDrawBox, QPoint(200, 420));
+    QTest::mouseMove(frame->fDrawBox, QPoint(400, 400));
+    QTest::mouseRelease(frame->fDrawBox, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
+    click(frame->imgSelect);
+    // A new title shows on the tile at the next selection.
+    frame->edtTitle->setText(QStringLiteral("Ground floor"));
+    click(frame->Controller().Tiles()[1]);
+    QTRY_COMPARE(frame->Controller().Tiles()[1]->text(), QStringLiteral("Ground floor"));
+    const QImage before = picture("drawings_screen");
+    leave();
+
+    // The new area exists once, with its stage, and both links name their areas.
+    TIBF_Area *attic = GetAreaByName(file, QStringLiteral("Attic"));
+    ASSERT_NE(attic, nullptr);
+    EXPECT_EQ(file->Areas().count(), 2);
+    EXPECT_TRUE(IsAreaVisible(attic));
+    const QString drawing = QStringLiteral("json_extract(FILE_DRAWINGS, '$.drawings[0]");
+    EXPECT_EQ(stored(QStringLiteral("SELECT ") + drawing + QStringLiteral(".title') FROM ZAZ_FILE")),
+        QStringLiteral("Ground floor"));
+    const QRegularExpression braced(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"));
+    EXPECT_TRUE(
+        braced.match(stored(QStringLiteral("SELECT ") + drawing + QStringLiteral(".id') FROM ZAZ_FILE"))).hasMatch());
+    for (const auto &[index, area] : { std::pair { 0, kitchen }, std::pair { 1, attic } }) {
+        const QString id = stored(QStringLiteral("SELECT ") + drawing
+            + QStringLiteral(".areaLinks[%1].areaCompareID') FROM ZAZ_FILE").arg(index));
+        EXPECT_TRUE(braced.match(id).hasMatch()) << id.toStdString();
+        // The link's id joined with the stored area of that name.
+        EXPECT_EQ(stored(QStringLiteral(
+                      "SELECT a.NAME FROM ZAZ_FILE f JOIN ZAZ_AREA a ON upper(a.COMPARE_ID) = "
+                      "upper(trim(json_extract(f.FILE_DRAWINGS, '$.drawings[0].areaLinks[%1].areaCompareID'), '{}')) "
+                      "OR upper(a.COMPARE_ID) = upper(json_extract(f.FILE_DRAWINGS, "
+                      "'$.drawings[0].areaLinks[%1].areaCompareID'))")
+                             .arg(index)),
+            area->Name());
+    }
+    QFile::remove(QStringLiteral(KIRN_TEST_ARTEFACTS "/drawings_screen.sqlite"));
+    QFile::copy(cases.folder.databaseFile(), QStringLiteral(KIRN_TEST_ARTEFACTS "/drawings_screen.sqlite"));
+
+    // Entering again shows the same screen, pixel for pixel.
+    enter();
+    EXPECT_EQ(frame->fDrawBox->FuncDraw(), TFunctionDraw::fdNone);
+    const QImage again = picture("drawings_screen_again");
+    EXPECT_TRUE(again == before);
+}
+
+TEST_F(DrawingsScreenTest, UndoNeverRemovesTheFirstElement)
+{
+    enter();
+    click(frame->pPen);
+    EXPECT_FALSE(frame->pUndo->isEnabled());
+    click(frame->fDrawBox, QPoint(50, 50));
+    EXPECT_FALSE(frame->pUndo->isEnabled());
+    click(frame->pUndo);
+    EXPECT_EQ(frame->fDrawBox->PathDataEntries().size(), 1u);
+    click(frame->fDrawBox, QPoint(80, 80));
+    EXPECT_TRUE(frame->pUndo->isEnabled());
+    click(frame->pUndo);
+    EXPECT_EQ(frame->fDrawBox->PathDataEntries().size(), 1u);
+    EXPECT_FALSE(frame->pUndo->isEnabled());
+}
+
+TEST_F(DrawingsScreenTest, TilesAddSelectAndDeleteDrawings)
+{
+    file->SetFileDrawings(QStringLiteral("null"));
+    enter();
+    ASSERT_EQ(frame->Controller().Tiles().size(), 2);
+    click(frame->Controller().Tiles().first());
+    QTRY_COMPARE(frame->Controller().AllDrawings().DrawingCount(), 2);
+    const QString added = frame->Controller().AllDrawings().DrawingID(1);
+    EXPECT_EQ(frame->Controller().CurrentDrawingID(), added);
+    EXPECT_EQ(frame->Controller().Tiles().size(), 3);
+    EXPECT_EQ(frame->Controller().Tiles()[2]->Fill(), 0xFFFFA500u);
+    EXPECT_EQ(frame->Controller().Tiles()[1]->Fill(), 0xFFC0C0C0u);
+
+    dialogs.answer = QMessageBox::Yes;
+    click(frame->pDeleteDrawing);
+    click(frame->pDeleteDrawing);
+    EXPECT_EQ(dialogs.texts.count(QStringLiteral("Do you want to delete the drawing?")), 2);
+    // Deleting the only drawing leaves a new empty one.
+    ASSERT_EQ(frame->Controller().AllDrawings().DrawingCount(), 1);
+    EXPECT_NE(frame->Controller().AllDrawings().DrawingID(0), added);
+    EXPECT_EQ(frame->Controller().AllDrawings().DrawingTitle(0), QStringLiteral("New Drawing"));
+    leave();
+    EXPECT_EQ(TDrawingDTOs::FromJson(file->FileDrawings().value()).DrawingCount(), 1);
+}
+
+// Not JSON, not an object, a short array: reported, nothing drawn, nothing written or created.
+TEST_F(DrawingsScreenTest, UnreadableDrawingsAreLeftByteForByte)
+{
+    const char *const table[] = { "{oops", "[1]",
+        R"({"drawings":[{"title":"T","id":"{0A1B2C3D-0000-4000-8000-00000000000D}","data":[],)"
+        R"("areaLinks":[{"areaCompareID":"","name":"Cellar","position":[[1.0,2.0],1.0],"scale":[1.0,1.0]}],)"
+        R"("targetSize":[10.0,10.0]}]})" };
+    for (const char *text : table) {
+        SCOPED_TRACE(text);
+        const QString unreadable = QString::fromUtf8(text);
+        file->SetFileDrawings(unreadable);
+        app.SaveAnchor();
+        dialogs.texts.clear();
+        LogCapture log;
+        enter();
+        EXPECT_EQ(dialogs.texts,
+            QStringList({ QStringLiteral("The drawings of this file cannot be read. They are left unchanged.") }));
+        EXPECT_TRUE(
+            log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Invalid JSON in column FileDrawings")));
+        EXPECT_TRUE(frame->Controller().IsReadOnly());
+        EXPECT_FALSE(frame->fDrawBox->isEnabled());
+        EXPECT_FALSE(frame->pPen->isEnabled());
+        picture("drawings_screen_unreadable");
+        leave();
+        EXPECT_EQ(file->FileDrawings().value(), unreadable);
+        EXPECT_EQ(file->Areas().count(), 1);
+        app.RemoveArea(file, kitchen);
+        EXPECT_EQ(file->FileDrawings().value(), unreadable);
+        EXPECT_EQ(stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE")), unreadable);
+        app.RecoverDeletedArea(file, kitchen);
+    }
+}
