@@ -222,6 +222,22 @@ void TVLXSyncThread::runStageBody()
         return DoPostActivities(0);
     case S::vlxssPostUploadActivities:
         return DoPostActivities(1);
+    case S::vlxssGetPhotos:
+        return DoGetPhotos();
+    case S::vlxssGetLogos:
+        return DoGetMissingLogos();
+    case S::vlxssPostFiles:
+        return DoPostFiles();
+    case S::vlxssPostCurrentFile:
+        return DoPostCurrentFile();
+    case S::vlxssPostPhotos:
+        return DoPostPhotos();
+    case S::vlxssPostCurrentFilePhotos:
+        return DoPostCurrentFilePhotos();
+    case S::vlxssSendEmail:
+        return DoSendEmail();
+    case S::vlxssUpdateUser:
+        return DoUpdateUser();
     default:
         // No body here: the entry counts as a failed stage.
         isSuccess = false;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -131,6 +132,27 @@ private:
     void DoGetSpecificFile();
     void DoRehashFiles();
     void DoPostActivities(int activity);
+    void DoGetPhotos();
+    void DoGetMissingLogos();
+    void DoPostFiles();
+    void DoPostCurrentFile();
+    void DoPostPhotos();
+    void DoPostCurrentFilePhotos();
+    void DoSendEmail();
+    void DoUpdateUser();
+
+    // How the server took one uploaded file: listed in fileIDs, taken only by the failed-file
+    // resource, held locked by the server (the file stays on the device), or refused.
+    enum class UploadOutcome { Listed, Unlisted, Locked, Failed };
+    UploadOutcome UploadFile(TVLXFiles &files, TIBF_File &file, const QString &positionText, bool failedResourceFirst);
+    // The server's message of an accepted upload as notice.
+    void ReportNotice(TIBF_File &file);
+    // Removes the files and their states from the device in one transaction.
+    void RemoveUploadedFiles(const QList<QUuid> &keys);
+    void PostPhotosOf(const std::vector<TIBF_File *> &files);
+    // The photo file names the files' notes and document pages name, each once; names that are
+    // not plain file names are left out (logged).
+    static QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files);
 
     // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
     bool fetchFiles(TVLXFiles &files, const QString &wantedID);

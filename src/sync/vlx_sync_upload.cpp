@@ -1,0 +1,358 @@
+// The stages that send the device's work to the server: case files, photos, e-mail and the user's
+// external account. A file leaves the device only when the server took it; a file the server
+// holds locked stays with its state.
+#include "sync/vlx_sync_thread.h"
+
+#include "app/data_folders.h"
+#include "app/file_state_marks.h"
+#include "app/startup_object.h"
+#include "app/vo_application.h"
+#include "helpers/error.h"
+#include "helpers/log.h"
+#include "model/enum_info.h"
+#include "model/ibf_client_info.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/json/area_item_note_helper.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/signable_documents.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "orm/photos_encode_decode.h"
+#include "platform/mapper/transaction.h"
+#include "sync/logo_helper.h"
+#include "sync/vlx_file_models.h"
+#include "sync/vlx_files.h"
+#include "sync/vlx_token.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+namespace kirn {
+
+namespace {
+
+constexpr int kLockedStatus = 409;
+
+QString FileTypeName(const TIBF_File &file)
+{
+    return EnumInfoOf(file.FileType()).valueName(int(file.FileType()));
+}
+
+QString Company(TIBF_File &file)
+{
+    TIBF_ClientInfo *client = file.ClientInfo();
+    return client ? client->Company() : QString();
+}
+
+// Adds each plain file name once (letter case ignored); names that are not plain are logged.
+void AddPhotoName(const QString &reference, QStringList &names, QSet<QString> &seen)
+{
+    const QString name = TPhotosEncodeDecode::PhotoFileName(reference);
+    if (name.isEmpty())
+        return;
+    if (!TLogoHelper::IsPlainFileName(name)) {
+        Log(ltInfo, QStringLiteral("Photo reference skipped, not a plain file name: ") + name);
+        return;
+    }
+    if (seen.contains(name.toLower()))
+        return;
+    seen.insert(name.toLower());
+    names.append(name);
+}
+
+void AddNotePhotos(const Nullable<QString> &column, QStringList &names, QSet<QString> &seen)
+{
+    TAreaItemNoteHelper notes;
+    notes.FromJson(column.valueOrDefault());
+    for (const TAreaItemPhotoNote *note : notes.GetPhotoNotes())
+        AddPhotoName(note->photoPath, names, seen);
+}
+
+} // namespace
+
+QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (TIBF_File *file : files) {
+        AddNotePhotos(file->AreaItemNotes(), names, seen);
+        AddNotePhotos(file->FileNotes(), names, seen);
+        AddNotePhotos(file->AreaNotes(), names, seen);
+        const QString documents = file->SignableDocuments().valueOrDefault();
+        if (documents.trimmed().isEmpty())
+            continue;
+        TSignableDocuments signable;
+        JsonToObject(OrderedJson::parse(documents.toStdString()), signable);
+        for (const auto &document : signable.documents)
+            if (document->isStoredAsPhotos || document->isPDF)
+                for (const QString &page : document->pages)
+                    AddPhotoName(page, names, seen);
+    }
+    return names;
+}
+
+void TVLXSyncThread::ReportNotice(TIBF_File &file)
+{
+    if (errorString.isEmpty())
+        return;
+    const QString notice = Company(file) + QStringLiteral(": ") + errorString;
+    notificationMessages.append(notice);
+    StageProgress(currentStage, notice, true);
+}
+
+// One file through the given first attempt, the retry after a login and the failed-file resource.
+// Returns how the server took it.
+TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
+    TVLXFiles &files, TIBF_File &file, const QString &positionText, bool failedResourceFirst)
+{
+    int status = 0;
+    QString fileID;
+    const auto accepted = [&]() {
+        ReportNotice(file);
+        if (status == kLockedStatus)
+            return UploadOutcome::Locked;
+        fileIDs.append(fileID);
+        fileTypes.append(FileTypeName(file));
+        return UploadOutcome::Listed;
+    };
+    errorString.clear();
+    if (failedResourceFirst) {
+        DoConnect();
+        errorString.clear();
+        isSuccess = files.PutFailedFile(file, status, errorString, fileID);
+    } else {
+        isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
+    }
+    if (isSuccess)
+        return accepted();
+
+    StageProgress(currentStage, errorString, false);
+    StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
+    DoConnect();
+    StageProgress(currentStage, positionText, isSuccess);
+    errorString.clear();
+    fileID.clear();
+    isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
+    if (isSuccess)
+        return accepted();
+
+    StageProgress(currentStage,
+        QStringLiteral("Retry failed for fileID: ") + fileID
+            + QStringLiteral(". Posting to FailedFile controller. Error was: ") + errorString,
+        false);
+    DoConnect();
+    errorString.clear();
+    fileID.clear();
+    isSuccess = files.PutFailedFile(file, status, errorString, fileID);
+    if (isSuccess) {
+        StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
+        return status == kLockedStatus ? UploadOutcome::Locked : UploadOutcome::Unlisted;
+    }
+    StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString,
+        false);
+    return UploadOutcome::Failed;
+}
+
+void TVLXSyncThread::RemoveUploadedFiles(const QList<QUuid> &keys)
+{
+    // Files and their states go in one transaction; the foreign keys are off before it begins.
+    objectStore->DisableForeignKeys();
+    try {
+        mapper::Transaction transaction(objectStore->SQLiteAdapter());
+        TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        for (const QUuid &key : keys) {
+            TIBF_File *file = manager->Find<TIBF_File>(key);
+            if (file == nullptr)
+                continue;
+            if (TVOFileState *state = RemoveFileStateObjectForFile(file)) {
+                if (manager->IsManaged(state))
+                    manager->Remove(state);
+            }
+            if (GApplication->CurrentFile() == file)
+                GApplication->SetCurrentFile(nullptr);
+            if (anchor)
+                anchor->TransferFiles().remove(file);
+            manager->Remove(file);
+        }
+        GApplication->SaveAnchor();
+        transaction.commit();
+    } catch (...) {
+        objectStore->EnableForeignKeys();
+        throw;
+    }
+    objectStore->EnableForeignKeys();
+}
+
+void TVLXSyncThread::DoPostFiles()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    TVLXFiles files(*tokenObj);
+    GApplication->StartupObject().CheckAnchorObject();
+    TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
+    std::vector<TIBF_File *> toSend;
+    if (anchor)
+        for (TIBF_File *file : anchor->TransferFiles())
+            toSend.push_back(file);
+    QList<QUuid> uploaded;
+    const int count = int(toSend.size());
+    for (int position = 1; position <= count; ++position) {
+        TIBF_File &file = *toSend[size_t(position - 1)];
+        const QString positionText = QStringLiteral("(%1 of %2)").arg(position).arg(count);
+        StageProgress(currentStage, positionText, isSuccess);
+        const UploadOutcome outcome = UploadFile(files, file, positionText, false);
+        if (outcome == UploadOutcome::Failed)
+            break;
+        if (outcome != UploadOutcome::Locked)
+            uploaded.append(file.ID());
+    }
+    if (isSuccess)
+        RemoveUploadedFiles(uploaded);
+    GApplication->StartupObject().CheckAnchorObject();
+}
+
+void TVLXSyncThread::DoPostCurrentFile()
+{
+    isSuccess = true;
+    fileIDs.clear();
+    fileTypes.clear();
+    TVLXFiles files(*tokenObj);
+    TIBF_File *file = GApplication->CurrentFile();
+    if (file != nullptr) {
+        const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
+        StageProgress(currentStage, positionText, isSuccess);
+        const UploadOutcome outcome = UploadFile(files, *file, positionText, true);
+        if (isSuccess && outcome != UploadOutcome::Locked)
+            RemoveUploadedFiles({ file->ID() });
+    }
+    GApplication->StartupObject().CheckAnchorObject();
+}
+
+void TVLXSyncThread::PostPhotosOf(const std::vector<TIBF_File *> &files)
+{
+    isSuccess = true;
+    TVLXPhotos photos(*tokenObj);
+    const QStringList names = PhotoNamesOf(files);
+    const QDir folder(GetPhotoPath());
+    const int count = int(names.size());
+    for (int position = 1; position <= count; ++position) {
+        StageProgress(currentStage, QStringLiteral("(%1 of %2)").arg(position).arg(count), isSuccess);
+        QFile photo(folder.filePath(names.at(position - 1)));
+        if (!photo.exists())
+            continue;
+        if (!photo.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = photo.readAll();
+        errorString.clear();
+        if (!photos.PutPhoto(names.at(position - 1), errorString, bytes)) {
+            isSuccess = false;
+            StageProgress(currentStage, errorString, false);
+            return;
+        }
+    }
+}
+
+void TVLXSyncThread::DoPostPhotos()
+{
+    PostPhotosOf(objectStore->ObjectManager()->FindAll<TIBF_File>());
+}
+
+void TVLXSyncThread::DoPostCurrentFilePhotos()
+{
+    if (TIBF_File *file = GApplication->CurrentFile())
+        PostPhotosOf({ file });
+    else
+        isSuccess = true;
+}
+
+void TVLXSyncThread::DoGetPhotos()
+{
+    isSuccess = true;
+    std::vector<TIBF_File *> open;
+    for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>())
+        if (file->FileState() != TEnumFileState::Done)
+            open.push_back(file);
+    QStringList wanted = PhotoNamesOf(open);
+    const QDir folder(GetPhotoPath());
+    for (const QString &present : folder.entryList(QDir::Files)) {
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            if (wanted.at(i).compare(present, Qt::CaseInsensitive) == 0) {
+                wanted.removeAt(i);
+                break;
+            }
+    }
+    TVLXPhotos photos(*tokenObj);
+    const int count = int(wanted.size());
+    for (int position = 1; position <= count; ++position) {
+        StageProgress(currentStage, QStringLiteral("(%1 of %2)").arg(position).arg(count), isSuccess);
+        errorString.clear();
+        QByteArray bytes;
+        if (!photos.GetPhoto(QStringLiteral("portal://") + wanted.at(position - 1), errorString, bytes))
+            continue;
+        QSaveFile file(folder.filePath(wanted.at(position - 1)));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            file.commit();
+    }
+    closingStep([] { GApplication->Settings()->GetSyncState()->SetIsPhotosDownloaded(true); });
+}
+
+void TVLXSyncThread::DoGetMissingLogos()
+{
+    isSuccess = true;
+    TLogoHelper logos;
+    logos.Initialize();
+    const QStringList missing = logos.IntegrateProgramAndFileLogos();
+    if (!missing.isEmpty()) {
+        TVLXPhotos photos(*tokenObj);
+        const QDir folder(GetLogoPath());
+        for (const QString &name : missing) {
+            if (!TLogoHelper::IsPlainFileName(name))
+                continue;
+            try {
+                errorString.clear();
+                QByteArray bytes;
+                if (!photos.GetPhoto(QStringLiteral("portal://") + name, errorString, bytes))
+                    continue;
+                QSaveFile file(folder.filePath(name));
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+                    file.commit();
+            } catch (const std::exception &) {
+                // One logo that cannot be had does not hold up the others.
+            }
+        }
+        logos.Initialize();
+    }
+    closingStep([] { GApplication->Settings()->GetSyncState()->SetIsLogosDownloaded(true); });
+}
+
+void TVLXSyncThread::DoSendEmail()
+{
+    TVLXEmails emails(*tokenObj);
+    isSuccess = false;
+    errorString.clear();
+    isSuccess = emails.PutEmail(*emailData, errorString);
+    if (!isSuccess)
+        StageProgress(currentStage, errorString, false);
+}
+
+void TVLXSyncThread::DoUpdateUser()
+{
+    const TVOSettings *settings = GApplication->Settings();
+    const TVOUserData *data = settings ? settings->GetUserData() : nullptr;
+    if (data == nullptr || !data->isExternalSystemUserIDUpdated().valueOrDefault()) {
+        isSuccess = true;
+        return;
+    }
+    errorString.clear();
+    int status = 0;
+    isSuccess = tokenObj->UpdateUser(status, errorString);
+    if (!isSuccess)
+        StageProgress(currentStage, errorString, false);
+}
+
+} // namespace kirn

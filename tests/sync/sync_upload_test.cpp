@@ -1,0 +1,132 @@
+// The upload stages against the test server, after a download into a fresh store: uploaded files
+// leave the device with their states, a file the server holds locked stays with its state and its
+// notice, and photo names from notes never reach outside the photo folder.
+#include "sync_run_fixture.h"
+
+#include "app/file_state_marks.h"
+#include "model/ibf_file.h"
+#include "model/json/area_item_note_helper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace kirn {
+namespace {
+
+using S = TVLXSyncStage;
+
+class SyncUploadTest : public SyncRunFixture {
+protected:
+    SyncUploadTest()
+        : m_oldHome(qgetenv("HOME"))
+    {
+        // The photo folder hangs below the user's documents folder.
+        qputenv("HOME", m_home.path().toUtf8());
+        QDir(m_home.path()).mkpath(QStringLiteral("Documents"));
+    }
+    ~SyncUploadTest() override { qputenv("HOME", m_oldHome); }
+
+    QString sql(const QString &query)
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), { folder.databaseFile(), query });
+        sqlite.waitForFinished(30000);
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    }
+
+    // Downloads the installer's files and marks them all changed.
+    void downloadAndChange()
+    {
+        auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
+        runToEnd(*run);
+        ASSERT_TRUE(run->Success());
+        for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>())
+            MarkFileAsChanged(file);
+        app.SaveAnchor();
+        events.clear();
+        server.clearRequests();
+    }
+
+    QString photoFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("Documents/KIRN/Photos")); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+};
+
+TEST_F(SyncUploadTest, ALockedFileStaysWithItsStateAndTheOthersLeaveTheDevice)
+{
+    downloadAndChange();
+    ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
+
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssDisConnect });
+    runToEnd(*run);
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run->fileIDs.size(), 2);
+    EXPECT_FALSE(run->fileIDs.join(QLatin1Char(' ')).contains(QStringLiteral("F0000004"), Qt::CaseInsensitive));
+    ASSERT_EQ(run->notificationMessages.size(), 1);
+    EXPECT_TRUE(run->notificationMessages.first().endsWith(QStringLiteral(": File is locked")));
+    EXPECT_TRUE(events.contains(QStringLiteral("progress vlxssPostFiles %1 1").arg(run->notificationMessages.first())));
+    EXPECT_EQ(countRequests("PUT", "/vlx/v1/FileActivities/Activity"), 2);
+
+    // Only the locked file is left, with its state still marking it changed.
+    EXPECT_EQ(sql(QStringLiteral("SELECT upper(ZAZ_File_ID) FROM ZAZ_FILE")).contains(QStringLiteral("F0000004")), true);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA a LEFT JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID "
+                                 "WHERE f.ZAZ_File_ID IS NULL")),
+        QStringLiteral("0"))
+        << "no area outlives its file";
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    store.ClearObjectManager();
+    app.StartupObject().ReloadSettings();
+    app.StartupObject().CheckAnchorObject();
+    const std::vector<TIBF_File *> left = store.ObjectManager()->FindAll<TIBF_File>();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(IsFileMarkedAsChanged(left.front()));
+}
+
+TEST_F(SyncUploadTest, ARefusedFileKeepsEveryFileOnTheDevice)
+{
+    downloadAndChange();
+    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 400 } });
+    server.addFault({ { "method", "PUT" }, { "path", "/vlx/v1/Files/PutFailedFile" }, { "status", 400 } });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssDisConnect });
+    run->maxRetryCount = 0;
+    runToEnd(*run);
+    EXPECT_FALSE(run->Success());
+    EXPECT_TRUE(events.contains(QStringLiteral("progress vlxssPostFiles Retrying to send file 0")));
+    EXPECT_FALSE(events.filter(QStringLiteral("Retry failed for fileID: ")).isEmpty());
+    EXPECT_FALSE(events.filter(QStringLiteral("Posting to FailedFile controller failed with message: ")).isEmpty());
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
+}
+
+TEST_F(SyncUploadTest, PhotoNamesThatClimbOutOfThePhotoFolderAreNeitherFetchedNorSent)
+{
+    downloadAndChange();
+    TIBF_File *file = store.ObjectManager()->FindAll<TIBF_File>().front();
+    TAreaItemNoteHelper notes;
+    notes.FromJson(QString());
+    notes.AddPhotoNote(QStringLiteral("h1"), QStringLiteral("mobile://../../x"), QStringLiteral("escape"));
+    notes.AddPhotoNote(QStringLiteral("h2"), QStringLiteral("mobile://../secret.png"), QStringLiteral("escape"));
+    file->SetFileNotes(notes.ToJson());
+    app.SaveAnchor();
+    // A file outside the photo folder that the note names.
+    QDir().mkpath(photoFolder());
+    QFile secret(QDir(photoFolder()).filePath(QStringLiteral("../secret.png")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("not to be sent");
+    secret.close();
+
+    auto run = makeRun({ S::vlxssConnect, S::vlxssGetPhotos, S::vlxssPostPhotos, S::vlxssDisConnect });
+    runToEnd(*run);
+    EXPECT_TRUE(run->Success());
+    for (const nlohmann::json &line : server.requests())
+        EXPECT_EQ(QString::fromStdString(line.dump()).contains(QStringLiteral("..")), false) << line.dump();
+    EXPECT_FALSE(QFile::exists(QDir(photoFolder()).filePath(QStringLiteral("../../x"))));
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("not a plain file name: ../../x")));
+}
+
+} // namespace
+} // namespace kirn
