@@ -60,7 +60,7 @@ public:
         TVeltrinObjectManager *manager = objectStore->ObjectManager();
         TIBF_File *file = m_fileID.isNull() ? nullptr : manager->Find<TIBF_File>(m_fileID);
         GApplication->SetCurrentFile(file);
-        if (file == nullptr)
+        if (GApplication->CurrentProgram() == nullptr)
             GApplication->SetCurrentProgram(m_programID.isNull() ? nullptr : manager->Find<TIBF_Program>(m_programID));
     }
 

@@ -5,6 +5,7 @@
 #include "sync_run_fixture.h"
 
 #include "model/ibf_file.h"
+#include "helpers/guid_text.h"
 #include "model/ibf_program.h"
 
 #include <QDir>
@@ -141,6 +142,36 @@ TEST_F(SyncDownloadTest, TheSiteAssessmentSpanChoosesTheFiles)
         // Seed: file 1 was due 30 days ago, file 2 is due tomorrow, the locked file has no date.
         EXPECT_EQ(run->fileIDs.size(), c.files) << run->fileIDs.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+} // namespace
+} // namespace kirn
+
+namespace kirn {
+namespace {
+
+// Replacing the programs replaces the object manager: the current file and program are the new
+// manager's objects afterwards.
+TEST_F(SyncDownloadTest, TheCurrentFileAndProgramAreFoundAgainAfterTheProgramsAreReplaced)
+{
+    runDownload({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
+    ASSERT_TRUE(success);
+    TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1));
+    ASSERT_TRUE(file);
+    app.SetCurrentFile(file);
+    if (!app.CurrentProgram())
+        app.SetCurrentProgram(store.ObjectManager()->Find<TIBF_Program>(TextToGuid(kLightingProgram)));
+    ASSERT_TRUE(app.CurrentProgram());
+    const QUuid programID = app.CurrentProgram()->ID();
+
+    runDownload({ S::vlxssConnect, S::vlxssGetPrograms });
+    ASSERT_TRUE(success);
+    ASSERT_TRUE(app.CurrentFile());
+    EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentFile()));
+    EXPECT_EQ(app.CurrentFile()->ID(), TextToGuid(kSeedFile1));
+    ASSERT_TRUE(app.CurrentProgram());
+    EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentProgram()));
+    EXPECT_EQ(app.CurrentProgram()->ID(), programID);
 }
 
 } // namespace

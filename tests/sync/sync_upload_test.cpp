@@ -4,6 +4,7 @@
 #include "sync_run_fixture.h"
 
 #include "app/file_state_marks.h"
+#include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
 
@@ -126,6 +127,35 @@ TEST_F(SyncUploadTest, PhotoNamesThatClimbOutOfThePhotoFolderAreNeitherFetchedNo
         EXPECT_EQ(QString::fromStdString(line.dump()).contains(QStringLiteral("..")), false) << line.dump();
     EXPECT_FALSE(QFile::exists(QDir(photoFolder()).filePath(QStringLiteral("../../x"))));
     EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("not a plain file name: ../../x")));
+}
+
+} // namespace
+} // namespace kirn
+
+namespace kirn {
+namespace {
+
+// The current file goes up through the failed-file resource after a login, leaves the device, and
+// comes back as the current file by the ID the server gave it; a failed first download is retried.
+TEST_F(SyncUploadTest, TheCurrentFileGoesUpAndComesBackAsTheCurrentFile)
+{
+    downloadAndChange();
+    app.SetCurrentFile(store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1)));
+    ASSERT_TRUE(app.CurrentFile());
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 500 }, { "times", 1 } });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostCurrentFile, S::vlxssGetSpecificFile,
+        S::vlxssPostDownloadActivities, S::vlxssDisConnect });
+    runToEnd(*run);
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 1);
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 0);
+    EXPECT_EQ(countRequests("GET", "/vlx/v1/Files/File"), 2) << "the retry fetches the file again";
+    ASSERT_EQ(run->fileIDs.size(), 1);
+    EXPECT_EQ(run->fileIDs.first().toUpper(), kSeedFile1);
+    ASSERT_TRUE(app.CurrentFile());
+    EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentFile()));
+    EXPECT_EQ(app.CurrentFile()->ID(), TextToGuid(kSeedFile1));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
 }
 
 } // namespace
