@@ -5,6 +5,7 @@
 #include "sync_run_fixture.h"
 
 #include "model/ibf_file.h"
+#include "app/file_state_marks.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_program.h"
 
@@ -172,6 +173,32 @@ TEST_F(SyncDownloadTest, TheCurrentFileAndProgramAreFoundAgainAfterTheProgramsAr
     ASSERT_TRUE(app.CurrentProgram());
     EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentProgram()));
     EXPECT_EQ(app.CurrentProgram()->ID(), programID);
+}
+
+} // namespace
+} // namespace kirn
+
+namespace kirn {
+namespace {
+
+// A stored file with changes not yet uploaded is not overwritten by the server's copy.
+TEST_F(SyncDownloadTest, AFileStillMarkedChangedIsNotOverwritten)
+{
+    runDownload({ S::vlxssConnect, S::vlxssGetFiles });
+    ASSERT_TRUE(success);
+    TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1));
+    ASSERT_TRUE(file);
+    file->SetFileID(QStringLiteral("edited on the device"));
+    MarkFileAsChanged(file);
+    app.SaveAnchor();
+    folder.takeLog();
+
+    runDownload({ S::vlxssConnect, S::vlxssGetFiles });
+    ASSERT_TRUE(success);
+    EXPECT_EQ(fileIDs.size(), 2);
+    EXPECT_EQ(sql(QStringLiteral("SELECT FILE_ID FROM ZAZ_FILE WHERE upper(ZAZ_File_ID) LIKE '%F0000001%'")),
+        QStringLiteral("edited on the device"));
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("File kept, its changes are not uploaded yet")));
 }
 
 } // namespace
