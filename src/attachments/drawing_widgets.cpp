@@ -132,6 +132,9 @@ void TDrawingOptionButton::paintEvent(QPaintEvent *)
         painter.setPen(QPen(argb(m_color), 5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 12.5, 12.5);
+        // A hairline around the ring, so that white shows on white.
+        painter.setPen(QPen(argb(0xFFC0C0C0), 1));
+        painter.drawEllipse(centre, 15.5, 15.5);
         break;
     case Kind::Fill:
         painter.setPen(QPen(argb(0xFFFFFFFF), 2));
@@ -169,6 +172,8 @@ void TDrawingTile::paintEvent(QPaintEvent *)
     painter.setPen(QPen(argb(m_stroke), 1));
     painter.setBrush(argb(m_fill));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (!isEnabled())
+        painter.setOpacity(0.4);
     painter.setPen(argb(0xFF000000));
     painter.setFont(IconFont(40));
     painter.drawText(QRectF(0, 0, width(), 40), Qt::AlignCenter, m_glyph);

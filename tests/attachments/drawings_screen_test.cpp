@@ -4,6 +4,7 @@
 // that cannot be read left as they are.
 #include "app/area_visibility.h"
 #include "app/case_finders.h"
+#include "app/controls/callout_panel.h"
 #include "app/controls/icon_font.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
@@ -263,4 +264,70 @@ TEST_F(DrawingsScreenTest, UnreadableDrawingsAreLeftByteForByte)
         EXPECT_EQ(stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE")), unreadable);
         app.RecoverDeletedArea(file, kitchen);
     }
+}
+
+TEST_F(DrawingsScreenTest, OptionsSetTheToolsChoicesAndSmoothingLeavesTheColoursAlone)
+{
+    enter();
+    const TControllerDrawings &controller = frame->Controller();
+    TVectorPaintBox *canvas = frame->fDrawBox;
+    auto options = [](QWidget *grid) { return grid->findChildren<TDrawingOptionButton *>(); };
+    click(frame->pPen);
+    EXPECT_EQ(canvas->FuncDraw(), TFunctionDraw::fdPen);
+    EXPECT_FALSE(frame->cpPen->isVisible());
+    // Tapping the current tool again opens its options: smoothing, thickness and colour for the pen.
+    click(frame->pPen);
+    ASSERT_TRUE(frame->cpPen->isVisible());
+    EXPECT_TRUE(frame->laySmoothing->isVisible());
+    EXPECT_FALSE(frame->LayFill->isVisible());
+    EXPECT_EQ(frame->cpPen->width(), 48 + 3 * 48 + 3 * 48 + 10);
+    ASSERT_EQ(options(frame->layColor).size(), 9);
+    EXPECT_TRUE(options(frame->layThickness)[0]->IsChosen());
+    EXPECT_TRUE(options(frame->laySmoothing)[0]->IsChosen());
+    picture("drawings_screen_pen_options");
+
+    click(options(frame->layColor)[3]);
+    EXPECT_FALSE(frame->cpPen->isVisible());
+    EXPECT_EQ(canvas->ForegroundColor(), 0xFFFF0000u);
+    EXPECT_EQ(controller.Settings()[size_t(TFunctionDraw::fdPen)].foregroundColor, 0xFFFF0000u);
+    EXPECT_EQ(frame->pPen->GlyphColor(), 0xFFFF0000u);
+    click(frame->pPen);
+    click(options(frame->laySmoothing)[2]);
+    EXPECT_EQ(canvas->FlatteningTolerance(), 16.0);
+    EXPECT_EQ(canvas->ForegroundColor(), 0xFFFF0000u);
+    EXPECT_EQ(controller.Settings()[size_t(TFunctionDraw::fdPen)].foregroundColor, 0xFFFF0000u);
+    click(frame->pPen);
+    click(options(frame->layThickness)[4]);
+    EXPECT_EQ(canvas->Thickness(), 10.0f);
+
+    // Another tool brings its own choices; the rectangle's options show fill, not smoothing.
+    click(frame->pRect);
+    EXPECT_EQ(canvas->ForegroundColor(), 0xFF000000u);
+    EXPECT_EQ(canvas->Thickness(), 2.0f);
+    click(frame->pRect);
+    EXPECT_FALSE(frame->laySmoothing->isVisible());
+    EXPECT_TRUE(frame->LayFill->isVisible());
+    EXPECT_EQ(frame->cpPen->width(), 3 * 3 * 48 + 10);
+    click(options(frame->LayFill)[6]);
+    EXPECT_EQ(canvas->BackgroundColor(), 0xFFFFFF00u);
+    EXPECT_EQ(frame->pRect->Fill(), 0xFFFFFF00u);
+}
+
+// The same new name on two drawings is allowed, and makes two areas.
+TEST_F(DrawingsScreenTest, TheSameNewNameOnTwoDrawingsMakesTwoAreas)
+{
+    enter();
+    linkByTyping(QPoint(100, 100), QStringLiteral("Cellar"));
+    click(frame->Controller().Tiles().first());
+    QTRY_COMPARE(frame->Controller().AllDrawings().DrawingCount(), 2);
+    linkByTyping(QPoint(200, 200), QStringLiteral("Cellar"));
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+    leave();
+    EXPECT_EQ(file->Areas().count(), 3);
+    const TDrawingDTOs saved = TDrawingDTOs::FromJson(file->FileDrawings().value());
+    const QString first = saved.AreaLinks(0).at(0).areaCompareID;
+    const QString second = saved.AreaLinks(1).at(0).areaCompareID;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(FindAreaByCompareID(file, first)->Name(), QStringLiteral("Cellar"));
+    EXPECT_EQ(FindAreaByCompareID(file, second)->Name(), QStringLiteral("Cellar"));
 }
