@@ -203,6 +203,29 @@ void TVectorPaintBox::DrawPathes()
     update();
 }
 
+void TVectorPaintBox::DrawStrokeOverBase()
+{
+    if (FPathDataEntries.empty())
+        return DrawPathes();
+    if (m_strokeBase.size() != fdrawbmp.size()) {
+        m_strokeBase = QImage(fdrawbmp.size(), fdrawbmp.format());
+        m_strokeBase.fill(argb(kWhite));
+        QPainter painter(&m_strokeBase);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (size_t at = 0; at + 1 < FPathDataEntries.size(); ++at)
+            DrawElement(painter, *FPathDataEntries[at]);
+    }
+    fdrawbmp = m_strokeBase.copy();
+    {
+        QPainter painter(&fdrawbmp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawElement(painter, *FPathDataEntries.back());
+        for (const auto &link : FLinkAreaEntries)
+            DrawLinkArea(painter, *link);
+    }
+    update();
+}
+
 void TVectorPaintBox::DoDraw(QPainter &painter, bool record)
 {
     if (!fDrawing || ffDraw == TFunctionDraw::fdNone)
@@ -283,6 +306,7 @@ void TVectorPaintBox::StartDrawing(QPointF point)
         break;
     }
     FPathDataEntries.push_back(std::move(element));
+    m_strokeBase = QImage();
     fDrawing = true;
 }
 
@@ -315,6 +339,7 @@ void TVectorPaintBox::EndDrawing(QPointF point)
     fDrawing = false;
     pFrom = pTo = QPointF(-1, -1);
     areaLinkForMove = nullptr;
+    m_strokeBase = QImage();
     if (ffDraw == TFunctionDraw::fdPen)
         SimplifyLastStroke();
     DrawPathes();
@@ -340,7 +365,7 @@ void TVectorPaintBox::mouseMoveEvent(QMouseEvent *event)
     update();
     if (ffDraw == TFunctionDraw::fdPen && !FPathDataEntries.empty() && !FPathDataEntries.back()->pathData.isEmpty()) {
         AppendLineTo(FPathDataEntries.back()->pathData, pTo);
-        DrawPathes();
+        DrawStrokeOverBase();
     }
     pFrom = pTo;
     if (ffDraw == TFunctionDraw::fdMoveArea && areaLinkForMove) {

@@ -120,6 +120,10 @@ private:
     void DrawLinkArea(QPainter &painter, const TAreaLinkEntry &link) const;
     void SimplifyLastStroke();
     void makeBitmap();
+    // The redraw of a pen move: the elements before the running stroke come from a rendering kept
+    // for the gesture, so a move costs the stroke and the markers, not the whole sketch. The
+    // picture is the same as a full redraw's.
+    void DrawStrokeOverBase();
 
     std::vector<std::unique_ptr<TPathDataEntry>> FPathDataEntries;
     std::vector<std::unique_ptr<TAreaLinkEntry>> FLinkAreaEntries;
@@ -140,6 +144,8 @@ private:
     double FFlatteningTolerance = 1.0;
     TAreaLinkEntry *areaLinkForMove = nullptr;
     QPointF pMoveOffset;
+    // The elements before the running pen stroke, rendered when the stroke began; null otherwise.
+    QImage m_strokeBase;
 };
 
 } // namespace kirn

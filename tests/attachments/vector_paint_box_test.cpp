@@ -194,3 +194,25 @@ TEST_F(VectorPaintBoxTest, ResizingFollowsTheWidgetAndResizeBitmapResetsTheColou
     EXPECT_EQ(canvas.ForegroundColor(), 0xFF000000u);
     EXPECT_EQ(canvas.BackgroundColor(), 0xFFFFFFFFu);
 }
+
+// A pen move redraws only the running stroke and the markers over the rest kept from the start of
+// the stroke; the picture is the one a full redraw gives.
+TEST_F(VectorPaintBoxTest, APenMoveShowsWhatAFullRedrawShows)
+{
+    TDrawingDTO drawing;
+    drawing.data = { { QStringLiteral("rect"), QString(), 0xFFFF0000, 0xFF0000FF, 4, false, 50, 50, 150, 150 },
+        { QStringLiteral("path"), QStringLiteral("M10,200 L300,220 "), 0xFF008000, 0xFFFFFFFF, 6, false, 0, 0, 0, 0 } };
+    drawing.areaLinks = { { QString(), QStringLiteral("Hall"), QPointF(120, 120), QSizeF(1, 1) } };
+    canvas.FromDTO(&drawing);
+    canvas.DrawPathes();
+    canvas.SetThickness(5);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    for (const QPoint at : { QPoint(90, 130), QPoint(160, 110), QPoint(250, 240) }) {
+        QTest::mouseMove(&canvas, at);
+        const QImage moved = canvas.DrawBitmap().copy();
+        canvas.DrawPathes();
+        EXPECT_TRUE(moved == canvas.DrawBitmap()) << at.x();
+    }
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(250, 240));
+    EXPECT_EQ(canvas.PathDataEntries().size(), 3u);
+}

@@ -1,0 +1,1 @@
+kirn_add_benchmark(drawing_canvas_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_canvas_bench.cpp DEPS kirn_attachments)
