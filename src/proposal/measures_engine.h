@@ -157,6 +157,32 @@ public:
     ManualIncentive *AddMeasureIncentive(const QString &measureID);
     void DeleteMeasureIncentive(const QString &measureID, const QString &itemID);
 
+    // ---- Editing proposals: in memory only, written by UpdateFile ----------------------------------
+
+    // A new proposal with a copy of every collector measure; returns its identifier.
+    QString AddProposal(const QString &title, const QString &assumptions);
+    // The proposal with exactly that identifier goes with its own copies ("usage" "Proposal");
+    // other measures it names stay in the document.
+    void DeleteProposal(const QString &id);
+    // A deep copy with new identifiers for the measure and its incentives, appended to the
+    // document: a proposal copy of a collector, or a collector made from a template.
+    QString AddMeasure(const Measure &theMeasure, bool useForProposal);
+    void AddMeasureToProposal(const QString &proposalID, const QString &measureID);
+    void AddCollectorMeasureClonesToProposal(const QString &proposalID);
+    // Brings the proposal's copies in line with the collector measures. Occurrences copied or
+    // revived here become used in the proposal; those it already had keep their choice.
+    void EqualizeProposalMeasures(const QString &proposalID);
+    // In the proposal's copies, a dependency on a collector becomes one on this proposal's copy of it.
+    void NameProposalCopiesInDependencies(const QString &proposalID);
+    // The unit costs and prices of each transformation; nothing else.
+    void CopyProposalCostAndPricing(const QString &fromProposalID, const QString &toProposalID);
+    void UpdateLastChanged(const QString &proposalID);
+    AdditionalCostItem *AddAddtionalProposalItem(const QString &proposalID);
+    void DeleteAddtionalProposalItem(const QString &proposalID, const QString &itemID);
+    ManualIncentive *AddAdditionalProposalIncentive(const QString &proposalID);
+    void DeleteAdditionalProposalIncentive(const QString &proposalID, const QString &itemID);
+    static std::unique_ptr<ControlTarget> CloneControlTarget(const ControlTarget &controlTarget);
+
     // ---- View item data: the inventory as the measures change it -----------------------------------
 
     // Rebuilds one collection per unique area of the bound file (areas marked deleted left out)
@@ -223,6 +249,11 @@ private:
     void visitDependencies(const QString &measureID, QList<Measure *> &result, QList<Measure *> &path) const;
     // The transformations of the collector measures that carry a recommendation note.
     template <typename Visit> void forEachRecommendedNote(Visit visit) const;
+
+    // The first measure the proposal names that copies that collector.
+    Measure *proposalCopyOf(const Proposal &proposal, const QString &collectorID) const;
+    void alignCopy(Measure &copy, const Measure &collector);
+    void alignTransformation(Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction);
 
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;

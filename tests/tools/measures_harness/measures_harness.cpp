@@ -4,12 +4,16 @@
 //       every proposal calculated, committed as the file's proposal results, and the stored text
 //       printed as it reads back from a fresh store;
 //   kirn_measures_harness [--controls <class>,…] served <file.json> <proposalID>
-//       the text the report page is served for that proposal.
+//       the text the report page is served for that proposal;
+//   kirn_measures_harness proposal-entry <file.json>
+//       two rounds of the proposal screen's entry and its calculation's alignment, each printing
+//       {"measures":{…},"proposals":{…}} on one line.
 // Items of the named classes count as controls (the file carries no class mappings).
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
+#include "model/json/json_marshaller.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/model_registration.h"
 #include "orm/json_value.h"
@@ -36,7 +40,8 @@ public:
 int usage()
 {
     std::fputs("usage: kirn_measures_harness [--controls <class>,...] results <file.json>\n"
-               "       kirn_measures_harness [--controls <class>,...] served <file.json> <proposalID>\n",
+               "       kirn_measures_harness [--controls <class>,...] served <file.json> <proposalID>\n"
+               "       kirn_measures_harness proposal-entry <file.json>\n",
         stderr);
     return 2;
 }
@@ -73,6 +78,34 @@ void print(const QString &text)
     std::fputs("\n", stdout);
 }
 
+// The proposal screen's entry without a selected proposal: proposals that name anything but their
+// own copies go, a first proposal is made when none is left; then every proposal is aligned.
+void enterProposalScreen(TMeasuresEngine &engine)
+{
+    Proposals &proposals = *engine.GetProposals();
+    for (qsizetype i = proposals.items.count() - 1; i >= 0; --i) {
+        const QString id = proposals.items.at(i)->id;
+        if (!engine.CheckProposalOnlyContainsProposalMeasures(id))
+            engine.DeleteProposal(id);
+    }
+    if (proposals.items.isEmpty())
+        engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+    QStringList ids;
+    for (const auto &proposal : proposals.items)
+        ids.append(proposal->id);
+    for (const QString &id : ids)
+        engine.EqualizeProposalMeasures(id);
+    engine.UpdateFile();
+}
+
+QString documentsLine(const TIBF_File &file)
+{
+    OrderedJson line = OrderedJson::object();
+    line["measures"] = TextToJson(file.FileMeasures().valueOrDefault());
+    line["proposals"] = TextToJson(file.FileProposals().valueOrDefault());
+    return QString::fromStdString(line.dump());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,7 +119,8 @@ int main(int argc, char **argv)
     }
     const bool results = arguments.size() == 2 && arguments.at(0) == QLatin1String("results");
     const bool served = arguments.size() == 3 && arguments.at(0) == QLatin1String("served");
-    if (!results && !served)
+    const bool proposalEntry = arguments.size() == 2 && arguments.at(0) == QLatin1String("proposal-entry");
+    if (!results && !served && !proposalEntry)
         return usage();
 
     try {
@@ -101,7 +135,12 @@ int main(int argc, char **argv)
             fileID = file->ID();
             TMeasuresEngine engine;
             engine.SetFile(file);
-            if (results) {
+            if (proposalEntry) {
+                for (int round = 0; round < 2; ++round) {
+                    enterProposalScreen(engine);
+                    text += (round ? QStringLiteral("\n") : QString()) + documentsLine(*file);
+                }
+            } else if (results) {
                 file->SetProposalResults(engine.CalculateAllProposalResults());
                 store.ObjectManager()->SaveOrUpdate(file);
                 store.ObjectManager()->Flush();
