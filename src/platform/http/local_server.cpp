@@ -1,0 +1,139 @@
+#include "platform/http/local_server.h"
+
+#include "helpers/error.h"
+#include "helpers/log.h"
+
+#include <httplib.h>
+
+#include <atomic>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace kirn::http {
+
+namespace {
+
+constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
+
+// SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which lets a second server bind
+// the same port silently.
+void reuseAddressOnly(socket_t sock)
+{
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+RouteRequest toRouteRequest(const httplib::Request &request)
+{
+    RouteRequest result;
+    result.method = QByteArray::fromStdString(request.method);
+    // The path as sent, still encoded: the router decodes parameters after splitting segments.
+    const std::string &target = request.target.empty() ? request.path : request.target;
+    const size_t query = target.find('?');
+    result.path = QString::fromUtf8(QByteArray::fromStdString(target.substr(0, query)));
+    for (const auto &[name, value] : request.headers)
+        result.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
+    result.body = QByteArray::fromStdString(request.body);
+    return result;
+}
+
+void fillResponse(const RouteReply &reply, httplib::Response &response)
+{
+    response.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        response.set_header(name.toStdString(), value.toStdString());
+    if (!reply.body.isEmpty() || !reply.contentType.isEmpty())
+        response.set_content(reply.body.toStdString(),
+            reply.contentType.isEmpty() ? "text/plain; charset=UTF-8" : reply.contentType.toStdString());
+}
+
+} // namespace
+
+LocalServer::LocalServer(const Router &router, int port)
+    : m_router(router)
+    , m_port(port)
+{
+}
+
+LocalServer::~LocalServer()
+{
+    Stop();
+}
+
+bool LocalServer::IsAllowedOrigin(const QByteArray &origin)
+{
+    // The report page is a local file: browsers send "null" or "file://" for it.
+    return origin.isEmpty() || origin == "null" || origin == "file://";
+}
+
+bool LocalServer::IsAllowedHost(const QByteArray &host, int port)
+{
+    const QByteArray portText = QByteArray::number(port);
+    return host == "127.0.0.1:" + portText || host == "localhost:" + portText;
+}
+
+void LocalServer::Start()
+{
+    Stop();
+    auto server = std::make_unique<httplib::Server>();
+    server->set_socket_options(reuseAddressOnly);
+    server->set_tcp_nodelay(true);
+    // A stop waits for idle kept-alive connections; the report page reconnects at once.
+    server->set_keep_alive_timeout(0);
+    server->set_payload_max_length(kMaxBodyBytes);
+    // The page's Origin and Host are checked before a body is read.
+    server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        const auto origin = request.headers.find("Origin");
+        const auto host = request.headers.find("Host");
+        if (IsAllowedOrigin(origin == request.headers.end() ? QByteArray() : QByteArray::fromStdString(origin->second))
+            && host != request.headers.end() && IsAllowedHost(QByteArray::fromStdString(host->second), m_boundPort))
+            return httplib::Server::HandlerResponse::Unhandled;
+        Log(ltExcept, QStringLiteral("Report server: request from a foreign page refused"));
+        response.status = 403;
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const Router *router = &m_router;
+    const httplib::Server::Handler answer = [router](const httplib::Request &request, httplib::Response &response) {
+        try {
+            fillResponse(router->dispatch(toRouteRequest(request)), response);
+        } catch (...) {
+            response.status = 500;
+        }
+    };
+    const std::string everyPath = ".*";
+    server->Get(everyPath, answer);
+    server->Post(everyPath, answer);
+    server->Put(everyPath, answer);
+    server->Delete(everyPath, answer);
+    server->Options(everyPath, answer);
+    server->Patch(everyPath, answer);
+    const int port = m_port == 0 ? server->bind_to_any_port("127.0.0.1") : m_port;
+    if (m_port == 0 ? port <= 0 : !server->bind_to_port("127.0.0.1", m_port))
+        throw Error(QStringLiteral("The local port %1 could not be bound.").arg(m_port));
+    m_boundPort = port;
+    m_server = std::move(server);
+    httplib::Server *raw = m_server.get();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    m_worker = std::thread([raw, finished] {
+        raw->listen_after_bind();
+        *finished = true;
+    });
+    // A stop before the worker has started listening would not reach it.
+    while (!raw->is_running() && !*finished)
+        std::this_thread::yield();
+}
+
+void LocalServer::Stop()
+{
+    if (!m_server)
+        return;
+    m_server->stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_server.reset();
+    m_boundPort = 0;
+}
+
+} // namespace kirn::http

@@ -1,0 +1,31 @@
+// The local server of the report page on port 31500 of 127.0.0.1: "/report/*" and "/photos/*".
+#pragma once
+
+#include "platform/http/local_server.h"
+#include "platform/http/router.h"
+#include "webservices/report_server_environment.h"
+
+#include <memory>
+
+namespace kirn {
+
+class TReportRESTServer {
+public:
+    static constexpr int kReportPort = 31500;
+
+    // Nothing listens yet. `port` 0 lets the system choose one (tests).
+    explicit TReportRESTServer(const ReportServerEnvironment &environment, int port = kReportPort);
+    ~TReportRESTServer();
+
+    // Raises kirn::Error when the port cannot be bound.
+    void StartServer();
+    // Closes the listener; the server can be started again.
+    void StopServer();
+    int port() const { return m_server->port(); }
+
+private:
+    http::Router m_router;
+    std::unique_ptr<http::LocalServer> m_server;
+};
+
+} // namespace kirn
