@@ -6,6 +6,7 @@
 #include "model/json/proposals.h"
 #include "orm/kirn_json.h"
 #include "proposal/measures_engine.h"
+#include "webservices/proposal_item_edits.h"
 
 namespace kirn {
 
@@ -42,6 +43,25 @@ Proposal *servedProposal(const TRESTServiceModel &model)
     if (!model.measureEngine || !model.resultProjections)
         return nullptr;
     return model.measureEngine->GetProposal(model.resultProjections->proposalID);
+}
+
+// The served proposal for an edit; none with 400 set without a model (or without the body that
+// `needsBody` asks for).
+Proposal *editedProposal(const ReportServerEnvironment &environment, const http::RouteRequest &request,
+    http::RouteReply &reply, bool needsBody)
+{
+    const TRESTServiceModel *model = served(environment);
+    Proposal *proposal = model ? servedProposal(*model) : nullptr;
+    if (!proposal || (needsBody && !request.hasBody())) {
+        reply.status = 400;
+        return nullptr;
+    }
+    return proposal;
+}
+
+QByteArray newIdText(const QString &id)
+{
+    return QStringLiteral("{ \"id\": \"%1\" }").arg(id).toUtf8();
 }
 
 // The request's body as one record; none (and 400 set) when it cannot be read.
@@ -89,6 +109,15 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             reply.setText(TKIRNJson::ObjectToJsonString(*proposal, TKIRNJsonConverterMethod::cm999999).toUtf8(), kJson);
             http::AddReadCorsHeaders(reply);
         } });
+    routes.push_back({ "PUT", QStringLiteral("/additionalCostItems"), kJson, kJson,
+        [env](const http::RouteRequest &request, http::RouteReply &reply) {
+            reply.contentType = "text/plain; charset=UTF-8";
+            ReportLockHolder hold;
+            Proposal *proposal = editedProposal(env, request, reply, true);
+            const auto body = proposal ? readBody<AdditionalCostItem>(request, reply) : nullptr;
+            if (body)
+                reply.setText(newIdText(AddAdditionalCostItem(*proposal, *body)), kJson);
+        } });
     routes.push_back({ "POST", QStringLiteral("/additionalCostItems"), kJson, {},
         [env](const http::RouteRequest &request, http::RouteReply &reply) {
             reply.contentType = "text/plain; charset=UTF-8";
@@ -111,8 +140,25 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             item->cost = body->cost;
             item->marginPercent = body->marginPercent;
         } });
+    routes.push_back({ "DELETE", QStringLiteral("/additionalCostItems/{id}"), {}, {},
+        [env](const http::RouteRequest &request, http::RouteReply &reply) {
+            reply.contentType = "text/plain; charset=UTF-8";
+            ReportLockHolder hold;
+            Proposal *proposal = editedProposal(env, request, reply, false);
+            if (proposal && !DeleteAdditionalCostItem(*proposal, request.parameter(QStringLiteral("id"))))
+                reply.status = 404;
+        } });
     routes.push_back({ "OPTIONS", QStringLiteral("/ManualIncentive"), {}, {}, preflight });
     routes.push_back({ "OPTIONS", QStringLiteral("/ManualIncentive/{id}"), {}, {}, preflight });
+    routes.push_back({ "PUT", QStringLiteral("/ManualIncentive"), kJson, kJson,
+        [env](const http::RouteRequest &request, http::RouteReply &reply) {
+            reply.contentType = "text/plain; charset=UTF-8";
+            ReportLockHolder hold;
+            Proposal *proposal = editedProposal(env, request, reply, true);
+            const auto body = proposal ? readBody<ManualIncentive>(request, reply) : nullptr;
+            if (body)
+                reply.setText(newIdText(AddManualIncentive(*proposal, *body)), kJson);
+        } });
     routes.push_back({ "POST", QStringLiteral("/ManualIncentive"), kJson, {},
         [env](const http::RouteRequest &request, http::RouteReply &reply) {
             reply.contentType = "text/plain; charset=UTF-8";
@@ -135,6 +181,14 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             incentive->comment = body->comment;
             incentive->amount = body->amount;
             incentive->lockKeyAspects = body->lockKeyAspects;
+        } });
+    routes.push_back({ "DELETE", QStringLiteral("/ManualIncentive/{id}"), {}, {},
+        [env](const http::RouteRequest &request, http::RouteReply &reply) {
+            reply.contentType = "text/plain; charset=UTF-8";
+            ReportLockHolder hold;
+            Proposal *proposal = editedProposal(env, request, reply, false);
+            if (proposal && !DeleteManualIncentive(*proposal, request.parameter(QStringLiteral("id"))))
+                reply.status = 404;
         } });
     routes.push_back({ "OPTIONS", QStringLiteral("/pdf"), {}, {}, preflight });
     routes.push_back({ "OPTIONS", QStringLiteral("/globals"), {}, {},

@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <httplib.h>
 
@@ -227,6 +229,53 @@ TEST_F(ReportRestServerTest, EditsChangeTheServedProposal)
     EXPECT_EQ(proposal->additionalProposalIncentives.at(0)->title, QStringLiteral("Bonus 2"));
     EXPECT_EQ(proposal->additionalProposalIncentives.at(0)->amount, 75.0);
     EXPECT_TRUE(proposal->additionalProposalIncentives.at(0)->lockKeyAspects);
+}
+
+TEST_F(ReportRestServerTest, AddedItemsAreListedAndDeleted)
+{
+    publish();
+    const QRegularExpression idReply(
+        QStringLiteral("^\\{ \"id\": \"(\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\})\" \\}$"));
+    Reply reply = send(port, "PUT", "/report/additionalCostItems",
+        R"({"id":"ignored","title":"Crane","cost":300,"marginPercent":12.5})");
+    ASSERT_EQ(reply.status, 200);
+    const QRegularExpressionMatch cost = idReply.match(QString::fromStdString(reply.body));
+    ASSERT_TRUE(cost.hasMatch()) << reply.body;
+    reply = send(port, "PUT", "/report/ManualIncentive",
+        R"({"title":"Utility bonus","comment":"c","amount":40,"lockKeyAspects":true})");
+    ASSERT_EQ(reply.status, 200);
+    const QRegularExpressionMatch incentive = idReply.match(QString::fromStdString(reply.body));
+    ASSERT_TRUE(incentive.hasMatch()) << reply.body;
+
+    reply = send(port, "GET", "/report/proposal");
+    const std::string costJson
+        = "{\"id\":\"" + cost.captured(1).toStdString() + "\",\"title\":\"Crane\",\"cost\":300.0,\"marginPercent\":12.5}";
+    EXPECT_NE(reply.body.find(costJson), std::string::npos) << reply.body;
+    EXPECT_NE(reply.body.find(incentive.captured(1).toStdString()), std::string::npos) << reply.body;
+
+    const struct {
+        std::string method;
+        std::string path;
+        std::string body;
+        int status;
+    } steps[] = {
+        { "PUT", "/report/additionalCostItems", "", 400 },
+        { "DELETE", "/report/additionalCostItems/C9", "", 404 },
+        { "DELETE", "/report/ManualIncentive/" + QUrl::toPercentEncoding(incentive.captured(1)).toStdString(), "",
+            200 },
+        { "DELETE", "/report/ManualIncentive/" + QUrl::toPercentEncoding(incentive.captured(1)).toStdString(), "",
+            404 },
+        { "DELETE", "/report/additionalCostItems/C1", "", 200 },
+    };
+    for (const auto &step : steps)
+        EXPECT_EQ(send(port, step.method, step.path, step.body, { { "Content-Type", "application/json" } }).status,
+            step.status)
+            << step.method << " " << step.path;
+    const Proposal *proposal = engine.GetProposal(QStringLiteral("{AB12}"));
+    ASSERT_EQ(proposal->additionalCosts.count(), 1);
+    EXPECT_EQ(proposal->additionalCosts.at(0)->id, cost.captured(1));
+    ASSERT_EQ(proposal->additionalProposalIncentives.count(), 1);
+    EXPECT_EQ(proposal->additionalProposalIncentives.at(0)->id, QStringLiteral("I1"));
 }
 
 TEST_F(ReportRestServerTest, RequestWaitsForTheLockAndSeesTheNewModel)
