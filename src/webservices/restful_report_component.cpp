@@ -6,7 +6,6 @@
 #include "model/json/proposals.h"
 #include "orm/kirn_json.h"
 #include "proposal/measures_engine.h"
-#include "webservices/proposal_item_edits.h"
 
 namespace kirn {
 
@@ -36,6 +35,11 @@ QByteArray projectionWithoutSecrets(const ProposalResultProjections &projection)
 const TRESTServiceModel *served(const ReportServerEnvironment &environment)
 {
     return environment.servedModel ? *environment.servedModel : nullptr;
+}
+
+TMeasuresEngine *servedEngine(const ReportServerEnvironment &environment)
+{
+    return served(environment)->measureEngine;
 }
 
 Proposal *servedProposal(const TRESTServiceModel &model)
@@ -115,8 +119,13 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             ReportLockHolder hold;
             Proposal *proposal = editedProposal(env, request, reply, true);
             const auto body = proposal ? readBody<AdditionalCostItem>(request, reply) : nullptr;
-            if (body)
-                reply.setText(newIdText(AddAdditionalCostItem(*proposal, *body)), kJson);
+            if (body) {
+                AdditionalCostItem *item = servedEngine(env)->AddAddtionalProposalItem(proposal->id);
+                item->title = body->title;
+                item->cost = body->cost;
+                item->marginPercent = body->marginPercent;
+                reply.setText(newIdText(item->id), kJson);
+            }
         } });
     routes.push_back({ "POST", QStringLiteral("/additionalCostItems"), kJson, {},
         [env](const http::RouteRequest &request, http::RouteReply &reply) {
@@ -145,8 +154,13 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             reply.contentType = "text/plain; charset=UTF-8";
             ReportLockHolder hold;
             Proposal *proposal = editedProposal(env, request, reply, false);
-            if (proposal && !DeleteAdditionalCostItem(*proposal, request.parameter(QStringLiteral("id"))))
+            if (!proposal)
+                return;
+            const QString id = request.parameter(QStringLiteral("id"));
+            if (!servedEngine(env)->GetAddtionalProposalItem(proposal->id, id))
                 reply.status = 404;
+            else
+                servedEngine(env)->DeleteAddtionalProposalItem(proposal->id, id);
         } });
     routes.push_back({ "OPTIONS", QStringLiteral("/ManualIncentive"), {}, {}, preflight });
     routes.push_back({ "OPTIONS", QStringLiteral("/ManualIncentive/{id}"), {}, {}, preflight });
@@ -156,8 +170,14 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             ReportLockHolder hold;
             Proposal *proposal = editedProposal(env, request, reply, true);
             const auto body = proposal ? readBody<ManualIncentive>(request, reply) : nullptr;
-            if (body)
-                reply.setText(newIdText(AddManualIncentive(*proposal, *body)), kJson);
+            if (body) {
+                ManualIncentive *incentive = servedEngine(env)->AddAdditionalProposalIncentive(proposal->id);
+                incentive->title = body->title;
+                incentive->comment = body->comment;
+                incentive->amount = body->amount;
+                incentive->lockKeyAspects = body->lockKeyAspects;
+                reply.setText(newIdText(incentive->id), kJson);
+            }
         } });
     routes.push_back({ "POST", QStringLiteral("/ManualIncentive"), kJson, {},
         [env](const http::RouteRequest &request, http::RouteReply &reply) {
@@ -187,8 +207,13 @@ std::vector<http::Route> TRestfulReportComponent::Routes(const ReportServerEnvir
             reply.contentType = "text/plain; charset=UTF-8";
             ReportLockHolder hold;
             Proposal *proposal = editedProposal(env, request, reply, false);
-            if (proposal && !DeleteManualIncentive(*proposal, request.parameter(QStringLiteral("id"))))
+            if (!proposal)
+                return;
+            const QString id = request.parameter(QStringLiteral("id"));
+            if (!servedEngine(env)->GetAdditionalProposalIncentive(proposal->id, id))
                 reply.status = 404;
+            else
+                servedEngine(env)->DeleteAdditionalProposalIncentive(proposal->id, id);
         } });
     routes.push_back({ "OPTIONS", QStringLiteral("/pdf"), {}, {}, preflight });
     routes.push_back({ "OPTIONS", QStringLiteral("/globals"), {}, {},
