@@ -183,6 +183,16 @@ public:
     void DeleteAdditionalProposalIncentive(const QString &proposalID, const QString &itemID);
     static std::unique_ptr<ControlTarget> CloneControlTarget(const ControlTarget &controlTarget);
 
+    // ---- Qualification -----------------------------------------------------------------------------
+
+    // True when a transformation of the measure other than "add" shares item and a live area with
+    // one of the proposal's; one line per such transformation. The list is emptied first.
+    bool IsMeasureConcurrentWithProposal(
+        const QString &proposalID, const QString &measureID, QStringList &concurrencies) const;
+    // Not offered any more: each raises Error.
+    static void IsMeasureApplicableForPreCondition(const Measure &theMeasure, const QList<TIBF_AreaItem *> &qualifiedItems);
+    static void IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure &theMeasure, TIBF_AreaItem *testItem);
+
     // ---- View item data: the inventory as the measures change it -----------------------------------
 
     // Rebuilds one collection per unique area of the bound file (areas marked deleted left out)
