@@ -2,6 +2,10 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kirn {
 
 namespace {
@@ -211,10 +215,40 @@ private:
         return false;
     }
 
+    // Steps over the bytes of a string that need no look of their own: ASCII from space on, but
+    // neither the quote nor the backslash. Sixteen at a time where the processor allows; bodies
+    // are mostly such bytes.
+    void skipPlainStringBytes()
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        // A signed comparison: bytes from 0x80 on count as negative, so one test finds both the
+        // control characters and the start of a multi-byte sequence.
+        const __m128i space = _mm_set1_epi8(0x20);
+        while (m_end - m_at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_at));
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                _mm_cmplt_epi8(bytes, space));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask != 0) {
+                m_at += __builtin_ctz(unsigned(mask));
+                return;
+            }
+            m_at += 16;
+        }
+#endif
+        while (m_at != m_end && *m_at >= 0x20 && *m_at < 0x80 && *m_at != '"' && *m_at != '\\')
+            ++m_at;
+    }
+
     bool string()
     {
         ++m_at; // the opening quote
-        while (m_at != m_end) {
+        for (;;) {
+            skipPlainStringBytes();
+            if (m_at == m_end)
+                break;
             const unsigned char c = *m_at;
             if (c == '"') {
                 ++m_at;

@@ -52,6 +52,38 @@ TEST(JsonShapeTest, OneJsonTextWithTheRootKindIsAcceptedAndNothingElse)
         EXPECT_EQ(IsJsonTextOf(c.text, c.opening), c.accepted) << c.text;
 }
 
+// Long strings are stepped over in blocks of bytes: a byte that needs a look of its own is found
+// at every place in a block and in the short rest after the last block.
+TEST(JsonShapeTest, EveryByteOfALongStringIsChecked)
+{
+    const struct {
+        std::string inserted;
+        bool accepted;
+    } cases[] = {
+        { "\\\"", true },
+        { "\\u00e9", true },
+        { "\xC3\xA9", true },
+        { "\xF0\x9F\x98\x80", true },
+        { "\x7F", true },
+        { "\x01", false },
+        { "\t", false },
+        { std::string(1, '\0'), false },
+        { "\x80", false },
+        { "\xC3", false },
+        { "\\q", false },
+        { "\"", false },
+    };
+    for (const auto &c : cases) {
+        for (size_t at = 0; at <= 40; ++at) {
+            std::string value(40, 'a');
+            value.insert(at, c.inserted);
+            EXPECT_EQ(IsJsonTextOf("[\"" + value + "\"]", '['), c.accepted) << c.inserted << " at " << at;
+        }
+    }
+    EXPECT_FALSE(IsJsonTextOf("[\"" + std::string(100, 'a'), '['));
+    EXPECT_TRUE(IsJsonTextOf("{\"" + std::string(100, 'k') + "\":\"" + std::string(33, 'v') + "\"}", '{'));
+}
+
 TEST(JsonShapeTest, DeepNestingIsCheckedWithoutRecursion)
 {
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
