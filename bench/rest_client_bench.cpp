@@ -1,6 +1,8 @@
 // Downloading a file of 200 KB 500 times through TVLXFiles::GetFile against the baseline of the
 // same requests by a bare cpp-httplib client, both to one cpp-httplib server in this process.
-// The client should reach at least half the baseline's speed.
+// The client should reach at least half the baseline's speed. The HTTP layer alone, without the
+// client's check and keeping of the bodies, shows how the time splits.
+#include "platform/http/http_client.h"
 #include "sync/plain_sync_device.h"
 #include "sync/vlx_files.h"
 
@@ -96,6 +98,23 @@ void BM_TVLXFilesGetFile(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kRequests * int64_t(fileServer().body.size()));
 }
 BENCHMARK(BM_TVLXFilesGetFile)->Unit(benchmark::kMillisecond);
+
+void BM_HttpLayerSendOnly(benchmark::State &state)
+{
+    kirn::http::Request request;
+    request.url = QStringLiteral("http://127.0.0.1:%1/vlx/v1/Files/File?accessToken=t&id=F1&enableMultiInstallerMode=false")
+                      .arg(fileServer().port);
+    const kirn::http::ClientSettings settings;
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            const kirn::http::Response response = kirn::http::Send(request, settings);
+            if (response.statusCode != 200 || response.body.size() != qsizetype(fileServer().body.size()))
+                state.SkipWithError("HTTP layer request failed");
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kRequests * int64_t(fileServer().body.size()));
+}
+BENCHMARK(BM_HttpLayerSendOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
