@@ -1,0 +1,127 @@
+#include "app/controls/sub_dialog.h"
+
+#include "app/guarded_call.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kirn {
+
+TSubDialog::TSubDialog(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TSubDialog::~TSubDialog()
+{
+    // The overlay belongs to the opener's view as a widget but to the dialog by lifetime; the view
+    // may already be gone when the dialog is released.
+    delete m_background.data();
+}
+
+void TSubDialog::Present(QWidget *parent)
+{
+    if (m_background || parent == nullptr)
+        return;
+    m_background = new TSubDialogOverlay(this, parent);
+    m_frame = CreateFrame(m_background);
+    if (m_frame)
+        m_frame->setAttribute(Qt::WA_NoMousePropagation);
+    m_background->Arrange();
+    m_background->show();
+    m_background->raise();
+    if (m_frame)
+        m_frame->setFocus();
+}
+
+QWidget *TSubDialog::Background() const
+{
+    return m_background.data();
+}
+
+QSize TSubDialog::FrameSize(const QSize &overlay) const
+{
+    return QSize(qRound(overlay.width() * 0.9), qRound(overlay.height() * 0.9));
+}
+
+void TSubDialog::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_background)
+        m_background->setEnabled(false);
+    if (m_onClose)
+        m_onClose();
+}
+
+void TSubDialog::OverlayTapped()
+{
+    if (m_closed || m_waiting)
+        return;
+    switch (OverlayTap()) {
+    case TOverlayTap::Cancel:
+        DoCancel();
+        break;
+    case TOverlayTap::Done:
+        DoOk();
+        break;
+    case TOverlayTap::Nothing:
+        break;
+    }
+}
+
+TSubDialogOverlay::TSubDialogOverlay(TSubDialog *dialog, QWidget *parent)
+    : QWidget(parent)
+    , m_dialog(dialog)
+{
+    setObjectName(QStringLiteral("background"));
+    parent->installEventFilter(this);
+}
+
+void TSubDialogOverlay::Arrange()
+{
+    if (parentWidget() == nullptr)
+        return;
+    setGeometry(parentWidget()->rect());
+    QWidget *frame = m_dialog->Frame();
+    if (frame == nullptr)
+        return;
+    const QSize size = m_dialog->FrameSize(this->size());
+    frame->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+bool TSubDialogOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        Arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSubDialogOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(TSubDialog::OverlayColor));
+}
+
+void TSubDialogOverlay::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+// A tap is a press and release on the grey area around the frame.
+void TSubDialogOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPoint at = event->position().toPoint();
+    const QWidget *frame = m_dialog->Frame();
+    const bool tapped = m_pressed && rect().contains(at) && (frame == nullptr || !frame->geometry().contains(at));
+    m_pressed = false;
+    if (!tapped)
+        return;
+    GuardedCall(QStringLiteral("TSubDialog.OverlayTap"), [this] { m_dialog->OverlayTapped(); });
+}
+
+} // namespace kirn

@@ -1,0 +1,85 @@
+// The base of every sub-dialog: a half-transparent overlay laid over the opener's view inside the
+// main window, with the dialog's frame centred on it. The opener fills the dialog's input, sets the
+// close handler, calls Present and releases the dialog with deleteLater() once the handler ran.
+#pragma once
+
+#include "app/controls/alpha_color.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kirn {
+
+class TSubDialogOverlay;
+
+class TSubDialog : public QObject {
+    Q_OBJECT
+public:
+    // What a tap on the overlay outside the frame does.
+    enum class TOverlayTap { Cancel, Done, Nothing };
+    using CloseHandler = std::function<void()>;
+
+    static constexpr TAlphaColor OverlayColor = 0x80808080;
+
+    explicit TSubDialog(QObject *parent = nullptr);
+    // Removes the overlay and the frame from the opener's view.
+    ~TSubDialog() override;
+
+    void SetOnClose(CloseHandler handler) { m_onClose = std::move(handler); }
+    // Lays the overlay over parent and builds the frame on it; a dialog is presented once.
+    void Present(QWidget *parent);
+
+    // Done and Cancel; each dialog writes or drops its results and then calls Close.
+    virtual void DoOk() { Close(); }
+    virtual void DoCancel() { Close(); }
+
+    bool IsClosed() const { return m_closed; }
+    QWidget *Background() const;
+    QWidget *Frame() const { return m_frame; }
+
+protected:
+    // The dialog's frame, made with the overlay as its parent.
+    virtual QWidget *CreateFrame(QWidget *overlay) = 0;
+    virtual TOverlayTap OverlayTap() const { return TOverlayTap::Cancel; }
+    // The frame's size over an overlay of the given size: 90 % of it unless a dialog says otherwise.
+    virtual QSize FrameSize(const QSize &overlay) const;
+
+    // Disables the overlay and calls the close handler; only the first call does anything, so a
+    // second tap or a Done racing a Cancel cannot report twice.
+    void Close();
+    // While the dialog waits for the answer to a question, overlay taps do nothing.
+    void SetWaitingForAnswer(bool waiting) { m_waiting = waiting; }
+
+private:
+    friend class TSubDialogOverlay;
+    void OverlayTapped();
+
+    QPointer<TSubDialogOverlay> m_background;
+    QPointer<QWidget> m_frame;
+    CloseHandler m_onClose;
+    bool m_closed = false;
+    bool m_waiting = false;
+};
+
+// The grey layer over the opener's view; it follows the view's size and keeps the frame centred.
+class TSubDialogOverlay : public QWidget {
+    Q_OBJECT
+public:
+    TSubDialogOverlay(TSubDialog *dialog, QWidget *parent);
+    void Arrange();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TSubDialog *m_dialog;
+    bool m_pressed = false;
+};
+
+} // namespace kirn
