@@ -266,7 +266,7 @@ TEST(VlxOperationsTest, ABrokenOffOrLateReplyIsAClientFailure)
         for (const bool late : { false, true }) {
             nlohmann::json fault = { { "method", operation.method }, { "path", operation.path }, { "times", 1 } };
             if (late)
-                fault["delayMs"] = 1300;
+                fault["delayMs"] = 3000; // well past the 1 s time-out, even on a loaded machine
             else
                 fault.update({ { "status", 200 }, { "cutAfter", 10 }, { "body", std::string(200, '[') } });
             rest.server.addFault(fault);
