@@ -78,7 +78,8 @@ QString InitializeLog(const LogSetup &setup)
     debugger->setAccepted(EventType::etTrace, false);
     debugger->setIncludeThreadId(true);
     nameScriptTypes(*debugger);
-    debugger->setEnabled(true);
+    // Unwatched, it stays off rather than format every line only to drop it.
+    debugger->setEnabled(debugger->hasSink());
 
     const QString root = ConfigFile::dataRoot(setup.configLocations);
     const QString folder = root.isEmpty() ? QStringLiteral("KIRN/Logs")

@@ -1,7 +1,9 @@
 #include "helpers/log.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -136,6 +138,34 @@ TEST_F(LogTest, LinesFromEightThreadsStayWhole)
         for (int i = 0; i < kLinesEach; ++i)
             EXPECT_EQ(numbers[i], i); // each thread's lines in its own order
     }
+}
+
+TEST_F(LogTest, LineWrittenRightBeforeTheProgramIsKilledIsWholeInTheFile)
+{
+    const QString documents = m_temp.filePath(QStringLiteral("Documents"));
+    const QString root = m_temp.filePath(QStringLiteral("data"));
+    writeConfig(documents, "[user]\nkirndir=" + root.toUtf8() + "\n");
+    // Long, and with characters of two, three and four bytes: every byte must reach the file.
+    const QString message = QStringLiteral("last words \u00e4\u20ac\U0001F600 ") + QString(20000, QLatin1Char('y'))
+        + QStringLiteral(" end");
+
+    QProcess writer;
+    writer.start(QStringLiteral(KIRN_LOG_LINE_WRITER), {documents, message});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
+
+    QDirIterator logs(root + QStringLiteral("/KIRN/Logs"), {QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_TRUE(logs.hasNext());
+    QFile file(logs.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    ASSERT_TRUE(content.endsWith('\n'));
+    const QString line = QString::fromUtf8(content.chopped(1));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[INFO\\] \\[Thread: \\d+\\] "))
+                    .match(line)
+                    .hasMatch())
+        << line.left(80).toStdString();
+    EXPECT_TRUE(line.endsWith(QLatin1Char(' ') + message));
 }
 
 TEST_F(LogTest, NothingIsWrittenBeforeSetUp)

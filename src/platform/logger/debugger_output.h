@@ -14,6 +14,8 @@ public:
     // Without a sink, lines go to standard error when a debugger is attached or it is a terminal.
     explicit DebuggerOutput(Sink sink = {});
 
+    // False when no debugger or terminal watched at construction: the lines would go nowhere.
+    bool hasSink() const { return bool(m_sink); }
     void writeLine(const QString &line) override;
 
     static bool isDebuggerOrTerminalAttached();

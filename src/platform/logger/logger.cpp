@@ -1,7 +1,6 @@
 #include "platform/logger/logger.h"
 
-#include <QDateTime>
-
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,9 +13,20 @@ int indexOf(EventType type)
     return static_cast<int>(type);
 }
 
-quint64 currentThreadId()
+// The thread's identifier, asked of the kernel once per thread (and again in a forked child, whose
+// one thread has an identifier of its own).
+thread_local QString cachedThreadIdText;
+
+const QString &currentThreadIdText()
 {
-    return static_cast<quint64>(::syscall(SYS_gettid));
+    static const bool forgetsOnFork = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { cachedThreadIdText.clear(); });
+        return true;
+    }();
+    Q_UNUSED(forgetsOnFork);
+    if (cachedThreadIdText.isEmpty())
+        cachedThreadIdText = QString::number(static_cast<quint64>(::syscall(SYS_gettid)));
+    return cachedThreadIdText;
 }
 
 } // namespace
@@ -59,7 +69,7 @@ void Output::setEventTypeName(EventType type, const QString &name)
     m_names[indexOf(type)] = name;
 }
 
-QString Output::eventTypeName(EventType type) const
+const QString &Output::eventTypeName(EventType type) const
 {
     return m_names[indexOf(type)];
 }
@@ -82,20 +92,49 @@ void Logger::removeAllOutputs()
 
 QString Logger::formatLine(const Output &output, EventType type, const QString &message)
 {
-    QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    line += QStringLiteral(" [") + output.eventTypeName(type) + QLatin1Char(']');
-    if (output.includesThreadId())
-        line += QStringLiteral(" [Thread: ") + QString::number(currentThreadId()) + QLatin1Char(']');
-    line += QLatin1Char(' ') + message;
+    char stamp[LocalTimeStamp::kLength];
+    LocalTimeStamp().writeNow(stamp);
+    return composeLine(stamp, output, type, message);
+}
+
+QString Logger::composeLine(const char *stamp, const Output &output, EventType type, const QString &message)
+{
+    const QString &name = output.eventTypeName(type);
+    QString line;
+    line.reserve(LocalTimeStamp::kLength + name.size() + 32 + message.size());
+    line += QLatin1StringView(stamp, LocalTimeStamp::kLength);
+    line += QLatin1StringView(" [");
+    line += name;
+    line += QLatin1Char(']');
+    if (output.includesThreadId()) {
+        line += QLatin1StringView(" [Thread: ");
+        line += currentThreadIdText();
+        line += QLatin1Char(']');
+    }
+    line += QLatin1Char(' ');
+    line += message;
     return line;
 }
 
 void Logger::add(EventType type, const QString &message)
 {
     std::lock_guard lock(m_outputsMutex);
+    char stamp[LocalTimeStamp::kLength];
+    // One stamp for all outputs, taken only when one of them writes; an output that names the type
+    // alike and shows the thread alike gets the line already made.
+    const Output *lineOwner = nullptr;
+    QString line;
     for (const auto &output : m_outputs) {
-        if (output->isEnabled() && output->isAccepted(type))
-            output->writeLine(formatLine(*output, type, message));
+        if (!output->isEnabled() || !output->isAccepted(type))
+            continue;
+        if (!lineOwner)
+            m_stamp.writeNow(stamp);
+        if (!lineOwner || lineOwner->includesThreadId() != output->includesThreadId()
+            || lineOwner->eventTypeName(type) != output->eventTypeName(type)) {
+            line = composeLine(stamp, *output, type, message);
+            lineOwner = output.get();
+        }
+        output->writeLine(line);
     }
 }
 

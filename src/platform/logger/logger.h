@@ -2,6 +2,8 @@
 // lines with a time stamp, the type's name and the writing thread's identifier.
 #pragma once
 
+#include "platform/logger/local_time_stamp.h"
+
 #include <QString>
 
 #include <array>
@@ -42,7 +44,7 @@ public:
     void setAcceptedRange(EventType first, EventType last, bool accepted);
     bool isAccepted(EventType type) const;
     void setEventTypeName(EventType type, const QString &name);
-    QString eventTypeName(EventType type) const;
+    const QString &eventTypeName(EventType type) const;
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
     void setIncludeThreadId(bool include) { m_includeThreadId = include; }
@@ -74,8 +76,11 @@ public:
     static QString formatLine(const Output &output, EventType type, const QString &message);
 
 private:
-    std::mutex m_outputsMutex; // guards m_outputs and serialises every write
+    static QString composeLine(const char *stamp, const Output &output, EventType type, const QString &message);
+
+    std::mutex m_outputsMutex; // guards m_outputs and m_stamp, and serialises every write
     std::vector<std::unique_ptr<Output>> m_outputs;
+    LocalTimeStamp m_stamp;
 };
 
 } // namespace kirn::logger

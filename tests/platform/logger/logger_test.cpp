@@ -1,5 +1,7 @@
 #include "platform/logger/logger.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace kirn::logger {
@@ -30,6 +32,36 @@ TEST(LoggerTest, OutputsTakeOnlyTheTypesTheyAcceptWhenEnabled)
     EXPECT_EQ(all->lines.size(), 2);
     EXPECT_EQ(some->lines.size(), 1);
     EXPECT_TRUE(disabled->lines.isEmpty());
+}
+
+TEST(LoggerTest, EachOutputGetsTheLineInItsOwnNamesAndThreadSetting)
+{
+    Logger logger;
+    const auto add = [&](const char *infoName, bool threadId) {
+        auto *output = static_cast<MemoryOutput *>(logger.addOutput(std::make_unique<MemoryOutput>()));
+        output->setAccepted(EventType::etInfo, true);
+        output->setEventTypeName(EventType::etInfo, QString::fromLatin1(infoName));
+        output->setIncludeThreadId(threadId);
+        output->setEnabled(true);
+        return output;
+    };
+    // Neighbours that differ in one setting each, and two alike.
+    MemoryOutput *outputs[] = {add("INFO", true), add("INFO", true), add("NOTE", true), add("NOTE", false),
+        add("INFO", false)};
+    logger.add(EventType::etInfo, QStringLiteral("hello"));
+
+    const QRegularExpression withThread(QStringLiteral("^[-0-9]{10} [:.0-9]{12} \\[(\\w+)\\] \\[Thread: \\d+\\] hello$"));
+    const QRegularExpression withoutThread(QStringLiteral("^[-0-9]{10} [:.0-9]{12} \\[(\\w+)\\] hello$"));
+    const struct {
+        const char *name;
+        bool threadId;
+    } expected[] = {{"INFO", true}, {"INFO", true}, {"NOTE", true}, {"NOTE", false}, {"INFO", false}};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(outputs[i]->lines.size(), 1);
+        const auto match = (expected[i].threadId ? withThread : withoutThread).match(outputs[i]->lines[0]);
+        ASSERT_TRUE(match.hasMatch()) << i << ": " << outputs[i]->lines[0].toStdString();
+        EXPECT_EQ(match.captured(1), QString::fromLatin1(expected[i].name)) << i;
+    }
 }
 
 TEST(LoggerTest, LineHoldsTimeNameThreadAndMessage)
