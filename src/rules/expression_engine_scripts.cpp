@@ -126,11 +126,41 @@ QString jsonQuoted(const QString &text)
 
 // ---- Script host ----
 
+namespace {
+
+// What scripts reach that is the same for every engine: the libraries without the removed
+// routines, the classes and the constants. Made once; each engine's interpreter starts from a copy
+// and adds the objects of its own run.
+const script::HostTable &sharedScriptHost()
+{
+    static const script::HostTable host = [] {
+        script::Interpreter prototype;
+        for (const char *routine : kRemovedRoutines)
+            prototype.removeFunction(QString::fromLatin1(routine));
+        script::ReflectedClasses &classes = script::ReflectedClasses::instance();
+        TDataAccessor::EnsureScriptMethods();
+        classes.registerClass(prototype, TDataAccessor::staticClassInfo());
+        classes.registerClass(prototype, JSONDynamicUIConfiguration::staticClassInfo());
+        classes.registerClass(prototype, JSONAuditStepStateData::staticClassInfo());
+        classes.registerClass(prototype, TJSONPDFAnnotation::staticClassInfo());
+        for (const NamedConstant &constant : scriptConstants())
+            prototype.addConstant(QString::fromLatin1(constant.name), constant.value);
+        classes.registerClass(prototype, TDataAccessorUtilities::staticClassInfo(), true);
+        prototype.addClass(script::StringList::sharedVeltrinStringListClass());
+        for (const auto &scriptClass : TDataAccessorBulkResult::ScriptClasses())
+            prototype.addClass(scriptClass);
+        return prototype.host();
+    }();
+    return host;
+}
+
+} // namespace
+
 void TExpressionEngine::EnsureScripter()
 {
     if (scripter)
         return;
-    scripter = std::make_unique<script::Interpreter>();
+    scripter = std::make_unique<script::Interpreter>(sharedScriptHost());
     accessor = std::make_unique<TDataAccessor>(this);
     accessor->openAction = TDataAccessorOpenAction();
 
@@ -141,25 +171,11 @@ void TExpressionEngine::EnsureScripter()
     }
     dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
 
-    for (const char *routine : kRemovedRoutines)
-        scripter->removeFunction(QString::fromLatin1(routine));
     script::ReflectedClasses &classes = script::ReflectedClasses::instance();
-    TDataAccessor::EnsureScriptMethods();
-    classes.registerClass(*scripter, TDataAccessor::staticClassInfo());
-    classes.registerClass(*scripter, JSONDynamicUIConfiguration::staticClassInfo());
-    classes.registerClass(*scripter, JSONAuditStepStateData::staticClassInfo());
-    classes.registerClass(*scripter, TJSONPDFAnnotation::staticClassInfo());
     scripter->addObject(QStringLiteral("KIRN"), classes.wrap(accessor.get()));
     scripter->addObject(QStringLiteral("DynamicUIConfiguration"), classes.wrap(dynamicUIConfiguration.get()));
-    for (const NamedConstant &constant : scriptConstants())
-        scripter->addConstant(QString::fromLatin1(constant.name), constant.value);
-
     utilities = TDataAccessorUtilities::FromFile(FFileRef);
-    classes.registerClass(*scripter, TDataAccessorUtilities::staticClassInfo(), true);
     scripter->addObject(QStringLiteral("Utilities"), classes.wrap(utilities.get()));
-    scripter->addClass(script::StringList::sharedVeltrinStringListClass());
-    for (const auto &scriptClass : TDataAccessorBulkResult::ScriptClasses())
-        scripter->addClass(scriptClass);
 
     const auto onError = [this](script::Interpreter &, const QString &msg, int row, int col, bool &showException) {
         DoOnScriptError(msg, row, col, showException);

@@ -64,10 +64,31 @@ bool Routine::isFunction() const
     return m_routine && m_routine->isFunction;
 }
 
-Interpreter::Interpreter()
+namespace {
+
+// The libraries hold no state of their own, so every interpreter starts from one copy of them,
+// made once; a copy shares the names until it publishes or removes one.
+const HostTable &libraryHost()
 {
-    addCoreLibrary(m_host);
-    addSystemLibrary(m_host);
+    static const HostTable host = [] {
+        HostTable libraries;
+        addCoreLibrary(libraries);
+        addSystemLibrary(libraries);
+        return libraries;
+    }();
+    return host;
+}
+
+} // namespace
+
+Interpreter::Interpreter()
+    : m_host(libraryHost())
+{
+}
+
+Interpreter::Interpreter(const HostTable &host)
+    : m_host(host)
+{
 }
 
 Interpreter::~Interpreter() = default;

@@ -53,7 +53,11 @@ using ScriptErrorHandler
 
 class Interpreter {
 public:
+    // Starts with the core and system libraries.
     Interpreter();
+    // Starts with what another interpreter published (its host()): a host that publishes the same
+    // many names for every run builds them once and starts each interpreter from the copy.
+    explicit Interpreter(const HostTable &host);
     ~Interpreter();
     Interpreter(const Interpreter &) = delete;
     Interpreter &operator=(const Interpreter &) = delete;
@@ -70,6 +74,7 @@ public:
 
     // Every name scripts can reach, in lower case.
     QStringList names() const { return m_host.names(); }
+    const HostTable &host() const { return m_host; }
 
     void setLimits(const ExecutionLimits &limits);
     const ExecutionLimits &limits() const { return m_limits; }

@@ -297,6 +297,53 @@ TEST_F(InterpreterTest, RemovedFunctionsAreUndeclared)
     }
 }
 
+TEST(InterpreterHostTest, InterpretersStartedFromOneHostPublishAndRemoveOnTheirOwn)
+{
+    // Interpreters share the libraries and, from a prototype's host, its names; what one of them
+    // publishes or removes afterwards must not reach the others.
+    const auto compiles = [](Interpreter &interpreter, const QString &expression) {
+        interpreter.clear();
+        interpreter.setSource(
+            QStringLiteral("procedure P;\nvar x;\nbegin\n  x := ") + expression + QStringLiteral(";\nend;"));
+        try {
+            interpreter.compile();
+            return true;
+        } catch (const CompileError &) {
+            return false;
+        }
+    };
+    Interpreter prototype;
+    prototype.addConstant(QStringLiteral("Answer"), Value(qint64(42)));
+    EXPECT_TRUE(prototype.removeFunction(QStringLiteral("UpperCase")));
+
+    Interpreter first(prototype.host());
+    Interpreter second(prototype.host());
+    Interpreter fresh;
+    first.addConstant(QStringLiteral("OnlyFirst"), Value(qint64(1)));
+    EXPECT_TRUE(first.removeFunction(QStringLiteral("LowerCase")));
+    EXPECT_TRUE(fresh.removeFunction(QStringLiteral("Trim")));
+
+    const struct {
+        const char *call;
+        bool prototype, first, second, fresh, later;
+    } cases[] = {
+        {"Answer", true, true, true, false, false},
+        {"OnlyFirst", false, true, false, false, false},
+        {"UpperCase('a')", false, false, false, true, true},
+        {"LowerCase('a')", true, false, true, true, true},
+        {"Trim('a')", true, true, true, false, true},
+    };
+    for (const auto &c : cases) {
+        const QString call = QString::fromLatin1(c.call);
+        EXPECT_EQ(compiles(prototype, call), c.prototype) << c.call;
+        EXPECT_EQ(compiles(first, call), c.first) << c.call;
+        EXPECT_EQ(compiles(second, call), c.second) << c.call;
+        EXPECT_EQ(compiles(fresh, call), c.fresh) << c.call;
+        Interpreter later; // made after the others changed: the libraries are whole
+        EXPECT_EQ(compiles(later, call), c.later) << c.call;
+    }
+}
+
 TEST_F(InterpreterTest, HostObjectsChainsAndIndexedProperties)
 {
     auto utilities = std::make_shared<Utilities>();
