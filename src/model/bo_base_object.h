@@ -5,6 +5,7 @@
 
 #include "model/model_services.h"
 #include "model/reflected_object.h"
+#include "platform/mapper/change_mark.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,12 +48,24 @@ public:
     bool IsChanged() const;
     void ResetIsChanged();
 
+    // Tells the store that the object's row may differ from the stored one. Every write to a
+    // stored member calls it: setters, slot setters, reflection's member writes and the handles of
+    // references and lists. Code that writes a member in another way calls it itself.
+    void MarkChanged()
+    {
+        if (m_changeMark)
+            m_changeMark->touch();
+    }
+    // For the store: the mark of the object manager that holds the object (none: not held).
+    void SetChangeMark(mapper::ChangeMark *mark) { m_changeMark = mark; }
+
     // Reflection: the object's class.
     const ClassInfo &GetClassInfo() const override;
     static const ClassInfo &staticClassInfo();
 
 private:
     TDetailViewBOEditorAdapterBase *boEditorAdapter = nullptr;
+    mapper::ChangeMark *m_changeMark = nullptr;
 };
 
 } // namespace kirn

@@ -288,6 +288,22 @@ template <typename... A> Specs specs(A &&...items)
 
 } // namespace declare
 
+namespace detail {
+// What the member lists' setters and handles mark: business objects tell their store of writes.
+template <typename C> void MarkChanged(C &object)
+{
+    if constexpr (std::is_base_of_v<TBOBaseObject, C>)
+        object.MarkChanged();
+}
+template <typename C> TBOBaseObject *MarkedOwner(C *object)
+{
+    if constexpr (std::is_base_of_v<TBOBaseObject, C>)
+        return object;
+    else
+        return nullptr;
+}
+} // namespace detail
+
 // Builds the ClassInfo of class C; used by the description function of each class.
 template <typename C> class ClassBuilder {
 public:
@@ -331,7 +347,10 @@ public:
         access.member
             = [field](const ReflectedObject &o) -> const void * { return &(static_cast<const C &>(o).*field); };
         if (kind == SetterKind::Direct) {
-            access.set = [field](ReflectedObject &o, const Value &v) { static_cast<C &>(o).*field = v.to<T>(); };
+            access.set = [field](ReflectedObject &o, const Value &v) {
+                static_cast<C &>(o).*field = v.to<T>();
+                markChanged(static_cast<C &>(o));
+            };
         } else if (kind != SetterKind::ReadOnly) {
             access.set = [setter](ReflectedObject &o, const Value &v) { (static_cast<C &>(o).*setter)(v.to<T>()); };
         }
@@ -435,6 +454,7 @@ public:
             };
             fieldAccess.set = [field, index](ReflectedObject &o, const Value &v) {
                 (static_cast<C &>(o).*field)[index] = v.to<T>();
+                markChanged(static_cast<C &>(o));
             };
             AttributeList fieldAttributes = columnAttributes<T>(fieldSpecs);
             const FieldInfo *fieldInfo
@@ -448,6 +468,7 @@ public:
             if (kind == SetterKind::Direct) {
                 access.set = [field, index](ReflectedObject &o, const Value &v) {
                     (static_cast<C &>(o).*field)[index] = v.to<T>();
+                    markChanged(static_cast<C &>(o));
                 };
             } else if (kind != SetterKind::ReadOnly) {
                 access.set
@@ -513,7 +534,10 @@ private:
         append(attributes, std::move(specs.attributes));
         FieldInfo::Access access;
         access.get = [field](const ReflectedObject &o) { return Value::of(static_cast<const C &>(o).*field); };
-        access.set = [field](ReflectedObject &o, const Value &v) { static_cast<C &>(o).*field = v.to<T>(); };
+        access.set = [field](ReflectedObject &o, const Value &v) {
+            static_cast<C &>(o).*field = v.to<T>();
+            markChanged(static_cast<C &>(o));
+        };
         return addField(member, TypeOf<T>(), std::move(attributes), std::move(access));
     }
 
@@ -565,6 +589,9 @@ private:
                             .arg(object->GetClassInfo().name(), T::staticClassInfo().name()));
         return static_cast<T *>(object);
     }
+
+    // Member writes without setter tell the store as the setters do.
+    static void markChanged(C &object) { detail::MarkChanged(object); }
 
     static void setReference(ReferenceBase &reference, const Value &v)
     {
@@ -653,11 +680,13 @@ private:
         const bool changed = !(Member == value);                                                                       \
         UpdateAdapter(QStringLiteral(#Name), changed);                                                                 \
         Member = value;                                                                                                \
+        ::kirn::detail::MarkChanged(*this);                                                                            \
     }
 #define KIRN_VALUE_SETTER_Plain(Type, Name, Member)                                                                    \
     void Set##Name(const Type &value)                                                                                  \
     {                                                                                                                  \
         Member = value;                                                                                                \
+        ::kirn::detail::MarkChanged(*this);                                                                            \
     }
 #define KIRN_VALUE_SETTER_Direct(Type, Name, Member) KIRN_VALUE_SETTER_Plain(Type, Name, Member)
 #define KIRN_VALUE_SETTER_Ignored(Type, Name, Member)                                                                  \
@@ -706,7 +735,7 @@ public:                                                                         
 
 #define KIRN_DECLARE_REF(Target, Name, Member, Setter, propertyAttributes, memberAttributes)                           \
 private:                                                                                                               \
-    ::kirn::Reference<Target> Member;                                                                                  \
+    ::kirn::Reference<Target> Member { ::kirn::detail::MarkedOwner(this) };                                            \
                                                                                                                        \
 public:                                                                                                                \
     Target *Name() const                                                                                               \
@@ -717,7 +746,7 @@ public:                                                                         
 
 #define KIRN_DECLARE_LIST(Element, Name, Member, propertyAttributes, memberAttributes)                                 \
 private:                                                                                                               \
-    mutable ::kirn::ObjectList<Element> Member;                                                                        \
+    mutable ::kirn::ObjectList<Element> Member { ::kirn::detail::MarkedOwner(this) };                                  \
                                                                                                                        \
 public:                                                                                                                \
     ::kirn::ObjectList<Element> &Name() const                                                                          \
@@ -742,11 +771,13 @@ private:                                                                        
         const bool changed = !(slot == value);                                                                         \
         UpdateAdapter(::kirn::SlotPropertyName(::kirn::SlotFamily::Family, n), changed);                               \
         slot = value;                                                                                                  \
+        ::kirn::detail::MarkChanged(*this);                                                                            \
     }
 #define KIRN_SLOT_SETTER_Plain(Family)                                                                                 \
     void Set##Family(int n, const KIRN_SLOT_TYPE(Family) & value)                                                      \
     {                                                                                                                  \
         F##Family.at(size_t(n - 1)) = value;                                                                           \
+        ::kirn::detail::MarkChanged(*this);                                                                            \
     }
 // Direct slots have no setter of their own; SetX writes the member itself and reports nothing.
 #define KIRN_SLOT_SETTER_Direct(Family) KIRN_SLOT_SETTER_Plain(Family)

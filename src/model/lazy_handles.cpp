@@ -35,6 +35,8 @@ void ReferenceBase::setObject(TBOBaseObject *object)
     m_object = object;
     m_loader = nullptr;
     m_key = QUuid();
+    if (m_owner)
+        m_owner->MarkChanged();
 }
 
 void ReferenceBase::setPending(const QUuid &key, LazyLoader *loader)
@@ -78,12 +80,14 @@ void ObjectListBase::insertObject(qsizetype index, TBOBaseObject *object)
     if (index < 0 || index > m_items.size())
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
     m_items.insert(index, object);
+    markOwner();
 }
 
 void ObjectListBase::removeAt(qsizetype index)
 {
     itemAt(index);
     m_items.removeAt(index);
+    markOwner();
 }
 
 bool ObjectListBase::removeObject(const TBOBaseObject *object)
@@ -91,7 +95,7 @@ bool ObjectListBase::removeObject(const TBOBaseObject *object)
     const qsizetype index = indexOf(object);
     if (index < 0)
         return false;
-    m_items.removeAt(index);
+    removeAt(index);
     return true;
 }
 
@@ -99,6 +103,23 @@ void ObjectListBase::clear()
 {
     m_loader = nullptr;
     m_items.clear();
+    markOwner();
+}
+
+void ObjectListBase::setLoadedItems(const QList<TBOBaseObject *> &items)
+{
+    for (const TBOBaseObject *object : items)
+        checkElement(object);
+    m_loader = nullptr;
+    m_items = items;
+}
+
+void ObjectListBase::markOwner()
+{
+    // The members' own list columns follow from the owner's lists: the store compares them when
+    // it compares the owner.
+    if (m_owner)
+        m_owner->MarkChanged();
 }
 
 void ObjectListBase::setPending(const QUuid &ownerKey, const FieldInfo &listField, LazyLoader *loader)

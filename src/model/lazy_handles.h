@@ -2,7 +2,9 @@
 // is still to be loaded: the key of the referenced entity, or the fact that the list's members
 // have not been read. The object store installs itself as the loader when it fills a member;
 // the first read loads through it. Handles never own the entities they point to: loaded entities
-// belong to the store's object manager.
+// belong to the store's object manager. A handle that knows its owner marks the owner changed
+// (TBOBaseObject::MarkChanged) on every change of what it holds; the store's own calls
+// (setPending, setLoadedItems) mark nothing.
 #pragma once
 
 #include <QList>
@@ -32,8 +34,9 @@ class ReferenceBase {
 public:
     using ClassOf = const ClassInfo &(*)();
 
-    explicit ReferenceBase(ClassOf targetClass)
+    explicit ReferenceBase(ClassOf targetClass, TBOBaseObject *owner = nullptr)
         : m_targetClass(targetClass)
+        , m_owner(owner)
     {
     }
     ReferenceBase(const ReferenceBase &) = delete;
@@ -60,6 +63,7 @@ public:
 
 private:
     ClassOf m_targetClass;
+    TBOBaseObject *m_owner;
     mutable TBOBaseObject *m_object = nullptr;
     mutable LazyLoader *m_loader = nullptr;
     QUuid m_key;
@@ -67,8 +71,8 @@ private:
 
 template <typename T> class Reference : public ReferenceBase {
 public:
-    Reference()
-        : ReferenceBase(&T::staticClassInfo)
+    explicit Reference(TBOBaseObject *owner = nullptr)
+        : ReferenceBase(&T::staticClassInfo, owner)
     {
     }
     T *get() const { return static_cast<T *>(object()); }
@@ -80,8 +84,9 @@ class ObjectListBase {
 public:
     using ClassOf = const ClassInfo &(*)();
 
-    explicit ObjectListBase(ClassOf elementClass)
+    explicit ObjectListBase(ClassOf elementClass, TBOBaseObject *owner = nullptr)
         : m_elementClass(elementClass)
+        , m_owner(owner)
     {
     }
     ObjectListBase(const ObjectListBase &) = delete;
@@ -106,6 +111,9 @@ public:
 
     // For the store: the members are read by `loader` on first access (the list is emptied now).
     void setPending(const QUuid &ownerKey, const FieldInfo &listField, LazyLoader *loader);
+    // For the store: the members as read from it; the list is loaded. Raises for an object of
+    // another class.
+    void setLoadedItems(const QList<TBOBaseObject *> &items);
     bool isLoaded() const { return m_loader == nullptr; }
     // What is still to be loaded (none, null and none when loaded): copying a list unloaded.
     LazyLoader *pendingLoader() const { return m_loader; }
@@ -117,11 +125,13 @@ public:
 protected:
     void ensureLoaded() const;
     void checkElement(const TBOBaseObject *object) const;
+    void markOwner();
 
     mutable QList<TBOBaseObject *> m_items;
 
 private:
     ClassOf m_elementClass;
+    TBOBaseObject *m_owner;
     mutable LazyLoader *m_loader = nullptr;
     const FieldInfo *m_listField = nullptr;
     QUuid m_ownerKey;
@@ -129,8 +139,8 @@ private:
 
 template <typename T> class ObjectList : public ObjectListBase {
 public:
-    ObjectList()
-        : ObjectListBase(&T::staticClassInfo)
+    explicit ObjectList(TBOBaseObject *owner = nullptr)
+        : ObjectListBase(&T::staticClassInfo, owner)
     {
     }
 

@@ -233,10 +233,11 @@ mapper::ListMapping listField(const FieldInfo &field)
         return std::vector<void *>(items.begin(), items.end());
     };
     mapping.setItems = [&field](void *object, const std::vector<void *> &items) {
-        ObjectListBase *list = field.list(reflected(object));
-        list->clear();
+        QList<TBOBaseObject *> members;
+        members.reserve(qsizetype(items.size()));
         for (void *item : items)
-            list->appendObject(static_cast<TBOBaseObject *>(item));
+            members.append(static_cast<TBOBaseObject *>(item));
+        field.list(reflected(object))->setLoadedItems(members);
     };
     mapping.setUnloaded = [&field](void *object, mapper::LazyLoader *loader, const mapper::ListMapping &) {
         const ClassInfo &owner = reflected(object).GetClassInfo();
@@ -289,6 +290,8 @@ mapper::EntityClass entityClassOf(const ClassInfo &classInfo)
         return entity;
     };
     entityClass.destroy = [](void *object) { delete static_cast<TBOBaseObject *>(object); };
+    entityClass.attachMark
+        = [](void *object, mapper::ChangeMark *mark) { static_cast<TBOBaseObject *>(object)->SetChangeMark(mark); };
     return entityClass;
 }
 

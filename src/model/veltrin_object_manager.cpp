@@ -122,8 +122,10 @@ void TVeltrinObjectManager::LoadList(const FieldInfo &listField, const QUuid &ow
     const mapper::ListMapping *list = StoreList(listField);
     if (!list)
         throw Error(QStringLiteral("%1 is not a stored list").arg(listField.name()));
+    QList<TBOBaseObject *> members;
     for (void *item : loadListItems(*list, ownerKey))
-        into.appendObject(ModelObject(item));
+        members.append(ModelObject(item));
+    into.setLoadedItems(members);
 }
 
 } // namespace kirn

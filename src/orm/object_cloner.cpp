@@ -50,24 +50,28 @@ bool isAssociation(const FieldInfo &field)
     return kind == TypeInfo::Kind::Reference || kind == TypeInfo::Kind::Object;
 }
 
-// The reference as it stands: the same object, or the same key still to load.
+// The reference as it stands: the same object, or the same key still to load. A pending copy is
+// the store's kind of write, which marks nothing: the target is marked here.
 void copyRawReference(const FieldInfo &field, TBOBaseObject &source, TBOBaseObject &target)
 {
     ReferenceBase *from = field.reference(source);
     ReferenceBase *to = field.reference(target);
     if (!from || !to)
         return;
-    if (from->isLoaded())
+    if (from->isLoaded()) {
         to->setObject(from->loadedObject());
-    else
+    } else {
         to->setPending(from->pendingKey(), from->pendingLoader());
+        target.MarkChanged();
+    }
 }
 
 // The list as it stands: still to load from the same owner, or holding the source's items.
-void copyRawList(ObjectListBase &from, ObjectListBase &to)
+void copyRawList(ObjectListBase &from, ObjectListBase &to, TBOBaseObject &target)
 {
     if (!from.isLoaded()) {
         to.setPending(from.pendingOwnerKey(), *from.pendingListField(), from.pendingLoader());
+        target.MarkChanged();
         return;
     }
     to.clear();
@@ -144,7 +148,7 @@ void TObjectCloner::intClone(Call &call, TBOBaseObject &source, TBOBaseObject &t
                     to->appendObject(copy);
                 }
             } else {
-                copyRawList(*from, *to);
+                copyRawList(*from, *to, target);
             }
         } else if (isAssociation(*field)) {
             ReferenceBase *from = field->reference(source);
@@ -206,7 +210,7 @@ void TObjectCloner::intCopy(Call &call, TBOBaseObject &source, TBOBaseObject &ta
                 while (to->count() > sourceItems.size())
                     to->removeAt(to->count() - 1);
             } else {
-                copyRawList(*from, *to);
+                copyRawList(*from, *to, target);
             }
         } else if (isAssociation(*field)) {
             ReferenceBase *from = field->reference(source);

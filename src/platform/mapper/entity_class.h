@@ -3,6 +3,7 @@
 // addresses, and the operations below (filled in by the model) read and write their members.
 #pragma once
 
+#include "platform/mapper/change_mark.h"
 #include "platform/mapper/sql_value.h"
 #include "platform/mapper/table_schema.h"
 
@@ -107,6 +108,9 @@ struct EntityClass {
     std::vector<ListMapping> lists;
     std::function<void *()> create;
     std::function<void(void *object)> destroy;
+    // Hands the object the mark its writes set (none: the object leaves the manager). A class
+    // without it cannot report writes: the flush compares its objects' rows every time.
+    std::function<void(void *object, ChangeMark *mark)> attachMark;
 
     // Filled in by the mapping set.
     const EntityClass *parent = nullptr;

@@ -56,10 +56,21 @@ QString describeObject(const EntityClass &entityClass, const QUuid &key)
 
 } // namespace
 
+void ChangeMark::touchFirst()
+{
+    if (!m_manager)
+        return;
+    Lock lock(m_manager->m_mutex);
+    m_manager->touchEntry(static_cast<ObjectManager::Entry &>(*this));
+}
+
 ObjectManager::ObjectManager(Database &database, const MappingSet &mappings)
     : m_database(database)
     , m_mappings(mappings)
 {
+#ifndef NDEBUG
+    m_checkFlush = qEnvironmentVariableIsSet("KIRN_CHECK_FLUSH");
+#endif
 }
 
 ObjectManager::~ObjectManager()
@@ -87,10 +98,67 @@ ObjectManager::Entry &ObjectManager::track(
     entry->key = key;
     entry->state = state;
     entry->order = m_nextOrder++;
+    entry->m_manager = this;
     Entry &result = *entry;
     m_identity.insert(IdentityKey(entityClass.root, key), entry.get());
     m_entries[object] = std::move(entry);
+    if (entityClass.attachMark) {
+        entityClass.attachMark(object, &result);
+        result.reportsWrites = true;
+    }
+    if (state != EntryState::Stored || !result.reportsWrites)
+        touchEntry(result);
     return result;
+}
+
+void ObjectManager::touchEntry(Entry &entry)
+{
+    if (entry.m_touched.exchange(true, std::memory_order_relaxed))
+        return;
+    m_candidates.push_back(&entry);
+}
+
+void ObjectManager::touchObject(const void *object)
+{
+    if (Entry *entry = entryOf(object))
+        touchEntry(*entry);
+}
+
+void ObjectManager::dropCandidates(const QSet<const Entry *> &removed)
+{
+    std::erase_if(m_candidates, [&](const Entry *entry) { return removed.contains(entry); });
+}
+
+void ObjectManager::indexListColumns(Entry &entry, bool add)
+{
+    const EntityClass &entityClass = *entry.entityClass;
+    for (size_t i = 0; i < entityClass.row.size() && i < entry.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
+        if (column.kind != RowColumn::Kind::ListOwner || isNull(entry.row[i]))
+            continue;
+        const std::pair<const ListMapping *, QUuid> owner(column.list, keyFromValue(entry.row[i]));
+        if (add) {
+            m_storedListMembers[owner].insert(&entry);
+            continue;
+        }
+        const auto found = m_storedListMembers.find(owner);
+        if (found == m_storedListMembers.end())
+            continue;
+        found->remove(&entry);
+        if (found->isEmpty())
+            m_storedListMembers.erase(found);
+    }
+}
+
+void ObjectManager::setStoredRow(Entry &entry, std::vector<SqlValue> row)
+{
+    const bool hasListColumns = std::any_of(entry.entityClass->row.begin(), entry.entityClass->row.end(),
+        [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
+    if (hasListColumns)
+        indexListColumns(entry, false);
+    entry.row = std::move(row);
+    if (hasListColumns)
+        indexListColumns(entry, true);
 }
 
 QUuid ObjectManager::keyOf(const void *object) const
@@ -252,7 +320,7 @@ void *ObjectManager::loadRow(const EntityClass &entityClass, const std::vector<S
     entityClass.writeKey(object, key);
     fillObject(object, entityClass, values);
     Entry &entry = track(object, entityClass, key, EntryState::Stored);
-    entry.row.assign(values.begin() + 1, values.end());
+    setStoredRow(entry, std::vector<SqlValue>(values.begin() + 1, values.end()));
     for (const ListMapping *list : entityClass.allLists)
         list->setUnloaded(object, this, *list);
     // Lists that are not lazy come with their owner, one level deep.
@@ -374,7 +442,7 @@ void ObjectManager::refresh(void *object)
     if (rows.empty())
         throw Error(QStringLiteral("%1 is no longer stored").arg(describeObject(entityClass, entry->key)));
     fillObject(object, entityClass, rows.front());
-    entry->row.assign(rows.front().begin() + 1, rows.front().end());
+    setStoredRow(*entry, std::vector<SqlValue>(rows.front().begin() + 1, rows.front().end()));
     for (const ListMapping *list : entityClass.allLists) {
         if (list->lazy)
             list->setUnloaded(object, this, *list);
@@ -456,8 +524,12 @@ void ObjectManager::saveOrUpdateInternal(void *object, QSet<const void *> &proce
     if (processed.contains(object))
         return;
     const EntityClass &entityClass = m_mappings.classOf(object);
-    if (entryOf(object)) {
+    if (const Entry *entry = entryOf(object)) {
         processed.insert(object);
+        // An object unchanged since the last flush reaches nothing new: whatever it reaches was
+        // saved with it then, and a new object met further down marks the one that holds it.
+        if (entry->state == EntryState::Stored && entry->reportsWrites && !entry->isTouched())
+            return;
         cascadeAssociations(object, entityClass, processed);
         return;
     }
@@ -500,8 +572,10 @@ void ObjectManager::cascadeAssociations(void *object, const EntityClass &entityC
                     if (reference->memberName != list->mappedBy)
                         continue;
                     const ReferenceState state = reference->read(item);
-                    if ((state.loaded && !state.object) || (!state.loaded && state.key.isNull()))
+                    if ((state.loaded && !state.object) || (!state.loaded && state.key.isNull())) {
                         reference->setObject(item, object);
+                        touchObject(item);
+                    }
                 }
             }
             saveOrUpdateInternal(item, processed);
@@ -521,19 +595,46 @@ SqlValue ObjectManager::referenceValue(const ReferenceState &state) const
     return keyValue(keyOf(state.object));
 }
 
-ObjectManager::ListAssignments ObjectManager::listAssignments() const
+ObjectManager::ListAssignments ObjectManager::listAssignments(bool candidatesOnly) const
 {
     ListAssignments assignments;
-    for (const auto &[object, entry] : m_entries) {
-        for (const ListMapping *list : entry->entityClass->allLists) {
-            if (!list->mappedBy.isEmpty() || !list->isLoaded(object))
+    auto add = [&](const Entry &entry) {
+        for (const ListMapping *list : entry.entityClass->allLists) {
+            if (!list->mappedBy.isEmpty() || !list->isLoaded(entry.object))
                 continue;
-            assignments.loadedLists.insert({ list, entry->key });
-            for (void *item : list->items(object))
-                assignments.owners.insert({ item, list }, entry->key);
+            assignments.loadedLists.insert({ list, entry.key });
+            for (void *item : list->items(entry.object))
+                assignments.owners.insert({ item, list }, entry.key);
         }
+    };
+    if (candidatesOnly) {
+        for (const Entry *entry : m_candidates)
+            add(*entry);
+    } else {
+        for (const auto &[object, entry] : m_entries)
+            add(*entry);
     }
     return assignments;
+}
+
+void ObjectManager::addListMembersOfCandidates()
+{
+    // The candidates grow while they are walked: a member may own lists of its own.
+    for (size_t i = 0; i < m_candidates.size(); ++i) {
+        const Entry &owner = *m_candidates[i];
+        for (const ListMapping *list : owner.entityClass->allLists) {
+            if (!list->mappedBy.isEmpty() || !list->isLoaded(owner.object))
+                continue;
+            for (void *item : list->items(owner.object))
+                touchObject(item);
+            const auto stored = m_storedListMembers.constFind({ list, owner.key });
+            if (stored == m_storedListMembers.constEnd())
+                continue;
+            const QSet<Entry *> members = stored.value();
+            for (Entry *member : members)
+                touchEntry(*member);
+        }
+    }
 }
 
 std::vector<SqlValue> ObjectManager::currentRow(const Entry &entry, const ListAssignments &assignments) const
@@ -576,7 +677,7 @@ bool ObjectManager::isObjectChanged(const void *object)
         return true;
     const bool hasListColumns = std::any_of(entry->entityClass->row.begin(), entry->entityClass->row.end(),
         [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
-    return currentRow(*entry, hasListColumns ? listAssignments() : ListAssignments {}) != entry->row;
+    return currentRow(*entry, hasListColumns ? listAssignments(true) : ListAssignments {}) != entry->row;
 }
 
 std::vector<ColumnChange> ObjectManager::changedFields(const void *object)
@@ -626,24 +727,18 @@ void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
 void ObjectManager::flush()
 {
     Lock lock(m_mutex);
-    // New objects that managed ones reach are saved with them.
+    // New objects that changed ones reach are saved with them; the candidates grow meanwhile.
     {
-        std::vector<void *> managed;
-        managed.reserve(m_entries.size());
-        for (const auto &[object, entry] : m_entries)
-            managed.push_back(entry->object);
         QSet<const void *> processed;
-        for (void *object : managed)
-            saveOrUpdateInternal(object, processed);
+        for (size_t i = 0; i < m_candidates.size(); ++i)
+            saveOrUpdateInternal(m_candidates[i]->object, processed);
     }
-    std::vector<Entry *> entries;
-    entries.reserve(m_entries.size());
-    for (const auto &[object, entry] : m_entries)
-        entries.push_back(entry.get());
+    addListMembersOfCandidates();
+    std::vector<Entry *> entries = m_candidates;
     // New rows in the order they were saved; then changed ones.
     std::sort(entries.begin(), entries.end(), [](const Entry *a, const Entry *b) { return a->order < b->order; });
 
-    const ListAssignments assignments = listAssignments();
+    const ListAssignments assignments = listAssignments(true);
     std::vector<std::pair<Entry *, std::vector<SqlValue>>> writes;
     for (Entry *entry : entries) {
         std::vector<SqlValue> row = currentRow(*entry, assignments);
@@ -651,19 +746,63 @@ void ObjectManager::flush()
             continue;
         writes.emplace_back(entry, std::move(row));
     }
-    if (writes.empty())
-        return;
-
-    Transaction transaction(m_database);
-    // References among the new rows are checked once all of them are written.
-    m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    for (auto &[entry, row] : writes)
-        writeRow(*entry, row);
-    transaction.commit();
-    for (auto &[entry, row] : writes) {
-        entry->row = std::move(row);
-        entry->state = EntryState::Stored;
+    if (!writes.empty()) {
+        Transaction transaction(m_database);
+        // References among the new rows are checked once all of them are written.
+        m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        for (auto &[entry, row] : writes)
+            writeRow(*entry, row);
+        transaction.commit();
+        for (auto &[entry, row] : writes) {
+            entry->state = EntryState::Stored;
+            setStoredRow(*entry, std::move(row));
+        }
     }
+    // Every candidate's row is the stored one now; objects of classes without marks stay.
+    std::erase_if(m_candidates, [](Entry *entry) {
+        if (!entry->reportsWrites)
+            return false;
+        entry->m_touched.store(false, std::memory_order_relaxed);
+        return true;
+    });
+    if (m_checkFlush) {
+        const QStringList missed = unwrittenChanges();
+        if (!missed.isEmpty())
+            throw Error(QStringLiteral("The flush missed changes: %1").arg(missed.join(QStringLiteral("; "))));
+    }
+}
+
+QStringList ObjectManager::unwrittenChanges()
+{
+    Lock lock(m_mutex);
+    QStringList found;
+    const ListAssignments assignments = listAssignments(false);
+    for (const auto &[object, entry] : m_entries) {
+        const EntityClass &entityClass = *entry->entityClass;
+        const QString name = describeObject(entityClass, entry->key);
+        if (entry->state != EntryState::Stored) {
+            found << name + QStringLiteral(": not written");
+            continue;
+        }
+        const std::vector<SqlValue> row = currentRow(*entry, assignments);
+        for (size_t i = 0; i < row.size(); ++i)
+            if (row[i] != entry->row[i])
+                found << name + QStringLiteral(": ") + entityClass.row[i].column.name;
+        for (const ReferenceMapping *reference : entityClass.allReferences) {
+            const ReferenceState state = reference->read(object);
+            if (state.loaded && state.object && !entryOf(state.object))
+                found << name + QStringLiteral(": reaches an object not held in ") + reference->memberName;
+        }
+        for (const ListMapping *list : entityClass.allLists) {
+            if (!list->isLoaded(object))
+                continue;
+            for (void *item : list->items(object))
+                if (item && !entryOf(item))
+                    found << name + QStringLiteral(": reaches an object not held in ") + list->memberName;
+        }
+    }
+    found.sort();
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -735,14 +874,16 @@ void ObjectManager::removeAll(const std::vector<void *> &objects)
     }
     transaction.commit();
 
-    // Nothing that stays may point at a destroyed object.
+    // Nothing that stays may point at a destroyed object; what pointed at one is written next.
     for (const auto &[other, entry] : m_entries) {
         if (removed.contains(other))
             continue;
         for (const ReferenceMapping *reference : entry->entityClass->allReferences) {
             const ReferenceState state = reference->read(other);
-            if (state.loaded && state.object && removed.contains(state.object))
+            if (state.loaded && state.object && removed.contains(state.object)) {
                 reference->setObject(entry->object, nullptr);
+                touchEntry(*entry);
+            }
         }
         for (const ListMapping *list : entry->entityClass->allLists) {
             if (!list->isLoaded(other))
@@ -756,7 +897,9 @@ void ObjectManager::removeAll(const std::vector<void *> &objects)
             }
         }
     }
+    dropCandidates(QSet<const Entry *>(order.begin(), order.end()));
     for (Entry *entry : order) {
+        indexListColumns(*entry, false);
         void *removedObject = entry->object;
         const EntityClass &entityClass = *entry->entityClass;
         m_identity.remove(IdentityKey(entityClass.root, entry->key));
@@ -771,6 +914,8 @@ void ObjectManager::clear()
     auto entries = std::move(m_entries);
     m_entries.clear();
     m_identity.clear();
+    m_candidates.clear();
+    m_storedListMembers.clear();
     for (auto &[object, entry] : entries)
         entry->entityClass->destroy(entry->object);
 }
@@ -794,8 +939,10 @@ void *ObjectManager::replaceWithManagedInstances(void *object)
         if (!state.loaded || !state.object)
             continue;
         void *managed = managedFor(state.object);
-        if (managed != state.object)
+        if (managed != state.object) {
             reference->setObject(object, managed);
+            touchObject(object);
+        }
     }
     for (const ListMapping *list : entityClass.allLists) {
         if (!list->isLoaded(object))
@@ -807,8 +954,12 @@ void *ObjectManager::replaceWithManagedInstances(void *object)
             changed = changed || managed != item;
             item = managed;
         }
-        if (changed)
+        if (changed) {
             list->setItems(object, items);
+            touchObject(object);
+            for (void *item : items)
+                touchObject(item);
+        }
     }
     return object;
 }

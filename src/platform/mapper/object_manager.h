@@ -3,6 +3,11 @@
 // remembers each object's row as loaded or last written, so that a flush writes exactly the rows
 // that differ from it, all in one transaction. References and lists load on their first read.
 // Every operation holds one mutex, so a second thread can use the manager without corrupting it.
+//
+// A flush costs what changed, not what is loaded: each held object carries a change mark (see
+// EntityClass::attachMark) that its writes set, and the flush builds and compares only the rows
+// of marked and new objects, of the members of marked owners' lists, and of every object whose
+// class has no marks.
 #pragma once
 
 #include "helpers/error.h"
@@ -11,6 +16,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -85,6 +91,13 @@ public:
     // The field columns (not references or list columns) whose current value differs from the row
     // as loaded or last written, in row order; every field for an object without a stored row.
     std::vector<ColumnChange> changedFields(const void *object);
+    // The check of the marks: compares every held object's row with the stored one and lists
+    // each object whose row differs or that reaches an object the manager does not hold ("TIBF_Area
+    // <key>: FName"). Right after a flush the list is empty unless a write was never marked.
+    QStringList unwrittenChanges();
+    // Runs unwrittenChanges after every flush and raises when it finds any; a debug build turns it
+    // on for every manager when the environment sets KIRN_CHECK_FLUSH.
+    void setCheckFlush(bool on) { m_checkFlush = on; }
     // The managed instance of a class (or a class derived from it) and key; none when not held.
     void *managedInstance(const EntityClass &entityClass, const QUuid &key) const;
     // Points the object's loaded references and list members at the managed instances of their
@@ -98,7 +111,8 @@ public:
 
 private:
     enum class EntryState { Insert, Upsert, Stored };
-    struct Entry {
+    struct Entry : ChangeMark {
+        bool reportsWrites = false; // the class hands out marks: unmarked means unchanged
         void *object = nullptr;
         const EntityClass *entityClass = nullptr;
         QUuid key;
@@ -116,13 +130,27 @@ private:
     Entry *entryOf(const void *object) const;
     Entry *identity(const EntityClass &entityClass, const QUuid &key) const;
     Entry &track(void *object, const EntityClass &entityClass, const QUuid &key, EntryState state);
+    friend class ChangeMark;
+    // Adds the entry to the flush's candidates once.
+    void touchEntry(Entry &entry);
+    void touchObject(const void *object);
+    // Forgets removed entries among the candidates.
+    void dropCandidates(const QSet<const Entry *> &removed);
+    // The stored row changes: keeps the index of list columns in step.
+    void setStoredRow(Entry &entry, std::vector<SqlValue> row);
+    void indexListColumns(Entry &entry, bool add);
+    // Adds to the candidates the members of the candidates' own-column lists, both those they
+    // hold now and those the store gave them.
+    void addListMembersOfCandidates();
     QUuid keyOf(const void *object) const;
 
     void saveOrUpdateInternal(void *object, QSet<const void *> &processed);
     void cascadeAssociations(void *object, const EntityClass &entityClass, QSet<const void *> &processed);
     void collectRemovals(void *object, QSet<const void *> &seen, std::vector<Entry *> &order);
 
-    ListAssignments listAssignments() const;
+    // From every held object's loaded lists, or only from those of the flush's candidates: an
+    // object that is not a candidate holds the lists it held at the last flush.
+    ListAssignments listAssignments(bool candidatesOnly) const;
     std::vector<SqlValue> currentRow(const Entry &entry, const ListAssignments &assignments) const;
     SqlValue referenceValue(const ReferenceState &state) const;
 
@@ -151,6 +179,11 @@ private:
     const MappingSet &m_mappings;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<const void *, std::unique_ptr<Entry>> m_entries;
+    // Objects that may differ from their stored row: marked, new, or of classes without marks.
+    std::vector<Entry *> m_candidates;
+    // For each own-column list and owner key, the held objects whose stored row names that owner.
+    QHash<std::pair<const ListMapping *, QUuid>, QSet<Entry *>> m_storedListMembers;
+    bool m_checkFlush = false;
     QHash<IdentityKey, Entry *> m_identity;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     QHash<const EntityClass *, ClassSql> m_classSql;

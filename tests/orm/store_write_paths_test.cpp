@@ -1,0 +1,213 @@
+// Every way of writing a stored object reaches the database file. The flush compares only objects
+// whose writes marked them, so a write path without its mark would lose the edit silently: each
+// case edits a stored object one way, flushes, opens the file again and looks for the edit.
+#include "orm/json_value.h"
+#include "orm/object_cloner.h"
+#include "orm/object_graph_reader.h"
+#include "orm/object_graph_writer.h"
+
+#include "fixtures/qt_print.h"
+#include "fixtures/store_folder.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/model_registration.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kirn {
+namespace {
+
+struct Keys {
+    QUuid anchor;
+    QUuid listedFile; // in the anchor's transfer list
+    QUuid looseFile; // in no list
+    QUuid hall;
+    QUuid yard;
+    QUuid lamp; // in the hall
+    QUuid fan; // in the yard
+};
+
+// An anchor listing one file of two areas with an item each, and a second file in no list.
+Keys buildStore(const StoreFolder &folder)
+{
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    auto *anchor = new TIBF_UserExtension;
+    auto *listed = new TIBF_File;
+    listed->SetFileID(QStringLiteral("F-1"));
+    anchor->TransferFiles().append(listed);
+    auto *loose = new TIBF_File;
+    loose->SetFileID(QStringLiteral("F-2"));
+    auto newArea = [&](const QString &name, const QString &itemName) {
+        auto *area = new TIBF_Area;
+        area->SetName(name);
+        area->Set_File(listed);
+        listed->Areas().append(area);
+        auto *item = new TIBF_AreaItem;
+        item->SetName(itemName);
+        item->SetArea(area);
+        area->AreaItems().append(item);
+        return area;
+    };
+    TIBF_Area *hall = newArea(QStringLiteral("Hall"), QStringLiteral("Lamp"));
+    TIBF_Area *yard = newArea(QStringLiteral("Yard"), QStringLiteral("Fan"));
+    manager.Save(anchor);
+    manager.Save(loose);
+    manager.Flush();
+    return { anchor->ID(), listed->ID(), loose->ID(), hall->ID(), yard->ID(), hall->AreaItems().first()->ID(),
+        yard->AreaItems().first()->ID() };
+}
+
+QList<QUuid> keysOf(const ObjectList<TIBF_File> &files)
+{
+    QList<QUuid> keys;
+    for (const TIBF_File *file : files)
+        keys << file->ID();
+    return keys;
+}
+
+struct WritePath {
+    const char *name;
+    std::function<void(TVeltrinObjectManager &, const Keys &)> edit;
+    std::function<void(TVeltrinObjectManager &, const Keys &)> expectStored;
+};
+
+TEST(StoreWritePathsTest, EveryKindOfWriteIsInTheFileAfterTheFlush)
+{
+    RegisterModelClasses();
+    const std::vector<WritePath> paths = {
+        { "setter",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                m.Find<TIBF_AreaItem>(k.lamp)->SetName(QStringLiteral("Spot"));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Name(), QStringLiteral("Spot"));
+            } },
+        { "slot setter", [](TVeltrinObjectManager &m, const Keys &k) { m.Find<TIBF_AreaItem>(k.lamp)->SetF(3, 7.5); },
+            [](TVeltrinObjectManager &m, const Keys &k) { EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->F(3), 7.5); } },
+        { "slot without setter, written through reflection",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                TIBF_AreaItem *lamp = m.Find<TIBF_AreaItem>(k.lamp);
+                lamp->GetClassInfo().FindProperty(u"B4")->setValue(*lamp, Value::boolean(true));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_TRUE(m.Find<TIBF_AreaItem>(k.lamp)->B(4).valueOr(false));
+            } },
+        { "member written through reflection",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                TIBF_AreaItem *lamp = m.Find<TIBF_AreaItem>(k.lamp);
+                lamp->GetClassInfo().FindField(u"FName")->setValue(*lamp, Value::text(QStringLiteral("Bulb")));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Name(), QStringLiteral("Bulb"));
+            } },
+        { "list add",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().append(m.Find<TIBF_File>(k.looseFile));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(keysOf(m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles()),
+                    QList<QUuid>({ k.listedFile, k.looseFile }));
+            } },
+        { "list remove",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().remove(m.Find<TIBF_File>(k.listedFile));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_TRUE(m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().isEmpty());
+            } },
+        { "list cleared before it was read",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                m.Find<TIBF_File>(k.listedFile);
+                m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().clear();
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_TRUE(m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().isEmpty());
+            } },
+        { "reference",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                m.Find<TIBF_AreaItem>(k.lamp)->SetArea(m.Find<TIBF_Area>(k.yard));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Area()->ID(), k.yard);
+            } },
+        { "object-graph reader",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                std::string text = TVeltrinJsonSerializer().ToJsonUtf8(m.Find<TIBF_AreaItem>(k.lamp));
+                const std::string from = "\"Lamp\"";
+                ASSERT_NE(text.find(from), std::string::npos);
+                text.replace(text.find(from), from.size(), "\"Read lamp\"");
+                TVeltrinJsonDeserializer reader;
+                reader.SetOnFindObject([&m](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
+                    return m.Find(c, QUuid::fromString(id));
+                });
+                ASSERT_TRUE(reader.FromJson(*ParseJson(text), TIBF_AreaItem::staticClassInfo()));
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Name(), QStringLiteral("Read lamp"));
+            } },
+        // Only the reference is copied, and it is copied still unread.
+        { "cloner",
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                TIBF_AreaItem *fan = m.Find<TIBF_AreaItem>(k.fan);
+                TIBF_AreaItem *lamp = m.Find<TIBF_AreaItem>(k.lamp);
+                QStringList exceptions;
+                for (const FieldInfo *field : fan->GetClassInfo().fields())
+                    if (field->name() != QLatin1String("FArea"))
+                        exceptions << field->name().mid(1);
+                ObjectGraph created;
+                TObjectCloner::CopyContent(fan, lamp, &exceptions, created);
+            },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Area()->ID(), k.yard);
+            } },
+    };
+    for (const WritePath &path : paths) {
+        SCOPED_TRACE(path.name);
+        StoreFolder folder;
+        const Keys keys = buildStore(folder);
+        {
+            TLocalDatabase store(folder.setup);
+            path.edit(*store.ObjectManager(), keys);
+            store.ObjectManager()->Flush();
+        }
+        TLocalDatabase reopened(folder.setup);
+        path.expectStored(*reopened.ObjectManager(), keys);
+    }
+}
+
+// The check behind the marks: a write that bypasses them is found by the full comparison, and a
+// manager that checks its flushes refuses to go on.
+TEST(StoreWritePathsTest, TheFlushCheckFindsAnUnmarkedWrite)
+{
+    RegisterModelClasses();
+    StoreFolder folder;
+    const Keys keys = buildStore(folder);
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    manager.setCheckFlush(false);
+    TIBF_AreaItem *lamp = manager.Find<TIBF_AreaItem>(keys.lamp);
+    manager.Flush();
+    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
+
+    // The store's own kind of write marks nothing.
+    lamp->GetClassInfo().FindField(u"FArea")->reference(*lamp)->setPending(keys.yard, &manager);
+    manager.Flush();
+    const QStringList missed = manager.unwrittenChanges();
+    ASSERT_EQ(missed.size(), 1);
+    EXPECT_TRUE(missed.first().startsWith(QStringLiteral("TIBF_AreaItem "))) << missed.first().toStdString();
+    EXPECT_TRUE(missed.first().endsWith(QStringLiteral(": ZAZ_AreaItem_Area_ID"))) << missed.first().toStdString();
+
+    manager.setCheckFlush(true);
+    EXPECT_THROW(manager.Flush(), Error);
+    lamp->MarkChanged();
+    manager.Flush();
+    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
+}
+
+} // namespace
+} // namespace kirn
