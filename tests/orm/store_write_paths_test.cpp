@@ -4,7 +4,6 @@
 #include "orm/json_value.h"
 #include "orm/object_cloner.h"
 #include "orm/object_graph_reader.h"
-#include "orm/object_graph_writer.h"
 
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
@@ -137,15 +136,15 @@ TEST(StoreWritePathsTest, EveryKindOfWriteIsInTheFileAfterTheFlush)
             } },
         { "object-graph reader",
             [](TVeltrinObjectManager &m, const Keys &k) {
-                std::string text = TVeltrinJsonSerializer().ToJsonUtf8(m.Find<TIBF_AreaItem>(k.lamp));
-                const std::string from = "\"Lamp\"";
-                ASSERT_NE(text.find(from), std::string::npos);
-                text.replace(text.find(from), from.size(), "\"Read lamp\"");
+                const QString text
+                    = QStringLiteral(R"({"$typename":"IBF_AreaItem","$id":1,"ID":"%1","Name":"Read lamp"})")
+                          .arg(k.lamp.toString());
                 TVeltrinJsonDeserializer reader;
                 reader.SetOnFindObject([&m](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
                     return m.Find(c, QUuid::fromString(id));
                 });
-                ASSERT_TRUE(reader.FromJson(*ParseJson(text), TIBF_AreaItem::staticClassInfo()));
+                ASSERT_EQ(
+                    reader.FromJson(*ParseJson(text), TIBF_AreaItem::staticClassInfo()), m.Find<TIBF_AreaItem>(k.lamp));
             },
             [](TVeltrinObjectManager &m, const Keys &k) {
                 EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Name(), QStringLiteral("Read lamp"));
