@@ -80,7 +80,12 @@ class TIBF_AreaItem : public TBOBaseObject {
     QStringList GetSExpressions() const override;
     // Deemed savings stand in for the consumption rates (a member the object graph carries).
     const Nullable<bool> &UseDeemedSavings() const { return FUseDeemedSavings; }
-    void SetUseDeemedSavings(const Nullable<bool> &value) { FUseDeemedSavings = value; }
+    // A stored member written without setter: it tells the store itself.
+    void SetUseDeemedSavings(const Nullable<bool> &value)
+    {
+        MarkChanged();
+        FUseDeemedSavings = value;
+    }
     DynamicVisibilitiesPtr GetDynamicVisibilities() const override;
     void SetDynamicVisibilities(const JSONDynamicVisibilities *value) override;
     // Stamps LastModifiedDate with the current UTC time and keeps AreaItemHashID equal to the

@@ -104,6 +104,11 @@ TEST(StoreWritePathsTest, EveryKindOfWriteIsInTheFileAfterTheFlush)
             [](TVeltrinObjectManager &m, const Keys &k) {
                 EXPECT_EQ(m.Find<TIBF_AreaItem>(k.lamp)->Name(), QStringLiteral("Bulb"));
             } },
+        { "member written by the model's own method",
+            [](TVeltrinObjectManager &m, const Keys &k) { m.Find<TIBF_AreaItem>(k.lamp)->SetUseDeemedSavings(true); },
+            [](TVeltrinObjectManager &m, const Keys &k) {
+                EXPECT_TRUE(m.Find<TIBF_AreaItem>(k.lamp)->UseDeemedSavings().valueOr(false));
+            } },
         { "list add",
             [](TVeltrinObjectManager &m, const Keys &k) {
                 m.Find<TIBF_UserExtension>(k.anchor)->TransferFiles().append(m.Find<TIBF_File>(k.looseFile));
