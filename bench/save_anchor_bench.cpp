@@ -1,7 +1,8 @@
 // The commit after one edit: one changed item in a store of 100 files of 200 items, committed
 // through the application object's SaveAnchor (settings row and anchor with everything reachable
-// from it), against one UPDATE of the same row in a transaction on the same database file. The
-// counter rows_written is the number of rows SQLite changed per commit.
+// from it), against one UPDATE of the same row in a transaction on the same database file; and
+// the same for ten changed items of ten files against ten UPDATEs in one transaction. The counter
+// rows_written is the number of rows SQLite changed per commit.
 #include "app/vo_application.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -71,8 +72,13 @@ struct CaseStore {
             anchor->TransferFiles().append(file);
         }
         app->SaveAnchor();
-        item = anchor->TransferFiles().at(0)->Areas().at(0)->AreaItems().at(0);
-        itemKey = mapper::keyText(item->ID());
+        for (int f = 0; f < 10; ++f) {
+            TIBF_AreaItem *changed = anchor->TransferFiles().at(f)->Areas().at(0)->AreaItems().at(f);
+            tenItems.push_back(changed);
+            tenKeys.push_back(mapper::keyText(changed->ID()));
+        }
+        item = tenItems.front();
+        itemKey = tenKeys.front();
     }
     ~CaseStore()
     {
@@ -85,6 +91,8 @@ struct CaseStore {
     std::unique_ptr<TVOApplication> app;
     TIBF_AreaItem *item = nullptr;
     QString itemKey;
+    std::vector<TIBF_AreaItem *> tenItems;
+    QStringList tenKeys;
 };
 
 CaseStore &caseStore()
@@ -134,6 +142,54 @@ void BM_SaveAnchorAfterOneChangedItem(benchmark::State &state)
     state.counters["rows_written"] = double(rows);
 }
 BENCHMARK(BM_SaveAnchorAfterOneChangedItem)->Unit(benchmark::kMicrosecond);
+
+void BM_RawUpdateOfTenItems(benchmark::State &state)
+{
+    CaseStore &cases = caseStore();
+    mapper::Database &database = cases.store->SQLiteAdapter();
+    mapper::Statement update(database, QStringLiteral("UPDATE ZAZ_AREA_ITEM SET F1 = ? WHERE ZAZ_AreaItem_ID = ?"));
+    double value = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        mapper::Transaction transaction(database);
+        rows = 0;
+        value += 1;
+        for (const QString &key : cases.tenKeys) {
+            update.reset();
+            update.bindDouble(1, value);
+            update.bindText(2, key);
+            update.execute();
+            rows += database.changes();
+        }
+        transaction.commit();
+    }
+    state.counters["rows_written"] = rows;
+}
+BENCHMARK(BM_RawUpdateOfTenItems)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAnchorAfterTenChangedItems(benchmark::State &state)
+{
+    CaseStore &cases = caseStore();
+    mapper::Database &database = cases.store->SQLiteAdapter();
+    mapper::Statement totalChanges(database, QStringLiteral("SELECT total_changes()"));
+    auto total = [&] {
+        totalChanges.reset();
+        totalChanges.step();
+        return totalChanges.columnInt64(0);
+    };
+    double value = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        value += 1;
+        for (TIBF_AreaItem *changed : cases.tenItems)
+            changed->SetF(1, value);
+        const qint64 before = total();
+        cases.app->SaveAnchor();
+        rows = total() - before;
+    }
+    state.counters["rows_written"] = double(rows);
+}
+BENCHMARK(BM_SaveAnchorAfterTenChangedItems)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
