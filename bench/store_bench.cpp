@@ -1,7 +1,8 @@
 // Cost of the local store's flush against raw SQLite doing the same writes in the same process:
 // (a) 10,000 new area items with every slot set against prepared inserts of the same rows in one
 // transaction; (b) one changed item in a store of 100 files of 200 items against one UPDATE in a
-// transaction.
+// transaction. And the resident memory that the 20,000 loaded items of that store take, per item,
+// beside the text set in each.
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
@@ -12,7 +13,11 @@
 #include "platform/mapper/statement.h"
 #include "platform/mapper/transaction.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -194,6 +199,48 @@ void BM_ChangeOneItemAndFlush(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChangeOneItemAndFlush)->Unit(benchmark::kMicrosecond);
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The text an item holds in its members, as UTF-16.
+qint64 setTextBytes(const TIBF_AreaItem &item)
+{
+    qint64 bytes = 0;
+    for (const PropertyInfo *property : item.GetClassInfo().properties())
+        if (const QString *text = property->memberOf<QString>(item))
+            bytes += text->size() * qint64(sizeof(QChar));
+    return bytes;
+}
+
+// All items of the store loaded at once, as a session that visited every file holds them.
+void BM_ResidentMemoryOf20000LoadedAreaItems(benchmark::State &state)
+{
+    QUuid fileKey;
+    StoreFile &store = storeOf100Files(fileKey);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const qint64 before = residentBytes();
+        TVeltrinObjectManager manager(store.database);
+        const std::vector<TIBF_AreaItem *> items = manager.FindAll<TIBF_AreaItem>();
+        const qint64 after = residentBytes();
+        qint64 text = 0;
+        for (const TIBF_AreaItem *item : items)
+            text += setTextBytes(*item);
+        const double count = double(items.size());
+        state.counters["items"] = count;
+        state.counters["resident_bytes_per_item"] = double(after - before) / count;
+        state.counters["set_text_bytes_per_item"] = double(text) / count;
+        state.counters["resident_beyond_text_per_item"] = double(after - before - text) / count;
+    }
+}
+BENCHMARK(BM_ResidentMemoryOf20000LoadedAreaItems)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
