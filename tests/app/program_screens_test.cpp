@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/virtual_display.h"
+
 namespace kirn {
 namespace {
 
@@ -33,34 +35,6 @@ int markedPixels(const QImage &image)
             marked += image.pixel(x, y) != corner ? 1 : 0;
     return marked;
 }
-
-// An X server of its own on a free display, gone with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        m_server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
-        m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        m_server.start();
-        if (!m_server.waitForStarted(10000))
-            return;
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) { }
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_name = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    QString name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
 
 QProcessEnvironment environmentOn(const QString &display, const QString &home)
 {

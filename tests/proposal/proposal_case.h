@@ -29,17 +29,17 @@ struct NewItem {
 };
 
 // The recommended item's Base64 object-graph text.
-inline QString NewItemText(const NewItem &spec)
+inline QString NewItemText(const NewItem &wanted)
 {
     TIBF_AreaItem item;
-    item.SetName(QString::fromUtf8(spec.name));
-    item.SetClassIdentifier(QString::fromUtf8(spec.classIdentifier));
-    if (spec.measureID)
-        item.SetMeasureID(QString::fromUtf8(spec.measureID));
-    item.SetEnergyConsumptionRateElectricity(spec.electricity);
-    item.SetEnergyConsumptionRateGas(spec.gas);
-    item.SetUseDeemedSavings(spec.useDeemedSavings);
-    item.SetDeemedSavingElectricity(spec.deemedElectricity);
+    item.SetName(QString::fromUtf8(wanted.name));
+    item.SetClassIdentifier(QString::fromUtf8(wanted.classIdentifier));
+    if (wanted.measureID)
+        item.SetMeasureID(QString::fromUtf8(wanted.measureID));
+    item.SetEnergyConsumptionRateElectricity(wanted.electricity);
+    item.SetEnergyConsumptionRateGas(wanted.gas);
+    item.SetUseDeemedSavings(wanted.useDeemedSavings);
+    item.SetDeemedSavingElectricity(wanted.deemedElectricity);
     return AreaItemToJSONBase64(&item);
 }
 
