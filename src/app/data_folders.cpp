@@ -66,4 +66,16 @@ QString GetCSVFileName(const QString &className)
     return QDir(GetCSVPath()).filePath(className + QStringLiteral(".csv"));
 }
 
+QString PhotoFileForReference(const QString &reference, const QString &photoFolder)
+{
+    QString name = reference;
+    name.remove(QStringLiteral("mobile://"));
+    name.remove(QStringLiteral("portal://"));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || name.contains(QLatin1Char(':'))
+        || QDir::isAbsolutePath(name))
+        return QString();
+    return QDir(photoFolder).filePath(name);
+}
+
 } // namespace kirn

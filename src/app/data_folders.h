@@ -21,4 +21,10 @@ QString GetPhotoPath(const ConfigFileLocations &locations = ConfigFile::defaultL
 // The CSV folder joined with className + ".csv".
 QString GetCSVFileName(const QString &className);
 
+// The file a photo or document reference names: every "mobile://" and then every "portal://" is
+// removed and the rest taken as a file name in the photo folder. Empty when the rest is not a bare
+// file name (empty, "." or "..", a path, a NUL character), so that no reference reaches outside
+// the folder; callers treat it as a missing file. Whether the file exists is the caller's question.
+QString PhotoFileForReference(const QString &reference, const QString &photoFolder = GetPhotoPath());
+
 } // namespace kirn

@@ -55,6 +55,31 @@ TEST(DataFoldersTest, PhotoFolderFollowsTheConfigFile)
     }
 }
 
+TEST(DataFoldersTest, AReferenceNamesABareFileInThePhotoFolderOrNothing)
+{
+    const QString folder = QStringLiteral("/data/KIRN/Photos");
+    const std::pair<const char *, QString> table[] = {
+        { "mobile://0A1B.jpg", folder + QStringLiteral("/0A1B.jpg") },
+        { "portal://site 1.png", folder + QStringLiteral("/site 1.png") },
+        { "plain.jpg", folder + QStringLiteral("/plain.jpg") },
+        // Every prefix goes, wherever it stands.
+        { "mobile://portal://x.jpg", folder + QStringLiteral("/x.jpg") },
+        { "", QString() },
+        { "mobile://", QString() },
+        { "portal://..", QString() },
+        { "mobile://.", QString() },
+        { "mobile://../secret.db", QString() },
+        { "portal://sub/x.jpg", QString() },
+        { "mobile://..\\x.jpg", QString() },
+        { "/etc/passwd", QString() },
+        { "C:x.jpg", QString() },
+    };
+    for (const auto &[reference, expected] : table)
+        EXPECT_EQ(PhotoFileForReference(QString::fromLatin1(reference), folder), expected) << reference;
+    EXPECT_EQ(
+        PhotoFileForReference(QStringLiteral("mobile://a") + QChar(0) + QStringLiteral("b.jpg"), folder), QString());
+}
+
 TEST(NullableDoubleTextTest, ConvertsWithThePointOnly)
 {
     const std::pair<const char *, Nullable<double>> table[] = {
