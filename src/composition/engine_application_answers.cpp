@@ -2,12 +2,13 @@
 
 #include "app/data_folders.h"
 #include "app/vo_application.h"
+#include "model/ibf_area_item.h"
 #include "model/area_item_class_mapping_helper.h"
 #include "model/vo_settings.h"
 
 namespace kirn {
 
-EngineApplicationAnswers::EngineApplicationAnswers(const TVOApplication &application)
+EngineApplicationAnswers::EngineApplicationAnswers(TVOApplication &application)
     : m_application(application)
 {
 }
@@ -42,6 +43,11 @@ double EngineApplicationAnswers::DefaultLifetimeYears() const
 bool EngineApplicationAnswers::IsControl(const TIBF_AreaItem &item) const
 {
     return m_application.ClassMappingHelper->IsControl(item);
+}
+
+void EngineApplicationAnswers::UpdateHash(TIBF_AreaItem &item) const
+{
+    m_application.UpdateHash(&item, true, false);
 }
 
 TMeasures *EngineApplicationAnswers::ProgramMeasures(const QUuid &programID) const

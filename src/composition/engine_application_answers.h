@@ -1,6 +1,6 @@
 // The application object's answers to the measures engine: the signed-in user and profile, the
-// default lifetime, whether an item is a control, the programs' installed libraries and the
-// photo folder.
+// default lifetime, whether an item is a control, the hash of a recommended item, the programs'
+// installed libraries and the photo folder.
 #pragma once
 
 #include "proposal/engine_application.h"
@@ -11,7 +11,7 @@ class TVOApplication;
 
 class EngineApplicationAnswers : public EngineApplication {
 public:
-    explicit EngineApplicationAnswers(const TVOApplication &application);
+    explicit EngineApplicationAnswers(TVOApplication &application);
 
     QString UserID() const override;
     QString UserName() const override;
@@ -19,11 +19,12 @@ public:
     QString GetPhotoPath() const override;
     double DefaultLifetimeYears() const override;
     bool IsControl(const TIBF_AreaItem &item) const override;
+    void UpdateHash(TIBF_AreaItem &item) const override;
     TMeasures *ProgramMeasures(const QUuid &programID) const override;
     const TFundingSources *ProgramFundingSources(const QUuid &programID) const override;
 
 private:
-    const TVOApplication &m_application;
+    TVOApplication &m_application;
 };
 
 } // namespace kirn

@@ -1,6 +1,7 @@
 #include "proposal/engine_application.h"
 
 #include "app/data_folders.h"
+#include "model/ibf_area_item.h"
 
 namespace kirn {
 
@@ -13,6 +14,11 @@ const EngineApplication *installed = nullptr;
 QString EngineApplication::GetPhotoPath() const
 {
     return kirn::GetPhotoPath();
+}
+
+void EngineApplication::UpdateHash(TIBF_AreaItem &item) const
+{
+    item.OnSaving();
 }
 
 const EngineApplication &GEngineApplication()

@@ -28,6 +28,9 @@ public:
     virtual double DefaultLifetimeYears() const { return 5.0; }
     // Whether the item's class mapping marks it as a control.
     virtual bool IsControl(const TIBF_AreaItem &) const { return false; }
+    // Gives a recommended item of no area its hash and stamps as saving it would; the default
+    // runs the item's own save hook.
+    virtual void UpdateHash(TIBF_AreaItem &item) const;
     // The installed measure library and funding-source library of a program; none when the
     // program has none. Owned by the application until the programs are installed again.
     virtual TMeasures *ProgramMeasures(const QUuid &) const { return nullptr; }

@@ -7,6 +7,7 @@
 #include "model/json/measures.h"
 #include "model/json/proposals.h"
 #include "model/json/stage_models.h"
+#include "proposal/items_and_options.h"
 #include "proposal/unique_view_items.h"
 #include "proposal/view_item_data.h"
 
@@ -190,8 +191,10 @@ public:
     bool IsMeasureConcurrentWithProposal(
         const QString &proposalID, const QString &measureID, QStringList &concurrencies) const;
     // Not offered any more: each raises Error.
-    static void IsMeasureApplicableForPreCondition(const Measure &theMeasure, const QList<TIBF_AreaItem *> &qualifiedItems);
-    static void IsMeasureApplicableForPreConditionAndSpecificAreaItem(const Measure &theMeasure, TIBF_AreaItem *testItem);
+    static void IsMeasureApplicableForPreCondition(
+        const Measure &theMeasure, const QList<TIBF_AreaItem *> &qualifiedItems);
+    static void IsMeasureApplicableForPreConditionAndSpecificAreaItem(
+        const Measure &theMeasure, TIBF_AreaItem *testItem);
 
     // ---- View item data: the inventory as the measures change it -----------------------------------
 
@@ -236,6 +239,16 @@ public:
     // An untouched entry for the whole file's items of that hash; none when the file has none.
     std::unique_ptr<TProposalViewItemData> FindOriginalItem(const QString &hash) const;
 
+    // ---- Items and replacement options ----------------------------------------------------------
+
+    // The area's existing items (visible ones of the class, any class for an empty one) with the
+    // options of the collector measures, or of the proposal's measures; then the items they add.
+    // An area that is missing or hidden gives an empty list.
+    std::unique_ptr<TAreaItemsAndOptions> CollectItemsAndReplacementOptionsForArea(const QString &areaID,
+        bool useProposalMeasures, const QString &proposalID, const QString &classIdentifier) const;
+    // The display rows; they point into the list, which must outlive them.
+    TFlattenedAreaItemsAndOptionsList FlattenItemsAndReplacementOptionsForArea(const TAreaItemsAndOptions &aio) const;
+
     // ---- Cost and savings projection --------------------------------------------------------------
 
     // Projects the current view item data with the proposal's costs and incentives. The result is
@@ -263,7 +276,8 @@ private:
     // The first measure the proposal names that copies that collector.
     Measure *proposalCopyOf(const Proposal &proposal, const QString &collectorID) const;
     void alignCopy(Measure &copy, const Measure &collector);
-    void alignTransformation(Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction);
+    void alignTransformation(
+        Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction);
 
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
