@@ -8,6 +8,7 @@
 #include "app/data_folders.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
+#include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_helper.h"
 #include "model/area_item_class_mappings.h"
@@ -22,7 +23,6 @@
 #include "model/vo_settings.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 namespace kirn {
@@ -173,21 +173,19 @@ QString TVOApplication::GetUserFullname() const
     return settings ? settings->FullName().valueOrDefault() : QString();
 }
 
-void TVOApplication::SendSignableDocumentReceived()
+bool TVOApplication::SendSignableDocumentReceived()
 {
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        DoOnSignableDocumentReceived();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application, [this] { DoOnSignableDocumentReceived(); }, Qt::BlockingQueuedConnection);
+    const QCoreApplication *application = QCoreApplication::instance();
+    // A blocking wait for the main thread from elsewhere could never end while the main thread
+    // itself waits for the caller (a stop of the report server).
+    if (application && QThread::currentThread() != application->thread())
+        throw Error(QStringLiteral("A signable document can only be delivered on the main thread."));
+    return DoOnSignableDocumentReceived();
 }
 
-void TVOApplication::DoOnSignableDocumentReceived()
+bool TVOApplication::DoOnSignableDocumentReceived()
 {
-    if (FOnSignableDocumentReceived)
-        FOnSignableDocumentReceived(this);
+    return !FOnSignableDocumentReceived || FOnSignableDocumentReceived(this);
 }
 
 } // namespace kirn

@@ -177,11 +177,14 @@ public:
     void SetCatalogIndexLoader(CatalogIndexLoader *loader) { m_catalogIndexLoader = loader; }
     CatalogIndexLoader *GetCatalogIndexLoader() const { return m_catalogIndexLoader; }
 
-    // A signable document arrived at the report server; runs the handler on the main thread and
-    // waits for it.
-    void SendSignableDocumentReceived();
-    void DoOnSignableDocumentReceived();
-    void SetOnSignableDocumentReceived(std::function<void(TVOApplication *)> handler)
+    // A signable document arrived at the report server and is in currentSignableDocument: runs the
+    // handler, on the main thread only (the report server brings its documents there through a
+    // hand-over that its stop can cancel). Whether the screen took the document: false while it
+    // is busy with another; true when no handler is set.
+    bool SendSignableDocumentReceived();
+    bool DoOnSignableDocumentReceived();
+    // The handler answers whether it took the document.
+    void SetOnSignableDocumentReceived(std::function<bool(TVOApplication *)> handler)
     {
         FOnSignableDocumentReceived = std::move(handler);
     }
@@ -268,7 +271,7 @@ private:
     TIBF_Program *FCurrentProgram = nullptr;
     TIBF_File *FcurrentFile = nullptr;
     qint32 FLastStageID = 0;
-    std::function<void(TVOApplication *)> FOnSignableDocumentReceived;
+    std::function<bool(TVOApplication *)> FOnSignableDocumentReceived;
     CatalogIndexLoader *m_catalogIndexLoader = nullptr;
     std::atomic<bool> m_synchronizing { false };
     std::atomic<bool> m_deserializing { false };

@@ -3,5 +3,6 @@
 namespace kirn {
 
 KIRN_DEFINE_JSON_MODEL(TPhotoDTO)
+KIRN_DEFINE_JSON_MODEL(TSignableDocumentDTO)
 
 } // namespace kirn

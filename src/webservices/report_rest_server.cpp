@@ -7,20 +7,28 @@ namespace kirn {
 
 TReportRESTServer::TReportRESTServer(const ReportServerEnvironment &environment, int port)
 {
-    m_router.mount(QStringLiteral("/report"), TRestfulReportComponent::Routes(environment));
-    m_router.mount(QStringLiteral("/photos"), TRestPhotoServices::Routes(environment));
+    ReportServerEnvironment served = environment;
+    served.mainThread = &m_mainThread;
+    m_router.mount(QStringLiteral("/report"), TRestfulReportComponent::Routes(served));
+    m_router.mount(QStringLiteral("/photos"), TRestPhotoServices::Routes(served));
     m_server = std::make_unique<http::LocalServer>(m_router, port);
 }
 
-TReportRESTServer::~TReportRESTServer() = default;
+TReportRESTServer::~TReportRESTServer()
+{
+    StopServer();
+}
 
 void TReportRESTServer::StartServer()
 {
+    m_server->Stop();
+    m_mainThread.Open();
     m_server->Start();
 }
 
 void TReportRESTServer::StopServer()
 {
+    m_mainThread.CancelPending();
     m_server->Stop();
 }
 

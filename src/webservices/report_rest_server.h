@@ -3,6 +3,7 @@
 
 #include "platform/http/local_server.h"
 #include "platform/http/router.h"
+#include "webservices/main_thread_hand_over.h"
 #include "webservices/report_server_environment.h"
 
 #include <memory>
@@ -13,17 +14,20 @@ class TReportRESTServer {
 public:
     static constexpr int kReportPort = 31500;
 
-    // Nothing listens yet. `port` 0 lets the system choose one (tests).
+    // Nothing listens yet. `port` 0 lets the system choose one (tests). Made on the main thread:
+    // the resources hand their work on the file to the thread it is made on.
     explicit TReportRESTServer(const ReportServerEnvironment &environment, int port = kReportPort);
     ~TReportRESTServer();
 
     // Raises kirn::Error when the port cannot be bound.
     void StartServer();
-    // Closes the listener; the server can be started again.
+    // Requests waiting for the main thread answer 503 at once; then the listener closes and the
+    // answers under way end. The server can be started again.
     void StopServer();
     int port() const { return m_server->port(); }
 
 private:
+    MainThreadHandOver m_mainThread;
     http::Router m_router;
     std::unique_ptr<http::LocalServer> m_server;
 };

@@ -96,11 +96,16 @@ void LocalServer::Start()
     });
     const Router *router = &m_router;
     const httplib::Server::Handler answer = [router](const httplib::Request &request, httplib::Response &response) {
+        RouteRequest routed = toRouteRequest(request);
+        const QString line = QString::fromLatin1(routed.method) + QLatin1Char(' ') + routed.path;
         try {
-            fillResponse(router->dispatch(toRouteRequest(request)), response);
+            fillResponse(router->dispatch(std::move(routed)), response);
         } catch (...) {
             response.status = 500;
         }
+        // Bad requests leave a trace; the answers of a working page stay out of the log.
+        if (response.status >= 400)
+            Log(ltExcept, QStringLiteral("Report server: %1 answered %2").arg(line).arg(response.status));
     };
     const std::string everyPath = ".*";
     server->Get(everyPath, answer);
