@@ -14,6 +14,7 @@
 #include "helpers/version_strings.h"
 #include "model/vo_settings.h"
 #include "platform/web/web_process.h"
+#include "webservices/report_rest_server.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,7 +43,8 @@ int main(int argc, char *argv[])
     options.addOption(serverUrl);
     options.parse(QCoreApplication::arguments());
     program.StartupObject().serverUrlOverride = options.value(serverUrl);
-    const kirn::ProgramComposition composition(program);
+    // The report page's local server listens on 127.0.0.1 from here to the end.
+    const kirn::ProgramComposition composition(program, kirn::TReportRESTServer::kReportPort);
     kirn::TViewMain window(program);
     kirn::ShellServices &services = kirn::GetShellServices();
     services.presentHome = [&program] { program.PresentationController().Home(); };

@@ -7,6 +7,7 @@
 #include "composition/application_model_services.h"
 #include "composition/case_measures_engines.h"
 #include "composition/engine_application_answers.h"
+#include "composition/program_report_server.h"
 #include "orm/object_graph_meter.h"
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
@@ -36,7 +37,7 @@ private:
     QMutex m_meterMutex;
 };
 
-ProgramComposition::ProgramComposition(TVOApplication &application)
+ProgramComposition::ProgramComposition(TVOApplication &application, std::optional<int> reportPort)
     : m_caseEngines(std::make_unique<ProgramCaseEngines>())
     , m_engineApplication(std::make_unique<EngineApplicationAnswers>(application))
     , m_modelServices(std::make_unique<ApplicationModelServices>())
@@ -52,10 +53,13 @@ ProgramComposition::ProgramComposition(TVOApplication &application)
     RegisterScreenFrame(TViewEnum::Drawings, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TDrawings(tab, presentation, application);
     });
+    if (reportPort)
+        m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }
 
 ProgramComposition::~ProgramComposition()
 {
+    m_reportServer.reset();
     InstallRulesProgramReports({});
     InstallObjectGraphMeter(nullptr);
     InstallModelServices(nullptr);
