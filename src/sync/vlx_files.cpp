@@ -80,7 +80,7 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
         return ConventionResult(statusCode, errorText);
     if (!response.IsJSONObjectText())
         return false;
-    files.append(response.Content());
+    files.append(response.RawBytes);
     return true;
 }
 

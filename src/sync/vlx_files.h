@@ -6,7 +6,8 @@
 #include "sync/vlx_file_models.h"
 #include "sync/vlx_token.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 namespace kirn {
 
@@ -21,7 +22,7 @@ public:
 
     // Clears both lists, then fills the descriptors.
     bool GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &errorText);
-    // Appends the whole body of the file's JSON object to `files`.
+    // Appends the whole body of the file's JSON object to `files`, as received.
     bool GetFile(const QString &fileID, const QString &fileType, int &statusCode, QString &errorText);
     // Uploads the file when it is marked done or changed; `fileID` returns what the server names
     // it ("ID" of the answer), else the file's own identifier without braces.
@@ -33,7 +34,8 @@ public:
     QString MultiInstallerModeFor(const QString &fileType) const;
 
     JsonArray<TVLXModel_FileDescriptor> fileDescriptors;
-    QStringList files;
+    // The bodies stay UTF-8: the store reads them as JSON bytes, so no text copy is ever made.
+    QList<QByteArray> files;
 
 private:
     bool upload(TIBF_File &file, bool failedBefore, int &statusCode, QString &errorText, QString &fileID);

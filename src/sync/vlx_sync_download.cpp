@@ -394,7 +394,7 @@ TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const 
     return entity;
 }
 
-bool TVLXSyncThread::storeFiles(const QStringList &documents, bool makeCurrent)
+bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCurrent)
 {
     ReloadSettingsAndAnchor();
     const CurrentSelection selection;
@@ -405,7 +405,7 @@ bool TVLXSyncThread::storeFiles(const QStringList &documents, bool makeCurrent)
         reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
             return DoFindObject(objectClass, id);
         });
-        for (const QString &document : documents) {
+        for (const QByteArray &document : documents) {
             const std::optional<JsonValue> json = ParseJson(document);
             if (!json)
                 throw Error(QStringLiteral("A received file is not JSON"));

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     } else {
         kirn::TVLXFiles files(session);
         if (files.GetFile(command.at(1), QString(), status, error))
-            out() << files.files.first() << Qt::endl;
+            out() << QString::fromUtf8(files.files.first()) << Qt::endl;
         else
             result = fail(QStringLiteral("File"), status, error);
     }
