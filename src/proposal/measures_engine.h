@@ -4,9 +4,11 @@
 // an engine between files or threads.
 #pragma once
 
+#include "model/ibf_file.h"
 #include "model/json/measures.h"
 #include "model/json/proposals.h"
 #include "model/json/stage_models.h"
+#include "proposal/file_items_and_options.h"
 #include "proposal/items_and_options.h"
 #include "proposal/unique_view_items.h"
 #include "proposal/view_item_data.h"
@@ -248,6 +250,21 @@ public:
         bool useProposalMeasures, const QString &proposalID, const QString &classIdentifier) const;
     // The display rows; they point into the list, which must outlive them.
     TFlattenedAreaItemsAndOptionsList FlattenItemsAndReplacementOptionsForArea(const TAreaItemsAndOptions &aio) const;
+    // The visible areas' lists merged into case-wide items: an existing item merges with another
+    // of the same hash only when their options pair one to one by item hash and type; each
+    // instance lists its options in the group's order. Raises Error for an added item that has
+    // other than one option.
+    std::unique_ptr<TFileItemsAndOptionsForProposal> CollectItemsAndReplacementOptionsForFile(
+        bool useProposalMeasures, const QString &proposalID, bool deleteExistingOnly) const;
+    // Units of the recommended items over all live occurrences, and those installed (inspected
+    // for a verification file, inspected again for a monitor inspection).
+    void CollectInstallationProgressForFile(bool useProposalMeasures, const QString &proposalID, qint32 &installedCount,
+        qint32 &totalCount, TEnumFileType fileType) const;
+    std::unique_ptr<TFileTransformationItems> CollectTransformationItemsForFile(
+        bool useProposalMeasures, const QString &proposalID) const;
+    // Every occurrence of the transformation behind each case-wide item's first option becomes
+    // used in the proposal.
+    void UseAllFirstOptionsInProposal(const QString &proposalID);
 
     // ---- Cost and savings projection --------------------------------------------------------------
 

@@ -173,7 +173,7 @@ TEST_F(ItemsAndOptionsTest, EachAreaListsItsItemsWithTheirOptionsAndFlattensInto
         EXPECT_EQ(aio->areaID, wanted.areaID);
         ASSERT_EQ(aio->itemsAndOptions.size(), wanted.options.size());
         for (size_t i = 0; i < wanted.options.size(); ++i)
-            EXPECT_EQ(optionsText(*aio->itemsAndOptions[i]), QString::fromUtf8(wanted.options[i])) << i;
+            EXPECT_EQ(optionsText(*aio->itemsAndOptions[i]).toStdString(), wanted.options[i]) << i;
 
         const TFlattenedAreaItemsAndOptionsList rows = c.engine.FlattenItemsAndReplacementOptionsForArea(*aio);
         ASSERT_EQ(rows.size(), wanted.rows.size());
@@ -279,6 +279,15 @@ TEST_F(ItemsAndOptionsTest, InAFlattenedFileAnItemWithoutRecommendationShowsItsN
     // A note that is not the record gives no name.
     fan->SetAdditionalNote(QStringLiteral("just a remark"));
     EXPECT_EQ(rowsOf()[3], std::make_pair(false, QString()));
+}
+
+TEST(FlattenedAddedItemTest, AnAddedItemWithoutItsOptionRaisesInsteadOfReadingPastItsOptions)
+{
+    TestEngineApplication application;
+    TMeasuresEngine engine;
+    TAreaItemsAndOptions aio;
+    aio.itemsAndOptions.push_back(std::make_unique<TAreaItemWithOptions>());
+    EXPECT_THROW(engine.FlattenItemsAndReplacementOptionsForArea(aio), Error);
 }
 
 } // namespace
