@@ -4,6 +4,7 @@
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
 #include "attachments/drawings.h"
+#include "attachments/measures_and_notes.h"
 #include "composition/application_model_services.h"
 #include "composition/case_measures_engines.h"
 #include "composition/engine_application_answers.h"
@@ -53,6 +54,10 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::Drawings, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TDrawings(tab, presentation, application);
     });
+    RegisterScreenFrame(
+        TViewEnum::MeasuresAndNotes, [&application](QWidget *tab, TPresentationController &presentation) {
+            return new TMeasuresAndNotes(tab, presentation, application);
+        });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

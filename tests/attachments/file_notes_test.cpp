@@ -1,0 +1,202 @@
+// The file notes dialog on a real store: stored notes edited in the memo, notes added with the
+// plus glyph or by leaving the memo, pending notes dropped again, Done and Cancel, and a notes
+// column that does not read.
+#include "app/controls/veltrin_button.h"
+#include "attachments/notes_columns.h"
+#include "attachments/notes_fixture.h"
+#include "attachments/sub_controller_file_notes.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+using namespace kirn;
+
+namespace {
+
+class FileNotesTest : public NotesCase {
+protected:
+    FileNotesTest()
+    {
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+
+    // Two stored notes with fixed ids, authors and times.
+    void storeTwoNotes()
+    {
+        TAreaItemNoteHelper helper;
+        helper.FromJson(QString());
+        helper.AddTextNote(QString(), QStringLiteral("gas meter outside"));
+        helper.AddTextNote(QString(), QStringLiteral("attic not reachable"));
+        int n = 0;
+        for (TAreaItemTextNote *note : helper.GetTextNotes()) {
+            ++n;
+            note->id = QStringLiteral("N%1").arg(n);
+            note->userID = QStringLiteral("U-%1").arg(n);
+            note->userName = QStringLiteral("Author %1").arg(n);
+            note->lastChangedDateTime = DateTime::fromParts(2025, 2, n, 9, 0, 0, 125);
+        }
+        file->SetFileNotes(helper.ToJson());
+        app.SaveAnchor();
+    }
+
+    void open()
+    {
+        dialog = std::make_unique<TSubControllerFileNotes>();
+        dialog->dto.title = QStringLiteral("Acme Bakery");
+        dialog->SetOnClose([this] { ++closes; });
+        dialog->Present(&host);
+        QCoreApplication::processEvents();
+    }
+
+    QTableWidget *grid() const { return dialog->View()->sgNotes; }
+    QPlainTextEdit *memo() const { return dialog->View()->Memo1; }
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = grid()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList rows() const
+    {
+        QStringList result;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            result << TSubControllerFileNotes::GlyphOf(grid(), row) + QLatin1Char(' ') + cell(row, 1);
+        return result;
+    }
+    void clickCell(int row, int column)
+    {
+        const QRect rect = grid()->visualRect(grid()->model()->index(row, column));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::qWait(20); // the deferred rebuild
+    }
+    // Types into the memo and leaves it for the grid.
+    void typeAndLeave(const QString &text)
+    {
+        memo()->setFocus();
+        QCoreApplication::processEvents();
+        memo()->setPlainText(text);
+        grid()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QString note(int index, const char *field)
+    {
+        return stored(
+            QStringLiteral("json_extract(FILE_NOTES, '$.textNotes[%1].%2')").arg(index).arg(QLatin1String(field)));
+    }
+
+    std::unique_ptr<TSubControllerFileNotes> dialog;
+    int closes = 0;
+};
+
+TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
+{
+    open();
+    EXPECT_EQ(dialog->View()->lblTitle->text(), QStringLiteral("Notes for Acme Bakery"));
+    EXPECT_EQ(rows(), QStringList({ "1 " }));
+    clickCell(0, 0);
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("New Note"));
+    EXPECT_EQ(rows(), QStringList({ "0 New Note", "1 " }));
+    typeAndLeave(QStringLiteral("boiler in basement"));
+    typeAndLeave(QStringLiteral("boiler in basement, 1998"));
+    EXPECT_EQ(rows(), QStringList({ "0 boiler in basement, 1998", "1 " }));
+    EXPECT_EQ(cell(0, 3), QString());
+    picture(&host, "file_notes_dialog");
+    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.textNotes')")), QStringLiteral("1"));
+    EXPECT_EQ(note(0, "text"), QStringLiteral("boiler in basement, 1998"));
+    EXPECT_EQ(note(0, "hash"), QString());
+    EXPECT_EQ(note(0, "userID"), QStringLiteral("U-7"));
+    EXPECT_EQ(note(0, "userName"), QStringLiteral("Ada Inspector"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(note(0, "id")).hasMatch());
+}
+
+TEST_F(FileNotesTest, LeavingTheMemoTwiceWithoutARowAddsOneNote)
+{
+    storeTwoNotes();
+    open();
+    typeAndLeave(QStringLiteral("roof leaks"));
+    typeAndLeave(QStringLiteral("roof leaks at the chimney"));
+    EXPECT_EQ(
+        rows(), QStringList({ "0 gas meter outside", "0 attic not reachable", "0 roof leaks at the chimney", "1 " }));
+    // Pending notes show no date and are not read-only; stored ones show both.
+    EXPECT_EQ(cell(0, 3), QStringLiteral("X"));
+    EXPECT_EQ(cell(0, 2), QLocale().toString(QDate(2025, 2, 1), QLocale::ShortFormat));
+    EXPECT_EQ(cell(2, 2) + cell(2, 3), QString());
+    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.textNotes')")), QStringLiteral("3"));
+    EXPECT_EQ(note(2, "text"), QStringLiteral("roof leaks at the chimney"));
+}
+
+TEST_F(FileNotesTest, AStoredNoteChangesOnlyItsTextOnDoneAndNothingOnCancel)
+{
+    for (const bool done : { false, true }) {
+        SCOPED_TRACE(done ? "done" : "cancel");
+        storeTwoNotes();
+        const QString before = stored(QStringLiteral("FILE_NOTES"));
+        dialogs.texts.clear();
+        open();
+        clickCell(1, 1);
+        EXPECT_EQ(memo()->toPlainText(), QStringLiteral("attic not reachable"));
+        typeAndLeave(QStringLiteral("attic reachable from the garage"));
+        EXPECT_EQ(cell(1, 1), QStringLiteral("attic reachable from the garage"));
+        // A stored note cannot be deleted here.
+        clickCell(0, 0);
+        EXPECT_EQ(dialogs.texts, QStringList({ "This is note is not be deletable." }));
+        EXPECT_EQ(grid()->rowCount(), 3);
+        QTest::mouseClick(done ? dialog->View()->btnDone : dialog->View()->btnCancel, Qt::LeftButton);
+        if (!done) {
+            EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
+            continue;
+        }
+        EXPECT_EQ(note(1, "text"), QStringLiteral("attic reachable from the garage"));
+        EXPECT_EQ(note(1, "id"), QStringLiteral("N2"));
+        EXPECT_EQ(note(1, "userID"), QStringLiteral("U-2"));
+        EXPECT_EQ(note(1, "userName"), QStringLiteral("Author 2"));
+        EXPECT_EQ(note(1, "lastChangedDateTime"), QStringLiteral("2025-02-02T09:00:00.125Z"));
+        EXPECT_EQ(note(0, "text"), QStringLiteral("gas meter outside"));
+    }
+}
+
+TEST_F(FileNotesTest, APendingNoteCanBeDroppedAgain)
+{
+    storeTwoNotes();
+    const QString before = stored(QStringLiteral("FILE_NOTES"));
+    open();
+    clickCell(2, 0);
+    EXPECT_EQ(grid()->rowCount(), 4);
+    clickCell(2, 0);
+    EXPECT_EQ(memo()->toPlainText(), QString());
+    EXPECT_EQ(rows(), QStringList({ "0 gas meter outside", "0 attic not reachable", "1 " }));
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
+}
+
+TEST_F(FileNotesTest, ANullColumnReadsEmptyAndAnUnreadableOneIsLeftAlone)
+{
+    file->SetFileNotes(QStringLiteral("NULL"));
+    app.SaveAnchor();
+    open();
+    EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
+    EXPECT_EQ(rows(), QStringList({ "1 " }));
+    QTest::mouseClick(dialog->View()->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
+
+    const QString broken = QStringLiteral("{\"textNotes\":[{\"id\":");
+    file->SetFileNotes(broken);
+    app.SaveAnchor();
+    cases.folder.takeLog();
+    closes = 0;
+    open();
+    QTest::qWait(20);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(dialogs.texts, QStringList({ kUnreadableNotesMessage }));
+    EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), broken);
+    EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("Invalid JSON in column FileNotes")));
+}
+
+} // namespace
