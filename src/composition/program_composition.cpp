@@ -5,11 +5,13 @@
 #include "app/vo_application.h"
 #include "attachments/drawings.h"
 #include "attachments/measures_and_notes.h"
+#include "attachments/photo_device.h"
 #include "composition/application_model_services.h"
 #include "composition/case_measures_engines.h"
 #include "composition/engine_application_answers.h"
 #include "composition/program_report_server.h"
 #include "orm/object_graph_meter.h"
+#include "platform/camera/multimedia_camera.h"
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
@@ -58,6 +60,12 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         TViewEnum::MeasuresAndNotes, [&application](QWidget *tab, TPresentationController &presentation) {
             return new TMeasuresAndNotes(tab, presentation, application);
         });
+    RegisterScreenFrame(TViewEnum::PhotoDevice, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TPhotoDevice(tab, presentation, application);
+    });
+    RegisterScreenFrame(TViewEnum::NotePhoto,
+        [](QWidget *tab, TPresentationController &presentation) { return new TNotePhoto(tab, presentation); });
+    camera::InstallCameraFactory([] { return std::make_unique<camera::MultimediaCamera>(); });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }
@@ -65,6 +73,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
 ProgramComposition::~ProgramComposition()
 {
     m_reportServer.reset();
+    camera::InstallCameraFactory({});
     InstallRulesProgramReports({});
     InstallObjectGraphMeter(nullptr);
     InstallModelServices(nullptr);

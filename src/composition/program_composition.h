@@ -3,8 +3,8 @@
 // installs them all for the running program and removes them again when it ends: the rules' and
 // the measures engine's parts of the case engines, the application's answers to the measures
 // engine, the rules' measures-engine factory, the model's services (value lists, messages) and
-// the object-graph reader's timing over the performance meter; and, when asked, the report page's
-// local server.
+// the object-graph reader's timing over the performance meter, the screens it registers and the
+// device camera the photo screens and dialogs use; and, when asked, the report page's local server.
 #pragma once
 
 #include <memory>
