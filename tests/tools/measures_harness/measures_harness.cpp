@@ -7,10 +7,22 @@
 //       the text the report page is served for that proposal;
 //   kirn_measures_harness proposal-entry <file.json>
 //       two rounds of the proposal screen's entry and its calculation's alignment, each printing
-//       {"measures":{…},"proposals":{…}} on one line.
-// Items of the named classes count as controls (the file carries no class mappings).
+//       {"measures":{…},"proposals":{…}} on one line;
+//   kirn_measures_harness [--mapped <class>,…] file-options <file.json> [proposalID]
+//       the file's case-wide items and replacement options, of the proposal's measures or (without
+//       an ID) of the collector measures: [{"hash","group":[{"transformationID","itemType"}],
+//       "instances":[{"areaID","entries":[{"transformationID","count"}]}],"totals":[…]}], a total
+//       per option being its count times area copies over the instances;
+//   kirn_measures_harness file-progress <file.json>
+//       the installation progress of the collector measures for the file's type:
+//       {"installedCount":…,"totalCount":…}.
+// Items of the classes named by --controls count as controls (the file carries no class mappings);
+// the classes named by --mapped get a mapping without columns, so that their recommended items
+// hash their class identifier and name.
+#include "fixtures/class_mapping_definitions.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
+#include "model/area_item_class_mappings.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
@@ -41,7 +53,9 @@ int usage()
 {
     std::fputs("usage: kirn_measures_harness [--controls <class>,...] results <file.json>\n"
                "       kirn_measures_harness [--controls <class>,...] served <file.json> <proposalID>\n"
-               "       kirn_measures_harness proposal-entry <file.json>\n",
+               "       kirn_measures_harness proposal-entry <file.json>\n"
+               "       kirn_measures_harness [--mapped <class>,...] file-options <file.json> [proposalID]\n"
+               "       kirn_measures_harness file-progress <file.json>\n",
         stderr);
     return 2;
 }
@@ -89,7 +103,7 @@ void enterProposalScreen(TMeasuresEngine &engine)
             engine.DeleteProposal(id);
     }
     if (proposals.items.isEmpty())
-        engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+        engine.UseAllFirstOptionsInProposal(engine.AddProposal(QStringLiteral("Proposal 1"), QString()));
     QStringList ids;
     for (const auto &proposal : proposals.items)
         ids.append(proposal->id);
@@ -106,6 +120,69 @@ QString documentsLine(const TIBF_File &file)
     return QString::fromStdString(line.dump());
 }
 
+// Mappings without columns for the classes, so that their items hash class identifier and name.
+void storeMappings(TLocalDatabase &store, const QStringList &classes)
+{
+    if (classes.isEmpty())
+        return;
+    std::vector<QByteArray> names;
+    for (const QString &name : classes)
+        names.push_back(name.toUtf8());
+    std::vector<ClassMappingDefinition> mappings;
+    for (const QByteArray &name : names)
+        mappings.emplace_back(name.constData(), QStringLiteral("ZAZ_AreaItem"));
+    StoreMappingModule(*store.ObjectManager(), QStringLiteral("Harness"), mappings);
+    RebuildClassMappings(*store.ObjectManager());
+}
+
+const char *itemTypeText(TProposalViewItemType type)
+{
+    switch (type) {
+    case TProposalViewItemType::exchanged:
+        return "exchanged";
+    case TProposalViewItemType::associated:
+        return "associated";
+    case TProposalViewItemType::added:
+        return "added";
+    default:
+        return "other";
+    }
+}
+
+QString fileOptionsText(const TFileItemsAndOptionsForProposal &file)
+{
+    OrderedJson items = OrderedJson::array();
+    for (const auto &item : file.itemsAndOptions) {
+        OrderedJson group = OrderedJson::array();
+        OrderedJson totals = OrderedJson::array();
+        for (size_t i = 0; i < item->similarityGroup->items.size(); ++i) {
+            const auto &entry = *item->similarityGroup->items[i];
+            group.push_back({ { "transformationID", entry.transformationID.toStdString() },
+                { "itemType", itemTypeText(entry.itemType) } });
+            totals.push_back(item->GetTotalInstanceCount(qsizetype(i), false));
+        }
+        OrderedJson instances = OrderedJson::array();
+        for (const auto &instance : item->similarityInstances) {
+            OrderedJson entries = OrderedJson::array();
+            for (const auto &entry : instance->items)
+                entries.push_back(
+                    { { "transformationID", entry->transformationID.toStdString() }, { "count", entry->count } });
+            instances.push_back({ { "areaID", instance->areaID.toStdString() }, { "entries", entries } });
+        }
+        items.push_back({ { "hash", item->areaItemHash.toStdString() }, { "group", group }, { "instances", instances },
+            { "totals", totals } });
+    }
+    return QString::fromStdString(items.dump());
+}
+
+QString fileProgressText(const TMeasuresEngine &engine, const TIBF_File &file)
+{
+    qint32 installed = 0;
+    qint32 total = 0;
+    engine.CollectInstallationProgressForFile(false, QString(), installed, total, file.FileType());
+    return QString::fromStdString(OrderedJson { { "installedCount", installed }, { "totalCount", total } }.dump());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,14 +190,20 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     HarnessApplication answers;
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--controls")) {
-        answers.controlClasses = arguments.at(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList mappedClasses;
+    while (arguments.size() >= 2
+        && (arguments.first() == QLatin1String("--controls") || arguments.first() == QLatin1String("--mapped"))) {
+        const QStringList classes = arguments.at(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        (arguments.first() == QLatin1String("--controls") ? answers.controlClasses : mappedClasses) = classes;
         arguments = arguments.mid(2);
     }
     const bool results = arguments.size() == 2 && arguments.at(0) == QLatin1String("results");
     const bool served = arguments.size() == 3 && arguments.at(0) == QLatin1String("served");
     const bool proposalEntry = arguments.size() == 2 && arguments.at(0) == QLatin1String("proposal-entry");
-    if (!results && !served && !proposalEntry)
+    const bool fileOptions
+        = (arguments.size() == 2 || arguments.size() == 3) && arguments.at(0) == QLatin1String("file-options");
+    const bool fileProgress = arguments.size() == 2 && arguments.at(0) == QLatin1String("file-progress");
+    if (!results && !served && !proposalEntry && !fileOptions && !fileProgress)
         return usage();
 
     try {
@@ -131,11 +214,18 @@ int main(int argc, char **argv)
         QString text;
         {
             TLocalDatabase store(folder.setup);
+            storeMappings(store, mappedClasses);
             TIBF_File *file = readFile(store, arguments.at(1));
             fileID = file->ID();
             TMeasuresEngine engine;
             engine.SetFile(file);
-            if (proposalEntry) {
+            if (fileOptions) {
+                const QString proposalID = arguments.value(2);
+                text = fileOptionsText(
+                    *engine.CollectItemsAndReplacementOptionsForFile(!proposalID.isEmpty(), proposalID, true));
+            } else if (fileProgress) {
+                text = fileProgressText(engine, *file);
+            } else if (proposalEntry) {
                 for (int round = 0; round < 2; ++round) {
                     enterProposalScreen(engine);
                     text += (round ? QStringLiteral("\n") : QString()) + documentsLine(*file);
