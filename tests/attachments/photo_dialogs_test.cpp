@@ -205,6 +205,27 @@ TEST_F(PhotoDialogsTest, CancelDeletesTheNewFilesAndWritesNoNotes)
     EXPECT_EQ(stored(QStringLiteral("(SELECT CAMERA_INDEX FROM VOSETTINGS)")), QStringLiteral("0"));
 }
 
+TEST_F(PhotoDialogsTest, ACaptionEditedInTheGridKeepsTheReferenceAndTheBytes)
+{
+    const QString path = storeFilePhoto(QStringLiteral("SITE 1.jpg"));
+    const QByteArray sha = Sha256OfFile(path);
+    const QString id = photoField("FILE_NOTES", 0, "id");
+    TSubControllerFilePhotos dialog;
+    open(dialog);
+    EXPECT_TRUE(dialog.View()->imgPhoto->Picture().isNull()); // until a caption is clicked
+    clickCell(dialog, 0, 1);
+    EXPECT_EQ(dialog.View()->imgPhoto->Picture().size(), QSize(64, 48));
+    dialog.View()->sgNotes->item(0, 1)->setText(QStringLiteral("meter room"));
+    QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+
+    EXPECT_EQ(photoField("FILE_NOTES", 0, "text"), QStringLiteral("meter room"));
+    EXPECT_EQ(photoField("FILE_NOTES", 0, "photoPath"), QStringLiteral("mobile://SITE 1.jpg"));
+    EXPECT_EQ(photoField("FILE_NOTES", 0, "id"), id);
+    EXPECT_EQ(photoField("FILE_NOTES", 0, "lastChangedDateTime"), QStringLiteral("2025-01-02T03:04:05.006Z"));
+    EXPECT_EQ(Sha256OfFile(path), sha);
+    EXPECT_EQ(photosInFolder(), QStringList({ "SITE 1.jpg" }));
+}
+
 TEST_F(PhotoDialogsTest, ARemovedPhotoLeavesTheNotesFirstAndItsFileAfter)
 {
     const QString keep = storeFilePhoto(QStringLiteral("KEEP.jpg"));
@@ -316,6 +337,28 @@ TEST_F(PhotoDialogsTest, AnUnreadableColumnIsLeftAsItIs)
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialogs.texts.contains(kUnreadableNotesMessage));
     EXPECT_EQ(stored(QStringLiteral("AREA_ITEM_NOTES")), broken);
+}
+
+TEST_F(PhotoDialogsTest, AnAreaItemsPhotoTakenAndDroppedLeavesNothingAndTheOverlayCancels)
+{
+    TSubControllerAreaItemPhotos dialog;
+    dialog.dto.hash = QStringLiteral("H1");
+    open(dialog);
+    takePhoto(dialog);
+    dialogs.answer = QMessageBox::No;
+    clickCell(dialog, 0, 0);
+    EXPECT_EQ(photosInFolder().size(), 1); // kept after No
+    dialogs.answer = QMessageBox::Yes;
+    clickCell(dialog, 0, 0);
+    EXPECT_TRUE(photosInFolder().isEmpty());
+    EXPECT_TRUE(dialog.View()->imgPhoto->Picture().isNull());
+    takePhoto(dialog);
+    EXPECT_EQ(photosInFolder().size(), 1);
+    tapOverlay(dialog.Background());
+
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(photosInFolder().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("ifnull(AREA_ITEM_NOTES, '<null>')")), QStringLiteral("<null>"));
 }
 
 TEST_F(PhotoDialogsTest, ItemAndRecommendationPhotosAreKeptApart)
