@@ -10,6 +10,7 @@
 #include "model/json/stage_models.h"
 #include "proposal/file_items_and_options.h"
 #include "proposal/items_and_options.h"
+#include "proposal/measure_qualification.h"
 #include "proposal/unique_view_items.h"
 #include "proposal/view_item_data.h"
 
@@ -23,6 +24,7 @@
 namespace kirn {
 
 class ProposalResultProjections;
+class TExpressionEngine;
 class TIBF_Area;
 class TIBF_AreaItem;
 class TIBF_File;
@@ -187,6 +189,41 @@ public:
     static std::unique_ptr<ControlTarget> CloneControlTarget(const ControlTarget &controlTarget);
 
     // ---- Qualification -----------------------------------------------------------------------------
+    // A condition holds only when it evaluates to the Boolean true; anything else, errors included,
+    // is silently "does not hold". Out lists are emptied first; measure and replacement lists do
+    // not own their elements.
+
+    // 0 file, 1 area, 2 item class, 3 none (see MeasureScopeCode).
+    static int GetMeasureScope(const QString &scope);
+    // On the caller's prepared rules engine; the pre-condition, or the post-condition when asked.
+    // Returns level 2.
+    bool IsMeasureQualified(const Measure &theMeasure, TExpressionEngine &exengine, bool &level1Qualification,
+        bool &level2Qualification, TIBF_Area *testArea, TIBF_AreaItem *testAreaItem, bool usePostQualification) const;
+    // On the view item data as the caller left it (initialised, the measure applied): without an
+    // item, the recommended items of the areas decide. Returns level 2.
+    bool IsMeasurePostQualified(const Measure &theMeasure, bool &level1Qualification, bool &level2Qualification,
+        TIBF_Area *testArea, TIBF_AreaItem *testAreaItem) const;
+    void GetListOfPrequalifiedMeasures(const QList<Measure *> &testMeasures, QList<Measure *> &qualifiedMeasures,
+        TMeasureQualificationResults &qualificationResults) const;
+    // Only conditions scoped exactly "scopeFile" or "scopeArea" can qualify here, besides measures
+    // without a pre-condition.
+    void GetListOfPrequalifiedMeasuresForSpecificArea(
+        const QList<Measure *> &testMeasures, TIBF_Area *testArea, QList<Measure *> &qualifiedMeasures) const;
+    // Only the given area and item have values for the conditions.
+    void GetListOfPrequalifiedMeasuresForSpecificAreaItem(const QList<Measure *> &testMeasures, TIBF_AreaItem *testItem,
+        TIBF_Area *testArea, QList<Measure *> &qualifiedMeasures,
+        TMeasureQualificationResults &qualificationResults) const;
+    // The measure's automatic items whose choice condition holds (or that have none); every one of
+    // them gets its position in arrayIndex, so that a caller can find it again.
+    QList<AutomaticAreaItemReplacement *> GetAutomaticReplacementItems(
+        Measure *theMeasure, TIBF_AreaItem *testItem, TIBF_Area *testArea) const;
+    // The first automatic item whose choice condition holds for the item; one without a condition
+    // never does here.
+    bool TryGetAutomaticReplacementItem(
+        Measure *theMeasure, TIBF_AreaItem *testItem, AutomaticAreaItemReplacement *&replacementItem) const;
+    // Whether a template measure of the case's program (custom measures included) that qualifies
+    // for the item offers an automatic item for it.
+    bool CheckProgramHasAutomaticReplacementItemsForAreaItem(TIBF_AreaItem *testItem) const;
 
     // True when a transformation of the measure other than "add" shares item and a live area with
     // one of the proposal's; one line per such transformation. The list is emptied first.
