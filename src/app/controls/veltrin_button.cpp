@@ -2,10 +2,24 @@
 
 #include "app/controls/style_book.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 
 namespace kirn {
+
+namespace {
+
+// A disabled button shows its colours faded, so that a user sees it will not react.
+TAlphaColor shown(TAlphaColor color, bool enabled)
+{
+    if (enabled)
+        return color;
+    const TAlphaColor alpha = (color >> 24) * 2 / 5;
+    return (alpha << 24) | (color & 0x00FFFFFF);
+}
+
+} // namespace
 
 TVeltrinButton::TVeltrinButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -80,7 +94,7 @@ void TVeltrinButton::applyBackground()
 {
     if (!FBackground)
         return;
-    const QString color = StyleSheetColor(FBackgroundColor);
+    const QString color = StyleSheetColor(shown(FBackgroundColor, isEnabled()));
     FBackground->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: %2; border-radius: 4px; }")
                                    .arg(FShowFill ? color : QStringLiteral("transparent"),
                                        FShowBorder ? QStringLiteral("1px solid ") + color : QStringLiteral("none")));
@@ -92,7 +106,16 @@ void TVeltrinButton::applyCaption()
         return;
     m_caption->setText(text());
     m_caption->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; border: none; }")
-                                 .arg(StyleSheetColor(m_textColor)));
+                                 .arg(StyleSheetColor(shown(m_textColor, isEnabled()))));
+}
+
+void TVeltrinButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        applyBackground();
+        applyCaption();
+    }
 }
 
 QSize TVeltrinButton::sizeHint() const

@@ -48,6 +48,27 @@ TEST(VeltrinButtonTest, BorderAndFillFollowTheirSwitches)
     }
 }
 
+// A disabled button fades, so that it does not look like one that reacts; enabled again it is as before.
+TEST(VeltrinButtonTest, ADisabledButtonFadesAndComesBackWhenEnabled)
+{
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("QWidget#page { background: white; }"));
+    page.setObjectName(QStringLiteral("page"));
+    page.resize(120, 60);
+    auto *button = new TVeltrinButton(&page);
+    button->setGeometry(10, 10, 100, 40);
+    button->SetShowFill(true);
+    page.show();
+    const QRgb green = qRgb(0x28, 0x7D, 0x25);
+    ASSERT_EQ(drawn(page).pixel(20, 30), green);
+    button->setEnabled(false);
+    const QRgb faded = drawn(page).pixel(20, 30);
+    EXPECT_GT(qRed(faded), 0x28 + 80) << "the fill keeps its full colour";
+    EXPECT_GT(qGreen(faded), 0x7D + 40);
+    button->setEnabled(true);
+    EXPECT_EQ(drawn(page).pixel(20, 30), green);
+}
+
 TEST(VeltrinButtonTest, TextShowsWithoutBorderAndFill)
 {
     TVeltrinButton button;
