@@ -150,9 +150,13 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
                 if (!isSuccess && currentStage != TVLXSyncStage::vlxssConnect) {
                     StageProgress(currentStage, kReconnecting, false);
                     StageStart(currentStage, currentStage, false);
+                    // The stage's own failure stays what the run reports, unless the new login fails.
+                    const QString stageError = errorString;
                     DoDisConnect();
                     DoConnect();
                     StageEnd(currentStage, currentStage, isSuccess);
+                    if (isSuccess)
+                        errorString = stageError;
                     ++retries;
                     isSuccess = false;
                 }

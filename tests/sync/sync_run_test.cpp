@@ -74,6 +74,8 @@ TEST_F(SyncRunTest, AStageThatAlwaysFailsRunsElevenTimesWithALoginAfterEachAndSt
     auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
     runToEnd(*run);
     EXPECT_FALSE(run->Success());
+    // The stage's own error, not the empty text of the last successful reconnect.
+    EXPECT_TRUE(run->errorString.startsWith(QStringLiteral("Exception: "))) << run->errorString.toStdString();
     EXPECT_EQ(countRequests("GET", "/vlx/v1/Files/AssignedFiles"), 11);
     EXPECT_EQ(countRequests("DELETE", "/vlx/v1/Tokens/Token"), 11) << "the disconnect stage never runs";
     EXPECT_EQ(countRequests("POST", "/vlx/v1/Tokens/Token"), 12);
