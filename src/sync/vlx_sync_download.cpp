@@ -3,6 +3,7 @@
 // transaction, so a failure at any point keeps the old rows.
 #include "sync/vlx_sync_thread.h"
 
+#include "app/current_selection.h"
 #include "app/data_folders.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
@@ -38,36 +39,6 @@
 namespace kirn {
 
 namespace {
-
-// The object manager is replaced by every clearing: the application's current file and program
-// are found again by their keys afterwards (none when they are gone).
-class CurrentSelection {
-public:
-    CurrentSelection()
-    {
-        if (GApplication == nullptr)
-            return;
-        if (TIBF_File *file = GApplication->CurrentFile())
-            m_fileID = file->ID();
-        if (TIBF_Program *program = GApplication->CurrentProgram())
-            m_programID = program->ID();
-    }
-
-    void FindAgain() const
-    {
-        if (GApplication == nullptr)
-            return;
-        TVeltrinObjectManager *manager = objectStore->ObjectManager();
-        TIBF_File *file = m_fileID.isNull() ? nullptr : manager->Find<TIBF_File>(m_fileID);
-        GApplication->SetCurrentFile(file);
-        if (GApplication->CurrentProgram() == nullptr)
-            GApplication->SetCurrentProgram(m_programID.isNull() ? nullptr : manager->Find<TIBF_Program>(m_programID));
-    }
-
-private:
-    QUuid m_fileID;
-    QUuid m_programID;
-};
 
 void ReloadSettingsAndAnchor()
 {
