@@ -15,6 +15,7 @@
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
+#include "screens/case/synchronize.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -66,6 +67,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::NotePhoto,
         [](QWidget *tab, TPresentationController &presentation) { return new TNotePhoto(tab, presentation); });
     camera::InstallCameraFactory([] { return std::make_unique<camera::MultimediaCamera>(); });
+    RegisterScreenFrame(TViewEnum::Synchronize, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TSynchronize(tab, presentation, application);
+    });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

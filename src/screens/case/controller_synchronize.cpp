@@ -1,0 +1,417 @@
+#include "screens/case/controller_synchronize.h"
+
+#include "app/area_item_lookup.h"
+#include "app/controls/alpha_color.h"
+#include "app/controls/controller_part_tool_header.h"
+#include "app/controls/veltrin_button.h"
+#include "app/current_selection.h"
+#include "app/file_state_marks.h"
+#include "app/guarded_call.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "helpers/date_time.h"
+#include "helpers/log.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "proposal/proposal_results_update.h"
+#include "screens/case/sync_stage_texts.h"
+#include "screens/case/synchronize.h"
+#include "sync/vlx_sync_thread.h"
+
+#include <QClipboard>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+
+namespace kirn {
+
+namespace {
+
+constexpr TAlphaColor kGrey = 0xFFA9A9A9;
+constexpr TAlphaColor kGreen = 0xFF009900;
+const QString kFailedPrefix = QStringLiteral("Failed: ");
+
+QString DoneFilesSentence(int doneFiles)
+{
+    static const char *const kNumberWords[] = { "one file", "two files", "three files", "four files" };
+    if (doneFiles == 0)
+        return QStringLiteral("There are no Done files to sync with Veltrin Cloud.");
+    const QString files = doneFiles <= 4 ? QString::fromLatin1(kNumberWords[doneFiles - 1])
+                                         : QString::number(doneFiles) + QStringLiteral(" files");
+    return QStringLiteral("You are about to sync ") + files
+        + QStringLiteral(" marked as Done with Veltrin Cloud, and back up all other files that you are working on.");
+}
+
+// The label shows the text's lines; a closing line break would only add an empty line.
+QString DisplayedText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return shown;
+}
+
+void SetGlowColor(QGraphicsDropShadowEffect *effect, TAlphaColor color)
+{
+    effect->setColor(QColor::fromRgba(color));
+}
+
+} // namespace
+
+TControllerSynchronize::TControllerSynchronize(
+    TSynchronize &view, TPresentationController &presentation, TVOApplication &application)
+    : view(view)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+    presentation.RegisterViewController(TViewEnum::Synchronize, this);
+}
+
+TControllerSynchronize::~TControllerSynchronize() = default;
+
+const std::vector<TVLXSyncStage> &TControllerSynchronize::StagesOf(TSyncRunKind kind)
+{
+    using S = TVLXSyncStage;
+    static const std::vector<TVLXSyncStage> all
+        = { S::vlxssConnect, S::vlxssGetUser, S::vlxssPostPhotos, S::vlxssPostFiles, S::vlxssPostUploadActivities,
+              S::vlxssGetDefinitions, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities,
+              S::vlxssGetPhotos, S::vlxssUpdateAreaItems, S::vlxssGetLogos, S::vlxssUpdateUser, S::vlxssDisConnect };
+    static const std::vector<TVLXSyncStage> files
+        = { S::vlxssConnect, S::vlxssPostPhotos, S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssGetFiles,
+              S::vlxssPostDownloadActivities, S::vlxssGetPhotos, S::vlxssDisConnect };
+    static const std::vector<TVLXSyncStage> programs
+        = { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetLogos, S::vlxssDisConnect };
+    switch (kind) {
+    case TSyncRunKind::All:
+        return all;
+    case TSyncRunKind::Files:
+        return files;
+    case TSyncRunKind::Programs:
+        break;
+    }
+    return programs;
+}
+
+void TControllerSynchronize::PrepareView()
+{
+    cpToolHeaderSimple = std::make_unique<TControllerPartToolHeaderSimple>(view.ToolHeaderSimple1);
+    const auto bind = [this](TVeltrinButton *button, const char *name, void (TControllerSynchronize::*handler)()) {
+        QObject::connect(button, &QAbstractButton::clicked, &view, [this, name, handler] {
+            GuardedCall(QStringLiteral("TControllerSynchronize.") + QString::fromLatin1(name),
+                [this, handler] { (this->*handler)(); });
+        });
+    };
+    bind(view.btnOk, "DoOk", &TControllerSynchronize::DoOk);
+    bind(view.btnSyncFiles, "DoSyncFiles", &TControllerSynchronize::DoSyncFiles);
+    bind(view.btnUpdatePrograms, "DoUpdatePrograms", &TControllerSynchronize::DoUpdatePrograms);
+    bind(view.btnCancel, "DoCancel", &TControllerSynchronize::DoCancel);
+    bind(view.btnCloseThisWindow, "DoClose", &TControllerSynchronize::DoClose);
+    bind(view.btnCopyToClipboard, "DoCopyToClipboard", &TControllerSynchronize::DoCopyToClipboard);
+    completedCases.clear();
+    SetGlowColor(view.effectStep0, kGrey);
+    SetGlowColor(view.effectStep2, kGrey);
+    view.tcStep->setCurrentWidget(view.taStep1);
+    view.Layout1->setEnabled(true);
+    syncThread.reset();
+}
+
+void TControllerSynchronize::BeforeEnterView()
+{
+    m_application.SetSynchronizing(true);
+    cpToolHeaderSimple->Initialize();
+    SetCirclesGlowing(false);
+    view.tcStep->setCurrentIndex(0);
+    SetRunButtonsEnabled(true);
+    view.Layout1->setEnabled(true);
+    SetProgress(QStringLiteral("Backing up in-progress files"));
+}
+
+void TControllerSynchronize::AfterEnterView()
+{
+    canLeave = true;
+    m_application.StartupObject().CheckAnchorObject();
+    view.memStatus->clear();
+
+    TVOSettings *settings = m_application.Settings();
+    QString message;
+    const bool connected = TVLXSyncThread::IsGenerallyConnected(
+        settings->PortalURL(), settings->Username(), settings->Password(), message, settings->KIRNDir());
+    if (!connected) {
+        ShowOffline(message);
+        return;
+    }
+
+    // Nothing else may read the store while the results are computed and while a run works.
+    if (m_application.areaItemlookup && m_application.areaItemlookup->GetIsThreadRunning())
+        m_application.areaItemlookup->TerminateThread();
+
+    completedCases.clear();
+    std::vector<TIBF_File *> notDone;
+    TIBF_UserExtension *anchor = m_application.StartupObject().anchorObject;
+    for (TIBF_File *file : anchor->TransferFiles())
+        (IsFileMarkedAsDone(file) ? completedCases : notDone).push_back(file);
+    numberOfClosedFiles = int(completedCases.size());
+    completedCases.insert(completedCases.end(), notDone.begin(), notDone.end());
+
+    std::vector<TIBF_File *> transferFiles;
+    for (TIBF_File *file : anchor->TransferFiles())
+        transferFiles.push_back(file);
+    UpdateProposalResultsOfFiles(transferFiles);
+    m_application.RehashFiles();
+
+    m_stepText.clear();
+    view.lblStep->clear();
+    SetProgress(QString());
+    view.lblCircle1->hide();
+    view.lblCircle2->hide();
+    ShowExplanation();
+}
+
+void TControllerSynchronize::ShowOffline(const QString &message)
+{
+    m_application.SetSynchronizing(false);
+    view.btnOk->setEnabled(false);
+    view.btnSyncFiles->setEnabled(false);
+    view.btnUpdatePrograms->setEnabled(false);
+    view.btnCancel->setEnabled(true);
+    view.Layout1->setEnabled(true);
+    for (const QString &line : { QStringLiteral("Could not connect to the veltrin server."),
+             QStringLiteral("Fix the problem, leave this screen with Cancel."), QStringLiteral("Then try again."),
+             QStringLiteral("Error message was:."), message })
+        AppendLog(line);
+}
+
+void TControllerSynchronize::ShowExplanation()
+{
+    const QString text = DoneFilesSentence(numberOfClosedFiles) + QStringLiteral("\n\n")
+        + QStringLiteral("After successful synchronization, all Done files will be removed from this device. The sync "
+                         "process will also download new files from Veltrin Cloud that were assigned to you.")
+        + QStringLiteral("\n\n")
+        + QStringLiteral(
+            "WARNING: Please ensure that your device does not enter into Sleep mode while the sync process "
+            "is active, going into sleep or putting KIRN into the background will cause the sync to the "
+            "cloud process to fail during transmission.");
+    view.Memo1->setPlainText(text);
+}
+
+bool TControllerSynchronize::PressRunButton(TSyncRunKind kind)
+{
+    TVeltrinButton *button = kind == TSyncRunKind::All ? view.btnOk
+        : kind == TSyncRunKind::Files                  ? view.btnSyncFiles
+                                                       : view.btnUpdatePrograms;
+    if (!button->isEnabled() || !view.Layout1->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+void TControllerSynchronize::DoOk()
+{
+    StartRun(TSyncRunKind::All);
+}
+
+void TControllerSynchronize::DoSyncFiles()
+{
+    StartRun(TSyncRunKind::Files);
+}
+
+void TControllerSynchronize::DoUpdatePrograms()
+{
+    StartRun(TSyncRunKind::Programs);
+}
+
+void TControllerSynchronize::StartRun(TSyncRunKind kind)
+{
+    SetRunButtonsEnabled(false);
+    canLeave = false;
+    // The run replaces the store's objects: the files listed on entry are gone afterwards.
+    completedCases.clear();
+
+    TVOSettings *settings = m_application.Settings();
+    m_runFirstLine = view.memStatus->document()->isEmpty() ? 0 : view.memStatus->blockCount();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    AppendLog(QStringLiteral("User: ") + settings->Username());
+    AppendLog(QStringLiteral("URL: ") + settings->PortalURL());
+    AppendLog(QStringLiteral("Date: ") + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), QLocale::LongFormat));
+
+    // A previous run has always ended: the buttons come back only with its DoDone.
+    syncThread = std::make_unique<TVLXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+    syncThread->SetOnStageStart([this](TVLXSyncThread *sender, TVLXSyncStage last, TVLXSyncStage current, bool ok) {
+        GuardedCall(
+            QStringLiteral("TControllerSynchronize.DoStageStart"), [&] { DoStageStart(sender, last, current, ok); });
+    });
+    syncThread->SetOnStageProgress(
+        [this](TVLXSyncThread *sender, TVLXSyncStage current, const QString &message, bool ok) {
+            GuardedCall(QStringLiteral("TControllerSynchronize.DoStageProgress"),
+                [&] { DoStageProgress(sender, current, message, ok); });
+        });
+    syncThread->SetOnStageEnd([this](TVLXSyncThread *sender, TVLXSyncStage last, TVLXSyncStage current, bool ok) {
+        GuardedCall(
+            QStringLiteral("TControllerSynchronize.DoStageEnd"), [&] { DoStageEnd(sender, last, current, ok); });
+    });
+    syncThread->SetOnDone([this](TVLXSyncThread *sender) {
+        GuardedCall(QStringLiteral("TControllerSynchronize.DoDone"), [&] { DoDone(sender); });
+    });
+    syncThread->SetDaysAfterToday(settings->SiteAssessmentDaysFromNow().valueOrDefault());
+    syncThread->SetStages(StagesOf(kind));
+    syncThread->Execute();
+    SetCirclesGlowing(true);
+}
+
+void TControllerSynchronize::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool)
+{
+    m_stepText
+        = QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount());
+    view.lblStep->setText(DisplayedText(m_stepText));
+    const QString start = StageTextsOf(currentStage).start;
+    if (!start.isEmpty())
+        SetProgress(start);
+    AppendLog(m_stepText);
+    AppendLog(m_progressText);
+    ScrollLogToEnd();
+}
+
+void TControllerSynchronize::DoStageProgress(TVLXSyncThread *, TVLXSyncStage currentStage, const QString &message, bool)
+{
+    const QString prefix = StageTextsOf(currentStage).progressPrefix;
+    if (!prefix.isEmpty())
+        SetProgress(prefix + QStringLiteral("\r\n") + message);
+    AppendLog(m_progressText);
+    ScrollLogToEnd();
+}
+
+void TControllerSynchronize::DoStageEnd(
+    TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
+{
+    if (succeeded) {
+        const QString end = StageTextsOf(currentStage).end;
+        if (!end.isEmpty())
+            SetProgress(end);
+    } else {
+        SetProgress(kFailedPrefix + sender->errorString);
+    }
+    AppendLog(m_progressText);
+    ScrollLogToEnd();
+}
+
+void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
+{
+    const CurrentSelection selection;
+    objectStore->ClearObjectManager();
+    m_application.StartupObject().ReloadSettings();
+    m_application.StartupObject().CheckAnchorObject();
+    selection.FindAgain();
+
+    TVOSettings *settings = m_application.Settings();
+    settings->SetLastSync(DateTime::currentLocal());
+    settings->SetLastSyncLog(view.memStatus->toPlainText());
+    objectStore->ObjectManager()->SaveOrUpdate(settings);
+    objectStore->ObjectManager()->Flush();
+
+    SetRunButtonsEnabled(true);
+    const bool success = sender->Success();
+    if (success) {
+        view.lblSuccess->setText(QStringLiteral("success"));
+    } else {
+        const QString failure = LastFailureOfRun();
+        view.lblSuccess->setText(
+            failure.isEmpty() ? QStringLiteral("Sync Failed") : QStringLiteral("Sync Failed\n") + failure);
+    }
+    view.tcStep->setCurrentWidget(view.taStep2);
+    canLeave = true;
+    if (m_onRunDone)
+        m_onRunDone(success);
+}
+
+QString TControllerSynchronize::LastFailureOfRun() const
+{
+    const QTextDocument *log = view.memStatus->document();
+    for (QTextBlock block = log->lastBlock(); block.isValid() && block.blockNumber() >= m_runFirstLine;
+         block = block.previous()) {
+        if (block.text().startsWith(kFailedPrefix))
+            return block.text();
+    }
+    return QString();
+}
+
+void TControllerSynchronize::DoCancel()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+void TControllerSynchronize::DoClose()
+{
+    m_application.RehashFiles();
+    DoCancel();
+}
+
+void TControllerSynchronize::DoCopyToClipboard()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(view.memStatus->toPlainText());
+}
+
+void TControllerSynchronize::BeforeLeaveView()
+{
+    completedCases.clear();
+    syncThread.reset();
+}
+
+void TControllerSynchronize::AfterLeaveView()
+{
+    m_application.UpdateAreaItemLookup();
+}
+
+void TControllerSynchronize::SetRunButtonsEnabled(bool enabled)
+{
+    for (TVeltrinButton *button : { view.btnOk, view.btnCancel, view.btnSyncFiles, view.btnUpdatePrograms })
+        button->setEnabled(enabled);
+}
+
+void TControllerSynchronize::SetCirclesGlowing(bool glowing)
+{
+    // The glow fills the circle as well as pulsing around it, so a working run shows green circles.
+    for (QLabel *circle : { view.lblCircle1, view.lblCircle2 }) {
+        SetFontColor(circle, glowing ? kGreen : kGrey);
+        if (glowing)
+            circle->show();
+    }
+    for (QGraphicsDropShadowEffect *effect : { view.effectStep0, view.effectStep2 })
+        SetGlowColor(effect, glowing ? kGreen : kGrey);
+    for (QPropertyAnimation *animation : { view.FloatAnimation0, view.FloatAnimation2 }) {
+        if (glowing)
+            animation->start();
+        else
+            animation->stop();
+    }
+}
+
+void TControllerSynchronize::SetProgress(const QString &text)
+{
+    m_progressText = text;
+    view.lblProgress->setText(DisplayedText(text));
+}
+
+void TControllerSynchronize::AppendLog(const QString &labelText)
+{
+    view.memStatus->appendPlainText(LogLineOf(labelText));
+}
+
+void TControllerSynchronize::ScrollLogToEnd()
+{
+    QScrollBar *bar = view.memStatus->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+} // namespace kirn

@@ -1,0 +1,23 @@
+// What the synchronisation screen shows of each stage: the text when it starts, the prefix of its
+// progress messages and the text when it has ended. Each text ends with a line break; a stage
+// without texts answers empty ones.
+#pragma once
+
+#include "sync/vlx_sync_stage.h"
+
+#include <QString>
+
+namespace kirn {
+
+struct SyncStageTexts {
+    QString start;
+    QString progressPrefix;
+    QString end;
+};
+
+SyncStageTexts StageTextsOf(TVLXSyncStage stage);
+
+// A label's text as one log line: its CR LF pairs taken out.
+QString LogLineOf(const QString &labelText);
+
+} // namespace kirn

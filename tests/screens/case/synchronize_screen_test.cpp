@@ -1,0 +1,347 @@
+// The synchronisation screen reached through the program's composition, on a real store against
+// the test server on 127.0.0.1, driven by clicks on the offscreen platform: the offline state, the
+// sentence about Done files and the proposal results stored on entry, a whole run with the screen
+// locked while it works, a failed run's completion view, and the log kept in the settings row.
+#include "app/controls/icon_font.h"
+#include "app/controls/shell_services.h"
+#include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "app/vo_application.h"
+#include "composition/program_composition.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/store_folder.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "screens/case/controller_synchronize.h"
+#include "screens/case/synchronize.h"
+#include "sync/test_server_process.h"
+#include "sync/vlx_sync_thread.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+const QString kInstaller = QStringLiteral("ina.installer");
+const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
+const QString kNoDoneFiles = QStringLiteral("There are no Done files to sync with Veltrin Cloud.");
+
+class SynchronizeScreenTest : public testing::Test {
+protected:
+    SynchronizeScreenTest()
+        : store(folder.setup)
+    {
+        objectStore = &store;
+        auto *settings = new TVOSettings;
+        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000077}"));
+        settings->SetKIRNDir(folder.documentsFolder());
+        settings->SetPortalURL(server.url());
+        settings->SetUsername(kInstaller);
+        settings->SetSyncState(new TVOSyncState);
+        settings->SetUserData(new TVOUserData);
+        store.ObjectManager()->Save(settings);
+        store.ObjectManager()->Flush();
+        store.ClearObjectManager();
+        app.StartupObject().CheckSettings();
+        app.StartupObject().CheckAnchorObject();
+        app.Settings()->SetPassword(kInstallerPassword);
+
+        RegisterIconFont();
+        GetShellServices().userName = [this] { return app.Settings()->Username(); };
+        presentation.RegisterViewController(TViewEnum::Home, &home);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        frame = static_cast<TSynchronize *>(ScreenFrameMakers().at(TViewEnum::Synchronize)(&host, presentation));
+        layout->addWidget(frame);
+        host.resize(768, 1024);
+        presentation.InitializeControllers();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        presentation.PresentView(TViewEnum::Home);
+    }
+    ~SynchronizeScreenTest() override
+    {
+        ClearScreenFrames();
+        GetShellServices() = {};
+        objectStore = nullptr;
+    }
+
+    TControllerSynchronize &screen() { return frame->Controller(); }
+
+    void enter()
+    {
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Synchronize));
+        QCoreApplication::processEvents();
+    }
+
+    // Turns the event loop until the condition holds (at most two minutes: a run logs in often).
+    template <class Condition> bool waitFor(Condition condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+
+    void runToEnd(TVeltrinButton *button)
+    {
+        ASSERT_TRUE(button->isEnabled());
+        click(button);
+        ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    }
+
+    QStringList logLines() const { return frame->memStatus->toPlainText().split(QLatin1Char('\n')); }
+
+    // Which of Sync All, Sync Files, Update Programs and Cancel are enabled.
+    QString enabledButtons() const
+    {
+        QString marks;
+        for (QWidget *button : { frame->btnOk, frame->btnSyncFiles, frame->btnUpdatePrograms, frame->btnCancel })
+            marks += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return marks;
+    }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    void picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        frame->grab().save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    // Files named "F-1".. kept on the device and committed.
+    std::vector<TIBF_File *> storeFiles(int count)
+    {
+        std::vector<TIBF_File *> files;
+        for (int i = 1; i <= count; ++i) {
+            auto *file = new TIBF_File;
+            file->SetFileID(QStringLiteral("F-%1").arg(i));
+            file->SetFileType(TEnumFileType::SiteAssessmentData);
+            app.StartupObject().anchorObject->TransferFiles().append(file);
+            files.push_back(file);
+        }
+        app.SaveAnchor();
+        return files;
+    }
+
+    RecordingDialogs dialogs;
+    StoreFolder folder;
+    TLocalDatabase store;
+    TVOApplication app;
+    TestServerProcess server;
+    TPresentationController &presentation = app.PresentationController();
+    ProgramComposition composition { app };
+    TViewControllerBaseImpl home;
+    QWidget host;
+    TSynchronize *frame = nullptr;
+};
+
+TEST_F(SynchronizeScreenTest, WithoutAConnectionOnlyCancelIsLeftAndTheLogSaysWhy)
+{
+    const struct {
+        const char *name;
+        QString url;
+        QString password;
+        QString message;
+    } cases[] = {
+        { "closed port", QStringLiteral("http://127.0.0.1:1"), kInstallerPassword,
+            QStringLiteral("No internet connection.") },
+        { "wrong password", server.url(), QStringLiteral("wrong"), QStringLiteral("Username or Password is invalid!") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.Settings()->SetPortalURL(c.url);
+        app.Settings()->SetPassword(c.password);
+        enter();
+        EXPECT_EQ(logLines(),
+            QStringList({ QStringLiteral("Could not connect to the veltrin server."),
+                QStringLiteral("Fix the problem, leave this screen with Cancel."), QStringLiteral("Then try again."),
+                QStringLiteral("Error message was:."), c.message }));
+        EXPECT_EQ(enabledButtons(), QStringLiteral("0001"));
+        EXPECT_FALSE(app.isSynchronizing());
+        EXPECT_EQ(frame->lblProgress->text(), QStringLiteral("Backing up in-progress files"));
+        EXPECT_TRUE(screen().CanLeaveView());
+        picture("synchronize_offline");
+        click(frame->btnCancel);
+        ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    }
+}
+
+TEST_F(SynchronizeScreenTest, TheExplanationCountsTheDoneFilesAndEntryStoresEveryFilesProposalResults)
+{
+    const std::vector<TIBF_File *> files = storeFiles(8);
+    QList<QUuid> ids;
+    for (TIBF_File *file : files)
+        ids.append(file->ID());
+    enter();
+    EXPECT_TRUE(frame->Memo1->toPlainText().startsWith(kNoDoneFiles + QStringLiteral("\n\nAfter successful")));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("1111"));
+    EXPECT_TRUE(app.isSynchronizing());
+
+    // Files 2, 3, 5, 7 and 8 become Done one after the other, by the device's mark or by their state.
+    const struct {
+        int position;
+        bool byMark;
+        QString words;
+    } steps[] = {
+        { 2, true, QStringLiteral("one file") },
+        { 3, false, QStringLiteral("two files") },
+        { 5, true, QStringLiteral("three files") },
+        { 7, false, QStringLiteral("four files") },
+        { 8, true, QStringLiteral("5 files") },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.position);
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(ids.at(step.position - 1));
+        ASSERT_NE(file, nullptr);
+        if (step.byMark)
+            MarkFileAsDone(file);
+        else
+            file->SetFileState(TEnumFileState::Done);
+        app.SaveAnchor();
+        enter();
+        EXPECT_EQ(frame->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("You are about to sync ") + step.words
+                + QStringLiteral(" marked as Done with Veltrin Cloud, and back up all other files that you are working "
+                                 "on."));
+    }
+    EXPECT_EQ(screen().NumberOfClosedFiles(), 5);
+    QStringList order;
+    for (TIBF_File *file : screen().CompletedCases())
+        order << file->FileID();
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("F-2 F-3 F-5 F-7 F-8 F-1 F-4 F-6"));
+    EXPECT_TRUE(frame->Memo1->toPlainText().endsWith(
+        QStringLiteral("\n\nWARNING: Please ensure that your device does not enter into Sleep mode while the sync "
+                       "process is active, going into sleep or putting KIRN into the background will cause the sync "
+                       "to the cloud process to fail during transmission.")));
+    EXPECT_TRUE(frame->lblStep->text().isEmpty());
+    EXPECT_TRUE(frame->lblProgress->text().isEmpty());
+    EXPECT_FALSE(frame->lblCircle1->isVisible());
+    // Every file, Done or not, has its (empty) results stored.
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE WHERE PROPOSAL_RESULTS = '{\"items\":[]}'")),
+        QStringLiteral("8"));
+    picture("synchronize_ready");
+}
+
+TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAndShowsSuccess)
+{
+    // The first file arrives slowly, so that the running screen can be looked at.
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 1500 }, { "times", 1 } });
+    enter();
+    EXPECT_EQ(frame->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0), kNoDoneFiles);
+    click(frame->btnOk);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("0000"));
+    EXPECT_FALSE(screen().CanLeaveView());
+    EXPECT_FALSE(presentation.PresentView(TViewEnum::Home));
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Synchronize);
+    EXPECT_TRUE(frame->lblCircle2->isVisible());
+    EXPECT_EQ(frame->effectStep2->color(), QColor::fromRgba(0xFF009900));
+
+    ASSERT_TRUE(waitFor([this] { return frame->lblProgress->text().startsWith(QStringLiteral("Getting Files")); }));
+    EXPECT_EQ(frame->lblStep->text(), QStringLiteral("Processing step 8 of 14"));
+    picture("synchronize_running");
+
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep2);
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("1111"));
+
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.mid(0, 2),
+        QStringList({ QStringLiteral("User: ina.installer"), QStringLiteral("URL: ") + server.url() }));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("Date: ")));
+    EXPECT_EQ(lines.mid(3, 6),
+        QStringList({ QStringLiteral("Processing step 1 of 14"), QStringLiteral("Connecting to server..."),
+            QStringLiteral("Connected to server"), QStringLiteral("Processing step 2 of 14"),
+            QStringLiteral("Getting User Data..."), QStringLiteral("Getting User Data finished") }));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Getting Files finished")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Updating Photos and Documents finished")));
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+        QStringList({ QStringLiteral("Processing step 14 of 14"), QStringLiteral("Disconnecting from server..."),
+            QStringLiteral("Disconnected from server") }));
+    EXPECT_TRUE(lines.filter(QStringLiteral("\r")).isEmpty());
+
+    // The settings row keeps the log and the time; the files arrived.
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+    EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
+    EXPECT_NE(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+
+    click(frame->btnCopyToClipboard);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), frame->memStatus->toPlainText());
+    picture("synchronize_complete");
+
+    click(frame->btnCloseThisWindow);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+}
+
+TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASecondRunAddsToTheLog)
+{
+    server.addFault(
+        { { "method", "GET" }, { "path", "/vlx/v1/Programs/AssignedPrograms" }, { "status", 500 }, { "times", 11 } });
+    enter();
+    runToEnd(frame->btnUpdatePrograms);
+    ASSERT_FALSE(screen().SyncThread()->Success());
+
+    // Each attempt shows its error after the stage's prefix; the reconnect repeats the stage's start
+    // and, with a working login, its end text.
+    const QStringList lines = logLines();
+    const int first = int(lines.indexOf(QStringLiteral("Getting Programs...")));
+    ASSERT_GT(first, 0);
+    const QString error = lines.value(first + 1).mid(QStringLiteral("Getting Programs: ").size());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Exception: "))) << error.toStdString();
+    EXPECT_EQ(lines.mid(first - 1, 7),
+        QStringList({ QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
+            QStringLiteral("Getting Programs: ") + error,
+            QStringLiteral("Getting Programs: Security Manager: Cloud Server Connecting..."),
+            QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
+            QStringLiteral("Getting Programs finished") }));
+    EXPECT_EQ(lines.filter(QStringLiteral("Security Manager")).size(), 11);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+        QStringList({ QStringLiteral("Getting Programs: Finally failed. Cannot ignore this error."),
+            QStringLiteral("Failed: ") + error }));
+    EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep2);
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Sync Failed\nFailed: ") + error);
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+    picture("synchronize_failed");
+
+    // The fault is used up: the second run works, and the log holds both runs.
+    runToEnd(frame->btnUpdatePrograms);
+    EXPECT_TRUE(screen().SyncThread()->Success());
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
+    EXPECT_EQ(logLines().filter(QStringLiteral("User: ina.installer")).size(), 2);
+    EXPECT_EQ(logLines().last(), QStringLiteral("Disconnected from server"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+}
+
+} // namespace
+} // namespace kirn
