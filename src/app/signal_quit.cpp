@@ -1,5 +1,7 @@
 #include "app/signal_quit.h"
 
+#include "app/program_exit.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -29,7 +31,8 @@ void InstallQuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        // A synchronisation run ends first.
+        RequestProgramExit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

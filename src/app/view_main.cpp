@@ -7,6 +7,7 @@
 #include "app/controls/icon_font.h"
 #include "app/main_view_application.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
 #include "app/controls/rectangle.h"
 #include "app/screen_frames.h"
 #include "app/view_controller_base_impl.h"
@@ -374,6 +375,12 @@ void TViewMain::keyReleaseEvent(QKeyEvent *event)
 
 void TViewMain::closeEvent(QCloseEvent *event)
 {
+    // A synchronisation run must deliver its end first; the program ends after it.
+    if (IsSyncRunActive()) {
+        RequestProgramExit(0);
+        event->ignore();
+        return;
+    }
     GuardedCall(QStringLiteral("TViewMain.FormClose"), [this] { m_application.PresentationController().Back(); });
     event->accept();
 }

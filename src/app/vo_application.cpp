@@ -95,6 +95,8 @@ void TVOApplication::Startup()
     GCaseEngines().InstallCustomMeasures();
     // The on-screen keyboard's automatic mode (IsVKAutoShowModeEnabledOnWindows) has no
     // counterpart on this platform.
+    if (onStarted)
+        onStarted();
 }
 
 void TVOApplication::StartupForAccountChange()

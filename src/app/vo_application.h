@@ -257,6 +257,9 @@ public:
     // The case screens show the project record.
     bool useProjectInfo = false;
 
+    // Runs at the end of Startup, once the first screen is shown (the program's start options).
+    std::function<void()> onStarted;
+
 private:
     // Control items of the file with their entries whose controlled item is a target; reads only.
     using ControlLinks = std::vector<std::pair<TIBF_AreaItem *, TIBF_ControlAreaItem *>>;

@@ -1,6 +1,7 @@
 #include "sync/vlx_sync_thread.h"
 
 #include "app/data_folders.h"
+#include "app/program_exit.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
 #include "app/worker_thread.h"
@@ -115,6 +116,7 @@ TVLXSyncThread::~TVLXSyncThread()
 
 void TVLXSyncThread::Execute()
 {
+    SyncRunStarted();
     threadReference = TWorkerThreads::ScheduleThread(
         [this](TWorkerThread *thread) { DoExecute(thread); }, [this](TWorkerThread *sender) { DoDone(sender); });
 }
@@ -122,6 +124,10 @@ void TVLXSyncThread::Execute()
 void TVLXSyncThread::DoDone(TWorkerThread *)
 {
     threadReference = nullptr;
+    // A wish to end the program waits until the end handler has run.
+    struct RunEnd {
+        ~RunEnd() { SyncRunEnded(); }
+    } runEnd;
     Done();
 }
 
