@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kirn {
 namespace {
 
@@ -76,8 +78,10 @@ QString itemText(const char *name, const char *classIdentifier, double watts)
 }
 
 // Area 1 holds an LED tube of 32 W and a fan of 100 W, area 2 an LED panel of 60 W, area 3
-// nothing, area 4 an LED spot of 90 W that no measure touches. The measure "APPLY" adds an LED of 80 W to area 1 and
-// exchanges the panel for a fan of 40 W.
+// nothing, area 4 an LED spot of 90 W that no measure touches, area 5 LEDs of 70 W ("Bin") and
+// 75 W ("Old"), area 6 is deleted and holds an LED of 95 W. The measure "APPLY" adds an LED of
+// 80 W to area 1, exchanges the panel for a fan of 40 W, and in area 5 recounts "Bin", removes
+// "Old" and associates an LED of 80 W: nothing there is a recommended item.
 class MeasureQualificationTest : public ProposalCase, public testing::Test {
 protected:
     MeasureQualificationTest()
@@ -97,10 +101,16 @@ protected:
         area2 = area(2);
         area3 = area(3);
         area4 = area(4);
+        area5 = area(5);
+        area6 = area(6);
         tube = lamp(area1, "Tube", "LED", 32);
         fan = lamp(area1, "Fan", "Fan", 100);
         panel = lamp(area2, "Panel", "LED", 60);
         lamp(area4, "Spot", "LED", 90);
+        lamp(area5, "Bin", "LED", 70);
+        lamp(area5, "Old", "LED", 75);
+        lamp(area6, "Ghost", "LED", 95);
+        SetObjectState(area6, JSONModel_AreaItemObjectState::iosDeleted);
         cases.manager().Flush();
     }
 
@@ -117,8 +127,14 @@ protected:
             {"id":"T-ADD","operation":"add","actionV1":{"jsonObject":"%1",
              "targets":[{"areaCompareID":"%3","count":1,"usedInProposal":true}]}},
             {"id":"T-EX","operation":"exchange","filter":{"filterMode":"hash","filterHash":"Panel"},
-             "actionV1":{"jsonObject":"%2","targets":[{"areaCompareID":"%4","count":1,"usedInProposal":true}]}}]})")
-            .arg(itemText("New LED", "LED", 80), itemText("New Fan", "Fan", 40), AreaKey(1), AreaKey(2));
+             "actionV1":{"jsonObject":"%2","targets":[{"areaCompareID":"%4","count":1,"usedInProposal":true}]}},
+            {"id":"T-COUNT","operation":"changeCount","filter":{"filterMode":"hash","filterHash":"Bin"},
+             "actionV1":{"targets":[{"areaCompareID":"%5","count":2,"usedInProposal":true}]}},
+            {"id":"T-RM","operation":"remove","filter":{"filterMode":"hash","filterHash":"Old"},
+             "actionV1":{"targets":[{"areaCompareID":"%5","count":1,"usedInProposal":true}]}},
+            {"id":"T-AS","operation":"associated","actionV1":{"jsonObject":"%1",
+             "targets":[{"areaCompareID":"%5","count":1,"usedInProposal":true}]}}]})")
+            .arg(itemText("New LED", "LED", 80), itemText("New Fan", "Fan", 40), AreaKey(1), AreaKey(2), AreaKey(5));
     }
 
     void bindMeasures(const QStringList &measures) { bind(QStringLiteral("{\"items\":[%1]}").arg(measures.join(','))); }
@@ -135,6 +151,8 @@ protected:
     TIBF_Area *area2 = nullptr;
     TIBF_Area *area3 = nullptr;
     TIBF_Area *area4 = nullptr;
+    TIBF_Area *area5 = nullptr;
+    TIBF_Area *area6 = nullptr;
     TIBF_AreaItem *tube = nullptr;
     TIBF_AreaItem *fan = nullptr;
     TIBF_AreaItem *panel = nullptr;
@@ -148,14 +166,15 @@ char levelsText(bool level1, bool level2)
 
 struct QualificationRow {
     const char *scope;
-    const char *given; // "-", "A1" … "A4", "Tube", "Panel", "Fan" or "A1+Panel"
+    const char *given; // "-", "A1" … "A6", "Tube", "Panel", "Fan" or "A1+Panel"
     // For no condition, a holding condition and each condition that never holds, in that order.
     const char *pre;
     const char *post;
 };
 
-// After "APPLY", area 1 recommends an LED of 80 W and area 2 a fan of 40 W; the inventory's own
-// items (the spot of area 4) only count when given.
+// Before the measures every area counts, the deleted one too. After "APPLY", area 1 recommends an
+// LED of 80 W and area 2 a fan of 40 W; untouched, recounted, removed and associated items only
+// count when given, and the deleted area has no view items.
 const QualificationRow kQualificationRows[] = {
     { "scopeFile", "-", "BB-", "BB-" },
     { "scopeFile", "A1", "BB-", "BB-" },
@@ -175,6 +194,8 @@ const QualificationRow kQualificationRows[] = {
     { "LED", "A2", "BB1", "---" },
     { "LED", "A3", "---", "---" },
     { "LED", "A4", "BB1", "---" },
+    { "LED", "A5", "BB1", "---" },
+    { "LED", "A6", "BB1", "---" },
     { "LED", "Tube", "B11", "B11" },
     { "LED", "Panel", "BB1", "BB1" },
     { "LED", "Fan", "---", "---" },
@@ -190,6 +211,8 @@ const QualificationRow kQualificationRows[] = {
     { "", "A2", "BB-", "B--" },
     { "", "A3", "B--", "B--" },
     { "", "A4", "BB-", "B--" },
+    { "", "A5", "BB-", "B--" },
+    { "", "A6", "BB-", "B--" },
     { "", "Tube", "B--", "B--" },
     { "", "Panel", "BB-", "BB-" },
     { "", "Fan", "BB-", "BB-" },
@@ -222,7 +245,10 @@ TEST_F(MeasureQualificationTest, TheScopeTheGivenAreaOrItemAndTheConditionDecide
     const auto givenArea = [&](const QString &given) -> TIBF_Area * {
         if (given.startsWith(QLatin1String("A1")))
             return area1;
-        return given == u"A2" ? area2 : given == u"A3" ? area3 : given == u"A4" ? area4 : nullptr;
+        const std::map<QString, TIBF_Area *> areas { { QStringLiteral("A2"), area2 }, { QStringLiteral("A3"), area3 },
+            { QStringLiteral("A4"), area4 }, { QStringLiteral("A5"), area5 }, { QStringLiteral("A6"), area6 } };
+        const auto found = areas.find(given);
+        return found == areas.end() ? nullptr : found->second;
     };
     const auto givenItem = [&](const QString &given) -> TIBF_AreaItem * {
         if (given.endsWith(QLatin1String("Panel")))
@@ -259,6 +285,13 @@ TEST_F(MeasureQualificationTest, TheScopeTheGivenAreaOrItemAndTheConditionDecide
 
     engine.InitializeViewItemData();
     engine.CalculateViewItemDataForMeasureRecursively(QStringLiteral("APPLY"));
+    QList<TProposalViewItemType> area5Types;
+    for (const auto &entry : entries(5))
+        area5Types << entry->itemType;
+    ASSERT_EQ(area5Types,
+        (QList<TProposalViewItemType> {
+            TProposalViewItemType::changeCount, TProposalViewItemType::removed, TProposalViewItemType::associated }));
+    ASSERT_EQ(engine.GetAreaViewItemData(AreaKey(6)), nullptr);
     for (const QualificationRow &row : kQualificationRows)
         EXPECT_EQ(levelsOf(row, true), expected(row.post)) << "after, scope '" << row.scope << "' given " << row.given;
 }
