@@ -24,6 +24,7 @@ void TSubDialog::Present(QWidget *parent)
 {
     if (m_background || parent == nullptr)
         return;
+    Prepare();
     m_background = new TSubDialogOverlay(this, parent);
     m_frame = CreateFrame(m_background);
     if (m_frame)

@@ -41,6 +41,8 @@ public:
     QWidget *Frame() const { return m_frame; }
 
 protected:
+    // Runs before anything is shown; an exception leaves Present with no overlay laid.
+    virtual void Prepare() { }
     // The dialog's frame, made with the overlay as its parent.
     virtual QWidget *CreateFrame(QWidget *overlay) = 0;
     virtual TOverlayTap OverlayTap() const { return TOverlayTap::Cancel; }
