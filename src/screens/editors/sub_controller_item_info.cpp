@@ -35,6 +35,7 @@
 #include "orm/object_cloner.h"
 #include "proposal/custom_measure.h"
 #include "proposal/funding_source_helper.h"
+#include "proposal/items_and_options.h"
 #include "proposal/measures_engine.h"
 #include "rules/expression_engine.h"
 #include "screens/editors/default_view_controller.h"
@@ -343,22 +344,29 @@ void TSubControllerItemInfo::Prepare()
         return;
     }
     // The item is found before anything is shown, so a missing one leaves the opener's view as it was.
-    TIBF_Area *area = dto.areaIDs.isEmpty() ? nullptr : GetArea(dto.areaIDs.first());
     TIBF_AreaItem *item = nullptr;
-    if (area) {
-        for (TIBF_AreaItem *candidate : area->AreaItems()) {
-            if (candidate->AreaItemHashID() == dto.areaItemHash) {
-                item = candidate;
-                break;
+    TIBF_Area *area = nullptr;
+    if (dto.aiWithOptions) {
+        item = dto.aiWithOptions->areaItem;
+        area = item ? item->Area() : nullptr;
+    } else {
+        area = dto.areaIDs.isEmpty() ? nullptr : GetArea(dto.areaIDs.first());
+        if (area) {
+            for (TIBF_AreaItem *candidate : area->AreaItems()) {
+                if (candidate->AreaItemHashID() == dto.areaItemHash) {
+                    item = candidate;
+                    break;
+                }
             }
         }
     }
-    if (item == nullptr)
+    if (item == nullptr || area == nullptr)
         throw Error(QStringLiteral("Item info: item not found"));
-    originalHash = dto.areaItemHash;
+    originalHash = item->AreaItemHashID();
     areaItemObject = item;
     itemArea = area;
-    for (const QString &areaID : std::as_const(dto.areaIDs)) {
+    // An item given with its options has no affected items: only the areas' measures follow it.
+    for (const QString &areaID : dto.aiWithOptions ? QStringList() : dto.areaIDs) {
         if (TIBF_Area *affectedArea = GetArea(areaID)) {
             for (TIBF_AreaItem *candidate : affectedArea->AreaItems()) {
                 if (candidate->AreaItemHashID() == dto.areaItemHash) {
@@ -386,10 +394,76 @@ void TSubControllerItemInfo::Prepare()
     }
     existingItem
         = std::make_unique<TSubControllerRecommendationObject>(item, false, QString(), QString(), nullptr, engine);
+    if (dto.aiWithOptions && engine)
+        LoadRecommendations();
 
     fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
     fundingSourceHelper->SetFile(file);
     LoadNotes();
+}
+
+void TSubControllerItemInfo::LoadRecommendations()
+{
+    using Kind = TFlattenedAreaItemsAndOptionsType;
+    const auto options
+        = engine->CollectItemsAndReplacementOptionsForArea(AreaCompareIDText(itemArea), false, QString(), QString());
+    const TFlattenedAreaItemsAndOptionsList rows = engine->FlattenItemsAndReplacementOptionsForArea(*options);
+    size_t own = 0;
+    while (own < rows.size()
+        && !((rows[own]->kind == Kind::isExisting || rows[own]->kind == Kind::isExistingWithRecommendation)
+            && rows[own]->itemLink && rows[own]->itemLink->areaItem == areaItemObject))
+        ++own;
+    if (own == rows.size())
+        return;
+    const TFlattenedAreaItemsAndOptions &row = *rows[own];
+    const auto &ownOptions = row.itemLink->optionalReplacements;
+    if (row.recommendationCount > 0 && row.optionIndex >= 0 && size_t(row.optionIndex) < ownOptions.size()) {
+        const TOptionalReplacement &option = *ownOptions[size_t(row.optionIndex)];
+        replacementItem = RecommendationFromTransformation(option.responsibleMeasureID, option.transformationID, false);
+    }
+    // The rows right after the item's own are its additional measures.
+    for (size_t i = own + 1; i < rows.size(); ++i) {
+        const TFlattenedAreaItemsAndOptions &next = *rows[i];
+        const TReplacementValues *values = nullptr;
+        const auto &nextOptions = next.itemLink ? next.itemLink->optionalReplacements : ownOptions;
+        if (next.kind == Kind::isAssociated) {
+            if (next.optionIndex >= 0 && size_t(next.optionIndex) < nextOptions.size()) {
+                const auto &associated = nextOptions[size_t(next.optionIndex)]->associatedItems;
+                if (next.associationIndex >= 0 && size_t(next.associationIndex) < associated.size())
+                    values = associated[size_t(next.associationIndex)].get();
+            }
+        } else if (next.kind == Kind::isAssociatedToExisting) {
+            if (next.associationIndex >= 0 && size_t(next.associationIndex) < nextOptions.size())
+                values = nextOptions[size_t(next.associationIndex)].get();
+        } else {
+            break;
+        }
+        if (values == nullptr)
+            continue;
+        if (auto object
+            = RecommendationFromTransformation(values->responsibleMeasureID, values->transformationID, true))
+            associatedItems.push_back(std::move(object));
+    }
+}
+
+std::unique_ptr<TSubControllerRecommendationObject> TSubControllerItemInfo::RecommendationFromTransformation(
+    const QString &measureID, const QString &transformationID, bool isAssociated)
+{
+    const TransformationV1 *transformation = engine->GetTransformation(measureID, transformationID);
+    if (transformation == nullptr || !transformation->actionV1)
+        return nullptr;
+    ObjectGraph graph = itemFromText(transformation->actionV1->jsonObject);
+    if (!graph) {
+        // An unreadable recommended item gets no editor; the others are shown.
+        Log(ltExcept,
+            QStringLiteral("Item info: the recommended item of transformation %1 is not readable")
+                .arg(transformationID));
+        return nullptr;
+    }
+    auto object = std::make_unique<TSubControllerRecommendationObject>(
+        graph.root(), isAssociated, measureID, transformationID, areaItemObject, engine);
+    object->ownedItem = std::move(graph);
+    return object;
 }
 
 void TSubControllerItemInfo::LoadNotes()
@@ -457,6 +531,12 @@ QWidget *TSubControllerItemInfo::CreateFrame(QWidget *overlay)
         CreateControllerAndLayoutForItem(
             *existingItem, QStringLiteral("Existing Item: ") + areaItemObject->Name(), false, true);
         existingItem->layoutGeneratedContent->setEnabled(!dto.isReadOnly);
+        if (replacementItem)
+            CreateControllerAndLayoutForItem(*replacementItem,
+                QStringLiteral("Recommended Measure: ") + nameOf(replacementItem->areaItem), true, false);
+        for (const auto &object : associatedItems)
+            CreateControllerAndLayoutForItem(
+                *object, QStringLiteral("Additonal Measure: ") + nameOf(object->areaItem), true, false);
     } else {
         CreateControllerAndLayoutForItem(*existingItem, view->lblTitle->text(), false, false);
     }
@@ -544,6 +624,7 @@ void TSubControllerItemInfo::AddExtraSpace()
     // Room below the last editor, so that it can be scrolled to the top.
     view->scrollLayout->addSpacing(550);
     view->scrollLayout->addStretch(1);
+    extraSpaceAdded = true;
 }
 
 QWidget *TSubControllerItemInfo::CreateControllerAndLayoutForItem(
@@ -555,9 +636,8 @@ QWidget *TSubControllerItemInfo::CreateControllerAndLayoutForItem(
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     // New editors go above the room at the end.
-    const int extraRoom
-        = view->scrollLayout->count() >= 2 ? view->scrollLayout->count() - 2 : view->scrollLayout->count();
-    view->scrollLayout->insertWidget(extraRoom, layout);
+    view->scrollLayout->insertWidget(
+        extraSpaceAdded ? view->scrollLayout->count() - 2 : view->scrollLayout->count(), layout);
     object.layoutGeneratedContent = layout;
     object.headerControl = AddTitleToGeneratedLayout(text, layout);
 
@@ -575,7 +655,10 @@ QWidget *TSubControllerItemInfo::CreateControllerAndLayoutForItem(
         = !GApplication->IsCurrentFileReadOnly() && (item == nullptr || item->MustBeChanged().valueOrDefault());
     layout->setEnabled(enabled);
     try {
-        object.generatedViewController->CreateView(layout, view->cbInventory, !enabled, false);
+        // The group box jumps within the edited object's form; the recommended items' forms are
+        // below it.
+        object.generatedViewController->CreateView(
+            layout, &object == existingItem.get() ? view->cbInventory : nullptr, !enabled, false);
     } catch (const std::exception &error) {
         throw Error(QStringLiteral("Exception in CreateView: ") + QString::fromUtf8(error.what()));
     }
@@ -595,7 +678,7 @@ QWidget *TSubControllerItemInfo::ExchangeControllerAndLayoutForRecommendationObj
         = !GApplication->IsCurrentFileReadOnly() && (item == nullptr || item->MustBeChanged().valueOrDefault());
     object.layoutGeneratedContent->setEnabled(enabled);
     try {
-        object.generatedViewController->CreateView(object.layoutGeneratedContent, view->cbInventory, !enabled, false);
+        object.generatedViewController->CreateView(object.layoutGeneratedContent, nullptr, !enabled, false);
     } catch (const std::exception &error) {
         throw Error(QStringLiteral("Exception in CreateView: ") + QString::fromUtf8(error.what()));
     }
@@ -1022,6 +1105,21 @@ void TSubControllerItemInfo::DoOk()
     CommitEngine();
 
     GApplication->UpdateHash(areaItemObject, true, true);
+    if (dto.aiWithOptions) {
+        // Nothing moves before the question is answered, so that the name given then is the one
+        // notes and measures follow.
+        if (dto.aiWithOptions->itemHash == areaItemObject->AreaItemHashID()) {
+            Closing(true);
+            return;
+        }
+        if (GetFileSimilarAreaItemsByHash(currentFile(), originalHash).isEmpty()) {
+            MoveNotesAndTransformations(false);
+            Closing(true);
+            return;
+        }
+        AskChangeInAllAreas();
+        return;
+    }
     if (originalHash == areaItemObject->AreaItemHashID()) {
         Closing(true);
         return;
@@ -1029,18 +1127,23 @@ void TSubControllerItemInfo::DoOk()
     const QList<TIBF_AreaItem *> like = GetFileSimilarAreaItemsByHash(currentFile(), originalHash);
     const qsizetype likeCount = like.size() + 1;
     if (likeCount > 1 && likeCount != affectedItems.size() - 1) {
-        view->setEnabled(false);
-        SetWaitingForAnswer(true);
-        GDialogService().MessageDialog(QStringLiteral("Do you want to make this change in all areas?"),
-            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-            [this](QMessageBox::StandardButton answer) {
-                GuardedCall(QStringLiteral("TSubControllerItemInfo.DoConfirmChange"),
-                    [&] { DoConfirmChange(answer == QMessageBox::Yes); });
-            });
+        AskChangeInAllAreas();
         return;
     }
     UpdateAffectedItems(affectedItems, false);
     Closing(true);
+}
+
+void TSubControllerItemInfo::AskChangeInAllAreas()
+{
+    view->setEnabled(false);
+    SetWaitingForAnswer(true);
+    GDialogService().MessageDialog(QStringLiteral("Do you want to make this change in all areas?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+        [this](QMessageBox::StandardButton answer) {
+            GuardedCall(QStringLiteral("TSubControllerItemInfo.DoConfirmChange"),
+                [&] { DoConfirmChange(answer == QMessageBox::Yes); });
+        });
 }
 
 void TSubControllerItemInfo::DoConfirmChange(bool yes)
@@ -1098,7 +1201,7 @@ void TSubControllerItemInfo::MoveNotesAndTransformations(bool everywhere)
         return;
     if (everywhere)
         engine->ChangeHashInAllTransformations(originalHash, newHash);
-    else if (dto.areaItemHash != newHash)
+    else if (originalHash != newHash)
         engine->ChangeHashInSpecificTransformations(originalHash, newHash, dto.areaIDs);
 }
 

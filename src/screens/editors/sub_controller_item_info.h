@@ -39,8 +39,12 @@ class TVOListItemSimpleControl;
 class TVOListView;
 class TVOListViewItem;
 class TransformationV1;
+struct TAreaItemWithOptions;
 
 struct TSubControllerItemInfoDTO {
+    // When set: the item to edit, whose replacement and additional measures the engine holds; its
+    // itemHash is the hash the engine knew. Not owned.
+    const TAreaItemWithOptions *aiWithOptions = nullptr;
     // The item to edit by hash when no other object is given; compared with its new hash on Done.
     QString areaItemHash;
     // Compare IDs of areas: the first holds the edited item, all name the areas whose like items
@@ -153,6 +157,10 @@ private:
     void SetupButtons();
     void SetupExplanation();
     void LoadNotes();
+    // The replacement and additional measures of an item given with its options.
+    void LoadRecommendations();
+    std::unique_ptr<TSubControllerRecommendationObject> RecommendationFromTransformation(
+        const QString &measureID, const QString &transformationID, bool isAssociated);
 
     // Recommend and Additional Measure.
     void SetupAddItemsSearch(bool replace);
@@ -177,6 +185,7 @@ private:
     // Done.
     void RunCloseRules();
     void WriteRecommendationsBack();
+    void AskChangeInAllAreas();
     void DoConfirmChange(bool yes);
     void UpdateAffectedItems(const QList<TIBF_AreaItem *> &items, bool everywhere);
     void BringInLine(TIBF_AreaItem *target);
@@ -202,6 +211,7 @@ private:
     std::unique_ptr<TMeasuresEngine> ownEngine;
     TMeasuresEngine *engine = nullptr;
     bool notesReadable = true;
+    bool extraSpaceAdded = false;
     QWidget *scrollboxControl = nullptr;
     QTimer *scrollboxUpdateTimer = nullptr;
 };

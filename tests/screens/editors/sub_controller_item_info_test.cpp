@@ -13,6 +13,7 @@
 #include "helpers/guid_text.h"
 #include "model/json/area_item_note_helper.h"
 #include "orm/area_item_text.h"
+#include "proposal/items_and_options.h"
 #include "proposal/measures_engine.h"
 #include "screens/editors/editor_case.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -67,12 +69,14 @@ protected:
     }
     ~ItemInfoTest() override { dialog.reset(); }
 
-    TSubViewFrmItemInfo &open(const QStringList &areaIDs, TMeasuresEngine *engine = nullptr)
+    TSubViewFrmItemInfo &open(const QStringList &areaIDs, TMeasuresEngine *engine = nullptr,
+        const TAreaItemWithOptions *withOptions = nullptr)
     {
         dialog = std::make_unique<TSubControllerItemInfo>();
-        dialog->dto.areaItemHash = originalHash;
+        dialog->dto.areaItemHash = withOptions ? QString() : originalHash;
         dialog->dto.areaIDs = areaIDs;
         dialog->dto.measureEngine = engine;
+        dialog->dto.aiWithOptions = withOptions;
         dialog->SetOnClose([this] { ++closes; });
         dialog->Present(&page);
         return *dialog->View();
@@ -169,6 +173,25 @@ protected:
         csv.write("\"" + id.toUtf8() + "\",\"a\",\"b\",\"c\",\"d\",\"" + json + "\"\n");
     }
 
+    // The engine's entry of the edited item among the Warehouse's items with their options.
+    const TAreaItemWithOptions *optionsOfItem(TMeasuresEngine &engine)
+    {
+        itemsAndOptions = engine.CollectItemsAndReplacementOptionsForArea(kWarehouseID, false, QString(), QString());
+        for (const auto &entry : itemsAndOptions->itemsAndOptions) {
+            if (entry->areaItem == item)
+                return entry.get();
+        }
+        return nullptr;
+    }
+    static QString itemText(const QString &name, const QString &classIdentifier)
+    {
+        TIBF_AreaItem recommended;
+        recommended.SetName(name);
+        recommended.SetClassIdentifier(classIdentifier);
+        recommended.SetMustBeChanged(true);
+        return SerializeAreaItemToString(&recommended);
+    }
+
     TSubControllerRecommendationObject *existing() { return dialog->ExistingItem(); }
     QString headerOf(TSubControllerRecommendationObject *object)
     {
@@ -189,6 +212,7 @@ protected:
     TIBF_AreaItem *like = nullptr;
     QString originalHash;
     QWidget page;
+    std::unique_ptr<TAreaItemsAndOptions> itemsAndOptions;
     std::unique_ptr<TSubControllerItemInfo> dialog;
     int closes = 0;
 };
@@ -407,6 +431,7 @@ TEST_F(ItemInfoTest, DoneWithoutAChangeAsksNothingAndCommits)
 // How the edit reaches the like item, the notes and the measures of the old hash.
 struct HashCase {
     const char *what;
+    bool withOptions;
     QStringList areaIDs;
     QMessageBox::StandardButton answer;
     bool asked;
@@ -432,7 +457,10 @@ TEST_P(ItemInfoHashTest, NotesAndMeasuresFollowTheHashThatIsStored)
     cases.app.SaveAnchor();
 
     dialogs.answer = c.answer;
-    TSubViewFrmItemInfo &view = open(c.areaIDs, &engine);
+    TSubViewFrmItemInfo &view = open(c.areaIDs, &engine, c.withOptions ? optionsOfItem(engine) : nullptr);
+    if (c.withOptions) {
+        ASSERT_NE(dialog->ReplacementItem(), nullptr);
+    }
     item->SetF(1, 40.0);
     QTest::mouseClick(view.btnDone, Qt::LeftButton);
 
@@ -450,13 +478,71 @@ TEST_P(ItemInfoHashTest, NotesAndMeasuresFollowTheHashThatIsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemInfoHashTest,
-    testing::Values(HashCase { "like item outside, Yes", { kWarehouseID }, QMessageBox::Yes, true,
+    testing::Values(HashCase { "like item outside, Yes", false, { kWarehouseID }, QMessageBox::Yes, true,
                         QStringLiteral("LED high bay"), true },
-        HashCase { "like item outside, No", { kWarehouseID }, QMessageBox::No, true,
+        HashCase { "like item outside, No", false, { kWarehouseID }, QMessageBox::No, true,
             QStringLiteral("LED high bay in Warehouse"), false },
-        HashCase { "like item inside, No", { kWarehouseID, kOfficeID }, QMessageBox::No, true,
-            QStringLiteral("LED high bay in Warehouse"), true }),
+        HashCase { "like item inside, No", false, { kWarehouseID, kOfficeID }, QMessageBox::No, true,
+            QStringLiteral("LED high bay in Warehouse"), true },
+        // Given with its options, the item has no affected items: No changes it alone.
+        HashCase {
+            "options, Yes", true, { kWarehouseID }, QMessageBox::Yes, true, QStringLiteral("LED high bay"), true },
+        HashCase { "options, like item inside, No", true, { kWarehouseID, kOfficeID }, QMessageBox::No, true,
+            QStringLiteral("LED high bay in Warehouse"), false }),
     [](const testing::TestParamInfo<HashCase> &info) { return std::string("Case") + std::to_string(info.index); });
+
+TEST_F(ItemInfoTest, GivenWithItsOptionsTheReplacementAndAdditionalMeasuresGetEditorsInOrder)
+{
+    RegisterIconFont();
+    addNote(originalHash, QStringLiteral("Lens cracked"), DateTime::fromParts(2024, 5, 2, 14, 40));
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+    Measure &measure = engine.GetMeasures()->items.appendNew();
+    measure.id = QStringLiteral("{M1}");
+    const QString exchange
+        = engine.AppendExchangeItem(originalHash, itemText("LED tube 12W", "LED"), QStringLiteral("{M1}"));
+    engine.AppendAreaTargetCount(exchange, QStringLiteral("{M1}"), kWarehouseID, 1);
+    for (const char *name : { "Occupancy sensor", "Daylight sensor" }) {
+        const QString associated = engine.AppendAssociateItemToExistingItem(
+            originalHash, itemText(QString::fromUtf8(name), "Sensor"), QStringLiteral("{M1}"));
+        engine.AppendAreaTargetCount(associated, QStringLiteral("{M1}"), kWarehouseID, 1);
+    }
+    // An unreadable recommended item gets no editor.
+    const QString broken
+        = engine.AppendAssociateItemToExistingItem(originalHash, QStringLiteral("not an item"), QStringLiteral("{M1}"));
+    engine.AppendAreaTargetCount(broken, QStringLiteral("{M1}"), kWarehouseID, 1);
+
+    page.resize(760, 1400);
+    TSubViewFrmItemInfo &view = open({ kWarehouseID }, &engine, optionsOfItem(engine));
+    ASSERT_NE(dialog->ReplacementItem(), nullptr);
+    ASSERT_EQ(dialog->AssociatedItems().size(), 2u);
+    // The headers from top to bottom as the scroll box shows them.
+    view.scrollContent->layout()->activate();
+    QList<QLabel *> labels = view.scrollContent->findChildren<QLabel *>(QStringLiteral("headerText"));
+    std::sort(labels.begin(), labels.end(), [&view](QLabel *a, QLabel *b) {
+        return a->mapTo(view.scrollContent, QPoint()).y() < b->mapTo(view.scrollContent, QPoint()).y();
+    });
+    QStringList headers;
+    for (QLabel *label : labels)
+        headers << label->text();
+    EXPECT_EQ(headers,
+        QStringList({ "Existing Item: LED high bay", "Recommended Measure: LED tube 12W",
+            "Additonal Measure: Occupancy sensor", "Additonal Measure: Daylight sensor" }));
+    QTest::qWait(30);
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/item-info-with-options.png")));
+
+    // Done writes the edited recommended item back into its transformation.
+    static_cast<TIBF_AreaItem *>(dialog->AssociatedItems()[0]->areaItem)->SetMaterialCost(75.0);
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    const QString stored
+        = sql(QStringLiteral("SELECT json_extract(t.value, '$.actionV1.unitItemCost') FROM ZAZ_FILE, "
+                             "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
+                             "WHERE json_extract(t.value, '$.id') = '%1'")
+                  .arg(dialog->AssociatedItems()[0]->transFormationID));
+    EXPECT_EQ(stored, QStringLiteral("75.0"));
+}
 
 TEST_F(ItemInfoTest, ANameGivenAfterTheDuplicateMessageIsTheOneCommitted)
 {
