@@ -180,4 +180,40 @@ QString DateTime::toShortText() const
     return toText();
 }
 
+namespace {
+
+// The local zone's offset from UTC, in seconds, at a moment given in seconds since the epoch.
+int localOffsetAt(qint64 secondsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).toLocalTime().offsetFromUtc();
+}
+
+} // namespace
+
+Nullable<DateTime> LocalToUtc(const DateTime &local)
+{
+    // The wall-clock reading taken as if it were UTC; each offset in force within half a day of it
+    // is tried, and kept when the moment it gives really shows that reading.
+    const QDateTime asUtc = local.toQDateTime(Qt::UTC);
+    const qint64 reading = asUtc.toSecsSinceEpoch();
+    const int milliseconds = asUtc.time().msec();
+    Nullable<int> offset;
+    for (const int candidate : { localOffsetAt(reading - 43200), localOffsetAt(reading + 43200) }) {
+        if (localOffsetAt(reading - candidate) != candidate)
+            continue;
+        // Standard time is the smaller of two offsets.
+        if (offset.isNull() || candidate < offset.value())
+            offset = candidate;
+    }
+    if (offset.isNull())
+        return {};
+    return DateTime::fromQDateTime(
+        QDateTime::fromSecsSinceEpoch(reading - offset.value(), Qt::UTC).addMSecs(milliseconds));
+}
+
+DateTime UtcToLocal(const DateTime &utc)
+{
+    return DateTime::fromQDateTime(utc.toQDateTime(Qt::UTC).toLocalTime());
+}
+
 } // namespace kirn

@@ -78,4 +78,10 @@ private:
     qint64 m_milliseconds = 0;
 };
 
+// Wall-clock time of the local zone and UTC, in whole seconds of offset. A local time that occurs
+// twice (the hour repeated when daylight-saving time ends) counts as standard time; one that does
+// not occur at all (skipped when it begins) has no UTC value.
+Nullable<DateTime> LocalToUtc(const DateTime &local);
+DateTime UtcToLocal(const DateTime &utc);
+
 } // namespace kirn

@@ -1,0 +1,202 @@
+#include "screens/editors/sub_controller_date_time.h"
+
+#include "app/controls/veltrin_button.h"
+#include "app/dialog_service.h"
+#include "app/guarded_call.h"
+#include "app/vo_application.h"
+#include "helpers/log.h"
+#include "model/ibf_file.h"
+#include "model/json/stage_models.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace kirn {
+
+namespace {
+
+constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
+constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
+constexpr TAlphaColor kRed = 0xFFFF0000;
+
+TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new TVeltrinButton(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setText(text);
+    button->SetBackgroundColor(kButtonGrey);
+    button->SetShowFill(true);
+    button->setFixedSize(qMax(80, button->fontMetrics().horizontalAdvance(text) + 24), 40);
+    return button;
+}
+
+QLabel *titleLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lblTitle"));
+    QFont font = label->font();
+    font.setPixelSize(18);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+void styleFrame(QFrame *frame, const char *name)
+{
+    frame->setObjectName(QString::fromUtf8(name));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromUtf8(name), StyleSheetColor(kFrameGrey)));
+}
+
+void connectGuarded(QAbstractButton *button, QObject *receiver, const char *place, std::function<void()> action)
+{
+    QObject::connect(button, &QAbstractButton::clicked, receiver,
+        [place, action] { GuardedCall(QString::fromUtf8(place), action); });
+}
+
+DateTime editedValue(const QDateEdit *date, const QTimeEdit *time)
+{
+    return DateTime::fromDateAndTime(date->date(), time->time());
+}
+
+} // namespace
+
+TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget *parent)
+    : QFrame(parent)
+{
+    styleFrame(this, "TSubViewFrmFileAssessmentDateTime");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    lblTitle = titleLabel(this);
+    lblTitle->setText(QStringLiteral("Project Assessment Date"));
+    column->addWidget(lblTitle);
+    DateEdit1 = new QDateEdit(this);
+    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    column->addWidget(DateEdit1);
+    TimeEdit1 = new QTimeEdit(this);
+    TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
+    TimeEdit1->setDisplayFormat(QStringLiteral("HH:mm"));
+    column->addWidget(TimeEdit1);
+    column->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnDone = dialogButton(this, "btnDone", QStringLiteral("Done"));
+    buttons->addWidget(btnDone);
+    column->addLayout(buttons);
+}
+
+TSubControllerAssessmentDateTime::TSubControllerAssessmentDateTime(QObject *parent)
+    : TSubDialog(parent)
+{
+}
+
+QWidget *TSubControllerAssessmentDateTime::CreateFrame(QWidget *overlay)
+{
+    view = new TSubViewFrmFileAssessmentDateTime(overlay);
+    const DateTime local = UtcToLocal(dto.assessmentDateTime);
+    view->DateEdit1->setDate(local.date());
+    view->TimeEdit1->setTime(local.time());
+    connectGuarded(view->btnDone, this, "TSubControllerAssessmentDateTime.DoOk", [this] { DoOk(); });
+    return view;
+}
+
+void TSubControllerAssessmentDateTime::DoOk()
+{
+    if (IsClosed())
+        return;
+    const Nullable<DateTime> utc = LocalToUtc(editedValue(view->DateEdit1, view->TimeEdit1));
+    if (utc.isNull()) {
+        // The hour skipped when daylight-saving time begins has no moment to store.
+        GDialogService().ShowMessage(
+            QStringLiteral("This time does not exist in the local time zone. Please choose another time."));
+        return;
+    }
+    TIBF_File *file = GApplication->CurrentFile();
+    const auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    configuration->GetEnsuredStage(configuration->GetLastStageID()).assessmentDateTime = utc.value();
+    GApplication->MarkCurrentFileAsChanged();
+    file->SetConfiguration(configuration->ToString());
+    GApplication->SaveAnchor();
+    Close();
+}
+
+TSubViewFrmInstallationDateTime::TSubViewFrmInstallationDateTime(QWidget *parent)
+    : QFrame(parent)
+{
+    styleFrame(this, "TSubViewFrmInstallationDateTime");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    lblTitle = titleLabel(this);
+    column->addWidget(lblTitle);
+    auto *row = new QHBoxLayout;
+    DEInstallationDate = new QDateEdit(this);
+    DEInstallationDate->setObjectName(QStringLiteral("DEInstallationDate"));
+    DEInstallationDate->setCalendarPopup(true);
+    DEInstallationDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    row->addWidget(DEInstallationDate, 1);
+    TEInstallationTime = new QTimeEdit(this);
+    TEInstallationTime->setObjectName(QStringLiteral("TEInstallationTime"));
+    TEInstallationTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    row->addWidget(TEInstallationTime);
+    btnNow = dialogButton(this, "btnNow", QStringLiteral("Now"));
+    row->addWidget(btnNow);
+    column->addLayout(row);
+    column->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnDone = dialogButton(this, "btnDone", QStringLiteral("Done"));
+    btnCancel = dialogButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnCancel->SetTextColor(kRed);
+    buttons->addWidget(btnDone);
+    buttons->addWidget(btnCancel);
+    column->addLayout(buttons);
+}
+
+TSubControllerInstallationDateTime::TSubControllerInstallationDateTime(QObject *parent)
+    : TSubDialog(parent)
+{
+}
+
+QWidget *TSubControllerInstallationDateTime::CreateFrame(QWidget *overlay)
+{
+    view = new TSubViewFrmInstallationDateTime(overlay);
+    view->lblTitle->setText(QStringLiteral("Installation Date/Time for ") + dto.caption);
+    view->DEInstallationDate->setDate(dto.installationDateTime.date());
+    view->TEInstallationTime->setTime(dto.installationDateTime.time());
+    connectGuarded(view->btnNow, this, "TSubControllerInstallationDateTime.DoNow", [this] { DoNow(); });
+    connectGuarded(view->btnDone, this, "TSubControllerInstallationDateTime.DoOk", [this] { DoOk(); });
+    connectGuarded(view->btnCancel, this, "TSubControllerInstallationDateTime.DoCancel", [this] { DoCancel(); });
+    return view;
+}
+
+void TSubControllerInstallationDateTime::DoNow()
+{
+    const DateTime now = DateTime::currentLocal();
+    view->DEInstallationDate->setDate(now.date());
+    view->TEInstallationTime->setTime(now.time());
+}
+
+void TSubControllerInstallationDateTime::DoOk()
+{
+    if (IsClosed())
+        return;
+    view->btnDone->setEnabled(false);
+    dto.doChange = true;
+    dto.installationDateTime = editedValue(view->DEInstallationDate, view->TEInstallationTime);
+    Close();
+}
+
+void TSubControllerInstallationDateTime::DoCancel()
+{
+    if (IsClosed())
+        return;
+    dto.doChange = false;
+    Close();
+}
+
+} // namespace kirn
