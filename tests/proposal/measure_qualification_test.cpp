@@ -296,6 +296,23 @@ TEST_F(MeasureQualificationTest, TheScopeTheGivenAreaOrItemAndTheConditionDecide
         EXPECT_EQ(levelsOf(row, true), expected(row.post)) << "after, scope '" << row.scope << "' given " << row.given;
 }
 
+TEST_F(MeasureQualificationTest, AfterTheMeasuresAnAreaWithoutCompareIDIsFoundUnderTheAllZeroIdentifier)
+{
+    TIBF_Area *unnamed = cases.newArea(file, QStringLiteral("Unnamed"));
+    cases.manager().Flush();
+    bindMeasures({ QStringLiteral(R"({"id":"ZERO","transformations":[{"id":"T-ADD","operation":"add",
+        "actionV1":{"jsonObject":"%1","targets":[{"areaCompareID":"{00000000-0000-0000-0000-000000000000}",
+        "count":1,"usedInProposal":true}]}}]})")
+                       .arg(itemText("New LED", "LED", 80)),
+        measureJson(QStringLiteral("LED"), QStringLiteral("LED"), kItemHolds) });
+    engine.InitializeViewItemData();
+    engine.CalculateViewItemDataForMeasureRecursively(QStringLiteral("ZERO"));
+    bool level1 = false;
+    bool level2 = false;
+    EXPECT_TRUE(engine.IsMeasurePostQualified(measure(QStringLiteral("LED")), level1, level2, unnamed, nullptr));
+    EXPECT_TRUE(level1);
+}
+
 // Measures for the list operations; "BIG" conditions ask for more than 500 W, which no item has.
 QStringList listedMeasures()
 {
