@@ -18,10 +18,11 @@ bool liveIn(const AreaTarget &target, const QString &areaID)
 
 } // namespace
 
-AreaOptionsCollector::AreaOptionsCollector(
-    const TMeasuresEngine &engine, const QList<Measure *> &measures, const QString &classIdentifier)
+AreaOptionsCollector::AreaOptionsCollector(const TMeasuresEngine &engine, OptionItemCache &items,
+    const QList<Measure *> &measures, const QString &classIdentifier)
     : m_engine(engine)
     , m_classIdentifier(classIdentifier.toLower())
+    , m_items(items)
 {
     for (const Measure *measure : measures) {
         for (const auto &transformation : measure->transformations) {
@@ -59,7 +60,7 @@ void AreaOptionsCollector::fill(TReplacementValues &values, const Measure &measu
     values.responsibleMeasureID = measure.id;
     values.transformationID = transformation.id;
     values.usedInProposal = target.usedInProposal;
-    const OptionItemFacts &item = m_items.FactsOf(transformation);
+    const OptionItemFacts &item = itemOf(transformation);
     if (!item.decoded)
         return;
     values.title = item.name;
@@ -70,6 +71,15 @@ void AreaOptionsCollector::fill(TReplacementValues &values, const Measure &measu
         values.costMaterial = item.materialCost;
     if (values.costLabor == 0)
         values.costLabor = item.laborCost;
+}
+
+// Texts are long: each transformation's text is looked up once per call.
+const OptionItemFacts &AreaOptionsCollector::itemOf(const TransformationV1 &transformation)
+{
+    auto found = m_itemOf.constFind(&transformation);
+    if (found == m_itemOf.constEnd())
+        found = m_itemOf.insert(&transformation, m_items.FactsOf(transformation.actionV1->jsonObject));
+    return *found;
 }
 
 QList<const TransformationV1 *> AreaOptionsCollector::associatedTransformations(

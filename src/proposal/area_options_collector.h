@@ -1,6 +1,6 @@
 // Builds the per-area lists of items and replacement options for one call of the engine: the
-// measures' transformations are indexed by the item hash they concern and each recommended item
-// is read once, however many areas and items the call visits.
+// measures' transformations are indexed by the item hash they concern, and each transformation's
+// item is looked up once, however many areas and items the call visits.
 #pragma once
 
 #include "proposal/items_and_options.h"
@@ -22,8 +22,8 @@ class TransformationV1;
 class AreaOptionsCollector {
 public:
     // The measures in the order their options are listed; an empty class identifier admits all.
-    AreaOptionsCollector(
-        const TMeasuresEngine &engine, const QList<Measure *> &measures, const QString &classIdentifier);
+    AreaOptionsCollector(const TMeasuresEngine &engine, OptionItemCache &items, const QList<Measure *> &measures,
+        const QString &classIdentifier);
 
     std::unique_ptr<TAreaItemsAndOptions> Collect(const QString &areaID);
 
@@ -38,6 +38,7 @@ private:
     void fill(TReplacementValues &values, const Measure &measure, const TransformationV1 &transformation,
         const AreaTarget &target, TProposalViewItemType type);
     void addOptions(TAreaItemWithOptions &item);
+    const OptionItemFacts &itemOf(const TransformationV1 &transformation);
     // The "associated" transformations of the measure named like this one that follow the
     // exchange and have a live occurrence in exactly that area.
     QList<const TransformationV1 *> associatedTransformations(
@@ -45,7 +46,8 @@ private:
 
     const TMeasuresEngine &m_engine;
     QString m_classIdentifier; // lower case
-    OptionItemCache m_items;
+    OptionItemCache &m_items;
+    QHash<const TransformationV1 *, OptionItemFacts> m_itemOf;
     // Exchanges and associations by the hash of the item they concern, in the measures' order.
     QHash<QString, QList<Candidate>> m_byHash;
     QList<Candidate> m_additions;

@@ -221,8 +221,8 @@ std::unique_ptr<TFileItemsAndOptionsForProposal> TMeasuresEngine::CollectItemsAn
     result->proposalID = proposalID;
     if (!m_fileRef)
         return result;
-    AreaOptionsCollector collector(
-        *this, useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), QString());
+    AreaOptionsCollector collector(*this, *optionItems,
+        useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), QString());
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areas;
     for (const TIBF_Area *area : m_fileRef->Areas()) {
         if (IsAreaVisible(area))

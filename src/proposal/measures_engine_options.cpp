@@ -61,8 +61,8 @@ void appendAssociatedRows(TFlattenedAreaItemsAndOptionsList &rows, const TAreaIt
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(
     const QString &areaID, bool useProposalMeasures, const QString &proposalID, const QString &classIdentifier) const
 {
-    AreaOptionsCollector collector(
-        *this, useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), classIdentifier);
+    AreaOptionsCollector collector(*this, *optionItems,
+        useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), classIdentifier);
     return collector.Collect(areaID);
 }
 

@@ -1,14 +1,13 @@
-// What the item lists need of a transformation's recommended item (name, class, hash and the costs
-// that stand in for an action's zero costs), read once per call: a list visits the same
-// transformation for every area and item it reaches, and reading the item text is the dear part.
+// What the item lists need of a recommended item (name, class, hash and the costs that stand in
+// for an action's zero costs), read once for each item text an engine meets: the inventory screen
+// collects its lists again after every edit, and reading the item text is the dear part.
 #pragma once
 
-#include <QHash>
 #include <QString>
 
-namespace kirn {
+#include <unordered_map>
 
-class TransformationV1;
+namespace kirn {
 
 struct OptionItemFacts {
     bool decoded = false;
@@ -19,15 +18,17 @@ struct OptionItemFacts {
     double laborCost = 0;
 };
 
-// Lives for one call; the transformations must not change meanwhile.
+// Keyed by the item text itself, so that a transformation given another item is read anew. The
+// hash follows the class mappings of the moment the text was first read; the engine that owns the
+// cache lives no longer than its screen and forgets it when it binds a file.
 class OptionItemCache {
 public:
-    // The facts of the transformation's item; not decoded when it has no action or its text gives
-    // no item (the reader logs that once per call).
-    const OptionItemFacts &FactsOf(const TransformationV1 &transformation);
+    // Not decoded when the text gives no item (the reader logs that once).
+    const OptionItemFacts &FactsOf(const QString &itemText);
+    void Clear() { m_facts.clear(); }
 
 private:
-    QHash<const TransformationV1 *, OptionItemFacts> m_facts;
+    std::unordered_map<QString, OptionItemFacts> m_facts;
 };
 
 } // namespace kirn

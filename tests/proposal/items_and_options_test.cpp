@@ -281,6 +281,24 @@ TEST_F(ItemsAndOptionsTest, InAFlattenedFileAnItemWithoutRecommendationShowsItsN
     EXPECT_EQ(rowsOf()[3], std::make_pair(false, QString()));
 }
 
+TEST_F(ItemsAndOptionsTest, AnotherItemInATransformationShowsAtTheNextCollection)
+{
+    const auto titlesOfTheLamp = [this]() {
+        const auto aio = c.engine.CollectItemsAndReplacementOptionsForArea(AreaKey(1), false, QString(), QString());
+        QStringList titles;
+        for (const auto &option : aio->itemsAndOptions[0]->optionalReplacements)
+            titles << option->title + QLatin1Char(' ') + option->itemHash;
+        return titles.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(
+        titlesOfTheLamp(), std::string("LED ") + kLedHash + ", LED Tube " + kLedTubeHash + ", Sensor " + kSensorHash);
+    c.engine.ExchangeTransformationItem(itemText("Retrofit", "Lamp").replace(QStringLiteral("\\r\\n"), QString()),
+        QStringLiteral("M1"), QStringLiteral("X2"));
+    // MD5("LampRetrofit")
+    EXPECT_EQ(titlesOfTheLamp(),
+        std::string("LED ") + kLedHash + ", Retrofit D9BDCA79358B0C378B5372B4A3594A44, Sensor " + kSensorHash);
+}
+
 TEST(FlattenedAddedItemTest, AnAddedItemWithoutItsOptionRaisesInsteadOfReadingPastItsOptions)
 {
     TestEngineApplication application;
