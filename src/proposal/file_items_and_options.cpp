@@ -15,6 +15,13 @@ const TOptionalFileReplacementSimilarityInstanceItem &entryAt(
     return *instance.items[size_t(index)];
 }
 
+// Sums are taken in 64 bits and given back in the 32 bits of the counts, wrapping as the counts
+// always have, so that outsized counts in a document cannot overflow a signed sum.
+qint32 countOf(qint64 sum)
+{
+    return qint32(sum);
+}
+
 } // namespace
 
 TFileItemWithOptions::TFileItemWithOptions()
@@ -26,57 +33,57 @@ TFileItemWithOptions::~TFileItemWithOptions() = default;
 
 qint32 TFileItemWithOptions::GetInstanceCount(qsizetype index) const
 {
-    qint32 sum = 0;
+    qint64 sum = 0;
     for (const auto &instance : similarityInstances)
         sum += entryAt(*instance, index).count;
-    return sum;
+    return countOf(sum);
 }
 
 qint32 TFileItemWithOptions::GetTotalInstanceCount(qsizetype index, bool doNotCountNotUsedItems) const
 {
-    qint32 sum = 0;
+    qint64 sum = 0;
     for (const auto &instance : similarityInstances) {
         const auto &entry = entryAt(*instance, index);
         if (!doNotCountNotUsedItems || entry.usedInProposal)
-            sum += entry.count * entry.areaMultiplicity;
+            sum += qint64(entry.count) * entry.areaMultiplicity;
     }
-    return sum;
+    return countOf(sum);
 }
 
 qint32 TFileItemWithOptions::GetExistingInstanceCount() const
 {
-    qint32 sum = 0;
+    qint64 sum = 0;
     for (const auto &instance : similarityInstances) {
         if (!instance->items.empty())
             sum += instance->items.front()->existingItemCount;
     }
-    return sum;
+    return countOf(sum);
 }
 
 qint32 TFileItemWithOptions::GetTotalExistingInstanceCount() const
 {
-    qint32 sum = 0;
+    qint64 sum = 0;
     for (const auto &instance : similarityInstances) {
         if (!instance->items.empty())
-            sum += instance->items.front()->existingItemCount * instance->items.front()->areaMultiplicity;
+            sum += qint64(instance->items.front()->existingItemCount) * instance->items.front()->areaMultiplicity;
     }
-    return sum;
+    return countOf(sum);
 }
 
 qint32 TFileItemWithOptions::associateCount(
     const QString *areaID, qsizetype replacementIndex, const QString &measureID, const QString &transformationID) const
 {
-    qint32 sum = 0;
+    qint64 sum = 0;
     for (const auto &instance : similarityInstances) {
         const auto &entry = entryAt(*instance, replacementIndex);
         for (const auto &associated : entry.associatedItems) {
             if (SameTextIgnoringCase(associated->responsibleMeasureID, measureID)
                 && SameTextIgnoringCase(associated->transformationID, transformationID)
                 && (!areaID || SameTextIgnoringCase(associated->areaID, *areaID)))
-                sum += associated->count * entry.areaMultiplicity;
+                sum += qint64(associated->count) * entry.areaMultiplicity;
         }
     }
-    return sum;
+    return countOf(sum);
 }
 
 qint32 TFileItemWithOptions::GetAssociateInstanceCountForArea(

@@ -251,8 +251,9 @@ std::unique_ptr<TFileItemsAndOptionsForProposal> TMeasuresEngine::CollectItemsAn
 void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasures, const QString &proposalID,
     qint32 &installedCount, qint32 &totalCount, TEnumFileType fileType) const
 {
-    installedCount = 0;
-    totalCount = 0;
+    // Summed in 64 bits: outsized counts in a document wrap instead of overflowing.
+    qint64 installed = 0;
+    qint64 total = 0;
     AreaMultiplicities multiplicities(*this);
     for (const Measure *measure : useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures()) {
         for (const auto &transformation : measure->transformations) {
@@ -261,13 +262,15 @@ void TMeasuresEngine::CollectInstallationProgressForFile(bool useProposalMeasure
             for (const auto &target : transformation->actionV1->targets) {
                 if (target->isDeleted)
                     continue;
-                const qint32 units = multiplicities.of(target->areaCompareID) * target->count;
-                totalCount += units;
+                const qint64 units = qint64(multiplicities.of(target->areaCompareID)) * target->count;
+                total += units;
                 if (isInstalled(*target, fileType))
-                    installedCount += units;
+                    installed += units;
             }
         }
     }
+    installedCount = qint32(installed);
+    totalCount = qint32(total);
 }
 
 std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformationItemsForFile(
@@ -279,11 +282,12 @@ std::unique_ptr<TFileTransformationItems> TMeasuresEngine::CollectTransformation
         for (const auto &transformation : measure->transformations) {
             if (!recommendsItem(*transformation))
                 continue;
-            qint32 total = 0;
+            qint64 sum = 0;
             for (const auto &target : transformation->actionV1->targets) {
                 if (!target->isDeleted)
-                    total += target->count * multiplicities.of(target->areaCompareID);
+                    sum += qint64(target->count) * multiplicities.of(target->areaCompareID);
             }
+            const qint32 total = qint32(sum);
             if (total <= 0)
                 continue;
             const RecommendedItem item(transformation->actionV1->jsonObject);
