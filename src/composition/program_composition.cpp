@@ -15,6 +15,8 @@
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
+#include "screens/case/case_complete.h"
+#include "screens/case/case_data.h"
 #include "screens/case/synchronize.h"
 
 #include <QMutex>
@@ -69,6 +71,12 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     camera::InstallCameraFactory([] { return std::make_unique<camera::MultimediaCamera>(); });
     RegisterScreenFrame(TViewEnum::Synchronize, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TSynchronize(tab, presentation, application);
+    });
+    RegisterScreenFrame(TViewEnum::CaseData, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TCaseData(tab, presentation, application);
+    });
+    RegisterScreenFrame(TViewEnum::CaseComplete, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TCaseComplete(tab, presentation, application);
     });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);

@@ -1,0 +1,98 @@
+// The case dashboard: who and where the open case is, what its file holds, and the file's to-do
+// list of audit steps (their states computed by the program's scripts) and simple to-dos. It
+// leads to the screens and dialogs that work on the file, acts on what a step's script asks to
+// open, and commits the file when it is left.
+#pragma once
+
+#include "app/view_controller_base_impl.h"
+#include "screens/case/audit_step_sort.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTimer;
+
+namespace kirn {
+
+class JSONDynamicUIConfiguration;
+class JSONModel_FileConfigItem;
+class JSONModel_FileConfigItems;
+class TCaseData;
+class TControllerPartToolHeader;
+class TPresentationController;
+class TSubDialog;
+class TVOApplication;
+class TVOListItemSimpleControl;
+class TVOListViewItem;
+struct TDataAccessorOpenAction;
+
+class TControllerCaseData : public TViewControllerBaseImpl {
+public:
+    TControllerCaseData(TCaseData &view, TPresentationController &presentation, TVOApplication &application);
+    ~TControllerCaseData() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return true; }
+
+    void UpdateProposals();
+    // Runs every applicable step's state routine in order, then applies the dynamic layout.
+    void EvaluateAuditStepEnabledCompleted();
+    void FillAuditStepList();
+    void DoAuditStepButtonClick(TVOListViewItem *row, TVOListItemSimpleControl *object);
+    void HandleOpenAction(const TDataAccessorOpenAction &openAction, const TAuditStepSortObject &step);
+
+    const TAuditStepSortObjects &SortObjects() const { return auditStepSortObjects; }
+    // The open sub-dialog; none when no dialog is open or the closed one was freed.
+    TSubDialog *OpenDialog() const { return tempSubController.get(); }
+    int InstalledCount() const { return installedCount; }
+    int TotalCount() const { return totalCount; }
+
+private:
+    void AddStepRow(const TAuditStepSortObject &step, const JSONAuditStepStateData &state, const QString &title,
+        const QString &detail);
+    void AddToDoRow(const TAuditStepSortObject &step, bool fileBasedMode);
+    void ShowNoItems(bool none);
+    void ApplyDynamicLayout();
+    // The device state's layout flags; none without a device state. A text that does not read is
+    // logged and gives the flags of no configuration.
+    std::unique_ptr<JSONDynamicUIConfiguration> ReadDynamicConfiguration(bool &reads) const;
+    bool DynamicConfigurationReads() const;
+    void FillHeader();
+    void FillCounts();
+    void RunScriptClick(const QString &name, const TAuditStepSortObject &step);
+    void ConfirmDeleteToDo(TIBF_ToDo *toDo);
+    void DeleteToDo(TIBF_ToDo *toDo);
+    void DoCaseComplete();
+    void DoFileNotes();
+    void DoFilePhotos();
+    void PresentSubDialog(std::unique_ptr<TSubDialog> dialog, bool withWaitMessage);
+    void DoDeferredCloseTempSubController();
+    void ShowWaitMessage();
+    void HideWaitMessage();
+    void NotAvailable(const QString &what) const;
+
+    TCaseData &view;
+    TPresentationController &m_presentation;
+    TVOApplication &m_application;
+    std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
+    QTimer *timer = nullptr;
+    QTimer *deferredCloseTimer = nullptr;
+    std::unique_ptr<TSubDialog> tempSubController;
+    bool IsInstallationFile = false;
+    bool IsCallbackFile = false;
+    bool isSimplifiedProposal = false;
+    std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
+    JSONModel_FileConfigItem *configItem = nullptr; // borrowed from fileConfigItems
+    qint32 installedCount = 0;
+    qint32 totalCount = 0;
+    // The program's scripts that the sort objects point at; they live as long as the sort objects.
+    std::unique_ptr<JSONAuditScripts> programScripts;
+    TAuditStepSortObjects auditStepSortObjects;
+};
+
+} // namespace kirn

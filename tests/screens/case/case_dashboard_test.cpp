@@ -1,0 +1,481 @@
+// The case dashboard and the case completion screen reached through the program's composition on a
+// real store: the header and counts, the to-do list of program steps or of the file's own steps in
+// their order with their colours, script clicks that complete a step or open a screen, deleting a
+// to-do, the layout the scripts switch, marking the file done and undoing it, and columns that do
+// not read.
+#include "app/controls/icon_font.h"
+#include "app/controls/navigation_header.h"
+#include "app/controls/rectangle.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "components/list_item.h"
+#include "components/list_item_object.h"
+#include "components/list_value.h"
+#include "components/list_view.h"
+#include "components/list_view_item.h"
+#include "components/multi_detail_objects.h"
+#include "composition/program_composition.h"
+#include "fixtures/case_store.h"
+#include "fixtures/recording_dialogs.h"
+#include "model/ibf_client_info.h"
+#include "model/ibf_program.h"
+#include "model/ibf_to_do.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "screens/case/case_complete.h"
+#include "screens/case/case_data.h"
+#include "screens/case/controller_case_data.h"
+#include "screens/case/side_bar_case_data.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+QJsonObject script(const QString &id, const QString &title, int order, const QStringList &lines,
+    bool siteAssessment = true)
+{
+    QJsonObject result;
+    result.insert(QStringLiteral("version"), QStringLiteral("1"));
+    result.insert(QStringLiteral("order"), order);
+    result.insert(QStringLiteral("evaluateOnFTSiteAssessmentData"), siteAssessment);
+    result.insert(QStringLiteral("evaluateOnFTInstallationData"), !siteAssessment);
+    result.insert(QStringLiteral("script"), lines.join(QLatin1Char('\n')));
+    result.insert(QStringLiteral("title"), title);
+    result.insert(QStringLiteral("scriptID"), id);
+    return result;
+}
+
+QString json(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// A state routine that enables (or not) and completes (or not) its step.
+QStringList stateLines(bool enabled, bool completed, const QStringList &more = {})
+{
+    QStringList lines { QStringLiteral("procedure HandleState;"), QStringLiteral("begin"),
+        QStringLiteral("  State.isEnabled := %1;").arg(enabled ? "True" : "False") };
+    if (completed)
+        lines << QStringLiteral("  State.isCompleted := True;");
+    lines << QStringLiteral("end;") << more;
+    return lines;
+}
+
+QStringList clickLines(const QString &body)
+{
+    return { QStringLiteral("procedure HandleClicked;"), QStringLiteral("begin"), body, QStringLiteral("end;") };
+}
+
+class CaseDashboardTest : public testing::Test {
+protected:
+    CaseDashboardTest()
+    {
+        RegisterIconFont();
+        cases.manager().Save(program);
+        file->Set_Program(program);
+        auto *client = new TIBF_ClientInfo;
+        client->SetCompany(QStringLiteral("Harbor Bakery"));
+        client->SetStreetAddress1(QStringLiteral("12 Quay Street"));
+        client->SetCity(QStringLiteral("Portsmouth"));
+        client->SetPhoneHome(QStringLiteral("555-0101"));
+        client->SetPhoneCell(QStringLiteral("555-0199"));
+        client->SetSuiteOrUnit(QStringLiteral("Unit 4"));
+        file->SetClientInfo(client);
+        app.SetCurrentFile(file);
+        app.SaveAnchor();
+
+        for (TViewEnum stub : { TViewEnum::Home, TViewEnum::EditProposalNew, TViewEnum::ListViewDisplay,
+                 TViewEnum::ClientInfo, TViewEnum::BuildingInfo, TViewEnum::Attachments })
+            presentation.RegisterViewController(stub, &stubs[stub]);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        frame = static_cast<TCaseData *>(ScreenFrameMakers().at(TViewEnum::CaseData)(&host, presentation));
+        completion
+            = static_cast<TCaseComplete *>(ScreenFrameMakers().at(TViewEnum::CaseComplete)(&host, presentation));
+        layout->addWidget(frame);
+        completion->hide();
+        host.resize(900, 1100);
+        presentation.InitializeControllers();
+        host.show();
+        presentation.PresentView(TViewEnum::Home);
+    }
+    ~CaseDashboardTest() override { ClearScreenFrames(); }
+
+    void setScripts(const QList<QJsonObject> &scripts)
+    {
+        QJsonArray array;
+        for (const QJsonObject &s : scripts)
+            array.append(s);
+        QJsonObject list;
+        list.insert(QStringLiteral("scripts"), array);
+        program->SetAuditScriptItems(json(list));
+    }
+
+    // The program of the acceptance case: order 5, two with 0, one for installation files only.
+    void programWithFourScripts()
+    {
+        setScripts({ script(QStringLiteral("photos"), QStringLiteral("Photos"), 0, stateLines(true, false)),
+            script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 5, stateLines(true, true)),
+            script(QStringLiteral("install"), QStringLiteral("Install check"), 0, stateLines(true, false), false),
+            script(QStringLiteral("sign"), QStringLiteral("Signature"), 0, stateLines(false, false)) });
+    }
+
+    TIBF_ToDo *addToDo(const QString &task, Nullable<bool> isAuditStep, bool completed = false)
+    {
+        auto *toDo = new TIBF_ToDo;
+        toDo->SetTask(task);
+        toDo->SetIsAuditStep(isAuditStep);
+        toDo->SetCompleted(completed);
+        toDo->SetBacklink(file);
+        file->ToDo().append(toDo);
+        return toDo;
+    }
+
+    void enter()
+    {
+        app.SaveAnchor();
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::CaseData));
+        QTest::qWait(40);
+    }
+
+    TVOListView *list() const { return frame->lvAuditSteps; }
+    int rowCount() const { return list()->ItemCount(); }
+    TVOListViewItem *row(int index) const { return list()->GetItem(index); }
+    QString title(int index) const { return row(index)->Text(); }
+    TAlphaColor colour(int index) const
+    {
+        auto *background = row(index)->Objects().FindObjectT<TVOListItemBackground>(QStringLiteral("Background"));
+        return background && background->InstanceData() ? background->InstanceData()->Color : 0;
+    }
+    void click(int index, const char *object)
+    {
+        TVOListViewItem *item = row(index);
+        frame->Controller().DoAuditStepButtonClick(
+            item, dynamic_cast<TVOListItemSimpleControl *>(item->Objects().ObjectByName(QString::fromLatin1(object))));
+    }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    QImage picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = frame->grab().toImage();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        image.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+        return image;
+    }
+
+    RecordingDialogs dialogs;
+    CaseStore cases;
+    TVOApplication &app = cases.app;
+    TIBF_File *file = cases.newFile();
+    TIBF_Program *program = new TIBF_Program;
+    TPresentationController &presentation = app.PresentationController();
+    ProgramComposition composition { app };
+    std::map<TViewEnum, TViewControllerBaseImpl> stubs;
+    QWidget host;
+    TCaseData *frame = nullptr;
+    TCaseComplete *completion = nullptr;
+};
+
+TEST_F(CaseDashboardTest, ProgramStepsStandInTheirOrderBeforeTheSimpleToDosWithTheirColours)
+{
+    programWithFourScripts();
+    addToDo(QStringLiteral("Call the landlord"), false);
+    addToDo(QStringLiteral("Order ladder"), false, true);
+    addToDo(QStringLiteral("A step of the file"), true);
+    enter();
+
+    ASSERT_EQ(rowCount(), 5);
+    const QStringList titles { title(0), title(1), title(2), title(3), title(4) };
+    EXPECT_EQ(titles,
+        (QStringList { "Walk-through", "Photos", "Signature", "To Do Item", "To Do Item" }))
+        << "order 5, the first 0, the second 0, then the to-dos; the installation step and the file's step get no row";
+    EXPECT_EQ(colour(0), 0xFFD6EFD5u) << "completed";
+    EXPECT_EQ(colour(1), 0xFFFFFFFFu) << "enabled";
+    EXPECT_EQ(colour(2), 0x80CCCCCCu) << "disabled";
+    EXPECT_EQ(colour(3), 0xFFFFFFFFu) << "an open to-do is white in program mode";
+    EXPECT_EQ(colour(4), 0xFFD6EFD5u);
+    for (int i = 0; i < rowCount(); ++i)
+        EXPECT_EQ(frame->Controller().SortObjects().at(std::size_t(row(i)->Tag()))->isSimpleTodo, i >= 3) << i;
+
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Project Overview:"));
+    EXPECT_EQ(frame->NavigationHeader1->lblSubTitle->text(), QStringLiteral("Site Assesssment"));
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral(" NEW"));
+    EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Harbor Bakery"));
+    EXPECT_EQ(frame->lblSubTitle->text(),
+        QStringLiteral("\r\n12 Quay Street\r\nPortsmouth, <Zip>\r\nPhone: 555-0101\r\n"));
+    EXPECT_EQ(frame->lblSubTitleAllocation->text(), QStringLiteral("No Allocations"));
+    EXPECT_EQ(frame->lblNotes->text(), QStringLiteral("Notes Summary (0)"));
+    EXPECT_EQ(frame->lblDocuments->text(), QStringLiteral("Documents (0)"));
+    EXPECT_EQ(frame->lblItems->text(), QStringLiteral("Items (0/0)"));
+    EXPECT_EQ(frame->lblProposals->text(), QStringLiteral("This Project has no proposals."));
+    EXPECT_EQ(frame->lblOperatingSchedules->text(), QStringLiteral("Operating Schedules (0)"));
+    EXPECT_EQ(frame->lblOperatingScheduleDefault->text(), QStringLiteral("Default not set."));
+    const QStringList log = cases.folder.takeLog();
+    for (const char *phase : { "EvaluateAuditStepEnabledCompleted Setup: ", "EvaluateAuditStepEnabledCompleted Process: ",
+             "EvaluateAuditStepEnabledCompleted total: " })
+        EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(phase))) << phase;
+    picture("case_dashboard_program_steps");
+}
+
+TEST_F(CaseDashboardTest, WithoutProgramScriptsTheFilesOwnStepsAreListed)
+{
+    program->SetAuditScriptItems(QStringLiteral("NULL"));
+    TIBF_ToDo *late = addToDo(QString(), true);
+    late->SetAuditStepTitle(QStringLiteral("Late step"));
+    late->SetAuditStepScript(json(script(QStringLiteral("late"), QStringLiteral("Late step"), 0, stateLines(true, true))));
+    addToDo(QStringLiteral("Buy bulbs"), false);
+    TIBF_ToDo *early = addToDo(QString(), true);
+    early->SetAuditStepTitle(QStringLiteral("Early step"));
+    early->SetAuditStepScript(
+        json(script(QStringLiteral("early"), QStringLiteral("Early step"), 2, stateLines(false, false))));
+    TIBF_ToDo *other = addToDo(QString(), true);
+    other->SetAuditStepScript(
+        json(script(QStringLiteral("other"), QStringLiteral("Other"), 1, stateLines(true, false), false)));
+    enter();
+
+    ASSERT_EQ(rowCount(), 3) << "the installation step gets no row";
+    EXPECT_EQ((QStringList { title(0), title(1), title(2) }), (QStringList { "Early step", "Late step", "To Do Item" }));
+    EXPECT_EQ(colour(0), 0x80CCCCCCu);
+    EXPECT_EQ(colour(1), 0xFFD6EFD5u);
+    EXPECT_EQ(colour(2), 0xFFEEEEEEu) << "an open to-do is grey in file mode";
+    picture("case_dashboard_file_steps");
+}
+
+TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmpty)
+{
+    enter();
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(frame->lblNoAuditStepItems->isVisible());
+    EXPECT_EQ(frame->lblNoAuditStepItems->text(), QStringLiteral("There are no todo items in this file."));
+}
+
+TEST_F(CaseDashboardTest, AClickThatCompletesItsStepIsStoredAndShownGreen)
+{
+    setScripts({ script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1,
+        stateLines(true, false).mid(0, 3) + QStringList { "end;" }
+            + clickLines(QStringLiteral("  State.isCompleted := True;"))) });
+    // The state routine leaves isCompleted as the click set it.
+    enter();
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(colour(0), 0xFFFFFFFFu);
+    click(0, "ButtonMiddleRight");
+    QTest::qWait(40);
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(colour(0), 0xFFD6EFD5u);
+    presentation.PresentView(TViewEnum::Home); // leaving commits
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(AUDIT_SCRIPT_DATAS, '$.items[0].stateData.isCompleted') "
+                                    "FROM ZAZ_FILE")),
+        QStringLiteral("1"));
+    EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("DoAuditStepButtonClick HandleAuditScriptOnClicked: ")));
+}
+
+TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
+{
+    struct Case {
+        const char *call;
+        TViewEnum view;
+    };
+    for (const Case &c : { Case { "KIRN.OpenReport('Summary');", TViewEnum::EditProposalNew },
+             Case { "KIRN.OpenReports;", TViewEnum::EditProposalNew },
+             Case { "KIRN.OpenBuildingInfo;", TViewEnum::BuildingInfo },
+             Case { "KIRN.OpenDocuments;", TViewEnum::Attachments } }) {
+        setScripts({ script(QStringLiteral("go"), QStringLiteral("Go"), 1,
+            stateLines(true, false) + clickLines(QString::fromLatin1(c.call))) });
+        enter();
+        ASSERT_EQ(rowCount(), 1) << c.call;
+        click(0, "ButtonMiddleRight");
+        QTest::qWait(60);
+        EXPECT_EQ(presentation.GetCurrentView(), c.view) << c.call;
+    }
+    EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsReport);
+    setScripts({ script(QStringLiteral("go"), QStringLiteral("Go"), 1,
+        stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenReport('Summary');"))) });
+    enter();
+    click(0, "ButtonMiddleRight");
+    QTest::qWait(60);
+    EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsSpecificReport);
+    EXPECT_EQ(app.currentProposalViewStartupReport, QStringLiteral("Summary"));
+}
+
+TEST_F(CaseDashboardTest, DeletingAToDoAfterTheQuestionRemovesItsRowAndMarksTheFileChanged)
+{
+    AddFileToFileStateList(file);
+    addToDo(QStringLiteral("Call the landlord"), false);
+    enter();
+    const QString toDoRows = QStringLiteral("SELECT COUNT(*) FROM ZAZ_TO_DO");
+    ASSERT_EQ(stored(toDoRows), QStringLiteral("1"));
+
+    dialogs.answer = QMessageBox::Cancel;
+    click(0, "ButtonMiddleRight");
+    QTest::qWait(30);
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Do you want to delete this To Do Item?"));
+    EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
+    EXPECT_EQ(rowCount(), 1);
+
+    dialogs.answer = QMessageBox::Ok;
+    click(0, "ButtonMiddleRight");
+    QTest::qWait(30);
+    EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
+    EXPECT_TRUE(file->ToDo().isEmpty());
+    EXPECT_TRUE(frame->lblNoAuditStepItems->isVisible());
+}
+
+TEST_F(CaseDashboardTest, ARowWithoutAStepIgnoresTheClick)
+{
+    addToDo(QStringLiteral("Call the landlord"), false);
+    enter();
+    row(0)->SetTag(7);
+    click(0, "ButtonMiddleRight");
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+    EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("row 7 has no step")));
+}
+
+TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
+{
+    struct Flag {
+        const char *name;
+        QWidget *(*control)(TCaseData &);
+        bool visibleWhenSet; // the property the flag drives; the enabled state for the photo button
+    };
+    const Flag flags[] = {
+        { "isNotesAndMeasuresDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnNotesAndMeasures; }, false },
+        { "isDrawingsDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnOrphanChecklist; }, false },
+        { "isAdvancedRegionCollapsed", [](TCaseData &f) -> QWidget * { return f.rectMiddlePart; }, false },
+        { "isProjectInfoButtonEnabled", [](TCaseData &f) -> QWidget * { return f.btnProjectInfo; }, true },
+        { "isBuildingInfoDisabled", [](TCaseData &f) -> QWidget * { return f.btnBuildingInfo; }, false },
+        { "isClientInfoDisabled", [](TCaseData &f) -> QWidget * { return f.btnClientInfo; }, false },
+        { "isProposalsDisabled", [](TCaseData &f) -> QWidget * { return f.btnProposals; }, false },
+        { "isReadNotesDisabled", [](TCaseData &f) -> QWidget * { return f.btnReadNotes; }, false },
+        { "isDirectionsDisabled", [](TCaseData &f) -> QWidget * { return f.layDirections; }, false },
+        { "isAllocationListDisabled", [](TCaseData &f) -> QWidget * { return f.lblSubTitleAllocation; }, false },
+        { "isClientAddressDisabled", [](TCaseData &f) -> QWidget * { return f.lblSubTitle; }, false },
+    };
+    TVOFileState *state = AddFileToFileStateList(file);
+    for (const Flag &flag : flags) {
+        for (bool set : { false, true }) {
+            QJsonObject configuration;
+            configuration.insert(QString::fromLatin1(flag.name), set);
+            state->SetDynamicUIConfiguration(json(configuration));
+            enter();
+            EXPECT_EQ(flag.control(*frame)->isVisibleTo(frame), set == flag.visibleWhenSet)
+                << flag.name << " = " << set;
+        }
+    }
+    for (bool set : { false, true }) {
+        QJsonObject configuration;
+        configuration.insert(QStringLiteral("isEnabledPhotoButton"), set);
+        state->SetDynamicUIConfiguration(json(configuration));
+        enter();
+        EXPECT_EQ(frame->SideBarCaseData1->btnPhotoNotes->isEnabled(), set);
+    }
+
+    // No configuration: the upload and New buttons and project information hidden, directions shown.
+    state->SetDynamicUIConfiguration(Nullable<QString>());
+    enter();
+    EXPECT_FALSE(frame->SideBarCaseData1->btnUploadFile->isVisibleTo(frame));
+    EXPECT_FALSE(frame->btnAddToDoItem->isVisibleTo(frame));
+    EXPECT_FALSE(frame->btnProjectInfo->isVisibleTo(frame));
+    EXPECT_TRUE(frame->layDirections->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SideBarCaseData1->btnPhotoNotes->isEnabled());
+}
+
+TEST_F(CaseDashboardTest, WithoutADeviceStateTheLayoutKeepsItsDesign)
+{
+    enter();
+    EXPECT_FALSE(frame->SideBarCaseData1->btnUploadFile->isVisibleTo(frame));
+    EXPECT_FALSE(frame->layDirections->isVisibleTo(frame));
+    EXPECT_TRUE(frame->btnProjectInfo->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SideBarCaseData1->btnOrphanChecklist->isVisibleTo(frame));
+}
+
+TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
+{
+    enter();
+    TVeltrinImageButton *caseComplete = frame->SideBarCaseData1->btnCaseComplete;
+    EXPECT_EQ(caseComplete->text(), QStringLiteral("Mark Project as Done"));
+    caseComplete->click();
+    ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseComplete);
+    completion->btnContinue->click();
+    QTest::qWait(80);
+    ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(stored(QStringLiteral("SELECT MARKED_AS_DONE FROM VOFILE_STATE")), QStringLiteral("1"));
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("DONE"));
+    EXPECT_EQ(caseComplete->text(), QStringLiteral("Undo Mark Project as Done"));
+    EXPECT_FALSE(frame->btnAddToDoItem->isEnabled());
+    EXPECT_FALSE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
+
+    caseComplete->click();
+    // Leaving the dashboard for the completion screen moved the new file on to In Progress.
+    ASSERT_EQ(file->FileState(), TEnumFileState::InProgress);
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("IN PROGRESS"));
+    EXPECT_EQ(caseComplete->text(), QStringLiteral("Mark Project as Done"));
+    EXPECT_TRUE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
+
+    // A file that is Done by its own state stays read-only: the button does not undo it.
+    file->SetFileState(TEnumFileState::Done);
+    enter();
+    caseComplete->click();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("DONE"));
+    EXPECT_EQ(caseComplete->text(), QStringLiteral("Undo Mark Project as Done"));
+}
+
+TEST_F(CaseDashboardTest, CaseCompletionShowsTheClientBlockAndCancelKeepsTheMark)
+{
+    enter();
+    frame->SideBarCaseData1->btnCaseComplete->click();
+    EXPECT_EQ(completion->lblTitle->text(), QStringLiteral("Harbor Bakery"));
+    EXPECT_EQ(completion->memDetails->toPlainText(),
+        QStringLiteral("12 Quay Street\nUnit 4\nPortsmouth\nPhone 555-0199\n\n\nF-1"));
+    EXPECT_EQ(completion->lblIssues->text(), QStringLiteral("No issues can be found. You are in the clear."));
+    completion->btnCancel->click();
+    QTest::qWait(80);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_FALSE(IsFileMarkedAsDone(file));
+}
+
+TEST_F(CaseDashboardTest, ColumnsThatDoNotReadAreLoggedAndTheScreenStillWorks)
+{
+    TIBF_ToDo *step = addToDo(QString(), true);
+    step->SetAuditStepTitle(QStringLiteral("Broken state"));
+    step->SetAuditStepScript(json(script(QStringLiteral("s"), QStringLiteral("Broken state"), 1, { "procedure HandleState;", "begin", "end;" })));
+    step->SetAuditStepStateData(QStringLiteral("{not json"));
+    AddFileToFileStateList(file)->SetDynamicUIConfiguration(QStringLiteral("[oops"));
+    program->SetAuditScriptItems(QStringLiteral("{bad"));
+    cases.folder.takeLog();
+    enter();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    const QStringList log = cases.folder.takeLog();
+    for (const char *column : { "AuditStepStateData", "DynamicUIConfiguration", "AuditScriptItems" })
+        EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(column))) << column;
+    EXPECT_EQ(rowCount(), 1);
+    frame->NavigationHeader1->btnLeft->click();
+    QTest::qWait(80);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
+}
+
+} // namespace
+} // namespace kirn
