@@ -126,6 +126,17 @@ void TVOApplication::SetCurrentFile(TIBF_File *file)
     currentProposalIndex = -1;
 }
 
+void TVOApplication::ForgetCurrentObjects()
+{
+    SetCurrentFile(nullptr);
+    currentArea = nullptr;
+    currentAreaItem = nullptr;
+    currentOperatingSchedule = nullptr;
+    currentUtility = nullptr;
+    currentControlAreaItem = nullptr;
+    currentTieredCost = nullptr;
+}
+
 void TVOApplication::SetCurrentProgram(TIBF_Program *program)
 {
     if (program == FCurrentProgram)

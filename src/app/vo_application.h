@@ -109,6 +109,10 @@ public:
     void SetCurrentFile(TIBF_File *file);
     TIBF_Program *CurrentProgram() const { return FCurrentProgram; }
     void SetCurrentProgram(TIBF_Program *program);
+    // Drops every current selection that points into the loaded object graph (file, program, area,
+    // item, schedule, utility, control item, tiered cost): done before the object manager is
+    // replaced, which frees all of them.
+    void ForgetCurrentObjects();
 
     // The commit: holds the catalog loader, saves the settings row and the anchor object, flushes.
     void SaveAnchor();
