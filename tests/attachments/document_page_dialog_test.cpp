@@ -1,0 +1,331 @@
+// The document page dialog on a real store with page files in a photo folder of its own: the
+// buttons of each case, a copy under the next free name, an overwrite in place, drawn pages held
+// until the document is stored (Cancel leaves the page files byte for byte), placeholders never
+// stored, Base64 pages given back as Base64 JPEG, and documents that cannot be read left alone.
+#include "attachments/sub_controller_document.h"
+
+
+#include "app/controls/icon_font.h"
+#include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
+#include "attachments/file_documents.h"
+#include "attachments/image_paint_box.h"
+#include "fixtures/case_store.h"
+#include "fixtures/recording_dialogs.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/signable_documents.h"
+#include "photo_home.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+// A JPEG page of the size, filled light grey with a dark band so that it is not uniform.
+QByteArray pageJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(230, 230, 230));
+    for (int y = 0; y < height / 10; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(40, 40, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 93);
+    return bytes;
+}
+
+std::unique_ptr<TSignableDocument> photoDocument(const QString &name, const QStringList &pages, bool isSigned = false)
+{
+    auto document = std::make_unique<TSignableDocument>();
+    document->name = name;
+    document->isStoredAsPhotos = true;
+    document->isSigned = isSigned;
+    for (const QString &page : pages)
+        document->pages.append(page);
+    return document;
+}
+
+class DocumentPageDialogTest : public testing::Test {
+protected:
+    DocumentPageDialogTest()
+    {
+        RegisterIconFont();
+        file = cases.newFile();
+        cases.app.SaveAnchor();
+        AddFileToFileStateList(file);
+        cases.app.SetCurrentFile(file);
+        home.write(QStringLiteral("p1.jpg"), pageJpeg(400, 300));
+        home.write(QStringLiteral("p2.jpg"), pageJpeg(400, 300));
+        page.resize(800, 700);
+        page.show();
+    }
+    ~DocumentPageDialogTest() override
+    {
+        dialog.reset();
+        cases.app.SetCurrentFile(nullptr);
+    }
+
+    void storeDocuments(std::initializer_list<TSignableDocument *> documents)
+    {
+        TSignableDocuments list;
+        for (TSignableDocument *document : documents)
+            list.documents.append(CopyDocument(*document));
+        file->SetSignableDocuments(ObjectToJsonString(list));
+        ClearFileChangeMark();
+    }
+
+    // Marks set by storing are what the tests look for.
+    void ClearFileChangeMark()
+    {
+        cases.app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+    }
+
+    TSubViewFrmDocument &open(const TSignableDocument &document, bool isNew)
+    {
+        dialog = std::make_unique<TSubControllerDocument>();
+        dialog->SetDocument(document);
+        dialog->dto.isNewDocument = isNew;
+        dialog->SetOnClose([this] { ++closes; });
+        dialog->Present(&page);
+        return *dialog->View();
+    }
+
+    void draw(TSubViewFrmDocument &view)
+    {
+        TImagePaintBox *box = view.ImagePaintBox1;
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(20, 100));
+        QTest::mouseMove(box, QPoint(120, 150));
+        QTest::mouseMove(box, QPoint(220, 120));
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(220, 120));
+    }
+
+    std::unique_ptr<TSignableDocuments> stored() { return ReadFileDocuments(*file); }
+    QStringList storedNames()
+    {
+        QStringList names;
+        const auto documents = stored();
+        for (const auto &document : documents->documents)
+            names << document->name;
+        return names;
+    }
+
+    void savePicture(TSubViewFrmDocument &view, const char *name)
+    {
+        view.grab().toImage().save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    PhotoHome home;
+    CaseStore cases;
+    RecordingDialogs dialogs;
+    TIBF_File *file = nullptr;
+    QWidget page;
+    std::unique_ptr<TSubControllerDocument> dialog;
+    int closes = 0;
+};
+
+TEST_F(DocumentPageDialogTest, ANewDocumentWhoseNameIsTakenIsCopiedUnderTheNextFreeName)
+{
+    const auto plain = photoDocument(QStringLiteral("name"), { QStringLiteral("p2.jpg") });
+    const auto first = photoDocument(QStringLiteral("name {1)"), { QStringLiteral("p2.jpg") });
+    storeDocuments({ plain.get(), first.get() });
+    const QByteArray page2 = home.sha256(QStringLiteral("p2.jpg"));
+
+    const auto incoming = photoDocument(QStringLiteral("name"), { QStringLiteral("mobile://p1.jpg") });
+    TSubViewFrmDocument &view = open(*incoming, true);
+    EXPECT_TRUE(view.btnDone->isVisible());
+    EXPECT_EQ(view.btnDone->text(), QStringLiteral("Copy"));
+    EXPECT_TRUE(view.btnOverwrite->isVisible());
+    EXPECT_EQ(view.btnOverwrite->text(), QStringLiteral("Overwrite"));
+    EXPECT_TRUE(view.lblDocumentExists->isVisible());
+    EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("page 1 of 1"));
+    EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
+    const QByteArray page1 = home.sha256(QStringLiteral("p1.jpg"));
+    draw(view);
+    savePicture(view, "document_page_dialog");
+
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(storedNames(), QStringList({ "name", "name {1)", "name {2)" }));
+    EXPECT_TRUE(stored()->documents.last()->isSigned);
+    EXPECT_NE(home.sha256(QStringLiteral("p1.jpg")), page1) << "the drawn page is written when stored";
+    EXPECT_EQ(home.sha256(QStringLiteral("p2.jpg")), page2);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file)) << "the upload must see the signature";
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+}
+
+TEST_F(DocumentPageDialogTest, OverwriteReplacesEveryEntryOfTheNameInItsPlace)
+{
+    const auto a = photoDocument(QStringLiteral("A"), { QStringLiteral("p2.jpg") });
+    const auto old = photoDocument(QStringLiteral("name"), { QStringLiteral("p2.jpg") });
+    const auto z = photoDocument(QStringLiteral("Z"), { QStringLiteral("p2.jpg") });
+    storeDocuments({ a.get(), old.get(), z.get() });
+    const auto incoming = photoDocument(QStringLiteral("name"), { QStringLiteral("p1.jpg") });
+    TSubViewFrmDocument &view = open(*incoming, true);
+    QTest::mouseClick(view.btnOverwrite, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(storedNames(), QStringList({ "A", "name", "Z" }));
+    EXPECT_EQ(stored()->documents.at(1)->pages.at(0), QStringLiteral("p1.jpg"));
+    EXPECT_FALSE(stored()->documents.at(1)->isSigned) << "nothing was drawn";
+}
+
+TEST_F(DocumentPageDialogTest, AnExistingDocumentShowsOneDoneThatStoresItOverItself)
+{
+    const auto existing
+        = photoDocument(QStringLiteral("Contract"), { QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg") });
+    storeDocuments({ existing.get() });
+    TSubViewFrmDocument &view = open(*existing, false);
+    EXPECT_FALSE(view.btnDone->isVisible());
+    EXPECT_TRUE(view.btnOverwrite->isVisible());
+    EXPECT_EQ(view.btnOverwrite->text(), QStringLiteral("Done"));
+    EXPECT_FALSE(view.lblDocumentExists->isVisible());
+    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("page 2 of 2"));
+    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    EXPECT_EQ(dialog->CurrentPageIndex(), 1) << "not past the last page";
+    draw(view);
+    QTest::mouseClick(view.btnOverwrite, Qt::LeftButton);
+    EXPECT_EQ(storedNames(), QStringList({ "Contract" }));
+    EXPECT_TRUE(stored()->documents.first()->isSigned);
+}
+
+TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumentsAsTheyWere)
+{
+    const auto existing
+        = photoDocument(QStringLiteral("Contract"), { QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg") });
+    storeDocuments({ existing.get() });
+    const QString column = file->SignableDocuments().valueOrDefault();
+    const QByteArray page1 = home.sha256(QStringLiteral("p1.jpg"));
+    const QByteArray page2 = home.sha256(QStringLiteral("p2.jpg"));
+    TSubViewFrmDocument &view = open(*existing, false);
+    EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 200);
+    draw(view);
+    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    draw(view);
+    QTest::mouseClick(view.btnPrevious, Qt::LeftButton);
+    EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 100) << "page 1 shows its drawing again";
+    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(home.sha256(QStringLiteral("p1.jpg")), page1);
+    EXPECT_EQ(home.sha256(QStringLiteral("p2.jpg")), page2);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+}
+
+TEST_F(DocumentPageDialogTest, ASignedDocumentOpensForViewingOnly)
+{
+    const struct {
+        const char *what;
+        QSize page;
+        bool moveTile;
+        TImageFunctionDraw drawing;
+    } table[] = {
+        { "small page", QSize(300, 200), false, TImageFunctionDraw::fdNone },
+        { "page larger than the area", QSize(3000, 2000), true, TImageFunctionDraw::fdMove },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        home.write(QStringLiteral("signed.jpg"), pageJpeg(c.page.width(), c.page.height()));
+        const auto signedDocument = photoDocument(QStringLiteral("Signed"), { QStringLiteral("signed.jpg") }, true);
+        TSubViewFrmDocument &view = open(*signedDocument, false);
+        EXPECT_FALSE(view.btnDone->isVisible());
+        EXPECT_FALSE(view.btnOverwrite->isVisible());
+        EXPECT_FALSE(view.pPen->isVisible());
+        EXPECT_TRUE(view.btnCancel->isVisible());
+        EXPECT_EQ(view.pMove->isVisible(), c.moveTile);
+        EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), c.drawing);
+    }
+}
+
+TEST_F(DocumentPageDialogTest, APlaceholderPageIsNeverStored)
+{
+    const struct {
+        const char *what;
+        QString entry;
+        QString fileName; // the file in the photo folder that must stay as it is
+        QByteArray bytes; // written to that file when not empty
+    } table[] = {
+        { "page not downloaded", QStringLiteral("portal://absent.jpg"), QStringLiteral("absent.jpg"), {} },
+        { "page that is no image", QStringLiteral("broken.jpg"), QStringLiteral("broken.jpg"),
+            QByteArray("not a picture") },
+        { "reference outside the folder", QStringLiteral("mobile://../p1.jpg"), QStringLiteral("p1.jpg"), {} },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        if (!c.bytes.isEmpty())
+            home.write(c.fileName, c.bytes);
+        const QByteArray before = home.sha256(c.fileName);
+        const auto document = photoDocument(QStringLiteral("Missing"), { c.entry });
+        TSubViewFrmDocument &view = open(*document, true);
+        const QImage surface = view.ImagePaintBox1->FullImage();
+        EXPECT_EQ(surface.size(), QSize(200, 50));
+        EXPECT_EQ(QColor(surface.pixel(2, 2)).rgb(), QColor::fromRgba(TSubControllerDocument::kPlaceholderColor).rgb());
+        if (c.bytes.isEmpty() && !c.entry.contains(QStringLiteral("..")))
+            savePicture(view, "document_page_dialog_missing");
+        draw(view);
+        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        EXPECT_EQ(home.sha256(c.fileName), before);
+        EXPECT_FALSE(stored()->documents.last()->isSigned);
+    }
+    EXPECT_FALSE(QFile::exists(home.photo(QStringLiteral("absent.jpg"))));
+}
+
+TEST_F(DocumentPageDialogTest, ADrawnBase64PageComesBackAsBase64Jpeg)
+{
+    auto document = std::make_unique<TSignableDocument>();
+    document->name = QStringLiteral("Inline");
+    const QByteArray original = pageJpeg(300, 200);
+    document->pages.append(QString::fromLatin1(original.toBase64()));
+    TSubViewFrmDocument &view = open(*document, true);
+    EXPECT_EQ(view.btnDone->text(), QStringLiteral("Done"));
+    EXPECT_FALSE(view.btnOverwrite->isVisible());
+    draw(view);
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    const QByteArray page = QByteArray::fromBase64(stored()->documents.first()->pages.at(0).toLatin1());
+    EXPECT_NE(page, original);
+    EXPECT_TRUE(page.startsWith("\xFF\xD8")) << "JPEG";
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(page));
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_TRUE(stored()->documents.first()->isSigned);
+}
+
+TEST_F(DocumentPageDialogTest, DocumentsThatCannotBeReadAreLeftAsTheyAre)
+{
+    file->SetSignableDocuments(QStringLiteral("{\"documents\": [ {\"name\": 5"));
+    ClearFileChangeMark();
+    const QString column = file->SignableDocuments().valueOrDefault();
+    const auto incoming = photoDocument(QStringLiteral("name"), { QStringLiteral("p1.jpg") });
+    TSubViewFrmDocument &view = open(*incoming, true);
+    EXPECT_EQ(dialogs.texts, QStringList({ kUnreadableDocumentsMessage }));
+    EXPECT_FALSE(view.btnDone->isVisible());
+    EXPECT_FALSE(view.btnOverwrite->isVisible());
+    EXPECT_TRUE(view.btnCancel->isVisible());
+    EXPECT_TRUE(
+        StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("Invalid JSON in column SignableDocuments")));
+    dialog->DoOk();
+    dialog->DoOverwrite();
+    EXPECT_EQ(closes, 0);
+    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+}
+
+TEST(DocumentUniqueNameTest, TakesTheFirstFreeNumber)
+{
+    TSignableDocuments documents;
+    for (const char *name : { "name", "name {1)", "name {3)", "Name {2)" })
+        documents.documents.appendNew().name = QString::fromLatin1(name);
+    EXPECT_EQ(TSubControllerDocument::GetUniqueName(QStringLiteral("name"), documents), QStringLiteral("name {2)"));
+    EXPECT_EQ(TSubControllerDocument::GetUniqueName(QStringLiteral("other"), documents), QStringLiteral("other {1)"));
+}
+
+} // namespace
+} // namespace kirn
