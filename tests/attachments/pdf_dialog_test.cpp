@@ -1,0 +1,466 @@
+// The PDF document dialog on a real store with a PDF made by the test in a photo folder of its
+// own: fields found and described, a signature field filled with two lines and saved over the
+// file (checked with qpdf, pdftotext, pdftoppm and sqlite3), limits of the editor, checkmark and
+// date fields, zoom and paging, and every way the file or the record can refuse to be read or
+// written, each leaving file and record as they were.
+#include "attachments/sub_controller_pdf.h"
+
+#include "app/controls/icon_font.h"
+#include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
+#include "attachments/file_documents.h"
+#include "fixtures/case_store.h"
+#include "fixtures/pdf_fixtures.h"
+#include "fixtures/recording_dialogs.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/signable_documents.h"
+#include "photo_home.h"
+#include "platform/pdf/pdf_page_view.h"
+
+#include <QCalendarWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+using testpdf::RunTool;
+
+class PdfDialogTest : public testing::Test {
+protected:
+    PdfDialogTest()
+    {
+        RegisterIconFont();
+        file = cases.newFile();
+        cases.app.SaveAnchor();
+        AddFileToFileStateList(file);
+        cases.app.SetCurrentFile(file);
+        home.write(QStringLiteral("form.pdf"), testpdf::MakeFormPdf());
+        storeDocument(QStringLiteral("mobile://form.pdf"));
+        page.resize(1000, 900);
+        page.show();
+    }
+    ~PdfDialogTest() override
+    {
+        dialog.reset();
+        cases.app.SetCurrentFile(nullptr);
+    }
+
+    void storeDocument(const QString &pageEntry)
+    {
+        TSignableDocuments list;
+        TSignableDocument &other = list.documents.appendNew();
+        other.name = QStringLiteral("Photos");
+        other.isStoredAsPhotos = true;
+        TSignableDocument &document = list.documents.appendNew();
+        document.name = QStringLiteral("Agreement");
+        document.isPDF = true;
+        document.pages.append(pageEntry);
+        file->SetSignableDocuments(ObjectToJsonString(list));
+        cases.app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+    }
+
+    TSubViewFrmPDF &open()
+    {
+        auto documents = ReadFileDocuments(*file);
+        dialog = std::make_unique<TSubControllerPDF>();
+        dialog->SetDocument(*documents->documents.at(1));
+        dialog->SetOnClose([this] { ++closes; });
+        dialog->Present(&page);
+        return *dialog->View();
+    }
+
+    // The view point over a page point of the shown page.
+    QPoint viewPoint(double x, double y) const
+    {
+        const double zoom = dialog->Zoom();
+        const double ppi = TSubControllerPDF::kPixelsPerInch;
+        return QPoint(qRound(pdf::PointsToPixels(x * zoom, ppi)), qRound(pdf::PointsToPixels((792 - y) * zoom, ppi)));
+    }
+
+    void clickPage(double x, double y)
+    {
+        QTest::mouseClick(dialog->View()->FPdfView, Qt::LeftButton, {}, viewPoint(x, y));
+    }
+
+    std::unique_ptr<TJSONPDFAnnotation> storedField(int index)
+    {
+        auto documents = ReadFileDocuments(*file);
+        return TJSONPDFAnnotation::FromJSONString(
+            documents->documents.at(1)->pdfAnnotationItems.at(index)->ToJSONString());
+    }
+
+    QString sql(const QString &query)
+    {
+        return RunTool(QStringLiteral("sqlite3"), { cases.folder.databaseFile(), query }).trimmed();
+    }
+
+    // Fills the first square with the two lines through the keyboard and commits them.
+    void fillSignature(TSubViewFrmPDF &view)
+    {
+        clickPage(150, 650);
+        ASSERT_TRUE(view.layTextEditor->isVisible());
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("Hello"));
+        QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("World"));
+        QTest::mouseClick(view.btnCommitSignature, Qt::LeftButton);
+    }
+
+    PhotoHome home;
+    CaseStore cases;
+    RecordingDialogs dialogs;
+    TIBF_File *file = nullptr;
+    QWidget page;
+    std::unique_ptr<TSubControllerPDF> dialog;
+    int closes = 0;
+};
+
+TEST_F(PdfDialogTest, OpeningDescribesEveryFieldInOrder)
+{
+    TSubViewFrmPDF &view = open();
+    EXPECT_EQ(dialog->SignatureCount(), 3);
+    EXPECT_EQ(dialog->TextCount(), 1);
+    EXPECT_TRUE(view.laySignature->isVisible());
+    EXPECT_EQ(view.lblSignature->text(), QStringLiteral("Click on a signature field in the document to sign it."));
+    const auto &items = dialog->dto.document->pdfAnnotationItems;
+    ASSERT_EQ(items.count(), 4);
+    const struct {
+        const char *type;
+        const char *name;
+        int page;
+    } expected[] = {
+        { "signature", "Signature", 0 },
+        { "signature", "1", 0 },
+        { "checkmark", "Agree", 0 },
+        { "text", "Remark", 1 },
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items.at(i)->annotationType, QLatin1String(expected[i].type));
+        EXPECT_EQ(items.at(i)->name, QLatin1String(expected[i].name));
+        EXPECT_EQ(items.at(i)->annotationIndex, i);
+        EXPECT_EQ(items.at(i)->pageIndex, expected[i].page);
+    }
+    // Every field's author text now holds its description.
+    const auto second = TJSONPDFAnnotation::FromJSONString(dialog->Document()->Annotations(0)[1].authorText);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->name, QStringLiteral("1"));
+    EXPECT_EQ(second->linkedImageIndex, -1);
+    EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(),
+        QStringLiteral("TSubControllerPDF error: annotation json was missing in authortext, new name is 1")));
+    EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("1 of 2"));
+    EXPECT_FALSE(view.btnFirst->isEnabled());
+    EXPECT_FALSE(view.btnPrevious->isEnabled());
+    EXPECT_TRUE(view.btnNext->isEnabled());
+    EXPECT_TRUE(view.btnLast->isEnabled());
+    QTest::mouseClick(view.btnLast, Qt::LeftButton);
+    EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("2 of 2"));
+    EXPECT_TRUE(view.btnFirst->isEnabled());
+    EXPECT_FALSE(view.btnNext->isEnabled());
+    EXPECT_FALSE(view.btnLast->isEnabled());
+}
+
+TEST_F(PdfDialogTest, APdfWithoutFieldsHidesTheSigningPanel)
+{
+    home.write(QStringLiteral("form.pdf"), testpdf::MakePdf({ {} }));
+    TSubViewFrmPDF &view = open();
+    EXPECT_FALSE(view.laySignature->isVisible());
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.count(), 0);
+}
+
+TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
+{
+    TSubViewFrmPDF &view = open();
+    clickPage(150, 650);
+    EXPECT_EQ(view.lblSignature->text(), QStringLiteral("Please enter the text"));
+    EXPECT_EQ(view.memTextFeedback->toPlainText(), QStringLiteral("Characters per line: 5\nText lines: 2"));
+    EXPECT_FALSE(view.btnDone->isEnabled());
+    EXPECT_FALSE(view.btnNext->isEnabled()) << "the page stays while a field is filled";
+    EXPECT_FALSE(view.FPdfView->isEnabled());
+    QTest::mouseClick(view.btnCancelSignature, Qt::LeftButton);
+    EXPECT_FALSE(view.layTextEditor->isVisible());
+    EXPECT_TRUE(view.btnDone->isEnabled());
+
+    fillSignature(view);
+    EXPECT_FALSE(view.layTextEditor->isVisible());
+    EXPECT_TRUE(view.btnDone->isEnabled());
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.at(0)->text, QStringLiteral("Hello\nWorld"))
+        << "the field list carries the text at once";
+    // The panels' layout follows the hidden editor once the event loop turns.
+    QTest::qWait(50);
+    view.grab().toImage().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_filled.png"));
+    // A filled field cannot be filled again.
+    clickPage(150, 650);
+    EXPECT_FALSE(view.layTextEditor->isVisible());
+
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+    EXPECT_FALSE(cases.app.isSynchronizing());
+    cases.app.SaveAnchor();
+
+    const QString saved = home.photo(QStringLiteral("form.pdf"));
+    QFile::remove(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_filled.pdf"));
+    QFile::copy(saved, QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_filled.pdf"));
+    int exitCode = -1;
+    RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), saved }, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+
+    // Both lines inside the field (72..272 wide, 92..192 from the top), 10 points apart, the first at its top.
+    const QString html = RunTool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), saved, QStringLiteral("-") });
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(Hello|World)</word>)re"));
+    std::vector<std::array<double, 4>> boxes;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const auto m = match.next();
+        boxes.push_back(
+            { m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble() });
+    }
+    ASSERT_EQ(boxes.size(), 2u) << html.toStdString();
+    for (const auto &box : boxes) {
+        EXPECT_GE(box[0], 72 - 0.5);
+        EXPECT_LE(box[2], 272);
+        EXPECT_GE(box[1], 792 - 700);
+        EXPECT_LE(box[3], 792 - 600);
+    }
+    EXPECT_LT(boxes[0][1], 792 - 700 + 4) << "the first line at the field's top";
+    EXPECT_NEAR(boxes[1][1] - boxes[0][1], 10, 0.5);
+
+    // The square's annotation: NoView and the description with the text.
+    const QJsonObject objects
+        = QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"), { QStringLiteral("--json"), saved }).toUtf8())
+              .object()
+              .value(QStringLiteral("qpdf"))
+              .toArray()
+              .at(1)
+              .toObject();
+    bool found = false;
+    for (const QJsonValue &object : objects) {
+        const QJsonObject value = object.toObject().value(QStringLiteral("value")).toObject();
+        if (value.value(QStringLiteral("/Subtype")).toString() != QLatin1String("/Square"))
+            continue;
+        const QString author = value.value(QStringLiteral("/T")).toString().mid(2);
+        const auto description = TJSONPDFAnnotation::FromJSONString(author);
+        ASSERT_TRUE(description) << author.toStdString();
+        if (description->annotationIndex != 0)
+            continue;
+        found = true;
+        EXPECT_TRUE(value.value(QStringLiteral("/F")).toInt() & 32);
+        EXPECT_EQ(description->linkedImageIndex, 1);
+        EXPECT_EQ(description->text, QStringLiteral("Hello\nWorld"));
+    }
+    EXPECT_TRUE(found);
+
+    // poppler no longer draws the square's red border.
+    QTemporaryDir pictures;
+    RunTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+            QStringLiteral("1"), QStringLiteral("-png"), saved, pictures.filePath(QStringLiteral("page")) });
+    const QImage picture(pictures.filePath(QStringLiteral("page-1.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixel(72, 792 - 620), qRgb(255, 255, 255));
+    EXPECT_GT(qRed(picture.pixel(320, 792 - 620)), 200) << "the other square still shows";
+
+    EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(SIGNABLE_DOCUMENTS, '$.documents[1].isPDFAnnotationsProcessed'), "
+                                 "json_extract(SIGNABLE_DOCUMENTS, '$.documents[1].pdfDocumentAnnotationCount'), "
+                                 "json_extract(SIGNABLE_DOCUMENTS, '$.documents[1].pdfAnnotationItems[0].text'), "
+                                 "json_extract(SIGNABLE_DOCUMENTS, '$.documents[0].name') FROM ZAZ_FILE")),
+        QStringLiteral("1|4|Hello\nWorld|Photos"));
+}
+
+TEST_F(PdfDialogTest, TheEditorKeepsTheFieldsLimits)
+{
+    TSubViewFrmPDF &view = open();
+    clickPage(150, 650);
+    QTest::keyClicks(view.memTextEditor, QStringLiteral("Abcdefg"));
+    EXPECT_EQ(view.memTextEditor->toPlainText(), QStringLiteral("Abcde"));
+    QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+    QTest::keyClicks(view.memTextEditor, QStringLiteral("xy"));
+    QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+    EXPECT_EQ(view.memTextEditor->toPlainText(), QStringLiteral("Abcde\nxy"));
+}
+
+TEST_F(PdfDialogTest, CancelLeavesTheFileAndTheRecordAsTheyWere)
+{
+    const QByteArray before = home.sha256(QStringLiteral("form.pdf"));
+    const QString column = file->SignableDocuments().valueOrDefault();
+    TSubViewFrmPDF &view = open();
+    fillSignature(view);
+    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+}
+
+TEST_F(PdfDialogTest, WhatCannotBeReadLeavesOnlyOneWayOutAndChangesNothing)
+{
+    const struct {
+        const char *what;
+        QByteArray pdf; // written as form.pdf when not empty
+        QString entry; // the document's page entry
+        QString columnOverride; // the documents column when not empty
+        QString message;
+        bool onlyCancel;
+    } table[] = {
+        { "garbage PDF", QByteArray("%PDF-1.4 nonsense").repeated(10), QStringLiteral("mobile://form.pdf"), {},
+            QStringLiteral("Document could not be opened: Agreement"), false },
+        { "file missing", {}, QStringLiteral("portal://absent.pdf"), {},
+            QStringLiteral("Document not found in file: Agreement"), false },
+        { "reference outside the folder", {}, QStringLiteral("mobile://../form.pdf"), {},
+            QStringLiteral("Document not found in file: Agreement"), false },
+        { "unreadable documents", {}, QStringLiteral("mobile://form.pdf"), QStringLiteral("{\"documents\": 7}"),
+            kUnreadableDocumentsMessage, true },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        dialogs.texts.clear();
+        closes = 0;
+        if (!c.pdf.isEmpty())
+            home.write(QStringLiteral("form.pdf"), c.pdf);
+        storeDocument(c.entry);
+        TSubControllerPDF opener;
+        auto documents = ReadFileDocuments(*file);
+        const auto document = CopyDocument(*documents->documents.at(1));
+        if (!c.columnOverride.isEmpty()) {
+            file->SetSignableDocuments(c.columnOverride);
+            FindFileStateObjectForFile(file)->SetIsModified(false);
+        }
+        const QString column = file->SignableDocuments().valueOrDefault();
+        const QByteArray before = home.sha256(QStringLiteral("form.pdf"));
+        dialog = std::make_unique<TSubControllerPDF>();
+        dialog->SetDocument(*document);
+        dialog->SetOnClose([this] { ++closes; });
+        dialog->Present(&page);
+        TSubViewFrmPDF &view = *dialog->View();
+        EXPECT_EQ(dialogs.texts, QStringList({ c.message }));
+        EXPECT_EQ(view.btnDone->isVisible(), !c.onlyCancel);
+        EXPECT_EQ(view.btnCancel->isVisible(), c.onlyCancel);
+        EXPECT_FALSE(view.laySignature->isVisible());
+        QTest::mouseClick(c.onlyCancel ? view.btnCancel : view.btnDone, Qt::LeftButton);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
+        EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        dialog.reset();
+        home.write(QStringLiteral("form.pdf"), testpdf::MakeFormPdf());
+    }
+}
+
+// Folders that take no new file: the immutable flag holds even for the superuser.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const QString &folder)
+        : m_folder(folder)
+    {
+        int exitCode = -1;
+        RunTool(QStringLiteral("chattr"), { QStringLiteral("+i"), m_folder }, &exitCode);
+        QFile probe(QDir(m_folder).filePath(QStringLiteral("probe")));
+        m_holds = exitCode == 0 && !probe.open(QIODevice::WriteOnly);
+    }
+    ~ImmutableFolder() { RunTool(QStringLiteral("chattr"), { QStringLiteral("-i"), m_folder }); }
+    bool holds() const { return m_holds; }
+
+private:
+    QString m_folder;
+    bool m_holds = false;
+};
+
+TEST_F(PdfDialogTest, ASaveThatFailsKeepsTheFileTheRecordAndTheDialog)
+{
+    const QByteArray before = home.sha256(QStringLiteral("form.pdf"));
+    const QString column = file->SignableDocuments().valueOrDefault();
+    TSubViewFrmPDF &view = open();
+    fillSignature(view);
+    ImmutableFolder locked(home.photoFolder());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot lock a folder";
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Document could not be saved: Agreement") }));
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(view.btnDone->isEnabled());
+    EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+}
+
+TEST_F(PdfDialogTest, CheckmarkAndDateFieldsAreDrawnOnce)
+{
+    TSubViewFrmPDF &view = open();
+    // The circle: a cross picture, then nothing more.
+    clickPage(97, 425);
+    EXPECT_EQ(dialog->Document()->ImageCount(0), 1);
+    EXPECT_TRUE(dialog->Document()->Annotations(0)[2].flags & pdf::PdfAnnotation::kNoView);
+    EXPECT_TRUE(dialog->dto.document->pdfAnnotationItems.at(2)->isCheckmarked);
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.at(2)->linkedImageIndex, 0);
+    clickPage(97, 425);
+    EXPECT_EQ(dialog->Document()->ImageCount(0), 1);
+    EXPECT_FALSE(view.layTextEditor->isVisible());
+
+    // The date action on the second square: the picker opens, a chosen date is written.
+    dialog->DoDateAction(1, viewPoint(420, 650));
+    ASSERT_TRUE(dialog->DatePicker());
+    EXPECT_TRUE(dialog->DatePicker()->isVisible());
+    EXPECT_FALSE(view.btnNext->isEnabled());
+    const QDate date(2026, 3, 14);
+    dialog->HandlerPickerDateChanged(date);
+    dialog->DatePicker()->hide();
+    EXPECT_TRUE(view.btnNext->isEnabled());
+    EXPECT_TRUE(dialog->Document()->Annotations(0)[1].flags & pdf::PdfAnnotation::kNoView);
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.at(1)->text, QLocale().toString(date, QLocale::ShortFormat));
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.at(1)->linkedImageIndex, 1);
+}
+
+TEST_F(PdfDialogTest, ZoomFitsTogglesAndStaysWithinItsBounds)
+{
+    const TPdfFit fit = PdfFit(QSizeF(816, 528), QSizeF(612, 792), 96);
+    EXPECT_DOUBLE_EQ(fit.fitWidth, 1.0);
+    EXPECT_DOUBLE_EQ(fit.fitHeight, 0.5);
+    double zoom = std::min(fit.fitWidth, fit.fitHeight);
+    EXPECT_DOUBLE_EQ(zoom, 0.5);
+    zoom = NextZoomOnButton(zoom, fit);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    zoom = NextZoomOnButton(zoom, fit);
+    EXPECT_DOUBLE_EQ(zoom, 0.5);
+    EXPECT_DOUBLE_EQ(NextZoomOnButton(0.7, fit), 0.5);
+    const std::tuple<double, int, double> wheel[]
+        = { { 0.5, 120, 0.62 }, { 0.5, -120, 0.5 }, { 1.9, 500, 2.0 }, { 1.0, -250, 0.5 } };
+    for (const auto &[from, delta, expected] : wheel)
+        EXPECT_DOUBLE_EQ(WheelZoom(from, delta, 0.5), expected) << from << " " << delta;
+
+    TSubViewFrmPDF &view = open();
+    const double initial = dialog->ZoomInitial();
+    const TPdfFit opened = PdfFit(view.ScrollBox->size(), QSizeF(612, 792), 96);
+    EXPECT_DOUBLE_EQ(initial, std::min(opened.fitWidth, opened.fitHeight));
+    QWidget *viewport = view.ScrollBox->viewport();
+    const auto turn = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    turn(120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(dialog->Zoom(), initial);
+    for (int i = 0; i < 30; ++i)
+        turn(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(dialog->Zoom(), 4 * initial);
+    EXPECT_EQ(view.FPdfView->width(), qRound(pdf::PointsToPixels(4 * initial * 612, 96)));
+    for (int i = 0; i < 30; ++i)
+        turn(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(dialog->Zoom(), initial);
+    QTest::mouseClick(view.btnZoom, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(dialog->Zoom(), std::max(opened.fitWidth, opened.fitHeight));
+}
+
+} // namespace
+} // namespace kirn
