@@ -4,6 +4,8 @@
 // stored, Base64 pages given back as Base64 JPEG, and documents that cannot be read left alone.
 #include "attachments/sub_controller_document.h"
 
+#include "attachments/document_dialogs.h"
+#include "attachments/sub_controller_pdf.h"
 
 #include "app/controls/icon_font.h"
 #include "app/controls/veltrin_button.h"
@@ -316,6 +318,35 @@ TEST_F(DocumentPageDialogTest, DocumentsThatCannotBeReadAreLeftAsTheyAre)
     QTest::mouseClick(view.btnCancel, Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
+}
+
+TEST_F(DocumentPageDialogTest, TheOpenerPicksTheDialogByKindAndFreesItAfterItsHandler)
+{
+    auto pdf = photoDocument(QStringLiteral("Form"), { QStringLiteral("mobile://absent.pdf") });
+    pdf->isStoredAsPhotos = false;
+    pdf->isPDF = true;
+    const auto images = photoDocument(QStringLiteral("Pages"), { QStringLiteral("p1.jpg") });
+    const struct {
+        const char *what;
+        const TSignableDocument *document;
+        bool isPdfDialog;
+    } table[] = { { "image pages", images.get(), false }, { "PDF", pdf.get(), true } };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        int handled = 0;
+        QPointer<TSubDialog> dialog = OpenDocumentDialog(&page, *c.document, false, [&] { ++handled; });
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(qobject_cast<TSubControllerPDF *>(dialog.data()) != nullptr, c.isPdfDialog);
+        EXPECT_EQ(qobject_cast<TSubControllerDocument *>(dialog.data()) != nullptr, !c.isPdfDialog);
+        auto *close = dialog->Frame()->findChild<TVeltrinButton *>(
+            c.isPdfDialog ? QStringLiteral("btnDone") : QStringLiteral("btnCancel"));
+        ASSERT_TRUE(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_EQ(handled, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+    }
+    EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Document not found in file: Form") }));
 }
 
 TEST(DocumentUniqueNameTest, TakesTheFirstFreeNumber)
