@@ -116,6 +116,7 @@ TNotesPanel::TNotesPanel(QWidget *parent, QWidget *overlayParent)
     memNote->setObjectName(QStringLiteral("memNote"));
     memNote->setReadOnly(true);
     memNote->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoBox->addWidget(memNote);
     top->addWidget(rectNote, 1);
     column->addLayout(top, 1);
