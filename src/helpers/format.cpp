@@ -1,5 +1,7 @@
 #include "helpers/format.h"
 
+#include "helpers/money_text.h"
+
 #include <QLocale>
 
 namespace kirn {
@@ -25,6 +27,8 @@ QString formatOne(QChar type, int precision, const QVariant &argument)
         grouped.setNumberOptions(QLocale::DefaultNumberOptions);
         return grouped.toString(argument.toDouble(), 'f', precision < 0 ? 2 : precision);
     }
+    case 'm':
+        return MoneyToString(argument.toDouble(), precision < 0 ? 2 : precision);
     case 'g':
         return c.toString(argument.toDouble(), 'g', precision < 0 ? 15 : precision);
     default: {
@@ -66,7 +70,7 @@ QString Format(const QString &format, const QVariantList &arguments)
             while (j < format.size() && format[j].isDigit())
                 precision = precision * 10 + format[j++].digitValue();
         }
-        if (j >= format.size() || !QStringLiteral("dDuUxXsSfFgGeEnN").contains(format[j])
+        if (j >= format.size() || !QStringLiteral("dDuUxXsSfFgGeEnNmM").contains(format[j])
             || next >= arguments.size()) {
             result += format.mid(i, j - i + 1);
             i = j;

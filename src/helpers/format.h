@@ -7,7 +7,8 @@
 
 namespace kirn {
 
-// Placeholders: %[-][width][.precision]type with type d, u, x, s, f, g, e, n; "%%" is a percent sign.
+// Placeholders: %[-][width][.precision]type with type d, u, x, s, f, g, e, n, m (money,
+// helpers/money_text.h); "%%" is a percent sign.
 // A placeholder without an argument is kept as written.
 QString Format(const QString &format, const QVariantList &arguments);
 
