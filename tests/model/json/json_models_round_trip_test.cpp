@@ -13,6 +13,7 @@
 #include "model/json/program_expressions.h"
 #include "model/json/proposals.h"
 #include "model/json/signable_documents.h"
+#include "model/json/transformation_groups.h"
 
 #include <QFile>
 
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Models, JsonModelRoundTripTest,
         RoundTripCase { "measures.json", &TMeasures::staticClassInfo },
         RoundTripCase { "proposals.json", &Proposals::staticClassInfo },
         RoundTripCase { "funding_sources.json", &TFundingSources::staticClassInfo },
-        RoundTripCase { "proposal_results.json", &AllProposalResults::staticClassInfo }),
+        RoundTripCase { "proposal_results.json", &AllProposalResults::staticClassInfo },
+        RoundTripCase { "transformation_groups.json", &TransformationGroups::staticClassInfo }),
     [](const testing::TestParamInfo<RoundTripCase> &info) {
         std::string name = info.param.fixture;
         name = name.substr(0, name.find('.'));
