@@ -18,6 +18,7 @@
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/synchronize.h"
+#include "screens/proposal/pop_override_control_energy_reduction.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -78,6 +79,10 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::CaseComplete, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TCaseComplete(tab, presentation, application);
     });
+    RegisterScreenFrame(TViewEnum::PopOverrideControlEnergyReduction,
+        [&application](QWidget *tab, TPresentationController &presentation) {
+            return new TPopOverrideControlEnergyReduction(tab, presentation, application);
+        });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }
