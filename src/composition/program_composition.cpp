@@ -18,6 +18,7 @@
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/synchronize.h"
+#include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
 
 #include <QMutex>
@@ -83,6 +84,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         [&application](QWidget *tab, TPresentationController &presentation) {
             return new TPopOverrideControlEnergyReduction(tab, presentation, application);
         });
+    RegisterScreenFrame(TViewEnum::PopMeasureInfo, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TPopMeasureInfo(tab, presentation, application);
+    });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }
