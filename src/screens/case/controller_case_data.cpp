@@ -38,6 +38,7 @@
 #include "rules/expression_engine.h"
 #include "screens/case/case_data.h"
 #include "screens/case/side_bar_case_data.h"
+#include "screens/editors/sub_controller_audit_step_info.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -246,11 +247,10 @@ void TControllerCaseData::PrepareView()
     wire(view.lblDocuments, &TClickLabel::clicked, "TControllerCaseData.DoDocuments", documents);
 
     view.btnAddToDoItem->setText(QStringLiteral("New"));
-    // The to-do and assessment-date dialogs are not part of the program yet.
-    view.btnAddToDoItem->hide();
+    // The assessment-date dialog is not part of the program yet.
     view.btnCallClient->hide();
     wire(view.btnAddToDoItem, &QAbstractButton::clicked, "TControllerCaseData.DoAddToDoItem",
-        [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The to-do dialog")); });
+        [](TControllerCaseData *self) { self->DoAddToDoItem(); });
 
     TSideBarCaseData *bar = view.SideBarCaseData1;
     bar->btnOrphanChecklist->setText(QStringLiteral("Drawings"));
@@ -532,11 +532,11 @@ void TControllerCaseData::ApplyDynamicLayout()
     bar->btnPhotoNotes->setEnabled(c.isEnabledPhotoButton);
     bar->btnNotesAndMeasures->setVisible(!c.isNotesAndMeasuresDisabled);
     bar->btnOrphanChecklist->setVisible(!c.isDrawingsDisabled);
-    // The upload, assessment-date and to-do dialogs are not part of the program yet: their
-    // buttons stay hidden whatever the scripts say.
+    // The upload and assessment-date dialogs are not part of the program yet: their buttons stay
+    // hidden whatever the scripts say.
     bar->btnUploadFile->setVisible(false);
     view.rectMiddlePart->setVisible(!c.isAdvancedRegionCollapsed);
-    view.btnAddToDoItem->setVisible(false);
+    view.btnAddToDoItem->setVisible(c.isAddToDoButtonEnabled);
     view.btnProjectInfo->setVisible(c.isProjectInfoButtonEnabled);
     view.btnBuildingInfo->setVisible(!c.isBuildingInfoDisabled);
     view.btnClientInfo->setVisible(!c.isClientInfoDisabled);
@@ -635,8 +635,7 @@ void TControllerCaseData::AddToDoRow(const TAuditStepSortObject &step, bool file
     row->SetTag(step.index);
     row->SetText(QStringLiteral("To Do Item"));
     row->SetData(QStringLiteral("det1"), toDo->Task());
-    // "Edit..." opens the to-do dialog, which is not part of the program yet.
-    row->SetData(QStringLiteral("ButtonRight"), ListValue(actionButton(false, QStringLiteral("Edit..."), QStringLiteral("B"))));
+    row->SetData(QStringLiteral("ButtonRight"), ListValue(actionButton(true, QStringLiteral("Edit..."), QStringLiteral("B"))));
     row->SetData(QStringLiteral("ButtonMiddleRight"),
         ListValue(actionButton(true, QStringLiteral("Delete"), QStringLiteral("$"), kDeleteRed)));
     const bool completed = toDo->Completed();
@@ -660,7 +659,7 @@ void TControllerCaseData::DoAuditStepButtonClick(TVOListViewItem *row, TVOListIt
         if (name == QLatin1String("ButtonMiddleRight"))
             ConfirmDeleteToDo(step.item);
         else if (name == QLatin1String("ButtonRight"))
-            NotAvailable(QStringLiteral("The to-do dialog"));
+            OpenToDoDialog(step.item, false);
         return;
     }
     TIBF_File *file = m_application.CurrentFile();
@@ -708,7 +707,7 @@ void TControllerCaseData::RunScriptClick(const QString &name, const TAuditStepSo
     timer->start();
 }
 
-void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAction, const TAuditStepSortObject &)
+void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAction, const TAuditStepSortObject &step)
 {
     const auto presentWaiting = [this](TViewEnum target, const char *message) {
         m_presentation.PresentViewWithWaitMessage(target, QString::fromLatin1(message));
@@ -752,7 +751,7 @@ void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAc
         NotAvailable(QStringLiteral("The item dialog"));
         break;
     case daotInfo:
-        NotAvailable(QStringLiteral("The step information dialog"));
+        OpenStepInformation(step);
         break;
     case daotUtility:
         NotAvailable(QStringLiteral("The edit-utility dialog"));
@@ -766,6 +765,59 @@ void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAc
         Log(ltInfo, QStringLiteral("HandleOpenAction: nothing to open for kind %1").arg(int(openAction.openItemType)));
         break;
     }
+}
+
+void TControllerCaseData::DoAddToDoItem()
+{
+    if (m_application.CurrentFile() == nullptr || tempSubController)
+        return;
+    pendingNewToDo = std::make_unique<TIBF_ToDo>();
+    pendingNewToDo->SetTask(QString());
+    pendingNewToDo->SetCompleted(false);
+    pendingNewToDo->SetIsAuditStep(false);
+    OpenToDoDialog(pendingNewToDo.get(), true);
+}
+
+void TControllerCaseData::OpenToDoDialog(TIBF_ToDo *toDo, bool isNew)
+{
+    auto dialog = std::make_unique<TSubControllerAuditStepInfo>();
+    dialog->dto.item = toDo;
+    dialog->dto.isNewTodo = isNew;
+    TSubControllerAuditStepInfo *info = dialog.get();
+    PresentSubDialog(std::move(dialog), [this, info] { DoSCAuditStepInfoClose(info->dto); });
+}
+
+void TControllerCaseData::OpenStepInformation(const TAuditStepSortObject &step)
+{
+    auto dialog = std::make_unique<TSubControllerAuditStepInfo>();
+    dialog->dto.isAuditStep = true;
+    if (step.auScript != nullptr) {
+        auto states = FileAuditScriptDatas(m_application.CurrentFile());
+        if (states)
+            dialog->dto.auHtml = states->GetEnsuredData(step.auScript->scriptID, step.auScript->order).html;
+        dialog->dto.auTitle = step.auScript->title;
+    } else {
+        dialog->dto.item = step.item;
+    }
+    TSubControllerAuditStepInfo *info = dialog.get();
+    PresentSubDialog(std::move(dialog), [this, info] { DoSCAuditStepInfoClose(info->dto); });
+}
+
+void TControllerCaseData::DoSCAuditStepInfoClose(const TSubControllerAuditStepInfoDTO &dto)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    if (dto.isNewTodo && !dto.isDeleteNewToDo && file != nullptr && pendingNewToDo.get() == dto.item) {
+        // The dialog committed before the to-do was in the file: link, append and commit it now,
+        // so that it is stored at once and not only when the dashboard is left.
+        TIBF_ToDo *toDo = pendingNewToDo.release();
+        toDo->SetBacklink(file);
+        file->ToDo().append(toDo);
+        m_application.MarkCurrentFileAsChanged();
+        m_application.SaveAnchor();
+    }
+    // A cancelled new to-do is freed with the dialog by the deferred close.
+    ShowWaitMessage();
+    deferredCloseTimer->start();
 }
 
 void TControllerCaseData::ConfirmDeleteToDo(TIBF_ToDo *toDo)
@@ -820,7 +872,7 @@ void TControllerCaseData::DoFileNotes()
     TIBF_File *file = m_application.CurrentFile();
     auto dialog = std::make_unique<TSubControllerFileNotes>();
     dialog->dto.title = file && file->ClientInfo() ? file->ClientInfo()->Company() : QString();
-    PresentSubDialog(std::move(dialog), true);
+    PresentSubDialog(std::move(dialog), [this] { DoAllItemsFileNotesClose(); });
 }
 
 void TControllerCaseData::DoFilePhotos()
@@ -828,27 +880,32 @@ void TControllerCaseData::DoFilePhotos()
     TIBF_File *file = m_application.CurrentFile();
     auto dialog = std::make_unique<TSubControllerFilePhotos>();
     dialog->dto.title = file && file->ClientInfo() ? file->ClientInfo()->Company() : QString();
-    PresentSubDialog(std::move(dialog), true);
+    PresentSubDialog(std::move(dialog), [this] { DoAllItemsFileNotesClose(); });
 }
 
-void TControllerCaseData::PresentSubDialog(std::unique_ptr<TSubDialog> dialog, bool withWaitMessage)
+void TControllerCaseData::PresentSubDialog(std::unique_ptr<TSubDialog> dialog, std::function<void()> onClose)
 {
     if (tempSubController)
         return; // one dialog at a time
     tempSubController = std::move(dialog);
-    // Never freed inside its own event: the deferred close frees it 10 ms later.
-    tempSubController->SetOnClose([this, withWaitMessage] {
-        if (withWaitMessage)
-            ShowWaitMessage();
-        deferredCloseTimer->start();
+    // Never freed inside its own event: the handler arms the deferred close.
+    tempSubController->SetOnClose([onClose = std::move(onClose)] {
+        GuardedCall(QStringLiteral("TControllerCaseData.OnSubDialogClose"), onClose);
     });
     tempSubController->Present(&view);
+}
+
+void TControllerCaseData::DoAllItemsFileNotesClose()
+{
+    ShowWaitMessage();
+    deferredCloseTimer->start();
 }
 
 void TControllerCaseData::DoDeferredCloseTempSubController()
 {
     deferredCloseTimer->stop();
     tempSubController.reset();
+    pendingNewToDo.reset();
     EvaluateAuditStepEnabledCompleted();
     FillAuditStepList();
     HideWaitMessage();

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -26,6 +27,7 @@ class TVOApplication;
 class TVOListItemSimpleControl;
 class TVOListViewItem;
 struct TDataAccessorOpenAction;
+struct TSubControllerAuditStepInfoDTO;
 
 class TControllerCaseData : public TViewControllerBaseImpl {
 public:
@@ -68,9 +70,14 @@ private:
     void ConfirmDeleteToDo(TIBF_ToDo *toDo);
     void DeleteToDo(TIBF_ToDo *toDo);
     void DoCaseComplete();
+    void DoAddToDoItem();
+    void OpenToDoDialog(TIBF_ToDo *toDo, bool isNew);
+    void OpenStepInformation(const TAuditStepSortObject &step);
+    void DoSCAuditStepInfoClose(const TSubControllerAuditStepInfoDTO &dto);
+    void DoAllItemsFileNotesClose();
     void DoFileNotes();
     void DoFilePhotos();
-    void PresentSubDialog(std::unique_ptr<TSubDialog> dialog, bool withWaitMessage);
+    void PresentSubDialog(std::unique_ptr<TSubDialog> dialog, std::function<void()> onClose);
     void DoDeferredCloseTempSubController();
     void ShowWaitMessage();
     void HideWaitMessage();
@@ -83,6 +90,8 @@ private:
     QTimer *timer = nullptr;
     QTimer *deferredCloseTimer = nullptr;
     std::unique_ptr<TSubDialog> tempSubController;
+    // The new to-do while its dialog is open; the file takes it over when the dialog confirms it.
+    std::unique_ptr<TIBF_ToDo> pendingNewToDo;
     bool IsInstallationFile = false;
     bool IsCallbackFile = false;
     bool isSimplifiedProposal = false;

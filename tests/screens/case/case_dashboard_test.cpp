@@ -31,11 +31,13 @@
 #include "screens/case/case_data.h"
 #include "screens/case/controller_case_data.h"
 #include "screens/case/side_bar_case_data.h"
+#include "screens/editors/sub_controller_audit_step_info.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -343,6 +345,44 @@ TEST_F(CaseDashboardTest, DeletingAToDoAfterTheQuestionRemovesItsRowAndMarksTheF
     EXPECT_TRUE(frame->lblNoAuditStepItems->isVisible());
 }
 
+TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
+{
+    enter();
+    const QString toDoRows = QStringLiteral("SELECT COUNT(*) FROM ZAZ_TO_DO");
+    ASSERT_TRUE(frame->btnAddToDoItem->isVisibleTo(frame));
+    auto dialog = [this] { return dynamic_cast<TSubControllerAuditStepInfo *>(frame->Controller().OpenDialog()); };
+
+    frame->btnAddToDoItem->click();
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->View()->Memo1->setPlainText(QStringLiteral("Check the attic"));
+    dialog()->View()->btnCancel->click();
+    QTest::qWait(40);
+    EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
+    EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
+    EXPECT_EQ(rowCount(), 0);
+
+    frame->btnAddToDoItem->click();
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->View()->Memo1->setPlainText(QStringLiteral("Check the attic"));
+    dialog()->View()->btnDone->click();
+    EXPECT_EQ(stored(QStringLiteral("SELECT TASK FROM ZAZ_TO_DO")), QStringLiteral("Check the attic"))
+        << "stored at once, not only when the dashboard is left";
+    QTest::qWait(40);
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(row(0)->Data(QStringLiteral("det1")).toString(), QStringLiteral("Check the attic"));
+
+    // Edit... opens the same dialog on the stored to-do.
+    click(0, "ButtonRight");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->View()->Memo1->toPlainText(), QStringLiteral("Check the attic"));
+    dialog()->View()->chbCompleted->setChecked(true);
+    dialog()->View()->btnDone->click();
+    QTest::qWait(40);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COMPLETED FROM ZAZ_TO_DO")), QStringLiteral("1"));
+    EXPECT_EQ(colour(0), 0xFFD6EFD5u);
+    EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
+}
+
 TEST_F(CaseDashboardTest, ARowWithoutAStepIgnoresTheClick)
 {
     addToDo(QStringLiteral("Call the landlord"), false);
@@ -364,6 +404,7 @@ TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
         { "isNotesAndMeasuresDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnNotesAndMeasures; }, false },
         { "isDrawingsDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnOrphanChecklist; }, false },
         { "isAdvancedRegionCollapsed", [](TCaseData &f) -> QWidget * { return f.rectMiddlePart; }, false },
+        { "isAddToDoButtonEnabled", [](TCaseData &f) -> QWidget * { return f.btnAddToDoItem; }, true },
         { "isProjectInfoButtonEnabled", [](TCaseData &f) -> QWidget * { return f.btnProjectInfo; }, true },
         { "isBuildingInfoDisabled", [](TCaseData &f) -> QWidget * { return f.btnBuildingInfo; }, false },
         { "isClientInfoDisabled", [](TCaseData &f) -> QWidget * { return f.btnClientInfo; }, false },
