@@ -20,6 +20,7 @@
 #include "screens/case/synchronize.h"
 #include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
+#include "screens/inventory/list_view_display.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -87,6 +88,10 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::PopMeasureInfo, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TPopMeasureInfo(tab, presentation, application);
     });
+    RegisterScreenFrame(
+        TViewEnum::ListViewDisplay, [&application](QWidget *tab, TPresentationController &presentation) {
+            return new TListViewDisplay(tab, presentation, application);
+        });
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }
