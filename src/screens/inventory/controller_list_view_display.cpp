@@ -313,6 +313,7 @@ void TControllerListViewDisplay::AfterLeaveView()
     fileTransformationItems.reset();
     existingAndRecommendedDTOs.reset();
     progressByHash.clear();
+    areaProgress.clear();
     historyItem = nullptr;
     configItem = nullptr;
     fileConfigItems.reset();

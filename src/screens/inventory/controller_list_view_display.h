@@ -128,6 +128,7 @@ private:
     void countTransformation(TransformationV1 *transformation, qint32 &installed, qint32 &total) const;
     void setTransformationProgressText();
     void setHistoryProgressText();
+    TInstallationProgress CountAreaProgress(const TIBF_Area *area) const;
 
     // Row actions by mode.
     void HandleModeArea(TVOListViewItem *row, const QString &name);
@@ -140,6 +141,8 @@ private:
     TFileTransformationItem *recommendedOfRow(TVOListViewItem *row) const;
     std::vector<TMoreMenuEntry> menuWithHeading(TVOListViewItem *row) const;
 
+    void DoAllItemsAreaInfo(TIBF_Area *area);
+    void DoAllItemsItemInfo(const TExistingAndRecommendedDTO &entry);
     void DoAllItemsRemoveArea(const QString &compareID);
     void DoAllItemsRemoveAreaOk();
     void DoAllItemsAreaMultiplicityDone(TIBF_Area *area);
@@ -186,6 +189,9 @@ private:
     std::unique_ptr<TExistingAndRecommendedDTOs> existingAndRecommendedDTOs;
     // Per item hash, computed once per update under history tracking.
     QHash<QString, TInstallationProgress> progressByHash;
+    // The file's progress and each visible area's, counted once per update.
+    TInstallationProgress fileProgress;
+    QHash<const TIBF_Area *, TInstallationProgress> areaProgress;
     QPointer<TSubDialog> tempSubControllerUsesUNSAFE;
     QPointer<TSubDialog> tempSubControllerUsesARC;
     int selectionIndex = -1;

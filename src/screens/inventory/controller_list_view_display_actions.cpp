@@ -20,6 +20,8 @@
 #include "proposal/file_items_and_options.h"
 #include "proposal/measures_engine.h"
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
+#include "screens/editors/sub_controller_item_info.h"
+#include "screens/editors/sub_controller_lv_area_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
 #include "screens/inventory/item_count.h"
 #include "screens/inventory/list_view_display.h"
@@ -125,6 +127,7 @@ void TControllerListViewDisplay::HandleModeArea(TVOListViewItem *row, const QStr
     if (name == u"ButtonMiddleRight") {
         std::vector<TMoreMenuEntry> entries = menuWithHeading(row);
         const QString compareID = area->CompareID().hasValue() ? GuidToText(area->CompareID().value()) : QString();
+        entries.push_back({ false, QStringLiteral("q"), QStringLiteral("Area Info"), [this, area] { DoAllItemsAreaInfo(area); } });
         entries.push_back({ false, QStringLiteral("$"), QStringLiteral("Remove"),
             [this, compareID] { DoAllItemsRemoveArea(compareID); } });
         CreateMoreMenu(entries);
@@ -148,6 +151,7 @@ void TControllerListViewDisplay::HandleModeExisting(TVOListViewItem *row, const 
     const TExistingAndRecommendedDTO entry = *found;
     if (name == u"ButtonMiddleRight") {
         std::vector<TMoreMenuEntry> entries = menuWithHeading(row);
+        entries.push_back({ false, QStringLiteral("q"), QStringLiteral("Item Info"), [this, entry] { DoAllItemsItemInfo(entry); } });
         entries.push_back({ false, QStringLiteral("$"), QStringLiteral("Remove"), [this, entry] { DoAllItemsRemoveItem(entry); } });
         entries.push_back({ false, QStringLiteral("z"), QStringLiteral("Photos..."), [this, entry] { DoAllItemsPhotos(entry); } });
         entries.push_back({ false, QStringLiteral("D"), QStringLiteral("Change Operating Schedule..."),
@@ -200,6 +204,7 @@ void TControllerListViewDisplay::HandleModeExistingAndRecommended(TVOListViewIte
     if (name == u"ButtonMiddleRight") {
         std::vector<TMoreMenuEntry> entries = menuWithHeading(row);
         if (entry.isExistingItem) {
+            entries.push_back({ false, QStringLiteral("q"), QStringLiteral("Item Info"), [this, entry] { DoAllItemsItemInfo(entry); } });
             entries.push_back({ false, QStringLiteral("D"), QStringLiteral("Change Operating Schedule..."),
                 [this, entry] { DoAllItemsChangeOperatingScheduleExisting(entry); } });
         } else {
@@ -260,7 +265,45 @@ void TControllerListViewDisplay::DoAllItemsAreaMultiplicityDone(TIBF_Area *area)
     CloseItemCount();
 }
 
+void TControllerListViewDisplay::DoAllItemsAreaInfo(TIBF_Area *area)
+{
+    if (tempSubControllerUsesARC && !tempSubControllerUsesARC->IsClosed())
+        return;
+    auto *dialog = new TSubControllerLVAreaInfo();
+    dialog->dto.area = area;
+    dialog->SetOnClose(guarded("DoAllItemsAreaInfoClose", [this] {
+        AllItemsSaveSelection();
+        DoUpdateView();
+        AllItemsRestoreSelection();
+        CloseTempSubControllerUsesARC();
+    }));
+    tempSubControllerUsesARC = dialog;
+    dialog->Present(&view);
+}
+
 // ---- Items ----------------------------------------------------------------------------------------
+
+void TControllerListViewDisplay::DoAllItemsItemInfo(const TExistingAndRecommendedDTO &entry)
+{
+    if (tempSubControllerUsesARC && !tempSubControllerUsesARC->IsClosed())
+        return;
+    auto *dialog = new TSubControllerItemInfo();
+    dialog->dto.areaIDs = entry.occurenceAreas;
+    dialog->dto.areaItemHash = entry.itemHash;
+    // Unreadable measures: the engine stays out of the dialog.
+    dialog->dto.measureEngine = measuresReadable ? measureEngine.get() : nullptr;
+    dialog->dto.isAllowRecommendation = false;
+    dialog->dto.doNotEvaluateExpressions = true;
+    dialog->SetOnClose(guarded("DoAllItemsItemInfoClose", [this] {
+        AllItemsSaveSelection();
+        DoUpdateView();
+        AllItemsRestoreSelection();
+        DoMoreMenuClose();
+        CloseTempSubControllerUsesARC();
+    }));
+    tempSubControllerUsesARC = dialog;
+    dialog->Present(&view);
+}
 
 void TControllerListViewDisplay::DoAllItemsRemoveItem(const TExistingAndRecommendedDTO &entry)
 {

@@ -97,11 +97,28 @@ void TControllerListViewDisplay::DoUpdateView()
 {
     if (!entered)
         return;
-    uniqueFileItems = std::make_unique<TUniqueFileItems>(m_application.CurrentFile(), true);
-    if (kind.historyTracking)
-        progressByHash = GetInstallationProgressByHashNoTransformations(m_application.CurrentFile());
+    TIBF_File *file = m_application.CurrentFile();
+    // What the rows are made of is collected here once; switches, typing and the hide check box
+    // only refill the rows from it.
+    existingAndRecommendedDTOs.reset();
+    fileOptionItems.reset();
+    fileTransformationItems.reset();
+    uniqueFileItems = std::make_unique<TUniqueFileItems>(file, true);
+    fileProgress = {};
+    if (kind.historyTracking) {
+        progressByHash = GetInstallationProgressByHashNoTransformations(file);
+        GetInstallationProgressNoTransformations(file, fileProgress.installed, fileProgress.total);
+    } else if (kind.transformationTracking && measuresReadable) {
+        measureEngine->CollectInstallationProgressForFile(
+            false, QString(), fileProgress.installed, fileProgress.total, file->FileType());
+    }
     SetupAllItems(view.swAllShowExisting->IsChecked(), view.swAllShowRecommended->IsChecked());
     SetupAllAreas();
+    areaProgress.clear();
+    if (kind.transformationTracking || kind.historyTracking) {
+        for (const TItemLookupEntry<TIBF_Area> &entry : itemLookupAllAreas.GetUnFilteredList())
+            areaProgress.insert(entry.object, CountAreaProgress(entry.object));
+    }
     FillAllItems();
 }
 
@@ -132,6 +149,49 @@ void TControllerListViewDisplay::SetupAllAreas()
     itemLookupAllAreas.SetItems(areas, false);
 }
 
+TInstallationProgress TControllerListViewDisplay::CountAreaProgress(const TIBF_Area *area) const
+{
+    // total: the pieces (or, under transformation tracking, the items with a recommendation) to be
+    // installed; installed: those done.
+    TInstallationProgress progress;
+    const TIBF_File *file = m_application.CurrentFile();
+    if (kind.transformationTracking && measuresReadable) {
+        const QString areaID = GuidToText(area->CompareID().valueOr(QUuid()));
+        const std::unique_ptr<TAreaItemsAndOptions> collection
+            = measureEngine->CollectItemsAndReplacementOptionsForArea(areaID, false, QString(), QString());
+        for (const auto &item : collection->itemsAndOptions) {
+            if (item->optionalReplacements.empty())
+                continue;
+            ++progress.total;
+            const TOptionalReplacement &first = *item->optionalReplacements.front();
+            TransformationV1 *transformation
+                = measureEngine->GetTransformation(first.responsibleMeasureID, first.transformationID);
+            if (!transformation || !transformation->actionV1)
+                continue;
+            const AreaTarget *target = nullptr;
+            for (const auto &candidate : transformation->actionV1->targets) {
+                if (candidate->areaCompareID == collection->areaID)
+                    target = candidate.get();
+            }
+            if (target && targetCountsInstalled(*target))
+                ++progress.installed;
+        }
+    } else if (kind.historyTracking) {
+        // The area's visible items, as its items-and-options collection lists them.
+        const qint32 areaWeight = atLeastOne(area->AreaCount());
+        for (const TIBF_AreaItem *item : area->AreaItems()) {
+            if (!IsAreaItemVisible(item, file->FileType(), lastStageID))
+                continue;
+            const qint32 weight = areaWeight * atLeastOne(item->ItemCount());
+            progress.total += weight;
+            const int state = SafeAreaItemInstallationState(item);
+            if (state == 1 || state == 2)
+                progress.installed += weight;
+        }
+    }
+    return progress;
+}
+
 void TControllerListViewDisplay::SetupAllItems(bool addExistingItems, bool addRecommendedItems)
 {
     itemLookupAllItems.Clear();
@@ -139,10 +199,10 @@ void TControllerListViewDisplay::SetupAllItems(bool addExistingItems, bool addRe
     if (!addExistingItems && !addRecommendedItems)
         addExistingItems = true;
     if (addRecommendedItems && !addExistingItems) {
-        fileTransformationItems.reset();
         QList<TFileTransformationItem *> rows;
         if (measuresReadable) {
-            fileTransformationItems = measureEngine->CollectTransformationItemsForFile(false, QString());
+            if (!fileTransformationItems)
+                fileTransformationItems = measureEngine->CollectTransformationItemsForFile(false, QString());
             for (const auto &item : fileTransformationItems->items)
                 rows.append(item.get());
         }
@@ -151,8 +211,7 @@ void TControllerListViewDisplay::SetupAllItems(bool addExistingItems, bool addRe
     }
     // The rows point into the file's items and options: the old rows go before the collection.
     existingAndRecommendedDTOs.reset();
-    fileOptionItems.reset();
-    if (measuresReadable)
+    if (measuresReadable && !fileOptionItems)
         fileOptionItems = measureEngine->CollectItemsAndReplacementOptionsForFile(false, QString(), true);
     if (!uniqueFileItems)
         uniqueFileItems = std::make_unique<TUniqueFileItems>(m_application.CurrentFile(), true);
@@ -272,20 +331,12 @@ TransformationV1 *TControllerListViewDisplay::transformationOf(const TExistingAn
 
 void TControllerListViewDisplay::setTransformationProgressText()
 {
-    qint32 installed = 0;
-    qint32 total = 0;
-    if (measuresReadable)
-        measureEngine->CollectInstallationProgressForFile(
-            false, QString(), installed, total, m_application.CurrentFile()->FileType());
-    view.lblInstallationProgress->setText(ProgressText(installed, total));
+    view.lblInstallationProgress->setText(ProgressText(fileProgress.installed, fileProgress.total));
 }
 
 void TControllerListViewDisplay::setHistoryProgressText()
 {
-    int installed = 0;
-    int total = 0;
-    GetInstallationProgressNoTransformations(m_application.CurrentFile(), installed, total);
-    view.lblInstallationProgress->setText(ProgressText(installed, total));
+    view.lblInstallationProgress->setText(ProgressText(fileProgress.installed, fileProgress.total));
 }
 
 void TControllerListViewDisplay::FillAllModeExisting()
@@ -418,42 +469,12 @@ void TControllerListViewDisplay::FillAllModeArea()
     TIBF_File *file = m_application.CurrentFile();
     for (int index = 0; index < shown.size(); ++index) {
         TIBF_Area *area = shown.at(index).object;
-        qint32 toBeInstalled = 0;
-        qint32 isInstalled = 0;
-        if (kind.transformationTracking && measuresReadable) {
-            const QString areaID = GuidToText(area->CompareID().valueOr(QUuid()));
-            const std::unique_ptr<TAreaItemsAndOptions> collection
-                = measureEngine->CollectItemsAndReplacementOptionsForArea(areaID, false, QString(), QString());
-            for (const auto &item : collection->itemsAndOptions) {
-                if (item->optionalReplacements.empty())
-                    continue;
-                ++toBeInstalled;
-                const TOptionalReplacement &first = *item->optionalReplacements.front();
-                TransformationV1 *transformation
-                    = measureEngine->GetTransformation(first.responsibleMeasureID, first.transformationID);
-                if (!transformation || !transformation->actionV1)
-                    continue;
-                const AreaTarget *target = nullptr;
-                for (const auto &candidate : transformation->actionV1->targets) {
-                    if (candidate->areaCompareID == collection->areaID)
-                        target = candidate.get();
-                }
-                if (target && targetCountsInstalled(*target))
-                    ++isInstalled;
-            }
-        } else if (kind.historyTracking) {
-            // The area's visible items, as its items-and-options collection lists them.
-            const qint32 areaWeight = atLeastOne(area->AreaCount());
-            for (const TIBF_AreaItem *item : area->AreaItems()) {
-                if (!IsAreaItemVisible(item, file->FileType(), lastStageID))
-                    continue;
-                const qint32 weight = areaWeight * atLeastOne(item->ItemCount());
-                toBeInstalled += weight;
-                const int state = SafeAreaItemInstallationState(item);
-                if (state == 1 || state == 2)
-                    isInstalled += weight;
-            }
-        }
+        auto counted = areaProgress.constFind(area);
+        if (counted == areaProgress.constEnd())
+            counted = areaProgress.insert(area, CountAreaProgress(area));
+        const TInstallationProgress progress = *counted;
+        const qint32 toBeInstalled = progress.total;
+        const qint32 isInstalled = progress.installed;
         TAlphaColor color = kLightGrey;
         if (kind.transformationTracking || kind.historyTracking) {
             if (hide && (toBeInstalled == 0 || toBeInstalled == isInstalled))

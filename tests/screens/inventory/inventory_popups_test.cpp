@@ -85,11 +85,12 @@ TEST_F(InventoryPopupsTest, ATapOnTheBackgroundClosesBoxAndMenuWithoutRemovingAn
 {
     s.tapButton(1, "ButtonMiddleRight");
     const auto entries = s.frame->layMoreMenuItems->findChildren<TfrmMoreMenuEntry *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(entries.size(), 2);
+    ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries.at(0)->height(), 50);
     EXPECT_FALSE(entries.at(0)->lblIcon->isVisibleTo(entries.at(0)));
-    EXPECT_EQ(entries.at(1)->lblIcon->text(), QStringLiteral("$"));
-    EXPECT_EQ(entries.at(1)->lblIcon->font().family(), QStringLiteral("KIRN"));
+    EXPECT_EQ(entries.at(1)->lblIcon->text(), QStringLiteral("q"));
+    EXPECT_EQ(entries.at(2)->lblIcon->text(), QStringLiteral("$"));
+    EXPECT_EQ(entries.at(2)->lblIcon->font().family(), QStringLiteral("KIRN"));
     s.tapMenu(QStringLiteral("Remove"));
     ASSERT_TRUE(s.frame->rectDialog->isVisible());
     s.picture("inventory-confirm");
@@ -100,6 +101,31 @@ TEST_F(InventoryPopupsTest, ATapOnTheBackgroundClosesBoxAndMenuWithoutRemovingAn
     EXPECT_FALSE(s.frame->rectDialog->isVisible());
     EXPECT_EQ(s.rowTexts().size(), 20);
     EXPECT_TRUE(s.inventory.kitchen->History().valueOrDefault().isEmpty());
+}
+
+TEST_F(InventoryPopupsTest, AfterADragATapHitsTheRowUnderTheFinger)
+{
+    TVOListView *list = s.list();
+    list->repaint();
+    const int x = 200;
+    QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, 700));
+    for (int y = 680; y >= 300; y -= 20)
+        QTest::mouseMove(list, QPoint(x, y), 5);
+    QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, 300), 5);
+    // Until the list comes to rest.
+    double position = -1;
+    for (int wait = 0; wait < 60 && position != list->ScrollViewPos(); ++wait) {
+        position = list->ScrollViewPos();
+        QTest::qWait(50);
+    }
+    ASSERT_GT(list->ScrollViewPos(), 0);
+    int row = 0;
+    while (row < list->ItemCount() && !list->GetItemRect(row).contains(QPointF(x, 400)))
+        ++row;
+    ASSERT_LT(row, list->ItemCount());
+    ASSERT_GT(row, 1);
+    s.tapButton(row, "ButtonMiddleRight");
+    EXPECT_EQ(s.menuTitles().value(0), s.rowTexts().at(row));
 }
 
 } // namespace

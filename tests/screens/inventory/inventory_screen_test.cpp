@@ -110,7 +110,7 @@ TEST_F(InventoryScreenTest, RemovingTheSecondShownAreaWhileRowsAreHiddenRemovesT
     ASSERT_EQ(s->rowTexts(), QStringList({ "Kitchen", "Office" }));
 
     s->tapButton(1, "ButtonMiddleRight");
-    EXPECT_EQ(s->menuTitles(), QStringList({ "Office", "Remove" }));
+    EXPECT_EQ(s->menuTitles(), QStringList({ "Office", "Area Info", "Remove" }));
     s->tapMenu(QStringLiteral("Remove"));
     ASSERT_TRUE(s->frame->rectDialog->isVisible());
     EXPECT_EQ(s->frame->lblDialogTitle->text(), QStringLiteral("Delete Area"));
@@ -141,7 +141,7 @@ TEST_F(InventoryScreenTest, RemovingAnItemAsksFirstAndTakesItFromEveryAreaItIsIn
 
     s->dialogs.answer = QMessageBox::Cancel;
     s->tapButton(2, "ButtonMiddleRight");
-    EXPECT_EQ(s->menuTitles(), QStringList({ "Boiler", "Remove", "Photos...", "Change Operating Schedule..." }));
+    EXPECT_EQ(s->menuTitles(), QStringList({ "Boiler", "Item Info", "Remove", "Photos...", "Change Operating Schedule..." }));
     s->tapMenu(QStringLiteral("Remove"));
     EXPECT_EQ(s->dialogs.texts, QStringList({ "Do you want to delete this Item?" }));
     EXPECT_EQ(s->rowTexts(), QStringList({ "T8 Lamp", "Exit Sign", "Boiler" }));
