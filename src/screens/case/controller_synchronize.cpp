@@ -16,18 +16,16 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "proposal/proposal_results_update.h"
+#include "screens/case/glow_circle.h"
+#include "screens/case/run_log.h"
 #include "screens/case/sync_stage_texts.h"
 #include "screens/case/synchronize.h"
 #include "sync/vlx_sync_thread.h"
 
 #include <QClipboard>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
 
@@ -36,7 +34,6 @@ namespace kirn {
 namespace {
 
 constexpr TAlphaColor kGrey = 0xFFA9A9A9;
-constexpr TAlphaColor kGreen = 0xFF009900;
 const QString kFailedPrefix = QStringLiteral("Failed: ");
 
 QString DoneFilesSentence(int doneFiles)
@@ -48,21 +45,6 @@ QString DoneFilesSentence(int doneFiles)
                                          : QString::number(doneFiles) + QStringLiteral(" files");
     return QStringLiteral("You are about to sync ") + files
         + QStringLiteral(" marked as Done with Veltrin Cloud, and back up all other files that you are working on.");
-}
-
-// The label shows the text's lines; a closing line break would only add an empty line.
-QString DisplayedText(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    while (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-    return shown;
-}
-
-void SetGlowColor(QGraphicsDropShadowEffect *effect, TAlphaColor color)
-{
-    effect->setColor(QColor::fromRgba(color));
 }
 
 } // namespace
@@ -117,8 +99,7 @@ void TControllerSynchronize::PrepareView()
     bind(view.btnCloseThisWindow, "DoClose", &TControllerSynchronize::DoClose);
     bind(view.btnCopyToClipboard, "DoCopyToClipboard", &TControllerSynchronize::DoCopyToClipboard);
     completedCases.clear();
-    SetGlowColor(view.effectStep0, kGrey);
-    SetGlowColor(view.effectStep2, kGrey);
+    SetCirclesGlowing(false);
     view.tcStep->setCurrentWidget(view.taStep1);
     view.Layout1->setEnabled(true);
     syncThread.reset();
@@ -238,12 +219,7 @@ void TControllerSynchronize::StartRun(TSyncRunKind kind)
 
     TVOSettings *settings = m_application.Settings();
     m_runFirstLine = view.memStatus->document()->isEmpty() ? 0 : view.memStatus->blockCount();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    AppendLog(QStringLiteral("User: ") + settings->Username());
-    AppendLog(QStringLiteral("URL: ") + settings->PortalURL());
-    AppendLog(QStringLiteral("Date: ") + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat));
+    AppendRunStartLines(view.memStatus, settings->Username(), settings->PortalURL());
 
     // A previous run has always ended: the buttons come back only with its DoDone.
     syncThread = std::make_unique<TVLXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
@@ -273,13 +249,12 @@ void TControllerSynchronize::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage,
 {
     m_stepText
         = QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount());
-    view.lblStep->setText(DisplayedText(m_stepText));
+    ShowStageText(view.lblStep, m_stepText);
     const QString start = StageTextsOf(currentStage).start;
     if (!start.isEmpty())
         SetProgress(start);
     AppendLog(m_stepText);
     AppendLog(m_progressText);
-    ScrollLogToEnd();
 }
 
 void TControllerSynchronize::DoStageProgress(TVLXSyncThread *, TVLXSyncStage currentStage, const QString &message, bool)
@@ -288,7 +263,6 @@ void TControllerSynchronize::DoStageProgress(TVLXSyncThread *, TVLXSyncStage cur
     if (!prefix.isEmpty())
         SetProgress(prefix + QStringLiteral("\r\n") + message);
     AppendLog(m_progressText);
-    ScrollLogToEnd();
 }
 
 void TControllerSynchronize::DoStageEnd(
@@ -302,7 +276,6 @@ void TControllerSynchronize::DoStageEnd(
         SetProgress(kFailedPrefix + sender->errorString);
     }
     AppendLog(m_progressText);
-    ScrollLogToEnd();
 }
 
 void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
@@ -381,37 +354,23 @@ void TControllerSynchronize::SetRunButtonsEnabled(bool enabled)
 
 void TControllerSynchronize::SetCirclesGlowing(bool glowing)
 {
-    // The glow fills the circle as well as pulsing around it, so a working run shows green circles.
-    for (QLabel *circle : { view.lblCircle1, view.lblCircle2 }) {
-        SetFontColor(circle, glowing ? kGreen : kGrey);
+    for (const GlowCircle &circle : { GlowCircle { view.lblCircle1, view.effectStep0, view.FloatAnimation0 },
+             GlowCircle { view.lblCircle2, view.effectStep2, view.FloatAnimation2 } }) {
+        SetGlowing(circle, glowing, kGrey);
         if (glowing)
-            circle->show();
-    }
-    for (QGraphicsDropShadowEffect *effect : { view.effectStep0, view.effectStep2 })
-        SetGlowColor(effect, glowing ? kGreen : kGrey);
-    for (QPropertyAnimation *animation : { view.FloatAnimation0, view.FloatAnimation2 }) {
-        if (glowing)
-            animation->start();
-        else
-            animation->stop();
+            circle.label->show();
     }
 }
 
 void TControllerSynchronize::SetProgress(const QString &text)
 {
     m_progressText = text;
-    view.lblProgress->setText(DisplayedText(text));
+    ShowStageText(view.lblProgress, text);
 }
 
 void TControllerSynchronize::AppendLog(const QString &labelText)
 {
-    view.memStatus->appendPlainText(LogLineOf(labelText));
-}
-
-void TControllerSynchronize::ScrollLogToEnd()
-{
-    QScrollBar *bar = view.memStatus->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    AppendRunLogLine(view.memStatus, labelText);
 }
 
 } // namespace kirn

@@ -73,7 +73,6 @@ private:
     void SetCirclesGlowing(bool glowing);
     void SetProgress(const QString &text);
     void AppendLog(const QString &labelText);
-    void ScrollLogToEnd();
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

@@ -1,20 +1,18 @@
 #include "screens/case/synchronize.h"
 
 #include "app/controls/alpha_color.h"
-#include "app/controls/icon_font.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "components/ui_font.h"
 #include "helpers/version_strings.h"
 #include "screens/case/controller_synchronize.h"
+#include "screens/case/glow_circle.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -24,7 +22,6 @@ namespace {
 
 constexpr TAlphaColor kBackground = 0xFFEEEEEE;
 constexpr TAlphaColor kRed = 0xFFFF0000;
-constexpr int kCircleSize = 32;
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -47,26 +44,6 @@ QPlainTextEdit *memo(QWidget *parent, const char *name)
     result->setReadOnly(true);
     result->setFont(UiFont(14));
     return result;
-}
-
-// A circle of the icon font whose glow pulses while a run works.
-QLabel *circle(QWidget *parent, const char *name, QGraphicsDropShadowEffect *&effect, QPropertyAnimation *&animation)
-{
-    auto *label = named(new QLabel(QStringLiteral("C"), parent), name);
-    label->setFont(IconFont(kCircleSize - 10));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(kCircleSize, kCircleSize);
-    effect = new QGraphicsDropShadowEffect(label);
-    effect->setOffset(0, 0);
-    effect->setBlurRadius(6);
-    label->setGraphicsEffect(effect);
-    animation = new QPropertyAnimation(effect, "blurRadius", label);
-    animation->setDuration(1200);
-    animation->setStartValue(4.0);
-    animation->setKeyValueAt(0.5, 14.0);
-    animation->setEndValue(4.0);
-    animation->setLoopCount(-1);
-    return label;
 }
 
 QLabel *lineLabel(QWidget *parent, const char *name, const char *text, int pixelSize)
@@ -112,7 +89,10 @@ TSynchronize::TSynchronize(QWidget *parent, TPresentationController &presentatio
     Layout3 = named(new QWidget(Rectangle2), "Layout3");
     auto *progressRow = new QHBoxLayout(Layout3);
     progressRow->setContentsMargins(0, 0, 0, 0);
-    lblCircle2 = circle(Layout3, "lblCircle2", effectStep2, FloatAnimation2);
+    const GlowCircle circle2 = MakeGlowCircle(Layout3, "lblCircle2");
+    lblCircle2 = circle2.label;
+    effectStep2 = circle2.effect;
+    FloatAnimation2 = circle2.animation;
     lblProgress = lineLabel(Layout3, "lblProgress", "in progress", 18);
     lblProgress->setMinimumHeight(48);
     progressRow->addWidget(lblCircle2, 0, Qt::AlignTop);
@@ -153,7 +133,10 @@ TSynchronize::TSynchronize(QWidget *parent, TPresentationController &presentatio
     Layout5 = named(new QWidget(Rectangle2), "Layout5");
     auto *stepRow = new QHBoxLayout(Layout5);
     stepRow->setContentsMargins(0, 0, 0, 0);
-    lblCircle1 = circle(Layout5, "lblCircle1", effectStep0, FloatAnimation0);
+    const GlowCircle circle1 = MakeGlowCircle(Layout5, "lblCircle1");
+    lblCircle1 = circle1.label;
+    effectStep0 = circle1.effect;
+    FloatAnimation0 = circle1.animation;
     lblStep = lineLabel(Layout5, "lblStep", "downloading", 16);
     stepRow->addWidget(lblCircle1);
     stepRow->addWidget(lblStep, 1);
