@@ -18,6 +18,7 @@
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/synchronize.h"
+#include "screens/case/welcome.h"
 #include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
 #include "screens/inventory/list_view_display.h"
@@ -72,6 +73,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::NotePhoto,
         [](QWidget *tab, TPresentationController &presentation) { return new TNotePhoto(tab, presentation); });
     camera::InstallCameraFactory([] { return std::make_unique<camera::MultimediaCamera>(); });
+    RegisterScreenFrame(TViewEnum::Welcome, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new TWelcome(tab, presentation, application);
+    });
     RegisterScreenFrame(TViewEnum::Synchronize, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TSynchronize(tab, presentation, application);
     });

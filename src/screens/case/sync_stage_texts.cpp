@@ -68,6 +68,16 @@ SyncStageTexts StageTextsOf(TVLXSyncStage stage)
     return {};
 }
 
+SyncStageTexts WelcomeStageTextsOf(TVLXSyncStage stage)
+{
+    SyncStageTexts result = StageTextsOf(stage);
+    if (stage == TVLXSyncStage::vlxssGetPhotos)
+        result.end = QStringLiteral("Updating Photos finished") + kLineBreak;
+    else if (stage == TVLXSyncStage::vlxssPostPhotos)
+        result.end = QStringLiteral("Uploading Photos finished") + kLineBreak;
+    return result;
+}
+
 QString LogLineOf(const QString &labelText)
 {
     QString line = labelText;

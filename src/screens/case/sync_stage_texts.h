@@ -15,7 +15,11 @@ struct SyncStageTexts {
     QString end;
 };
 
+// The synchronisation screen's texts.
 SyncStageTexts StageTextsOf(TVLXSyncStage stage);
+// The welcome screen's texts: the same but for two end texts ("Updating Photos finished",
+// "Uploading Photos finished").
+SyncStageTexts WelcomeStageTextsOf(TVLXSyncStage stage);
 
 // A label's text as one log line: its CR LF pairs taken out.
 QString LogLineOf(const QString &labelText);

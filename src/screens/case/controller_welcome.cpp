@@ -1,0 +1,342 @@
+#include "screens/case/controller_welcome.h"
+
+#include "app/area_item_lookup.h"
+#include "app/controls/controller_part_tool_header.h"
+#include "app/controls/rectangle.h"
+#include "app/controls/tool_header.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_edit.h"
+#include "app/current_selection.h"
+#include "app/dialog_service.h"
+#include "app/guarded_call.h"
+#include "app/performance_meter.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "helpers/date_time.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "screens/case/run_log.h"
+#include "screens/case/sync_stage_texts.h"
+#include "screens/case/welcome.h"
+#include "sync/vlx_sync_thread.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+namespace kirn {
+
+namespace {
+
+constexpr TAlphaColor kRestingGlow = 0xFFCCCCCC;
+constexpr int kHomeDelayMilliseconds = 1000;
+
+TVeltrinObjectManager &manager()
+{
+    return *objectStore->ObjectManager();
+}
+
+} // namespace
+
+TControllerWelcome::TControllerWelcome(
+    TWelcome &view, TPresentationController &presentation, TVOApplication &application)
+    : view(view)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+    presentation.RegisterViewController(TViewEnum::Welcome, this);
+}
+
+TControllerWelcome::~TControllerWelcome() = default;
+
+std::vector<TVLXSyncStage> TControllerWelcome::StagesStillMissing(const TVOSyncState &state)
+{
+    using S = TVLXSyncStage;
+    std::vector<TVLXSyncStage> stages { S::vlxssConnect };
+    if (!state.IsUserLoaded().valueOrDefault())
+        stages.push_back(S::vlxssGetUser);
+    if (!state.IsClassMappingsLoaded())
+        stages.push_back(S::vlxssGetDefinitions);
+    if (!state.IsProgramsDownloaded())
+        stages.push_back(S::vlxssGetPrograms);
+    if (!state.IsAreaItemsDownloaded())
+        stages.push_back(S::vlxssGetAreaItems);
+    if (!state.IsFilesDownloaded()) {
+        stages.push_back(S::vlxssGetFiles);
+        stages.push_back(S::vlxssPostDownloadActivities);
+    }
+    if (!state.IsPhotosDownloaded())
+        stages.push_back(S::vlxssGetPhotos);
+    if (!state.IsLogosDownloaded().valueOrDefault())
+        stages.push_back(S::vlxssGetLogos);
+    stages.push_back(S::vlxssDisConnect);
+    return stages;
+}
+
+void TControllerWelcome::PrepareView()
+{
+    QObject::connect(view.btnFinalizeAccountSetup, &QAbstractButton::clicked, &view, [this] {
+        GuardedCall(
+            QStringLiteral("TControllerWelcome.DoOnFinalizeAccountSetup"), [this] { DoOnFinalizeAccountSetup(); });
+    });
+    QObject::connect(view.btnCopyToClipboard, &QAbstractButton::clicked, &view, [this] {
+        GuardedCall(QStringLiteral("TControllerWelcome.DoCopyToClipboard"), [this] { DoCopyToClipboard(); });
+    });
+    delayTimer.setSingleShot(true);
+    delayTimer.setInterval(kHomeDelayMilliseconds);
+    QObject::connect(&delayTimer, &QTimer::timeout, &view,
+        [this] { GuardedCall(QStringLiteral("TControllerWelcome.DoPresentHome"), [this] { DoPresentHome(); }); });
+    cpToolHeaderSimple = std::make_unique<TControllerPartToolHeaderSimple>(view.ToolHeaderSimple1);
+}
+
+void TControllerWelcome::BeforeEnterView()
+{
+    // Changes made while this screen is shown mark no file changed; the home screen clears it.
+    m_application.SetSynchronizing(true);
+    delayTimer.stop();
+    cpToolHeaderSimple->Initialize();
+    SetGlowing(view.step1Circle, false, kRestingGlow);
+    SetGlowing(view.step2Circle, false, kRestingGlow);
+    canLeave = true;
+    view.edtUsername->setEnabled(true);
+    TVOSettings *settings = m_application.Settings();
+    view.edtUsername->setText(settings->Username());
+    view.lblCompany->setText(settings->Company());
+    view.edtPassword->setText(settings->Password());
+    view.edtURL->setText(settings->PortalURL());
+    EnableUIElements();
+}
+
+void TControllerWelcome::AfterEnterView()
+{
+    if (m_application.areaItemlookup)
+        m_application.areaItemlookup->TerminateThread();
+    perfMeter().Clear();
+    TVOSettings *settings = m_application.Settings();
+    // Without a stored password (no credential store in this session) the user types it again.
+    if (settings->IsUserAndPasswordCorrect() && !settings->Password().isEmpty()) {
+        DisableUIElements();
+        DoSync();
+    } else {
+        HideProgressPanel();
+    }
+}
+
+void TControllerWelcome::DoOnFinalizeAccountSetup()
+{
+    bool valid = true;
+    if (view.edtPassword->text().isEmpty() || view.edtUsername->text().isEmpty()) {
+        GDialogService().ShowMessage(QStringLiteral("Password or Username is missing!"));
+        valid = false;
+    }
+    if (view.edtURL->text().isEmpty()) {
+        GDialogService().ShowMessage(QStringLiteral("Service URL is missing! Contact support!"));
+        valid = false;
+    }
+    if (!valid)
+        return;
+    m_application.StartupObject().ReloadSettings();
+    TVOSettings *settings = m_application.Settings();
+    // The password goes to the credential store only; the connect stage saves the row.
+    settings->SetPassword(view.edtPassword->text());
+    settings->SetPortalURL(view.edtURL->text());
+    settings->SetUsername(view.edtUsername->text());
+    cpToolHeaderSimple->Initialize();
+    DisableUIElements();
+    DoSync();
+}
+
+void TControllerWelcome::DoSync()
+{
+    canLeave = false;
+    m_application.StartupObject().CheckAnchorObject();
+    m_application.StartupObject().ReloadSettings();
+    TVOSettings *settings = m_application.Settings();
+    AppendRunStartLines(view.memStatus, settings->Username(), settings->PortalURL());
+
+    syncThread = std::make_unique<TVLXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
+    syncThread->SetOnStageStart([this](TVLXSyncThread *sender, TVLXSyncStage last, TVLXSyncStage current, bool ok) {
+        GuardedCall(
+            QStringLiteral("TControllerWelcome.DoStageStart"), [&] { DoStageStart(sender, last, current, ok); });
+    });
+    syncThread->SetOnStageEnd([this](TVLXSyncThread *sender, TVLXSyncStage last, TVLXSyncStage current, bool ok) {
+        GuardedCall(QStringLiteral("TControllerWelcome.DoStageEnd"), [&] { DoStageEnd(sender, last, current, ok); });
+    });
+    syncThread->SetOnStageProgress(
+        [this](TVLXSyncThread *sender, TVLXSyncStage current, const QString &message, bool ok) {
+            GuardedCall(QStringLiteral("TControllerWelcome.DoStageProgress"),
+                [&] { DoStageProgress(sender, current, message, ok); });
+        });
+    syncThread->SetOnDone([this](TVLXSyncThread *sender) {
+        GuardedCall(QStringLiteral("TControllerWelcome.DoDone"), [&] { DoDone(sender); });
+    });
+    if (settings->SiteAssessmentDaysFromNow().isNull()) {
+        settings->SetSiteAssessmentDaysFromNow(2);
+        manager().SaveOrUpdate(settings);
+        manager().Flush();
+    }
+    syncThread->SetDaysAfterToday(settings->SiteAssessmentDaysFromNow().valueOrDefault());
+    if (settings->GetSyncState() == nullptr)
+        settings->SetSyncState(new TVOSyncState);
+    syncThread->SetStages(StagesStillMissing(*settings->GetSyncState()));
+    syncThread->Execute();
+    ShowProgressPanel();
+    SetGlowing(view.step1Circle, true, kRestingGlow);
+    SetGlowing(view.step2Circle, true, kRestingGlow);
+}
+
+void TControllerWelcome::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool)
+{
+    SetStep1(QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount()));
+    const QString start = WelcomeStageTextsOf(currentStage).start;
+    if (!start.isEmpty())
+        SetStep2(start);
+    AppendRunLogLine(view.memStatus, m_step1Text);
+    AppendRunLogLine(view.memStatus, m_step2Text);
+}
+
+void TControllerWelcome::DoStageProgress(TVLXSyncThread *, TVLXSyncStage currentStage, const QString &message, bool)
+{
+    const QString prefix = WelcomeStageTextsOf(currentStage).progressPrefix;
+    if (!prefix.isEmpty())
+        SetStep2(prefix + QStringLiteral("\r\n") + message);
+    AppendRunLogLine(view.memStatus, m_step2Text);
+}
+
+void TControllerWelcome::DoStageEnd(TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
+{
+    if (succeeded) {
+        const QString end = WelcomeStageTextsOf(currentStage).end;
+        if (!end.isEmpty())
+            SetStep2(end);
+    } else {
+        SetStep2(QStringLiteral("Failed: ") + sender->errorString);
+    }
+    AppendRunLogLine(view.memStatus, m_step2Text);
+}
+
+void TControllerWelcome::DoDone(TVLXSyncThread *sender)
+{
+    const CurrentSelection selection;
+    objectStore->ClearObjectManager();
+    m_application.StartupObject().ReloadSettings();
+    m_application.StartupObject().CheckAnchorObject();
+    selection.FindAgain();
+
+    TVOSettings *settings = m_application.Settings();
+    settings->SetLastSync(DateTime::currentLocal());
+    manager().SaveOrUpdate(settings);
+    settings->SetLastSyncLog(view.memStatus->toPlainText());
+    manager().SaveOrUpdate(settings);
+    manager().Flush();
+
+    if (settings->GetSyncState() == nullptr)
+        settings->SetSyncState(new TVOSyncState);
+    TVOSyncState &state = *settings->GetSyncState();
+    if (state.IsClassMappingsLoaded() && state.IsAreaItemsDownloaded() && state.IsProgramsDownloaded()
+        && state.IsFilesDownloaded() && state.IsPhotosDownloaded()) {
+        state.SetIsFirstSyncDone(true);
+        manager().SaveOrUpdate(settings);
+        manager().Flush();
+        RebuildClassMappings();
+        m_application.UpdateAreaItemLookup();
+    }
+    if (state.IsFirstSyncDone()) {
+        SetStep2(QStringLiteral("Done..."));
+        m_application.UpdateAreaItemLookup();
+        delayTimer.start();
+    } else {
+        EnableUIElements();
+        SetStep2(GetFirstFailureText(*sender) + QStringLiteral("\r\nTry again or contact support."));
+    }
+}
+
+QString TControllerWelcome::GetFirstFailureText(const TVLXSyncThread &run) const
+{
+    const TVOSyncState &state = *m_application.Settings()->GetSyncState();
+    QString reason;
+    if (!run.isConnected)
+        reason = QStringLiteral("No Connection ") + run.errorString;
+    else if (!state.IsClassMappingsLoaded())
+        reason = QStringLiteral("Class Mappings not loaded");
+    else if (!state.IsAreaItemsDownloaded())
+        reason = QStringLiteral("Catalogs not loaded");
+    else if (!state.IsProgramsDownloaded())
+        reason = QStringLiteral("Programs not loaded");
+    else if (!state.IsFilesDownloaded())
+        reason = QStringLiteral("Files not loaded");
+    else if (!state.IsPhotosDownloaded())
+        reason = QStringLiteral("Photos not loaded");
+    return QStringLiteral("Failed: ") + reason;
+}
+
+void TControllerWelcome::DoPresentHome()
+{
+    canLeave = true;
+    delayTimer.stop();
+    m_application.RefreshAnchor();
+    m_application.RehashFiles();
+    RebuildClassMappings();
+    m_presentation.PresentView(TViewEnum::Home);
+}
+
+void TControllerWelcome::BeforeLeaveView()
+{
+    TVOSettings *settings = m_application.Settings();
+    settings->SetPassword(view.edtPassword->text());
+    settings->SetUsername(view.edtUsername->text());
+    manager().SaveOrUpdate(settings);
+    manager().Flush();
+}
+
+void TControllerWelcome::DoCopyToClipboard()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(view.memStatus->toPlainText());
+}
+
+void TControllerWelcome::ShowProgressPanel()
+{
+    view.rectProgressPanel->show();
+    view.layoutStep1->show();
+    view.layoutStep2->show();
+}
+
+void TControllerWelcome::HideProgressPanel()
+{
+    view.rectProgressPanel->hide();
+}
+
+void TControllerWelcome::EnableUIElements()
+{
+    for (QWidget *control :
+        std::initializer_list<QWidget *> { view.btnFinalizeAccountSetup, view.edtUsername, view.edtPassword })
+        control->setEnabled(true);
+}
+
+void TControllerWelcome::DisableUIElements()
+{
+    for (QWidget *control :
+        std::initializer_list<QWidget *> { view.btnFinalizeAccountSetup, view.edtUsername, view.edtPassword })
+        control->setEnabled(false);
+}
+
+void TControllerWelcome::SetStep1(const QString &text)
+{
+    m_step1Text = text;
+    ShowStageText(view.lblStep1, text);
+}
+
+void TControllerWelcome::SetStep2(const QString &text)
+{
+    m_step2Text = text;
+    ShowStageText(view.lblStep2, text);
+}
+
+void TControllerWelcome::RebuildClassMappings()
+{
+    if (m_application.StartupObject().rebuildClassMappings)
+        m_application.StartupObject().rebuildClassMappings();
+}
+
+} // namespace kirn

@@ -1,0 +1,269 @@
+// The welcome screen reached through the program's composition, on a fresh store against the test
+// server on 127.0.0.1, driven by typing and clicks on the offscreen platform: missing input, the
+// first synchronisation up to the home screen, a withheld catalog and the retry that fetches only
+// what is missing, the automatic run with accepted credentials, and the password kept out of the
+// store and the logs.
+#include "app/controls/icon_font.h"
+#include "app/controls/rectangle.h"
+#include "app/controls/shell_services.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_edit.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "app/vo_application.h"
+#include "composition/program_composition.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/store_folder.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "screens/case/controller_welcome.h"
+#include "screens/case/welcome.h"
+#include "sync/test_server_process.h"
+#include "sync/vlx_sync_thread.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+const QString kInstaller = QStringLiteral("ina.installer");
+const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
+const QString kTryAgain = QStringLiteral("\r\nTry again or contact support.");
+
+class WelcomeScreenTest : public testing::Test {
+protected:
+    WelcomeScreenTest()
+        : store(folder.setup)
+    {
+        objectStore = &store;
+        auto *settings = new TVOSettings;
+        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000078}"));
+        settings->SetKIRNDir(folder.documentsFolder());
+        settings->SetCompany(QStringLiteral("Northwind Energy"));
+        settings->SetSyncState(new TVOSyncState);
+        settings->SetUserData(new TVOUserData);
+        store.ObjectManager()->Save(settings);
+        store.ObjectManager()->Flush();
+        store.ClearObjectManager();
+        app.StartupObject().CheckSettings();
+        app.StartupObject().CheckAnchorObject();
+
+        RegisterIconFont();
+        GetShellServices().userName = [this] { return app.Settings()->Username(); };
+        presentation.RegisterViewController(TViewEnum::Home, &home);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        frame = static_cast<TWelcome *>(ScreenFrameMakers().at(TViewEnum::Welcome)(&host, presentation));
+        layout->addWidget(frame);
+        host.resize(768, 1024);
+        presentation.InitializeControllers();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~WelcomeScreenTest() override
+    {
+        ClearScreenFrames();
+        GetShellServices() = {};
+        objectStore = nullptr;
+    }
+
+    TControllerWelcome &screen() { return frame->Controller(); }
+
+    void enter()
+    {
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Welcome));
+        QCoreApplication::processEvents();
+    }
+
+    template <class Condition> bool waitFor(Condition condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    void type(TVeltrinEdit *edit, const QString &text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+
+    // Done, or failed with the inputs enabled again (a run disables them until its end).
+    bool attemptEnded()
+    {
+        return screen().Step2Text() == QStringLiteral("Done...")
+            || (screen().Step2Text().endsWith(kTryAgain) && frame->btnFinalizeAccountSetup->isEnabled());
+    }
+
+    int requestsTo(const std::string &path)
+    {
+        int count = 0;
+        for (const nlohmann::json &line : server.requests())
+            count += line.value("path", "") == path ? 1 : 0;
+        return count;
+    }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    void picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        frame->grab().save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    RecordingDialogs dialogs;
+    StoreFolder folder;
+    TLocalDatabase store;
+    TVOApplication app;
+    TestServerProcess server;
+    TPresentationController &presentation = app.PresentationController();
+    ProgramComposition composition { app };
+    TViewControllerBaseImpl home;
+    QWidget host;
+    TWelcome *frame = nullptr;
+};
+
+TEST_F(WelcomeScreenTest, MissingInputGivesBothMessagesInTurnAndNoRun)
+{
+    enter();
+    EXPECT_EQ(frame->lblCompany->text(), QStringLiteral("Northwind Energy"));
+    EXPECT_FALSE(frame->rectProgressPanel->isVisible());
+    type(frame->edtPassword, QStringLiteral("secret"));
+    click(frame->btnFinalizeAccountSetup);
+    EXPECT_EQ(dialogs.texts,
+        QStringList({ QStringLiteral("Password or Username is missing!"),
+            QStringLiteral("Service URL is missing! Contact support!") }));
+    EXPECT_EQ(screen().SyncThread(), nullptr);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(screen().CanLeaveView());
+    picture("welcome_entry");
+}
+
+TEST_F(WelcomeScreenTest, TypedCredentialsRunTheFirstSynchronisationAndTheHomeScreenFollowsASecondAfterDone)
+{
+    // The first file arrives slowly, so that the running panel can be looked at.
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 1500 }, { "times", 1 } });
+    enter();
+    type(frame->edtURL, server.url());
+    type(frame->edtUsername, kInstaller);
+    type(frame->edtPassword, kInstallerPassword);
+    EXPECT_EQ(frame->edtPassword->echoMode(), QLineEdit::Password);
+    click(frame->btnFinalizeAccountSetup);
+    EXPECT_FALSE(frame->btnFinalizeAccountSetup->isEnabled());
+    EXPECT_FALSE(frame->edtPassword->isEnabled());
+    EXPECT_TRUE(frame->edtURL->isEnabled());
+    EXPECT_FALSE(screen().CanLeaveView());
+    ASSERT_TRUE(waitFor([this] { return screen().Step2Text().startsWith(QStringLiteral("Getting Files")); }));
+    picture("welcome_running");
+
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    QElapsedTimer sinceDone;
+    sinceDone.start();
+    picture("welcome_done");
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    EXPECT_GE(sinceDone.elapsed(), 900) << "the home screen came too early";
+    EXPECT_TRUE(app.Settings()->GetSyncState()->IsFirstSyncDone());
+
+    const QStringList lines = frame->memStatus->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("User: ina.installer"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Updating Photos finished")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Disconnected from server"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+    EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(PASSWORD, '') FROM VOSETTINGS")), QString());
+    EXPECT_EQ(stored(QStringLiteral("SELECT USERNAME FROM VOSETTINGS")), kInstaller);
+
+    // The password is in no file under the data folder: neither the store nor the logs.
+    QDirIterator files(folder.documentsFolder(), QDir::Files, QDirIterator::Subdirectories);
+    int looked = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        EXPECT_FALSE(file.readAll().contains(kInstallerPassword.toUtf8())) << file.fileName().toStdString();
+        ++looked;
+    }
+    EXPECT_GT(looked, 2);
+}
+
+TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMissing)
+{
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/AreaItems/AreaItemsForUserAsZIP" }, { "status", 500 },
+        { "times", 11 } });
+    enter();
+    type(frame->edtURL, server.url());
+    type(frame->edtUsername, kInstaller);
+    type(frame->edtPassword, kInstallerPassword);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Catalogs not loaded") + kTryAgain);
+    EXPECT_EQ(frame->lblStep2->text(), QStringLiteral("Failed: Catalogs not loaded\nTry again or contact support."));
+    EXPECT_TRUE(frame->btnFinalizeAccountSetup->isEnabled());
+    EXPECT_FALSE(app.Settings()->GetSyncState()->IsFirstSyncDone());
+    picture("welcome_failed");
+
+    server.clearRequests();
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    EXPECT_EQ(requestsTo("/vlx/v1/AreaItems/AreaItemsForUserAsZIP"), 1);
+    EXPECT_EQ(requestsTo("/vlx/v1/Programs/AssignedPrograms"), 0);
+    EXPECT_EQ(requestsTo("/vlx/v1/AreaItemTypes/MappingGroups"), 0);
+    EXPECT_EQ(requestsTo("/vlx/v1/Users/User"), 0);
+    // The first attempt stopped at the catalog: the files come now.
+    EXPECT_EQ(requestsTo("/vlx/v1/Files/AssignedFiles"), 1);
+    // The log keeps both attempts.
+    EXPECT_EQ(frame->memStatus->toPlainText().count(QStringLiteral("User: ina.installer")), 2);
+}
+
+TEST_F(WelcomeScreenTest, AcceptedCredentialsStartTheRunOnEntryUnlessNoPasswordIsStored)
+{
+    const struct {
+        const char *name;
+        QString password;
+        bool runs;
+    } cases[] = {
+        { "no credential store this session", QString(), false },
+        { "password stored", kInstallerPassword, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVOSettings *settings = app.Settings();
+        settings->SetPortalURL(server.url());
+        settings->SetUsername(kInstaller);
+        settings->SetPassword(c.password);
+        settings->SetIsUserAndPasswordCorrect(true);
+        enter();
+        EXPECT_EQ(screen().SyncThread() != nullptr, c.runs);
+        EXPECT_EQ(frame->rectProgressPanel->isVisible(), c.runs);
+        EXPECT_EQ(frame->btnFinalizeAccountSetup->isEnabled(), !c.runs);
+        if (c.runs)
+            ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+        else
+            ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
+}
+
+} // namespace
+} // namespace kirn
