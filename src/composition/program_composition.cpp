@@ -17,6 +17,7 @@
 #include "rules/rules_program_reports.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
+#include "screens/case/home.h"
 #include "screens/case/synchronize.h"
 #include "screens/case/welcome.h"
 #include "screens/proposal/pop_measure_info.h"
@@ -75,6 +76,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     camera::InstallCameraFactory([] { return std::make_unique<camera::MultimediaCamera>(); });
     RegisterScreenFrame(TViewEnum::Welcome, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TWelcome(tab, presentation, application);
+    });
+    RegisterScreenFrame(TViewEnum::Home, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new THome(tab, presentation, application);
     });
     RegisterScreenFrame(TViewEnum::Synchronize, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TSynchronize(tab, presentation, application);

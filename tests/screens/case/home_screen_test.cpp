@@ -1,0 +1,259 @@
+// The home screen reached through the program's composition on a real store with three files,
+// driven by typing and taps on the offscreen platform: the order by assessment date, counts and
+// filter texts, tags, the badge, deletion with its confirmation, and the dashboard opened once for
+// two quick taps.
+#include "app/controls/icon_font.h"
+#include "app/controls/search_info_header.h"
+#include "app/controls/shell_services.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_edit.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "components/list_view.h"
+#include "components/list_view_item.h"
+#include "components/multi_detail_objects.h"
+#include "composition/program_composition.h"
+#include "fixtures/case_store.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "model/ibf_client_info.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "screens/case/controller_home.h"
+#include "screens/case/home.h"
+#include "screens/case/side_bar_home.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+// Counts how often its screen was entered.
+class CountingScreen : public TViewControllerBaseImpl {
+public:
+    void AfterEnterView() override { ++entries; }
+    int entries = 0;
+};
+
+class HomeScreenTest : public testing::Test {
+protected:
+    HomeScreenTest()
+    {
+        RegisterIconFont();
+        GetShellServices().userName = [] { return QStringLiteral("ina.installer"); };
+        acme = file("Acme Bakery", "12 Main St", "Springfield", "11111", DateTime::fromParts(2026, 3, 1, 10, 0),
+            TEnumFileState::InProgress);
+        birch = file("Birch Dental", "3 Elm Rd", "Shelbyville", "22222", DateTime(), TEnumFileState::New);
+        cedar = file(
+            "Cedar Mills", "9 Oak Ave", "Springfield", "11112", DateTime::fromParts(2026, 2, 1), TEnumFileState::New);
+        cases.app.SaveAnchor();
+        MarkFileAsDone(birch);
+        cases.settings().SetLastSync(DateTime::fromParts(2026, 3, 4, 9, 30));
+        cases.app.SaveAnchor();
+
+        presentation.RegisterViewController(TViewEnum::CaseData, &dashboard);
+        presentation.RegisterViewController(TViewEnum::Welcome, &welcome);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        frame = static_cast<THome *>(ScreenFrameMakers().at(TViewEnum::Home)(&host, presentation));
+        layout->addWidget(frame);
+        host.resize(1024, 768);
+        presentation.InitializeControllers();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        presentation.PresentView(TViewEnum::Welcome);
+        EXPECT_TRUE(presentation.PresentView(TViewEnum::Home));
+        QCoreApplication::processEvents();
+    }
+    ~HomeScreenTest() override
+    {
+        ClearScreenFrames();
+        GetShellServices() = {};
+    }
+
+    TIBF_File *file(const char *company, const char *street, const char *city, const char *zip, DateTime assessment,
+        TEnumFileState state)
+    {
+        TIBF_File *result = cases.newFile(TEnumFileType::SiteAssessmentData, 0);
+        JSONModel_FileConfigItems configuration;
+        auto &stage = configuration.GetEnsuredStage(1);
+        stage.fileType = TEnumFileType::SiteAssessmentData;
+        stage.assessmentDateTime = assessment;
+        result->SetConfiguration(configuration.ToString());
+        result->SetFileState(state);
+        auto *client = new TIBF_ClientInfo;
+        client->SetCompany(QString::fromUtf8(company));
+        client->SetStreetAddress1(QString::fromUtf8(street));
+        client->SetCity(QString::fromUtf8(city));
+        client->SetZip(QString::fromUtf8(zip));
+        result->SetClientInfo(client);
+        return result;
+    }
+
+    TVOListView *list() const { return frame->VOListView1; }
+
+    QStringList rowTexts() const
+    {
+        QStringList texts;
+        for (int row = 0; row < list()->ItemCount(); ++row)
+            texts << list()->GetItem(row)->Text();
+        return texts;
+    }
+
+    // The texts of the row's tags.
+    QStringList tags(int row) const
+    {
+        QStringList texts;
+        auto *object
+            = dynamic_cast<TVOListItemTag *>(list()->GetItem(row)->Objects().FindObject(QStringLiteral("TagObject")));
+        if (object == nullptr || object->InstanceData() == nullptr)
+            return texts;
+        for (const auto &tag : object->InstanceData()->Items)
+            if (auto *text = dynamic_cast<TVOTagInstanceDataTag *>(tag.get()))
+                texts << text->Text;
+        return texts;
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(frame->edtSearch, text);
+        QCoreApplication::processEvents();
+    }
+
+    void tap(int row, const char *buttonName)
+    {
+        picture("home_before_tap");
+        TVOListItemObject *button = list()->GetItem(row)->Objects().FindObject(QString::fromLatin1(buttonName));
+        ASSERT_NE(button, nullptr);
+        // The object's rectangle is in the list's coordinates.
+        const QPointF at = button->LocalRect().center();
+        QTest::mouseClick(list(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        QCoreApplication::processEvents();
+    }
+
+    void picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        frame->grab().save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    RecordingDialogs dialogs;
+    CaseStore cases;
+    TPresentationController &presentation = cases.app.PresentationController();
+    ProgramComposition composition { cases.app };
+    CountingScreen dashboard;
+    TViewControllerBaseImpl welcome;
+    QWidget host;
+    THome *frame = nullptr;
+    TIBF_File *acme = nullptr;
+    TIBF_File *birch = nullptr;
+    TIBF_File *cedar = nullptr;
+};
+
+TEST_F(HomeScreenTest, FilesComeByAssessmentDateWithTheirTagsAndTheFilterNarrowsThem)
+{
+    EXPECT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Acme Bakery" }));
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("3 Projects"));
+    EXPECT_FALSE(frame->SearchInfoHeader1->isVisible());
+    EXPECT_FALSE(frame->btnClear->isVisible());
+    // The file marked done says so although its state is New; no date sorts first.
+    EXPECT_EQ(tags(0), QStringList({ "DONE", "  Site Assessment Date: not assigned" }));
+    EXPECT_EQ(tags(1).value(0), QStringLiteral("NEW"));
+    EXPECT_TRUE(tags(1).value(1).startsWith(QStringLiteral("  Site Assessment File, Date:")))
+        << tags(1).value(1).toStdString();
+    EXPECT_EQ(tags(2).value(0), QStringLiteral("IN PROGRESS"));
+    EXPECT_EQ(list()->GetItem(1)->Data(QStringLiteral("det2")).toString(), QStringLiteral("Springfield, 11112"));
+    EXPECT_EQ(list()->GetItem(1)->Data(QStringLiteral("TextBottom")).toString(),
+        QStringLiteral("ToDo: (0) Completed: (0)           Items: (0)  Photos: (0)  Notes: (0)          Measures: "
+                       "(0)          Docs: (0)"));
+    EXPECT_TRUE(frame->SideBarHome1->lblBadgeBackground->isVisible());
+    EXPECT_EQ(frame->SideBarHome1->lblBadgeText->text(), QStringLiteral("1"));
+    EXPECT_FALSE(frame->SideBarHome1->btnNewFile->isVisible());
+    picture("home_three_files");
+
+    type(QStringLiteral("springfield"));
+    EXPECT_EQ(rowTexts(), QStringList({ "Cedar Mills", "Acme Bakery" }));
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("Showing 2 of 3 Projects"));
+    EXPECT_TRUE(frame->btnClear->isVisible());
+    type(QStringLiteral(" main"));
+    EXPECT_EQ(rowTexts(), QStringList({ "Acme Bakery" }));
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("Showing 1 of 3 Projects"));
+    type(QStringLiteral("zzz"));
+    EXPECT_TRUE(rowTexts().isEmpty());
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("Showing 0 of 3 Projects"));
+    EXPECT_TRUE(frame->SearchInfoHeader1->isVisible());
+    EXPECT_EQ(frame->SearchInfoHeader1->lblText->text(), QStringLiteral("No Projects match your criteria."));
+    picture("home_no_match");
+    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("3 Projects"));
+    EXPECT_FALSE(frame->SearchInfoHeader1->isVisible());
+}
+
+TEST_F(HomeScreenTest, DeletingAsksFirstAndOkRemovesTheFileWithItsState)
+{
+    const QString birchKey = birch->ID().toString(QUuid::WithoutBraces).toUpper();
+    const auto fileRows = [this] { return stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")); };
+    const auto stateRows = [this] { return stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")); };
+    ASSERT_EQ(fileRows(), QStringLiteral("3"));
+    ASSERT_EQ(stateRows(), QStringLiteral("1"));
+
+    dialogs.answer = QMessageBox::Cancel;
+    tap(0, "ButtonMiddleLeft");
+    EXPECT_EQ(dialogs.texts, QStringList({ "Do you want to delete the Project and all its content?" }));
+    QTest::qWait(30);
+    EXPECT_EQ(cases.app.CurrentFile(), nullptr);
+    EXPECT_EQ(fileRows(), QStringLiteral("3"));
+    EXPECT_EQ(stateRows(), QStringLiteral("1"));
+
+    dialogs.answer = QMessageBox::Ok;
+    tap(0, "ButtonMiddleLeft");
+    QTest::qWait(50);
+    EXPECT_EQ(rowTexts(), QStringList({ "Cedar Mills", "Acme Bakery" }));
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("2 Projects"));
+    EXPECT_EQ(fileRows(), QStringLiteral("2"));
+    EXPECT_EQ(stateRows(), QStringLiteral("0"));
+    EXPECT_EQ(cases.app.CurrentFile(), nullptr);
+}
+
+TEST_F(HomeScreenTest, TwoQuickTapsOnViewProjectOpenTheDashboardOnce)
+{
+    tap(2, "ButtonRight");
+    tap(2, "ButtonRight");
+    QTest::qWait(300);
+    EXPECT_EQ(dashboard.entries, 1);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(cases.app.CurrentFile(), acme);
+}
+
+TEST_F(HomeScreenTest, NoFilesSaysSo)
+{
+    for (TIBF_File *f : { acme, birch, cedar })
+        cases.app.RemoveFile(f);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Welcome));
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("0 Projects"));
+    EXPECT_TRUE(frame->SearchInfoHeader1->isVisible());
+    EXPECT_EQ(frame->SearchInfoHeader1->lblText->text(), QStringLiteral("No Projects are downloaded."));
+    EXPECT_FALSE(frame->SideBarHome1->lblBadgeBackground->isVisible());
+}
+
+} // namespace
+} // namespace kirn
