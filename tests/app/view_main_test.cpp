@@ -3,6 +3,7 @@
 #include "app/controls/callout_panel.h"
 #include "app/controls/control_mover.h"
 #include "app/controller_main.h"
+#include "app/program_exit.h"
 #include "app/screen_frames.h"
 #include "app/controls/sidebar.h"
 #include "app/controls/tool_header.h"
@@ -216,6 +217,22 @@ TEST(ViewMainTest, ASmallHighDensityScreenScalesTheLayout)
         EXPECT_EQ(log.linesWith(QStringLiteral("screen size (inches) : ")).isEmpty(), !c.logsSize);
     }
     screenScale = 1.0;
+}
+
+TEST(ViewMainTest, ClosingTheWindowDuringASynchronisationKeepsItOpenAndEndsTheProgramAfterTheRun)
+{
+    TestMainViewApplication application;
+    TViewMain view(application);
+    view.show();
+    SyncRunStarted();
+    EXPECT_FALSE(view.close()) << "the window closed during the run";
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(IsProgramExitPending());
+    // The run's end carries the wish out (not done here: it would end this test's event loops).
+    ResetProgramExit();
+    SyncRunEnded();
+    EXPECT_FALSE(IsSyncRunActive());
+    EXPECT_TRUE(view.close());
 }
 
 } // namespace
