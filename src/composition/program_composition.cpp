@@ -18,6 +18,7 @@
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/home.h"
+#include "screens/case/new_file_with_program.h"
 #include "screens/case/synchronize.h"
 #include "screens/case/welcome.h"
 #include "screens/proposal/pop_measure_info.h"
@@ -80,6 +81,10 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterScreenFrame(TViewEnum::Home, [&application](QWidget *tab, TPresentationController &presentation) {
         return new THome(tab, presentation, application);
     });
+    RegisterScreenFrame(
+        TViewEnum::NewFileWithProgram, [&application](QWidget *tab, TPresentationController &presentation) {
+            return new TNewFileWithProgram(tab, presentation, application);
+        });
     RegisterScreenFrame(TViewEnum::Synchronize, [&application](QWidget *tab, TPresentationController &presentation) {
         return new TSynchronize(tab, presentation, application);
     });

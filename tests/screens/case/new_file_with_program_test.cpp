@@ -1,0 +1,198 @@
+// The new-file screen on a real store with one stored program and its funding sources, reached
+// through the program's composition and driven by clicks and typing: the operating-schedule table
+// (12 h, 24 h, custom "", "0", "2500") giving a message or a stored file whose default schedule is
+// its one schedule's hours, new and local, stamped in UTC, with the chosen allocations; Cancel
+// stores nothing.
+#include "app/controls/icon_font.h"
+#include "app/controls/shell_services.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_edit.h"
+#include "app/file_state_marks.h"
+#include "app/presentation_controller.h"
+#include "app/screen_frames.h"
+#include "composition/program_composition.h"
+#include "fixtures/case_store.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/test_main_view_application.h"
+#include "model/ibf_operating_schedule.h"
+#include "model/ibf_program.h"
+#include "model/vo_settings.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "screens/case/controller_new_file_with_program.h"
+#include "screens/case/new_file_with_program.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+namespace {
+
+// Records the modal returns it gets.
+class ReturningScreen : public TViewControllerBaseImpl {
+public:
+    void BackFromModalView(const std::any &) override { ++returns; }
+    int returns = 0;
+};
+
+class NewFileTest : public testing::Test {
+protected:
+    NewFileTest()
+    {
+        RegisterIconFont();
+        auto *program = new TIBF_Program;
+        program->SetTitle(QStringLiteral("Small Business Lighting"));
+        program->SetFundingSources(QStringLiteral(
+            R"({"fundingSources":[{"name":"Utility Rebate","costItems":[]},{"name":"State, Grant","costItems":[]}]})"));
+        program->SetClientInfoClassIDForNewFiles(QStringLiteral("ClientInfoSB"));
+        program->SetSExpressionsClientInfoForNewFiles2(QStringLiteral("(expr)"));
+        cases.manager().Save(program);
+        cases.manager().Flush();
+        cases.app.InstallPrograms();
+
+        presentation.RegisterViewController(TViewEnum::Home, &home);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        frame = static_cast<TNewFileWithProgram *>(
+            ScreenFrameMakers().at(TViewEnum::NewFileWithProgram)(&host, presentation));
+        layout->addWidget(frame);
+        host.resize(768, 1024);
+        presentation.InitializeControllers();
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        presentation.PresentView(TViewEnum::Home);
+    }
+    ~NewFileTest() override { ClearScreenFrames(); }
+
+    void enter()
+    {
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::NewFileWithProgram));
+        QCoreApplication::processEvents();
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check, sql);
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    }
+
+    void picture(const char *name)
+    {
+        QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        frame->grab().save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    RecordingDialogs dialogs;
+    CaseStore cases;
+    TPresentationController &presentation = cases.app.PresentationController();
+    ProgramComposition composition { cases.app };
+    ReturningScreen home;
+    QWidget host;
+    TNewFileWithProgram *frame = nullptr;
+};
+
+TEST_F(NewFileTest, TheOperatingScheduleDecidesBetweenAMessageAndAStoredFile)
+{
+    const struct {
+        const char *name;
+        const char *custom; // none: the radio button of the hours
+        double hours;
+        QString message;
+    } table[] = {
+        { "12 hours", nullptr, 4368, QString() },
+        { "24 hours", nullptr, 8736, QString() },
+        { "custom empty", "", 0, QStringLiteral("Hours per Year must not be empty") },
+        { "custom zero", "0", 0, QStringLiteral("Hours per Year must be greater than or equal 1.") },
+        { "custom 2500", "2500", 2500, QString() },
+    };
+    int files = 0;
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        dialogs.texts.clear();
+        enter();
+        ASSERT_EQ(frame->cbProgram->currentText(), QStringLiteral("Small Business Lighting"));
+        ASSERT_TRUE(frame->btnContinue->isEnabled());
+        if (c.custom) {
+            click(frame->rbCustom);
+            EXPECT_TRUE(frame->edtHoursPerYear->isEnabled());
+            QTest::keyClicks(frame->edtHoursPerYear, QString::fromLatin1(c.custom) + QStringLiteral("x.,-"));
+            EXPECT_EQ(frame->edtHoursPerYear->text(), QString::fromLatin1(c.custom)) << "digits only";
+        } else if (c.hours == 8736) {
+            click(frame->rb24);
+        }
+        const int returnsBefore = home.returns;
+        click(frame->btnContinue);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(dialogs.texts, QStringList({ c.message }));
+            EXPECT_EQ(home.returns, returnsBefore);
+            EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QString::number(files));
+            click(frame->btnCancel);
+            ASSERT_TRUE(ProcessEventsUntil([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+            continue;
+        }
+        ++files;
+        EXPECT_TRUE(dialogs.texts.isEmpty());
+        EXPECT_EQ(home.returns, returnsBefore + 1);
+        TIBF_File *file = cases.app.CurrentFile();
+        ASSERT_NE(file, nullptr);
+        const QString key
+            = QStringLiteral("'") + file->ID().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("'");
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QString::number(files));
+        ASSERT_EQ(file->Operating_Schedules().count(), 1);
+        EXPECT_EQ(file->Default_Operating_Schedule().valueOrDefault(), c.hours);
+        EXPECT_EQ(file->Operating_Schedules().first()->HoursPerYear(), c.hours);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_OPERATING_SCHEDULE")), QString::number(files));
+        TVOFileState *state = FindFileStateObjectForFile(file);
+        ASSERT_NE(state, nullptr);
+        EXPECT_TRUE(state->IsNewAndLocal().valueOrDefault());
+        // The assessment date and the history stamp are UTC.
+        auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+        const qint64 skew = std::abs(configuration->GetEnsuredStage(1).assessmentDateTime.milliseconds()
+            - DateTime::currentUtc().milliseconds());
+        EXPECT_LT(skew, 60000);
+        auto history = JSONModel_FileHistoryItems::FromString(file->History().valueOrDefault());
+        EXPECT_LT(
+            std::abs(history->GetEnsuredStage(1).lastChanged.milliseconds() - DateTime::currentUtc().milliseconds()),
+            60000);
+        EXPECT_EQ(file->ClientInfo()->ClassIdentifier().valueOrDefault(), QStringLiteral("ClientInfoSB"));
+        EXPECT_EQ(file->ClientInfo()->SExpressions(2).valueOrDefault(), QStringLiteral("(expr)"));
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
+}
+
+TEST_F(NewFileTest, TheCheckedAllocationsAreKeptAsCommaText)
+{
+    enter();
+    ASSERT_EQ(frame->lbFundingSources->count(), 2);
+    EXPECT_EQ(frame->lbFundingSources->item(1)->text(), QStringLiteral("State, Grant"));
+    frame->lbFundingSources->item(0)->setCheckState(Qt::Checked);
+    frame->lbFundingSources->item(1)->setCheckState(Qt::Checked);
+    picture("new_file_with_program");
+    click(frame->btnContinue);
+    ASSERT_NE(cases.app.CurrentFile(), nullptr);
+    EXPECT_EQ(cases.app.CurrentFile()->SelectedFundingSources().valueOrDefault(),
+        QStringLiteral("\"Utility Rebate\",\"State, Grant\""));
+}
+
+TEST_F(NewFileTest, CancelStoresNothing)
+{
+    enter();
+    click(frame->btnCancel);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+    EXPECT_EQ(cases.app.CurrentFile(), nullptr);
+}
+
+} // namespace
+} // namespace kirn
