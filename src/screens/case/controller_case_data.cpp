@@ -15,6 +15,8 @@
 #include "app/presentation_controller.h"
 #include "app/url_opening.h"
 #include "app/vo_application.h"
+#include "attachments/document_dialogs.h"
+#include "attachments/file_documents.h"
 #include "attachments/sub_controller_file_notes.h"
 #include "attachments/sub_controller_file_photos.h"
 #include "components/list_item_simple_control.h"
@@ -27,6 +29,7 @@
 #include "model/ibf_program.h"
 #include "model/ibf_to_do.h"
 #include "model/json/dynamic_ui_configuration.h"
+#include "model/json/signable_documents.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/proposals.h"
 #include "model/json/stage_models.h"
@@ -275,7 +278,7 @@ void TControllerCaseData::PrepareView()
     wire(bar->btnMaterialList, &QAbstractButton::clicked, "TControllerCaseData.DoMaterialList",
         [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The material list dialog")); });
     wire(bar->btnUploadFile, &QAbstractButton::clicked, "TControllerCaseData.DoUploadFile",
-        [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The upload-file dialog")); });
+        [](TControllerCaseData *self) { self->DoUploadFile(); });
     wire(view.btnCallClient, &QAbstractButton::clicked, "TControllerCaseData.DoAssessmentDate",
         [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The assessment-date dialog")); });
 
@@ -745,7 +748,7 @@ void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAc
         presentWaiting(TViewEnum::ListViewDisplay, "Loading Audit Items. Please wait.");
         break;
     case daotDocument:
-        NotAvailable(QStringLiteral("The document dialogs"));
+        OpenNamedDocument(openAction.openItemName);
         break;
     case daotAreaItem:
         NotAvailable(QStringLiteral("The item dialog"));
@@ -881,6 +884,30 @@ void TControllerCaseData::DoFilePhotos()
     auto dialog = std::make_unique<TSubControllerFilePhotos>();
     dialog->dto.title = file && file->ClientInfo() ? file->ClientInfo()->Company() : QString();
     PresentSubDialog(std::move(dialog), [this] { DoAllItemsFileNotesClose(); });
+}
+
+void TControllerCaseData::DoUploadFile()
+{
+    OpenUploadFileDialog(&view, [this] { DoAllItemsFileNotesClose(); });
+}
+
+void TControllerCaseData::OpenNamedDocument(const QString &name)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    if (!file)
+        return;
+    // The dialog works on its own copy of the document.
+    const std::unique_ptr<TSignableDocuments> documents = ReadFileDocuments(*file);
+    if (!documents)
+        return;
+    const QString wanted = name.toLower();
+    for (qsizetype i = 0; i < documents->documents.count(); ++i) {
+        const TSignableDocument &document = *documents->documents.at(i);
+        if (document.name.toLower() == wanted) {
+            OpenDocumentDialog(&view, document, false, [this] { DoAllItemsFileNotesClose(); });
+            return;
+        }
+    }
 }
 
 void TControllerCaseData::PresentSubDialog(std::unique_ptr<TSubDialog> dialog, std::function<void()> onClose)

@@ -77,6 +77,9 @@ private:
     void DoAllItemsFileNotesClose();
     void DoFileNotes();
     void DoFilePhotos();
+    void DoUploadFile();
+    // The first document of the file whose name equals the name, ignoring case; none: nothing opens.
+    void OpenNamedDocument(const QString &name);
     void PresentSubDialog(std::unique_ptr<TSubDialog> dialog, std::function<void()> onClose);
     void DoDeferredCloseTempSubController();
     void ShowWaitMessage();

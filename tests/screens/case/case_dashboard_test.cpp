@@ -34,6 +34,7 @@
 #include "screens/editors/sub_controller_audit_step_info.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -319,6 +320,29 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
     QTest::qWait(60);
     EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsSpecificReport);
     EXPECT_EQ(app.currentProposalViewStartupReport, QStringLiteral("Summary"));
+}
+
+TEST_F(CaseDashboardTest, TheScriptsOpenDocumentOpensTheFilesDocumentOfThatNameIgnoringCase)
+{
+    // Labels on the dashboard that show a document's name: the opened dialog's title.
+    auto shownNames = [this] {
+        QStringList names;
+        for (const QLabel *label : frame->findChildren<QLabel *>())
+            if (label->isVisibleTo(frame) && label->text().startsWith(QStringLiteral("Contract")))
+                names << label->text();
+        return names;
+    };
+    file->SetSignableDocuments(QStringLiteral(
+        R"({"documents":[{"name":"Other","isStoredAsPhotos":true},{"name":"Contract","isStoredAsPhotos":true}]})"));
+    for (const char *call : { "KIRN.OpenDocument('Missing');", "KIRN.OpenDocument('contract');" }) {
+        setScripts({ script(QStringLiteral("go"), QStringLiteral("Go"), 1,
+            stateLines(true, false) + clickLines(QString::fromLatin1(call))) });
+        enter();
+        ASSERT_EQ(rowCount(), 1) << call;
+        click(0, "ButtonMiddleRight");
+        QTest::qWait(60);
+    }
+    EXPECT_EQ(shownNames(), QStringList({ QStringLiteral("Contract") })) << "no dialog for a name the file lacks";
 }
 
 TEST_F(CaseDashboardTest, DeletingAToDoAfterTheQuestionRemovesItsRowAndMarksTheFileChanged)
