@@ -21,9 +21,9 @@
 #include "screens/case/new_file_with_program.h"
 #include "screens/case/synchronize.h"
 #include "screens/case/welcome.h"
+#include "screens/inventory/list_view_display.h"
 #include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
-#include "screens/inventory/list_view_display.h"
 
 #include <QMutex>
 #include <QMutexLocker>

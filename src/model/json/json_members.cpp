@@ -23,6 +23,12 @@ const TypeInfo &TypeOfImpl<JsonTextArray>::get()
     return type;
 }
 
+const TypeInfo &TypeOfImpl<JsonDoubleArray>::get()
+{
+    static const TypeInfo type(TypeInfo::Kind::List, QStringLiteral("TArray<Double>"), false);
+    return type;
+}
+
 const TypeInfo &TypeOfImpl<JsonByteArray>::get()
 {
     static const TypeInfo type(TypeInfo::Kind::List, QStringLiteral("TBytes"), false);

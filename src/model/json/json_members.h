@@ -1,8 +1,8 @@
 // The member kinds of the JSON models kept in entity columns, made known to the reflection
 // registry so that the one JSON marshaller can read and write every model: an owned record that
 // may be absent (std::unique_ptr, written as null when absent), an owned array of records, an
-// array of texts, an array of bytes (written as numbers) and a JSON value passed on as it came. Models are declared
-// with KIRN_JSON_MODEL and a member list:
+// array of texts, an array of numbers, an array of bytes (written as numbers) and a JSON value passed on as it came.
+// Models are declared with KIRN_JSON_MODEL and a member list:
 //
 //   #define KIRN_JSON_MEMBERS_JSONModel_Thing(E)
 //       E(QString, name)
@@ -135,6 +135,30 @@ private:
     QStringList m_values;
 };
 
+// An array of floating-point numbers.
+class JsonDoubleArray : public JsonValueArrayBase {
+public:
+    JsonDoubleArray() = default;
+    JsonDoubleArray(const QList<double> &values)
+        : m_values(values)
+    {
+    }
+
+    const TypeInfo &elementType() const override { return TypeOf<double>(); }
+    qsizetype count() const override { return m_values.size(); }
+    Value valueAt(qsizetype index) const override { return Value::number(m_values.at(index)); }
+    void appendValue(const Value &value) override { m_values.append(value.toDouble()); }
+    void clear() override { m_values.clear(); }
+
+    const QList<double> &values() const { return m_values; }
+    QList<double> &values() { return m_values; }
+    double at(qsizetype index) const { return m_values.at(index); }
+    qsizetype size() const { return m_values.size(); }
+
+private:
+    QList<double> m_values;
+};
+
 // An array of bytes, written as an array of numbers 0 to 255.
 class JsonByteArray : public JsonValueArrayBase {
 public:
@@ -198,6 +222,8 @@ template <typename R> struct ValueTraits<JsonArray<R>> : ArrayValueTraits<JsonAr
 };
 template <> struct ValueTraits<JsonTextArray> : ArrayValueTraits<JsonTextArray> {
 };
+template <> struct ValueTraits<JsonDoubleArray> : ArrayValueTraits<JsonDoubleArray> {
+};
 template <> struct ValueTraits<JsonByteArray> : ArrayValueTraits<JsonByteArray> {
 };
 template <> struct ValueTraits<JsonRawValue> : ArrayValueTraits<JsonRawValue> {
@@ -221,6 +247,9 @@ template <typename R> struct TypeOfImpl<JsonArray<R>> {
     }
 };
 template <> struct TypeOfImpl<JsonTextArray> {
+    static const TypeInfo &get();
+};
+template <> struct TypeOfImpl<JsonDoubleArray> {
     static const TypeInfo &get();
 };
 template <> struct TypeOfImpl<JsonByteArray> {

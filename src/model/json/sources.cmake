@@ -25,6 +25,7 @@ target_sources(kirn_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/vlx_model_user.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measure_result_dtos.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transformation_groups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utility_data.cpp
 )
 find_package(ZLIB REQUIRED)
 target_link_libraries(kirn_model PUBLIC nlohmann_json::nlohmann_json PRIVATE ZLIB::ZLIB)

@@ -14,4 +14,5 @@ kirn_add_test(kirn_model_json_test
     ${CMAKE_CURRENT_LIST_DIR}/drawing_dtos_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measure_result_dtos_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transformation_groups_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utility_data_test.cpp
   DEPS kirn_model kirn_test_fixtures)
