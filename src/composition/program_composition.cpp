@@ -17,6 +17,7 @@
 #include "rules/rules_program_reports.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
+#include "screens/case/client_info.h"
 #include "screens/case/home.h"
 #include "screens/case/new_file_with_program.h"
 #include "screens/case/synchronize.h"
@@ -48,6 +49,18 @@ public:
 private:
     QMutex m_meterMutex;
 };
+
+namespace {
+
+// A screen whose frame is made on its tab with the presentation controller and the application.
+template <typename Frame> void RegisterCaseScreen(TViewEnum view, TVOApplication &application)
+{
+    RegisterScreenFrame(view, [&application](QWidget *tab, TPresentationController &presentation) {
+        return new Frame(tab, presentation, application);
+    });
+}
+
+} // namespace
 
 ProgramComposition::ProgramComposition(TVOApplication &application, std::optional<int> reportPort)
     : m_caseEngines(std::make_unique<ProgramCaseEngines>())
@@ -105,6 +118,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         TViewEnum::ListViewDisplay, [&application](QWidget *tab, TPresentationController &presentation) {
             return new TListViewDisplay(tab, presentation, application);
         });
+    RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

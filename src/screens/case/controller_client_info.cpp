@@ -1,0 +1,129 @@
+#include "screens/case/controller_client_info.h"
+
+#include "app/controls/nav_header_client_info.h"
+#include "app/controls/navigation_header.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/guarded_call.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "model/ibf_client_info.h"
+#include "model/ibf_file.h"
+#include "model/ibf_project_info.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "rules/expression_engine.h"
+#include "screens/case/client_info.h"
+#include "screens/case/notes_panel.h"
+#include "screens/case/record_editor.h"
+#include "screens/editors/default_view_controller.h"
+
+namespace kirn {
+
+TControllerClientInfo::TControllerClientInfo(
+    TClientInfo &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+    , m_notesPanel(std::make_unique<TNotesPanelController>(view_.notesPanel, view_.savedNotes))
+{
+}
+
+TControllerClientInfo::~TControllerClientInfo() = default;
+
+void TControllerClientInfo::PrepareView()
+{
+    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
+    back->SetBackgroundGlyphColor(0xFF009900);
+    QObject::connect(back, &QAbstractButton::clicked, back,
+        [this] { GuardedCall(QStringLiteral("TControllerClientInfo.DoBack"), [this] { DoBack(); }); });
+}
+
+void TControllerClientInfo::BeforeEnterView()
+{
+    TIBF_File *file = m_application.CurrentFile();
+    FillNavHeaderWithClientInfo(view.NavigationHeader1, file);
+    clientInfo = nullptr;
+    projectInfo = nullptr;
+    if (!file)
+        return;
+    if (m_application.useProjectInfo) {
+        if (!file->ProjectInfo())
+            file->SetProjectInfo(new TIBF_ProjectInfo);
+        view.NavigationHeader1->lblTitle->setText(QStringLiteral("Project info"));
+        projectInfo = file->ProjectInfo();
+    } else {
+        // A file without a client record gets an empty one rather than a screen without a record.
+        if (!file->ClientInfo())
+            file->SetClientInfo(new TIBF_ClientInfo);
+        view.NavigationHeader1->lblTitle->setText(QStringLiteral("Client info"));
+        clientInfo = file->ClientInfo();
+    }
+}
+
+TBOBaseObject *TControllerClientInfo::Record() const
+{
+    return projectInfo ? static_cast<TBOBaseObject *>(projectInfo) : static_cast<TBOBaseObject *>(clientInfo);
+}
+
+void TControllerClientInfo::AfterEnterView()
+{
+    TBOBaseObject *record = Record();
+    if (!record)
+        return;
+    TIBF_File *file = m_application.CurrentFile();
+    TModifiedProperties modified;
+    TExpressionEngine::HandleOnItemInfoOpen(file, nullptr, record, nullptr, modified);
+
+    generatedViewController
+        = std::make_unique<TDefaultViewController>(false, projectInfo ? view.notesPanel->rectNote : nullptr);
+    CreateRecordView(*generatedViewController, view.layGeneratedContent, record, m_application.IsCurrentFileReadOnly());
+
+    TVOSettings *settings = m_application.Settings();
+    m_notesPanel->Begin(projectInfo ? projectInfo->Notes().valueOrDefault() : clientInfo->Notes().valueOrDefault(),
+        projectInfo ? settings->LocalProjectInfoNotes().valueOrDefault()
+                    : settings->LocalClientInfoNotes().valueOrDefault());
+}
+
+void TControllerClientInfo::BeforeLeaveView()
+{
+    TBOBaseObject *record = Record();
+    if (!record || !m_notesPanel->IsActive())
+        return;
+    TIBF_File *file = m_application.CurrentFile();
+    // A company of blanks only is no name either.
+    if (clientInfo && clientInfo->Company().trimmed().isEmpty())
+        clientInfo->SetCompany(QStringLiteral("Unnamed Client"));
+    TModifiedProperties modified;
+    TExpressionEngine::HandleOnItemInfoClose(file, nullptr, record, nullptr, modified);
+
+    TVOSettings *settings = m_application.Settings();
+    if (projectInfo) {
+        projectInfo->SetNotes(m_notesPanel->NotesJson());
+        settings->SetLocalProjectInfoNotes(m_notesPanel->SavedNotesJson());
+    } else {
+        clientInfo->SetNotes(m_notesPanel->NotesJson());
+        settings->SetLocalClientInfoNotes(m_notesPanel->SavedNotesJson());
+    }
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    manager->SaveOrUpdate(settings);
+    manager->Flush();
+    CommitCaseRecordVisit(m_application);
+}
+
+void TControllerClientInfo::AfterLeaveView()
+{
+    if (generatedViewController) {
+        generatedViewController->FreeView();
+        generatedViewController.reset();
+    }
+    clientInfo = nullptr;
+    projectInfo = nullptr;
+    m_notesPanel->End();
+}
+
+void TControllerClientInfo::DoBack()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+} // namespace kirn

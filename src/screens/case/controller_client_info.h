@@ -1,0 +1,53 @@
+// The client information screen: edits the open file's client record, or its project record when
+// the application's useProjectInfo is set on entering (a project record is made on the first
+// visit), in the editor generated from the record's class mapping, with the record's notes. The
+// record's open and close rules run around the visit; leaving writes the notes and commits.
+#pragma once
+
+#include "app/view_controller_base_impl.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kirn {
+
+class TBOBaseObject;
+class TClientInfo;
+class TDefaultViewController;
+class TIBF_ClientInfo;
+class TIBF_ProjectInfo;
+class TNotesPanelController;
+class TPresentationController;
+class TVOApplication;
+
+class TControllerClientInfo : public TViewControllerBaseImpl {
+public:
+    TControllerClientInfo(TClientInfo &view, TPresentationController &presentation, TVOApplication &application);
+    ~TControllerClientInfo() override;
+
+    void PrepareView() override;
+    void BeforeEnterView() override;
+    void AfterEnterView() override;
+    void BeforeLeaveView() override;
+    void AfterLeaveView() override;
+    bool CanLeaveView() override { return true; }
+
+    TNotesPanelController &NotesPanel() { return *m_notesPanel; }
+    TDefaultViewController *GeneratedViewController() const { return generatedViewController.get(); }
+
+    TIBF_ClientInfo *clientInfo = nullptr;
+    TIBF_ProjectInfo *projectInfo = nullptr;
+
+private:
+    void DoBack();
+    TBOBaseObject *Record() const;
+
+    TClientInfo &view;
+    TPresentationController &m_presentation;
+    TVOApplication &m_application;
+    std::unique_ptr<TDefaultViewController> generatedViewController;
+    std::unique_ptr<TNotesPanelController> m_notesPanel;
+};
+
+} // namespace kirn

@@ -1,0 +1,95 @@
+// The notes panel of the client, project and building screens: the record's dated notes in a
+// read-only memo (newest first), a new note typed into the memo, and a device-wide store of saved
+// note texts in an overlay with a word search, from which a text is used or deleted.
+#pragma once
+
+#include "model/json/notes_models.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+class QLabel;
+
+namespace kirn {
+
+class Rectangle;
+class TVeltrinButton;
+
+// The panel under the form.
+class TNotesPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNotesPanel(QWidget *parent = nullptr);
+
+    Rectangle *rectNotesBackground;
+    TVeltrinButton *btnAddNote;
+    TVeltrinButton *btnAddSavedNote;
+    TVeltrinButton *btnSaveLastNote;
+    QLabel *lblNotes;
+    Rectangle *rectNote;
+    QPlainTextEdit *memNote;
+};
+
+// The saved-notes overlay over the whole screen; hidden until asked for.
+class TSavedNotesOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSavedNotesOverlay(QWidget *parent);
+
+    Rectangle *rectSavedNotes;
+    TVeltrinButton *btnCancel;
+    QLineEdit *edtSearchSavedNotes;
+    // Columns: the text, the delete glyph, the use glyph, the hidden id.
+    QTableWidget *sgNotes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The search words of a text: split at blanks, a double-quoted phrase stays one word; lower case.
+QStringList SplitSearchWords(const QString &text);
+// The header of a note in the memo: the local time in the short date and long time form,
+// " by ", the author and ":".
+QString NoteHeaderLine(const JSONNote &note);
+
+// The handlers of the panel for one visit of a screen.
+class TNotesPanelController : public QObject {
+    Q_OBJECT
+public:
+    TNotesPanelController(TNotesPanel *panel, TSavedNotesOverlay *overlay);
+
+    // Wires the buttons, hides the overlay, reads both JSON texts (see JSONNotes::FromJSONString)
+    // and shows the notes.
+    void Begin(const QString &notesJson, const QString &savedNotesJson);
+    QString NotesJson() const;
+    QString SavedNotesJson() const;
+    // Frees the notes of the visit.
+    void End();
+    bool IsActive() const { return notes != nullptr; }
+
+    void DoAddNote();
+    void DoAddNoteDone();
+    void DoAddSavedNote();
+    void DoSaveLastNote();
+    void DoUseSavedNoteCancel();
+    void DoNoteSearchChanged();
+    void GridCellClick(int column, int row);
+    void FillNotes();
+    void FillSavedNotes();
+
+    std::unique_ptr<JSONNotes> notes;
+    std::unique_ptr<JSONNotes> localnotes;
+
+private:
+    TNotesPanel *panel;
+    TSavedNotesOverlay *overlay;
+    bool addingNote = false;
+};
+
+} // namespace kirn

@@ -1,0 +1,209 @@
+// The client information screen on a real store, driven by typing and clicks: the company name
+// stored when left empty, notes added once whatever their letter case, the saved-notes search and
+// deletion, the project record made on the first visit, and a form that cannot be made.
+#include "screens/case/client_info.h"
+
+#include "app/controls/navigation_header.h"
+#include "app/controls/rectangle.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_image_button.h"
+#include "case_screen_fixture.h"
+#include "model/ibf_file.h"
+#include "model/ibf_project_info.h"
+#include "model/vo_settings.h"
+#include "screens/case/controller_client_info.h"
+#include "screens/case/notes_panel.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace kirn {
+namespace {
+
+class ClientInfoScreenTest : public CaseScreenFixture {
+protected:
+    ClientInfoScreenTest() { frame = makeFrame<TClientInfo>(TViewEnum::ClientInfo); }
+
+    QLineEdit *lineEditOf(const char *line)
+    {
+        QWidget *row = frame->layGeneratedContent->findChild<QWidget *>(QString::fromUtf8(line));
+        return row ? row->findChild<QLineEdit *>() : nullptr;
+    }
+
+    void addNote(const QString &text)
+    {
+        TNotesPanel *panel = frame->notesPanel;
+        QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+        EXPECT_EQ(panel->btnAddNote->text(), QStringLiteral("Done"));
+        EXPECT_FALSE(panel->memNote->isReadOnly());
+        EXPECT_EQ(panel->rectNotesBackground->Fill(), 0xFFEEEEEEu);
+        EXPECT_FALSE(panel->btnAddSavedNote->isEnabled());
+        panel->memNote->selectAll();
+        QTest::keyClicks(panel->memNote, text);
+        QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+        EXPECT_EQ(panel->btnAddNote->text(), QStringLiteral("Add Note"));
+        EXPECT_TRUE(panel->memNote->isReadOnly());
+        EXPECT_TRUE(panel->btnAddSavedNote->isEnabled());
+    }
+
+    QStringList savedRows()
+    {
+        QStringList rows;
+        for (int row = 0; row < frame->savedNotes->sgNotes->rowCount(); ++row)
+            rows << frame->savedNotes->sgNotes->item(row, 0)->text();
+        return rows;
+    }
+
+    TClientInfo *frame = nullptr;
+};
+
+TEST_F(ClientInfoScreenTest, ABlankCompanyIsStoredAsUnnamedClientAndANoteOnceWhateverItsCase)
+{
+    enter(TViewEnum::ClientInfo);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Client info"));
+    QLineEdit *company = lineEditOf("Company");
+    ASSERT_NE(company, nullptr);
+    QTest::keyClicks(company, QStringLiteral("   "));
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    addNote(QStringLiteral("Boiler room locked"));
+    addNote(QStringLiteral("boiler ROOM locked"));
+    addNote(QStringLiteral("Key at reception"));
+    // Newest first, each under its header.
+    const QStringList memo = frame->notesPanel->memNote->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(memo.size(), 4);
+    EXPECT_TRUE(memo[0].endsWith(QStringLiteral(" by Ada Inspector:"))) << memo[0].toStdString();
+    EXPECT_EQ(memo[1], QStringLiteral("Key at reception"));
+    EXPECT_EQ(memo[3], QStringLiteral("Boiler room locked"));
+    picture(frame, "client-info-screen");
+    leave();
+
+    EXPECT_EQ(stored(QStringLiteral("SELECT COMPANY FROM ZAZ_CLIENT_INFO")), QStringLiteral("Unnamed Client"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT json_array_length(NOTES, '$.Notes') FROM ZAZ_CLIENT_INFO")), QStringLiteral("2"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_CLIENT_INFO")),
+        QStringLiteral("Boiler room locked"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].userName') FROM ZAZ_CLIENT_INFO")),
+        QStringLiteral("Ada Inspector"));
+    const QString stamp
+        = stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].lastChangedDateTime') FROM ZAZ_CLIENT_INFO"));
+    EXPECT_TRUE(stamp.endsWith(QLatin1Char('Z'))) << stamp.toStdString();
+    const QDateTime written = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    EXPECT_GE(written, before) << stamp.toStdString();
+    EXPECT_LE(written, QDateTime::currentDateTimeUtc().addSecs(1)) << stamp.toStdString();
+    // Every visit marks the file changed.
+    EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
+}
+
+TEST_F(ClientInfoScreenTest, SavedNotesAreFoundByEveryWordAndDeletedOnlyWhenConfirmed)
+{
+    app.Settings()->SetLocalClientInfoNotes(QStringLiteral(
+        R"({"Notes":[{"id":"{N1}","text":"Boiler in the north wing"},{"id":"{N2}","text":"North entrance blocked"},)"
+        R"({"id":"{N3}","text":"boiler serviced; WING B north side"},{"id":"{N4}","text":"Wing north boilers"}]})"));
+    enter(TViewEnum::ClientInfo);
+    QTest::mouseClick(frame->notesPanel->btnAddSavedNote, Qt::LeftButton);
+    ASSERT_TRUE(frame->savedNotes->isVisible());
+    EXPECT_EQ(savedRows().size(), 4);
+
+    struct Case {
+        const char *search;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        { "wing BOILER", { "Boiler in the north wing", "boiler serviced; WING B north side", "Wing north boilers" } },
+        { "\"north wing\"", { "Boiler in the north wing" } },
+        { "entrance", { "North entrance blocked" } },
+        { "boiler  \"wing b\"", { "boiler serviced; WING B north side" } },
+        { "",
+            { "Boiler in the north wing", "North entrance blocked", "boiler serviced; WING B north side",
+                "Wing north boilers" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search);
+        frame->savedNotes->edtSearchSavedNotes->clear();
+        QTest::keyClicks(frame->savedNotes->edtSearchSavedNotes, QString::fromUtf8(c.search));
+        EXPECT_EQ(savedRows(), c.rows);
+    }
+    picture(frame, "client-info-saved-notes");
+
+    // Delete asks; No keeps the note, Yes removes it.
+    frame->savedNotes->edtSearchSavedNotes->clear();
+    QTableWidget *grid = frame->savedNotes->sgNotes;
+    dialogs.answer = QMessageBox::No;
+    emit grid->cellClicked(1, 1);
+    EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Do you want to delete the selected note?") }));
+    EXPECT_EQ(savedRows().size(), 4);
+    dialogs.answer = QMessageBox::Yes;
+    emit grid->cellClicked(1, 1);
+    EXPECT_EQ(savedRows().size(), 3);
+    EXPECT_FALSE(savedRows().contains(QStringLiteral("North entrance blocked")));
+
+    // Use takes the text as a note of the record and closes the overlay.
+    emit grid->cellClicked(0, 2);
+    EXPECT_FALSE(frame->savedNotes->isVisible());
+    EXPECT_TRUE(frame->notesPanel->memNote->toPlainText().endsWith(QStringLiteral("\nBoiler in the north wing")));
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(LOCAL_CLIENT_INFO_NOTES, '$.Notes') FROM VOSETTINGS")),
+        QStringLiteral("3"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_CLIENT_INFO")),
+        QStringLiteral("Boiler in the north wing"));
+}
+
+TEST_F(ClientInfoScreenTest, SaveLastNoteStoresTheNewestNoteAndDoesNothingWithoutNotes)
+{
+    enter(TViewEnum::ClientInfo);
+    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
+    EXPECT_EQ(frame->Controller().NotesPanel().localnotes->Notes.count(), 0);
+    addNote(QStringLiteral("First"));
+    addNote(QStringLiteral("Second"));
+    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
+    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
+    ASSERT_EQ(frame->Controller().NotesPanel().localnotes->Notes.count(), 1);
+    EXPECT_EQ(frame->Controller().NotesPanel().localnotes->Notes.at(0)->text, QStringLiteral("Second"));
+}
+
+TEST_F(ClientInfoScreenTest, TheFirstProjectVisitMakesOneProjectRecord)
+{
+    app.useProjectInfo = true;
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROJECT_INFO")), QStringLiteral("0"));
+    for (int visit = 0; visit < 2; ++visit) {
+        enter(TViewEnum::ClientInfo);
+        EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Project info"));
+        ASSERT_NE(frame->Controller().projectInfo, nullptr);
+        if (visit == 0)
+            addNote(QStringLiteral("Project kick-off"));
+        leave();
+        EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROJECT_INFO")), QStringLiteral("1"));
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_PROJECT_INFO")),
+        QStringLiteral("Project kick-off"));
+    // The client record was not touched by the project visits.
+    EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(NOTES, 'none') FROM ZAZ_CLIENT_INFO")), QStringLiteral("none"));
+}
+
+TEST_F(ClientInfoScreenTest, AFormThatCannotBeMadeIsReportedAndTheScreenStaysUsable)
+{
+    file->ClientInfo()->SetClassIdentifier(QStringLiteral("Odd client"));
+    enter(TViewEnum::ClientInfo);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::ClientInfo);
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_TRUE(dialogs.texts[0].startsWith(QStringLiteral("Exception in CreateView: ")))
+        << dialogs.texts[0].toStdString();
+    addNote(QStringLiteral("Form missing, noted by hand"));
+    QTest::mouseClick(frame->NavigationHeader1->btnLeft, Qt::LeftButton);
+    QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_CLIENT_INFO")),
+        QStringLiteral("Form missing, noted by hand"));
+}
+
+TEST_F(ClientInfoScreenTest, AFileMarkedDoneShowsTheFormDisabled)
+{
+    MarkFileAsDone(file);
+    enter(TViewEnum::ClientInfo);
+    EXPECT_FALSE(frame->layGeneratedContent->isEnabled());
+    EXPECT_TRUE(frame->notesPanel->btnAddNote->isEnabled());
+}
+
+} // namespace
+} // namespace kirn
