@@ -15,6 +15,7 @@
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
+#include "screens/case/building_info.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/client_info.h"
@@ -119,6 +120,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
             return new TListViewDisplay(tab, presentation, application);
         });
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
+    RegisterCaseScreen<TBuildingInfo>(TViewEnum::BuildingInfo, application);
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

@@ -3,7 +3,7 @@
 #include "app/controls/navigation_header.h"
 #include "app/presentation_controller.h"
 #include "screens/case/controller_client_info.h"
-#include "screens/case/notes_panel.h"
+#include "screens/case/record_notes_panel.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -33,11 +33,11 @@ TClientInfo::TClientInfo(QWidget *parent, TPresentationController &presentation,
     VertScrollBox1->setWidget(layGeneratedContent);
     layout->addWidget(VertScrollBox1, 1);
 
-    notesPanel = new TNotesPanel(this);
+    notesPanel = new TRecordNotesPanel(this);
     notesPanel->setFixedHeight(260);
     layout->addWidget(notesPanel);
 
-    savedNotes = new TSavedNotesOverlay(this);
+    savedNotes = new TRecordSavedNotes(this);
 
     m_controller = std::make_unique<TControllerClientInfo>(*this, presentation, application);
     presentation.RegisterViewController(TViewEnum::ClientInfo, m_controller.get());

@@ -13,9 +13,9 @@ namespace kirn {
 
 class TControllerClientInfo;
 class TNavigationHeader;
-class TNotesPanel;
+class TRecordNotesPanel;
 class TPresentationController;
-class TSavedNotesOverlay;
+class TRecordSavedNotes;
 class TVOApplication;
 
 class TClientInfo : public QWidget {
@@ -29,8 +29,8 @@ public:
     TNavigationHeader *NavigationHeader1;
     QScrollArea *VertScrollBox1;
     QWidget *layGeneratedContent;
-    TNotesPanel *notesPanel;
-    TSavedNotesOverlay *savedNotes;
+    TRecordNotesPanel *notesPanel;
+    TRecordSavedNotes *savedNotes;
 
 private:
     std::unique_ptr<TControllerClientInfo> m_controller;

@@ -13,8 +13,8 @@
 #include "model/vo_settings.h"
 #include "rules/expression_engine.h"
 #include "screens/case/client_info.h"
-#include "screens/case/notes_panel.h"
 #include "screens/case/record_editor.h"
+#include "screens/case/record_notes_panel.h"
 #include "screens/editors/default_view_controller.h"
 
 namespace kirn {
@@ -24,7 +24,7 @@ TControllerClientInfo::TControllerClientInfo(
     : view(view_)
     , m_presentation(presentation)
     , m_application(application)
-    , m_notesPanel(std::make_unique<TNotesPanelController>(view_.notesPanel, view_.savedNotes))
+    , m_notesPanel(std::make_unique<TRecordNotesController>(view_.notesPanel, view_.savedNotes))
 {
 }
 

@@ -17,7 +17,7 @@ class TClientInfo;
 class TDefaultViewController;
 class TIBF_ClientInfo;
 class TIBF_ProjectInfo;
-class TNotesPanelController;
+class TRecordNotesController;
 class TPresentationController;
 class TVOApplication;
 
@@ -33,7 +33,7 @@ public:
     void AfterLeaveView() override;
     bool CanLeaveView() override { return true; }
 
-    TNotesPanelController &NotesPanel() { return *m_notesPanel; }
+    TRecordNotesController &NotesPanel() { return *m_notesPanel; }
     TDefaultViewController *GeneratedViewController() const { return generatedViewController.get(); }
 
     TIBF_ClientInfo *clientInfo = nullptr;
@@ -47,7 +47,7 @@ private:
     TPresentationController &m_presentation;
     TVOApplication &m_application;
     std::unique_ptr<TDefaultViewController> generatedViewController;
-    std::unique_ptr<TNotesPanelController> m_notesPanel;
+    std::unique_ptr<TRecordNotesController> m_notesPanel;
 };
 
 } // namespace kirn

@@ -1,4 +1,4 @@
-#include "screens/case/notes_panel.h"
+#include "screens/case/record_notes_panel.h"
 
 #include "app/controls/alpha_color.h"
 #include "app/controls/icon_font.h"
@@ -41,12 +41,12 @@ TVeltrinButton *panelButton(QWidget *parent, const QString &name, const QString 
 
 template <typename Handler> void guarded(const char *place, Handler handler)
 {
-    GuardedCall(QStringLiteral("TNotesPanelController.") + QString::fromLatin1(place), handler);
+    GuardedCall(QStringLiteral("TRecordNotesController.") + QString::fromLatin1(place), handler);
 }
 
 } // namespace
 
-TNotesPanel::TNotesPanel(QWidget *parent)
+TRecordNotesPanel::TRecordNotesPanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("layNotes"));
@@ -90,7 +90,7 @@ TNotesPanel::TNotesPanel(QWidget *parent)
     column->addWidget(rectNote, 1);
 }
 
-TSavedNotesOverlay::TSavedNotesOverlay(QWidget *parent)
+TRecordSavedNotes::TRecordSavedNotes(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("savedNotesOverlay"));
@@ -139,7 +139,7 @@ TSavedNotesOverlay::TSavedNotesOverlay(QWidget *parent)
     hide();
 }
 
-bool TSavedNotesOverlay::eventFilter(QObject *watched, QEvent *event)
+bool TRecordSavedNotes::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
@@ -179,7 +179,7 @@ QString NoteHeaderLine(const JSONNote &note)
         + QLatin1Char(':');
 }
 
-TNotesPanelController::TNotesPanelController(TNotesPanel *panel_, TSavedNotesOverlay *overlay_)
+TRecordNotesController::TRecordNotesController(TRecordNotesPanel *panel_, TRecordSavedNotes *overlay_)
     : panel(panel_)
     , overlay(overlay_)
 {
@@ -205,7 +205,7 @@ TNotesPanelController::TNotesPanelController(TNotesPanel *panel_, TSavedNotesOve
         [this](int row, int column) { guarded("GridCellClick", [this, row, column] { GridCellClick(column, row); }); });
 }
 
-void TNotesPanelController::Begin(const QString &notesJson, const QString &savedNotesJson)
+void TRecordNotesController::Begin(const QString &notesJson, const QString &savedNotesJson)
 {
     overlay->hide();
     notes = JSONNotes::FromJSONString(notesJson);
@@ -218,24 +218,24 @@ void TNotesPanelController::Begin(const QString &notesJson, const QString &saved
     FillNotes();
 }
 
-QString TNotesPanelController::NotesJson() const
+QString TRecordNotesController::NotesJson() const
 {
     return notes ? notes->ToJSONString() : QString();
 }
 
-QString TNotesPanelController::SavedNotesJson() const
+QString TRecordNotesController::SavedNotesJson() const
 {
     return localnotes ? localnotes->ToJSONString() : QString();
 }
 
-void TNotesPanelController::End()
+void TRecordNotesController::End()
 {
     notes.reset();
     localnotes.reset();
     overlay->hide();
 }
 
-void TNotesPanelController::FillNotes()
+void TRecordNotesController::FillNotes()
 {
     QStringList lines;
     if (notes) {
@@ -248,7 +248,7 @@ void TNotesPanelController::FillNotes()
     panel->memNote->setReadOnly(true);
 }
 
-void TNotesPanelController::DoAddNote()
+void TRecordNotesController::DoAddNote()
 {
     addingNote = true;
     panel->memNote->setReadOnly(false);
@@ -262,7 +262,7 @@ void TNotesPanelController::DoAddNote()
     panel->btnSaveLastNote->setEnabled(false);
 }
 
-void TNotesPanelController::DoAddNoteDone()
+void TRecordNotesController::DoAddNoteDone()
 {
     const QString text = panel->memNote->toPlainText();
     if (!text.isEmpty())
@@ -275,7 +275,7 @@ void TNotesPanelController::DoAddNoteDone()
     panel->btnSaveLastNote->setEnabled(true);
 }
 
-void TNotesPanelController::DoAddSavedNote()
+void TRecordNotesController::DoAddSavedNote()
 {
     if (!IsActive())
         return;
@@ -284,7 +284,7 @@ void TNotesPanelController::DoAddSavedNote()
     FillSavedNotes();
 }
 
-void TNotesPanelController::DoSaveLastNote()
+void TRecordNotesController::DoSaveLastNote()
 {
     if (!IsActive() || notes->Notes.isEmpty())
         return;
@@ -292,18 +292,18 @@ void TNotesPanelController::DoSaveLastNote()
     FillSavedNotes();
 }
 
-void TNotesPanelController::DoUseSavedNoteCancel()
+void TRecordNotesController::DoUseSavedNoteCancel()
 {
     overlay->hide();
 }
 
-void TNotesPanelController::DoNoteSearchChanged()
+void TRecordNotesController::DoNoteSearchChanged()
 {
     if (IsActive())
         FillSavedNotes();
 }
 
-void TNotesPanelController::FillSavedNotes()
+void TRecordNotesController::FillSavedNotes()
 {
     QTableWidget *grid = overlay->sgNotes;
     grid->setRowCount(0);
@@ -333,7 +333,7 @@ void TNotesPanelController::FillSavedNotes()
     }
 }
 
-void TNotesPanelController::GridCellClick(int column, int row)
+void TRecordNotesController::GridCellClick(int column, int row)
 {
     QTableWidget *grid = overlay->sgNotes;
     if (!IsActive() || row < 0 || row >= grid->rowCount())
@@ -343,7 +343,7 @@ void TNotesPanelController::GridCellClick(int column, int row)
         GDialogService().MessageDialog(QStringLiteral("Do you want to delete the selected note?"),
             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
             [this, id](QMessageBox::StandardButton answer) {
-                GuardedCall(QStringLiteral("TNotesPanelController.GridCellClick"), [this, id, answer] {
+                GuardedCall(QStringLiteral("TRecordNotesController.GridCellClick"), [this, id, answer] {
                     if (answer != QMessageBox::Yes || !IsActive())
                         return;
                     localnotes->DeleteNote(id);

@@ -22,10 +22,10 @@ class Rectangle;
 class TVeltrinButton;
 
 // The panel under the form.
-class TNotesPanel : public QWidget {
+class TRecordNotesPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TNotesPanel(QWidget *parent = nullptr);
+    explicit TRecordNotesPanel(QWidget *parent = nullptr);
 
     Rectangle *rectNotesBackground;
     TVeltrinButton *btnAddNote;
@@ -37,10 +37,10 @@ public:
 };
 
 // The saved-notes overlay over the whole screen; hidden until asked for.
-class TSavedNotesOverlay : public QWidget {
+class TRecordSavedNotes : public QWidget {
     Q_OBJECT
 public:
-    explicit TSavedNotesOverlay(QWidget *parent);
+    explicit TRecordSavedNotes(QWidget *parent);
 
     Rectangle *rectSavedNotes;
     TVeltrinButton *btnCancel;
@@ -59,10 +59,10 @@ QStringList SplitSearchWords(const QString &text);
 QString NoteHeaderLine(const JSONNote &note);
 
 // The handlers of the panel for one visit of a screen.
-class TNotesPanelController : public QObject {
+class TRecordNotesController : public QObject {
     Q_OBJECT
 public:
-    TNotesPanelController(TNotesPanel *panel, TSavedNotesOverlay *overlay);
+    TRecordNotesController(TRecordNotesPanel *panel, TRecordSavedNotes *overlay);
 
     // Wires the buttons, hides the overlay, reads both JSON texts (see JSONNotes::FromJSONString)
     // and shows the notes.
@@ -87,8 +87,8 @@ public:
     std::unique_ptr<JSONNotes> localnotes;
 
 private:
-    TNotesPanel *panel;
-    TSavedNotesOverlay *overlay;
+    TRecordNotesPanel *panel;
+    TRecordSavedNotes *overlay;
     bool addingNote = false;
 };
 

@@ -12,7 +12,7 @@
 #include "model/ibf_project_info.h"
 #include "model/vo_settings.h"
 #include "screens/case/controller_client_info.h"
-#include "screens/case/notes_panel.h"
+#include "screens/case/record_notes_panel.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,7 +33,7 @@ protected:
 
     void addNote(const QString &text)
     {
-        TNotesPanel *panel = frame->notesPanel;
+        TRecordNotesPanel *panel = frame->notesPanel;
         QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
         EXPECT_EQ(panel->btnAddNote->text(), QStringLiteral("Done"));
         EXPECT_FALSE(panel->memNote->isReadOnly());

@@ -1,0 +1,159 @@
+#include "screens/case/controller_building_info.h"
+
+#include "app/controls/nav_header_client_info.h"
+#include "app/controls/navigation_header.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/file_state_marks.h"
+#include "app/guarded_call.h"
+#include "app/list_view_setup.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "components/list_view.h"
+#include "helpers/log.h"
+#include "model/ibf_building_info.h"
+#include "model/ibf_file.h"
+#include "model/json/dynamic_ui_configuration.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "rules/expression_engine.h"
+#include "screens/case/building_info.h"
+#include "screens/case/record_editor.h"
+#include "screens/case/record_notes_panel.h"
+#include "screens/case/sub_controller_edit_utility.h"
+#include "screens/editors/default_view_controller.h"
+
+namespace kirn {
+
+TControllerBuildinginfo::TControllerBuildinginfo(
+    TBuildingInfo &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+    , m_notesPanel(std::make_unique<TRecordNotesController>(view_.notesPanel, view_.savedNotes))
+{
+}
+
+TControllerBuildinginfo::~TControllerBuildinginfo() = default;
+
+void TControllerBuildinginfo::PrepareView()
+{
+    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
+    back->SetBackgroundGlyphColor(0xFF009900);
+    QObject::connect(back, &QAbstractButton::clicked, back,
+        [this] { GuardedCall(QStringLiteral("TControllerBuildinginfo.DoBack"), [this] { DoBack(); }); });
+
+    TVeltrinImageButton *add = view.btnAddUtility;
+    add->setText(QString());
+    add->SetTextColor(0xFFFFFFFF);
+    add->SetBackgroundColor(0xFFFFFFFF);
+    add->SetBackgroundGlyphColor(0xFFFFFFFF);
+    add->SetBackgroundGlyphSize(48);
+    add->SetMiddleGlyph(QStringLiteral("C"));
+    add->SetMiddleGlyphSize(32);
+    add->SetMiddleGlyphColor(0xFF009900);
+    add->SetForegroundGlyph(QStringLiteral("c"));
+    add->SetForegroundGlyphSize(32);
+    add->SetForegroundColor(0xFFFFFFFF);
+    QObject::connect(add, &QAbstractButton::clicked, add, [this] {
+        GuardedCall(QStringLiteral("TControllerBuildinginfo.DoOnAddUtility"), [this] { DoOnAddUtility(); });
+    });
+
+    using B = TGenericListViewSetupButton;
+    TGenericListViewSetup(
+        view.lvUtilities, 0xFFFFFFFF, 0xFFFFF7CC, { B::ActionButtonMiddleRight, B::ActionButtonRight }, false, false);
+    view.lvUtilities->OnButtonClick = [this](
+                                          TVOCustomListView *, TVOListViewItem *row, TVOListItemSimpleControl *object) {
+        GuardedCall(QStringLiteral("TControllerBuildinginfo.DoOnButtonClick"), [&] { DoOnButtonClick(row, object); });
+    };
+    SetFontColor(view.lblUtilityBills, 0xFFBAE2FB);
+}
+
+void TControllerBuildinginfo::BeforeEnterView()
+{
+    utilityDTOs.clear();
+    TIBF_File *file = m_application.CurrentFile();
+    FillNavHeaderWithClientInfo(view.NavigationHeader1, file);
+    view.NavigationHeader1->lblTitle->setText(QStringLiteral("Building Info"));
+
+    view.btnAddUtility->hide();
+    const TVOFileState *state = FindFileStateObjectForFile(file);
+    const QString configuration = state ? state->DynamicUIConfiguration().valueOrDefault() : QString();
+    if (state && !configuration.isEmpty() && configuration != QLatin1String("null")) {
+        try {
+            view.btnAddUtility->setVisible(
+                JSONDynamicUIConfiguration::FromJSONString(configuration)->isBtnAddUtilityVisible);
+        } catch (const Error &error) {
+            Log(ltExcept, QStringLiteral("TControllerBuildinginfo.BeforeEnterView: ") + error.message());
+        }
+    }
+}
+
+void TControllerBuildinginfo::AfterEnterView()
+{
+    if (!m_application.CurrentFile())
+        return;
+    LoadUtilityInfo();
+    LoadBuildinginfo();
+    m_notesPanel->Begin(EnsuredBuildingInfo()->Notes().valueOrDefault(),
+        m_application.Settings()->LocalBuildingInfoNotes().valueOrDefault());
+}
+
+TIBF_BuildingInfo *TControllerBuildinginfo::EnsuredBuildingInfo()
+{
+    TIBF_File *file = m_application.CurrentFile();
+    if (!file->BuildingInfo())
+        file->SetBuildingInfo(new TIBF_BuildingInfo);
+    return file->BuildingInfo();
+}
+
+void TControllerBuildinginfo::LoadBuildinginfo()
+{
+    TIBF_BuildingInfo *building = EnsuredBuildingInfo();
+    TModifiedProperties modified;
+    TExpressionEngine::HandleOnItemInfoOpen(m_application.CurrentFile(), nullptr, building, nullptr, modified);
+    generatedViewController = std::make_unique<TDefaultViewController>(false, view.notesPanel->rectNote);
+    CreateRecordView(
+        *generatedViewController, view.layGeneratedContent, building, m_application.IsCurrentFileReadOnly());
+}
+
+void TControllerBuildinginfo::SaveBuildinginfo()
+{
+    TModifiedProperties modified;
+    TExpressionEngine::HandleOnItemInfoClose(
+        m_application.CurrentFile(), nullptr, EnsuredBuildingInfo(), nullptr, modified);
+}
+
+void TControllerBuildinginfo::BeforeLeaveView()
+{
+    if (!m_application.CurrentFile() || !m_notesPanel->IsActive())
+        return;
+    ReleaseEditUtility();
+    SaveUtilityInfo();
+    SaveBuildinginfo();
+    EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
+    TVOSettings *settings = m_application.Settings();
+    settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    manager->SaveOrUpdate(settings);
+    manager->Flush();
+    CommitCaseRecordVisit(m_application);
+}
+
+void TControllerBuildinginfo::AfterLeaveView()
+{
+    ReleaseEditUtility();
+    if (generatedViewController) {
+        generatedViewController->FreeView();
+        generatedViewController.reset();
+    }
+    utilityDTOs.clear();
+    buildingInfoFlags.reset();
+    m_notesPanel->End();
+}
+
+void TControllerBuildinginfo::DoBack()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+} // namespace kirn

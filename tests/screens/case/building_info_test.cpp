@@ -1,0 +1,297 @@
+// The building information screen on a real store: the utility rows with their warnings and a
+// picture of them, the vendors offered for a new utility, adding (nothing stored before leaving),
+// editing, removing with the utility's tiers, the monthly data written back with twelve months,
+// and the building record's form and notes.
+#include "screens/case/building_info.h"
+
+#include "app/controls/navigation_header.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_image_button.h"
+#include "case_screen_fixture.h"
+#include "components/list_view.h"
+#include "components/list_view_item.h"
+#include "components/multi_detail_objects.h"
+#include "model/ibf_building_info.h"
+#include "model/ibf_file.h"
+#include "model/ibf_utility.h"
+#include "model/temporary_value_list_overrides.h"
+#include "model/vo_settings.h"
+#include "screens/case/controller_building_info.h"
+#include "screens/case/record_notes_panel.h"
+#include "screens/case/sub_controller_edit_utility.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kirn {
+namespace {
+
+const char *const kThirteenAndFive
+    = R"({"date":"2024-01-15T00:00:00.000Z","monthlyCosts":[1,2,3,4,5,6,7,8,9,10,11,12,13],)"
+      R"("monthlyUsages":[10,20,30,40,50]})";
+
+class BuildingInfoScreenTest : public CaseScreenFixture {
+protected:
+    BuildingInfoScreenTest()
+    {
+        program->SetValueListValues(QStringLiteral(
+            R"({"items":[{"ValueListTypeName":"ZAZ_VL_FuelProvider_Electricity","Values":["Alpha Power","Beta Energy"]},)"
+            R"({"ValueListTypeName":"ZAZ_VL_FuelProvider_Water","Values":["City Water","beta energy","Lake Utility"]},)"
+            R"({"ValueListTypeName":"ZAZ_VL_FuelProvider_Propane","Values":["Blue Flame"]},)"
+            R"({"ValueListTypeName":"zaz_vl_fuelprovider_Steam","Values":["Steam Co"]},)"
+            R"({"ValueListTypeName":"ZAZ_VL_FuelProvider_Gas","Values":["Gamma Gas"]},)"
+            R"({"ValueListTypeName":"ZAZ_Other","Values":["x"]}]})"));
+        auto *building = new TIBF_BuildingInfo;
+        building->SetClassIdentifier(QStringLiteral("Office"));
+        file->SetBuildingInfo(building);
+        electricity = addUtility(QStringLiteral("Electricity"), QStringLiteral("Beta Energy"), 0.15, kThirteenAndFive);
+        for (const char *tier : { "First 500", "Above 500" }) {
+            auto *tiered = new TIBF_TieredCost;
+            tiered->SetName(QString::fromUtf8(tier));
+            tiered->SetMaxUnit(500.0);
+            tiered->SetCostPerUnit(0.1);
+            tiered->SetUtility(electricity);
+            electricity->TieredCosts().append(tiered);
+        }
+        gas = addUtility(QStringLiteral("gas"), QString(), 0, "");
+        oil = addUtility(QStringLiteral("Oil"), QStringLiteral("Northern Oil"), 0.9, "");
+        FindFileStateObjectForFile(file)->SetDynamicUIConfiguration(
+            QStringLiteral(R"({"isBtnAddUtilityVisible":true})"));
+        app.SaveAnchor();
+        frame = makeFrame<TBuildingInfo>(TViewEnum::BuildingInfo);
+    }
+    ~BuildingInfoScreenTest() override { temporaryValueListOverrides.Clear(); }
+
+    TIBF_Utility *addUtility(const QString &fuelType, const QString &vendor, double unitCost, const char *json)
+    {
+        auto *utility = new TIBF_Utility;
+        utility->SetFuelType(fuelType);
+        utility->SetName(vendor);
+        utility->SetUnitCost(unitCost);
+        utility->SetAccountNumber(QStringLiteral("AC-") + fuelType);
+        if (*json)
+            utility->SetJSONData(QString::fromUtf8(json));
+        utility->Set_File(file);
+        file->Utilities().append(utility);
+        return utility;
+    }
+
+    TVOListView &list() { return *frame->lvUtilities; }
+    TControllerBuildinginfo &controller() { return frame->Controller(); }
+    static TVOListItemActionButton *button(TVOListViewItem *row, const char *name)
+    {
+        return row->Objects().FindObjectT<TVOListItemActionButton>(QString::fromLatin1(name));
+    }
+    void clickRow(int index, const char *name)
+    {
+        TVOListViewItem *row = list().Items().GetItem(index);
+        list().OnButtonClick(&list(), row, button(row, name));
+    }
+    TSubViewFrmEditUtility &dialogView()
+    {
+        EXPECT_NE(controller().EditUtilityDialog(), nullptr);
+        return *controller().EditUtilityDialog()->View();
+    }
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString utilityCount() { return stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY")); }
+
+    TBuildingInfo *frame = nullptr;
+    TIBF_Utility *electricity = nullptr;
+    TIBF_Utility *gas = nullptr;
+    TIBF_Utility *oil = nullptr;
+};
+
+TEST_F(BuildingInfoScreenTest, RowsShowVendorAccountAndWarningsAndTheBlockHoldsEveryRow)
+{
+    enter(TViewEnum::BuildingInfo);
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Building Info"));
+    ASSERT_EQ(list().ItemCount(), 3);
+    const struct {
+        QString text;
+        QString det1;
+        QString det2;
+    } rows[] = {
+        { "Electricity Vendor: Beta Energy", "Account Number: AC-Electricity", "" },
+        { "gas Vendor: ", "Account Number: AC-gas", "UNIT COST NOT SET! VENDOR NOT SET!" },
+        { "Oil Vendor: Northern Oil", "Account Number: AC-Oil", "" },
+    };
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        TVOListViewItem *row = list().Items().GetItem(index);
+        EXPECT_EQ(row->Text(), rows[index].text);
+        EXPECT_EQ(row->Data(QStringLiteral("det1")).toString(), rows[index].det1);
+        EXPECT_EQ(row->Data(QStringLiteral("det2")).toString(), rows[index].det2);
+        EXPECT_EQ(button(row, "ButtonRight")->InstanceData()->Text, QStringLiteral("Edit..."));
+        EXPECT_EQ(button(row, "ButtonMiddleRight")->InstanceData()->Text, QStringLiteral("Remove"));
+    }
+    EXPECT_EQ(frame->layUtilities->height(),
+        3 * list().ItemHeight() + frame->layAddButton->height() + frame->layHeader->height());
+    EXPECT_EQ(list().height(), 3 * list().ItemHeight());
+    EXPECT_TRUE(frame->btnAddUtility->isVisible());
+    EXPECT_FALSE(frame->layGeneratedContent->findChildren<QLineEdit *>().isEmpty());
+    picture(frame, "building-info-screen");
+}
+
+TEST_F(BuildingInfoScreenTest, NewVendorsComeFromOverridesFirstThenTheProgramsListsOfMissingFuelTypes)
+{
+    temporaryValueListOverrides.AddOverride(QStringLiteral("ZAZ_VL_FuelProvider_Propane"), { "Override Flame" });
+    temporaryValueListOverrides.AddOverride(QStringLiteral("ZAZ_VL_FuelProvider_Gas"), { "Gas Override" });
+    enter(TViewEnum::BuildingInfo);
+    // Gas has a utility (fuel types compared ignoring case); a vendor is offered once.
+    EXPECT_EQ(controller().PossibleNewVendors(),
+        QStringList({ "Override Flame=ZAZ_VL_FuelProvider_Propane", "City Water=ZAZ_VL_FuelProvider_Water",
+            "beta energy=ZAZ_VL_FuelProvider_Water", "Lake Utility=ZAZ_VL_FuelProvider_Water" }));
+    EXPECT_TRUE(frame->btnAddUtility->isEnabled());
+    ASSERT_NE(controller().BuildingInfoFlags(), nullptr);
+    EXPECT_TRUE(controller().BuildingInfoFlags()->useFuelTypePropane);
+}
+
+TEST_F(BuildingInfoScreenTest, AddingStoresNothingUntilTheScreenIsLeft)
+{
+    enter(TViewEnum::BuildingInfo);
+    ASSERT_EQ(utilityCount(), QStringLiteral("3"));
+    QTest::mouseClick(frame->btnAddUtility, Qt::LeftButton);
+    QTest::mouseClick(dialogView().btnCancel, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list().ItemCount(), 3);
+
+    QTest::mouseClick(frame->btnAddUtility, Qt::LeftButton);
+    TSubViewFrmEditUtility &view = dialogView();
+    EXPECT_EQ(view.cbVendor->currentIndex(), -1);
+    view.cbVendor->setCurrentIndex(view.cbVendor->findText(QStringLiteral("Lake Utility")));
+    type(view.EdtAnnualCost, QStringLiteral("300"));
+    type(view.EdtUnitCost, QStringLiteral("0.002"));
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list().ItemCount(), 4);
+    EXPECT_EQ(list().Items().GetItem(3)->Text(), QStringLiteral("Water Vendor: Lake Utility"));
+    EXPECT_EQ(utilityCount(), QStringLiteral("3"));
+    // Water now has a utility: its vendors are no longer offered.
+    EXPECT_TRUE(controller().PossibleNewVendors().filter(QStringLiteral("Water")).isEmpty());
+
+    leave();
+    // The gas utility had no vendor: leaving removes it.
+    EXPECT_EQ(utilityCount(), QStringLiteral("3"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT NAME || '|' || USAGE || '|' || COST FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Water'")),
+        QStringLiteral("Lake Utility|150000.0|300.0"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE lower(FUEL_TYPE) = 'gas'")), QStringLiteral("0"));
+}
+
+TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAfterWritingTheOtherCopies)
+{
+    enter(TViewEnum::BuildingInfo);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("2"));
+    // An edit of the oil utility on this visit.
+    clickRow(2, "ButtonRight");
+    type(dialogView().EdtAccount, QStringLiteral("OIL-9"));
+    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    dialogs.answer = QMessageBox::No;
+    clickRow(0, "ButtonMiddleRight");
+    EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Delete this utility?") }));
+    EXPECT_EQ(list().ItemCount(), 3);
+    EXPECT_EQ(utilityCount(), QStringLiteral("3"));
+
+    dialogs.answer = QMessageBox::Yes;
+    clickRow(0, "ButtonMiddleRight");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Electricity'")),
+        QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT ACCOUNT_NUMBER FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Oil'")),
+        QStringLiteral("OIL-9"));
+    // The gas utility without vendor went with the writing of all copies.
+    ASSERT_EQ(list().ItemCount(), 1);
+    EXPECT_EQ(list().Items().GetItem(0)->Text(), QStringLiteral("Oil Vendor: Northern Oil"));
+}
+
+TEST_F(BuildingInfoScreenTest, MonthlyDataIsWrittenBackWithTwelveMonthsAndAnUnreadableTextIsKept)
+{
+    gas->SetName(QStringLiteral("Gamma Gas"));
+    oil->SetJSONData(QStringLiteral("{not json"));
+    app.SaveAnchor();
+    enter(TViewEnum::BuildingInfo);
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
+                                    "json_array_length(JSONDATD, '$.monthlyUsages') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyCosts[11]') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyUsages[4]') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyUsages[11]') "
+                                    "FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Electricity'")),
+        QStringLiteral("12|12|12.0|50.0|0.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT JSONDATD FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Oil'")),
+        QStringLiteral("{not json"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') FROM ZAZ_UTILITY "
+                                    "WHERE FUEL_TYPE = 'gas'")),
+        QStringLiteral("12"));
+
+    // Done in the dialog replaces the unreadable months.
+    enter(TViewEnum::BuildingInfo);
+    clickRow(2, "ButtonRight");
+    EXPECT_EQ(dialogView().monthCosts[0]->text(), QStringLiteral("0"));
+    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') FROM ZAZ_UTILITY "
+                                    "WHERE FUEL_TYPE = 'Oil'")),
+        QStringLiteral("12"));
+}
+
+TEST_F(BuildingInfoScreenTest, AVendorMissingFromAClosedListSurvivesDoneAndLeaving)
+{
+    electricity->SetName(QStringLiteral("Omega Utilities"));
+    app.SaveAnchor();
+    enter(TViewEnum::BuildingInfo);
+    clickRow(0, "ButtonRight");
+    EXPECT_EQ(dialogView().cbVendor->currentIndex(), -1);
+    type(dialogView().EdtUnitCost, QStringLiteral("0.17"));
+    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    leave();
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT NAME || '|' || UNIT_COST FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Electricity'")),
+        QStringLiteral("Omega Utilities|0.17"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("2"));
+}
+
+TEST_F(BuildingInfoScreenTest, TheAddButtonShowsOnlyWhenTheFilesConfigurationAsks)
+{
+    for (const char *configuration : { "", "null", R"({"isBtnAddUtilityVisible":false})", "{}" }) {
+        SCOPED_TRACE(configuration);
+        FindFileStateObjectForFile(file)->SetDynamicUIConfiguration(QString::fromUtf8(configuration));
+        enter(TViewEnum::BuildingInfo);
+        EXPECT_FALSE(frame->btnAddUtility->isVisible());
+        leave();
+    }
+}
+
+TEST_F(BuildingInfoScreenTest, LeavingWritesTheBuildingNotesAndSavedNotesAndMarksTheFileChanged)
+{
+    MarkFileAsDone(file);
+    enter(TViewEnum::BuildingInfo);
+    EXPECT_FALSE(frame->layGeneratedContent->isEnabled());
+    TRecordNotesPanel *panel = frame->notesPanel;
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+    panel->memNote->selectAll();
+    QTest::keyClicks(panel->memNote, QStringLiteral("Roof access via north stairs"));
+    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+    QTest::mouseClick(panel->btnSaveLastNote, Qt::LeftButton);
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_BUILDING_INFO")),
+        QStringLiteral("Roof access via north stairs"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT json_extract(LOCAL_BUILDING_INFO_NOTES, '$.Notes[0].text') FROM VOSETTINGS")),
+        QStringLiteral("Roof access via north stairs"));
+    EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
+}
+
+} // namespace
+} // namespace kirn
