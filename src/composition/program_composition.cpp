@@ -21,7 +21,10 @@
 #include "screens/case/client_info.h"
 #include "screens/case/home.h"
 #include "screens/case/new_file_with_program.h"
+#include "screens/case/new_operating_schedule.h"
+#include "screens/case/operating_schedules.h"
 #include "screens/case/synchronize.h"
+#include "screens/case/view_edit_operating_schedule.h"
 #include "screens/case/welcome.h"
 #include "screens/inventory/list_view_display.h"
 #include "screens/proposal/pop_measure_info.h"
@@ -121,6 +124,9 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         });
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
     RegisterCaseScreen<TBuildingInfo>(TViewEnum::BuildingInfo, application);
+    RegisterCaseScreen<TOperatingSchedules>(TViewEnum::OperatingSchedules, application);
+    RegisterCaseScreen<TNewOperatingSchedule>(TViewEnum::NewOperatingSchedule, application);
+    RegisterCaseScreen<TViewEditOperatingSchedule>(TViewEnum::ViewEditOperatingSchedule, application);
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

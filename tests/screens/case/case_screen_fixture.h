@@ -61,14 +61,24 @@ protected:
     // Makes the screen's frame as the main window does and shows the home screen.
     template <typename Frame> Frame *makeFrame(TViewEnum view)
     {
+        Frame *frame = addFrame<Frame>(view);
+        start();
+        return frame;
+    }
+    // Makes a frame; once all are made, start() prepares the screens and shows the home screen.
+    template <typename Frame> Frame *addFrame(TViewEnum view)
+    {
         auto *frame = static_cast<Frame *>(ScreenFrameMakers().at(view)(&host, presentation));
-        host.resize(768, 1024);
         frame->resize(768, 1024);
+        return frame;
+    }
+    void start()
+    {
+        host.resize(768, 1024);
         presentation.InitializeControllers();
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
         presentation.PresentView(TViewEnum::Home);
-        return frame;
     }
 
     void enter(TViewEnum view)

@@ -1,0 +1,209 @@
+#include "screens/case/new_operating_schedule.h"
+
+#include "app/controls/controller_part_tool_header.h"
+#include "app/controls/tool_header.h"
+#include "app/controls/veltrin_button.h"
+#include "app/guarded_call.h"
+#include "app/operating_schedule_ux_helper.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "components/ui_font.h"
+#include "helpers/number_text.h"
+#include "helpers/version_strings.h"
+#include "model/ibf_file.h"
+#include "model/ibf_operating_schedule.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kirn {
+
+bool ReadHoursPerYear(const QLineEdit *edit, double &hours)
+{
+    bool ok = false;
+    hours = TextToFloat(edit->text(), &ok);
+    return ok && !edit->text().trimmed().isEmpty() && std::isfinite(hours);
+}
+
+QLineEdit *NewNumberEdit(QWidget *parent, const QString &name, const QString &prompt)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(prompt);
+    edit->setFont(UiFont(16));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    return edit;
+}
+
+TNewOperatingSchedule::TNewOperatingSchedule(
+    QWidget *parent, TPresentationController &presentation, TVOApplication &application)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NewOperatingSchedule"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ToolHeader1 = new TToolHeader(this);
+    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
+    layout->addWidget(ToolHeader1);
+
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(60, 30, 60, 20);
+    form->setSpacing(10);
+    auto *caption = new QLabel(QStringLiteral("New Operating Schedule"), this);
+    caption->setFont(UiFont(28));
+    form->addWidget(caption);
+    auto *nameLabel = new QLabel(QStringLiteral("Schedule Name"), this);
+    nameLabel->setFont(UiFont(15));
+    form->addWidget(nameLabel);
+    edtScheduleName = new QLineEdit(this);
+    edtScheduleName->setObjectName(QStringLiteral("edtScheduleName"));
+    edtScheduleName->setFont(UiFont(16));
+    form->addWidget(edtScheduleName);
+    auto *hoursLabel = new QLabel(QStringLiteral("Hours Per Year"), this);
+    hoursLabel->setFont(UiFont(15));
+    form->addWidget(hoursLabel);
+    edtHoursPerYear = NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString());
+    form->addWidget(edtHoursPerYear);
+
+    layoutError = new QWidget(this);
+    layoutError->setObjectName(QStringLiteral("layoutError"));
+    auto *errorRow = new QHBoxLayout(layoutError);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    lblError = new QLabel(layoutError);
+    lblError->setObjectName(QStringLiteral("lblError"));
+    lblError->setFont(UiFont(15));
+    lblError->setWordWrap(true);
+    lblError->setStyleSheet(QStringLiteral("color: #DC143C;"));
+    errorRow->addWidget(lblError);
+    form->addWidget(layoutError);
+
+    auto *note = new QLabel(QStringLiteral("This Creates a New Operating Schedule in the File"), this);
+    note->setFont(UiFont(14));
+    form->addWidget(note);
+    auto *buttons = new QHBoxLayout;
+    btnCancel = new TVeltrinButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setText(QStringLiteral("Cancel"));
+    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->setFixedSize(140, 44);
+    btnContinue = new TVeltrinButton(this);
+    btnContinue->setObjectName(QStringLiteral("btnContinue"));
+    btnContinue->setText(QStringLiteral("Create"));
+    btnContinue->setFixedSize(140, 44);
+    buttons->addStretch(1);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnContinue);
+    form->addLayout(buttons);
+    form->addStretch(1);
+    lblBuildNumber = new QLabel(GetBuildString(), this);
+    lblBuildNumber->setObjectName(QStringLiteral("lblBuildNumber"));
+    form->addWidget(lblBuildNumber, 0, Qt::AlignRight);
+    layout->addLayout(form, 1);
+
+    m_controller = std::make_unique<TControllerNewOperatingSchedule>(*this, presentation, application);
+    presentation.RegisterViewController(TViewEnum::NewOperatingSchedule, m_controller.get());
+}
+
+TNewOperatingSchedule::~TNewOperatingSchedule() = default;
+
+TControllerNewOperatingSchedule::TControllerNewOperatingSchedule(
+    TNewOperatingSchedule &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+}
+
+TControllerNewOperatingSchedule::~TControllerNewOperatingSchedule() = default;
+
+void TControllerNewOperatingSchedule::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
+    QObject::connect(view.btnCancel, &QAbstractButton::clicked, view.btnCancel,
+        [this] { GuardedCall(QStringLiteral("TControllerNewOperatingSchedule.DoBack"), [this] { DoBack(); }); });
+    QObject::connect(view.btnContinue, &QAbstractButton::clicked, view.btnContinue,
+        [this] { GuardedCall(QStringLiteral("TControllerNewOperatingSchedule.DoOk"), [this] { DoOk(); }); });
+}
+
+void TControllerNewOperatingSchedule::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    view.layoutError->hide();
+    view.edtScheduleName->clear();
+    view.edtHoursPerYear->clear();
+    // Each visit starts without the mark of an earlier Cancel.
+    cancel = false;
+}
+
+bool TControllerNewOperatingSchedule::NameExists(const QString &name) const
+{
+    for (const TIBF_OperatingSchedule *schedule : m_application.CurrentFile()->Operating_Schedules()) {
+        if (schedule->Name() == name)
+            return true;
+    }
+    return false;
+}
+
+void TControllerNewOperatingSchedule::AddOperatingSchedule(const QString &name, double hoursPerYear)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    auto *schedule = new TIBF_OperatingSchedule;
+    schedule->SetName(name);
+    schedule->SetHoursPerYear(hoursPerYear);
+    file->Operating_Schedules().append(schedule);
+    schedule->Set_File(file);
+}
+
+void TControllerNewOperatingSchedule::DoOk()
+{
+    TIBF_File *file = m_application.CurrentFile();
+    if (!file)
+        return;
+    const QString name = view.edtScheduleName->text();
+    if (NameExists(name)) {
+        view.lblError->setText(
+            QStringLiteral("An operating schedule with the same name already exists. Please choose another name."));
+        view.layoutError->show();
+        return;
+    }
+    if (name.isEmpty()) {
+        view.lblError->setText(QStringLiteral("The operating schedule name must not be empty. Please enter a name."));
+        view.layoutError->show();
+        return;
+    }
+    cancel = false;
+    double hours = 0;
+    if (!ReadHoursPerYear(view.edtHoursPerYear, hours)) {
+        TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
+        return;
+    }
+    AddOperatingSchedule(name, hours);
+    m_application.UpdateHash(file, false, true);
+    m_application.SaveAnchor();
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+void TControllerNewOperatingSchedule::DoBack()
+{
+    cancel = true;
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+bool TControllerNewOperatingSchedule::CanLeaveView()
+{
+    if (cancel)
+        return true;
+    double hours = 0;
+    if (ReadHoursPerYear(view.edtHoursPerYear, hours))
+        return true;
+    TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
+    return false;
+}
+
+} // namespace kirn

@@ -1,0 +1,152 @@
+#include "screens/case/view_edit_operating_schedule.h"
+
+#include "app/controls/content_header.h"
+#include "app/controls/controller_part_tool_header.h"
+#include "app/controls/nav_header_client_info.h"
+#include "app/controls/navigation_header.h"
+#include "app/controls/sidebar.h"
+#include "app/controls/tool_header.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/dialog_service.h"
+#include "app/guarded_call.h"
+#include "app/operating_schedule_ux_helper.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "components/ui_font.h"
+#include "helpers/number_text.h"
+#include "model/ibf_file.h"
+#include "model/ibf_operating_schedule.h"
+#include "screens/case/controller_operating_schedules.h"
+#include "screens/case/new_operating_schedule.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kirn {
+
+TViewEditOperatingSchedule::TViewEditOperatingSchedule(
+    QWidget *parent, TPresentationController &presentation, TVOApplication &application)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ViewEditOperatingSchedule"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolHeader1 = new TToolHeader(this);
+    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
+    layout->addWidget(ToolHeader1);
+    NavigationHeader1 = new TNavigationHeader(this);
+    NavigationHeader1->setObjectName(QStringLiteral("NavigationHeader1"));
+    layout->addWidget(NavigationHeader1);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    Sidebar1 = new TSidebar(this);
+    Sidebar1->setObjectName(QStringLiteral("Sidebar1"));
+    body->addWidget(Sidebar1);
+    auto *content = new QVBoxLayout;
+    content->setSpacing(8);
+    ContentHeader1 = new TContentHeader(this);
+    ContentHeader1->setObjectName(QStringLiteral("ContentHeader1"));
+    content->addWidget(ContentHeader1);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(30, 10, 30, 10);
+    auto *nameLabel = new QLabel(QStringLiteral("Schedule Name"), this);
+    nameLabel->setFont(UiFont(15));
+    form->addWidget(nameLabel);
+    edtScheduleName = new QLineEdit(this);
+    edtScheduleName->setObjectName(QStringLiteral("edtScheduleName"));
+    edtScheduleName->setFont(UiFont(16));
+    form->addWidget(edtScheduleName);
+    auto *hoursLabel = new QLabel(QStringLiteral("Hours Per Year"), this);
+    hoursLabel->setFont(UiFont(15));
+    form->addWidget(hoursLabel);
+    edtHoursPerYear = NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString());
+    form->addWidget(edtHoursPerYear);
+    form->addStretch(1);
+    content->addLayout(form, 1);
+    body->addLayout(content, 1);
+    layout->addLayout(body, 1);
+
+    m_controller = std::make_unique<TControllerViewEditOperatingSchedule>(*this, presentation, application);
+    presentation.RegisterViewController(TViewEnum::ViewEditOperatingSchedule, m_controller.get());
+}
+
+TViewEditOperatingSchedule::~TViewEditOperatingSchedule() = default;
+
+TControllerViewEditOperatingSchedule::TControllerViewEditOperatingSchedule(
+    TViewEditOperatingSchedule &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+}
+
+TControllerViewEditOperatingSchedule::~TControllerViewEditOperatingSchedule() = default;
+
+void TControllerViewEditOperatingSchedule::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
+    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
+    back->SetBackgroundGlyphColor(0xFF009900);
+    QObject::connect(back, &QAbstractButton::clicked, back,
+        [this] { GuardedCall(QStringLiteral("TControllerViewEditOperatingSchedule.DoBack"), [this] { DoBack(); }); });
+    view.ContentHeader1->Setup(
+        QStringLiteral("View/Edit an Operating Schedule"), QString(), QStringLiteral("D"), 0xFFEEEEEE);
+}
+
+void TControllerViewEditOperatingSchedule::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    FillNavHeaderWithClientInfo(view.NavigationHeader1, m_application.CurrentFile());
+}
+
+void TControllerViewEditOperatingSchedule::AfterEnterView()
+{
+    const TIBF_OperatingSchedule *schedule = m_application.currentOperatingSchedule;
+    view.edtScheduleName->setText(schedule ? schedule->Name() : QString());
+    view.edtHoursPerYear->setText(FloatToText(schedule ? schedule->HoursPerYear().valueOrDefault() : 0));
+}
+
+bool TControllerViewEditOperatingSchedule::CanLeaveView()
+{
+    TIBF_OperatingSchedule *schedule = m_application.currentOperatingSchedule;
+    TIBF_File *file = m_application.CurrentFile();
+    if (!schedule || !file)
+        return true;
+    double newHours = 0;
+    if (!ReadHoursPerYear(view.edtHoursPerYear, newHours)) {
+        TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
+        return false;
+    }
+    const double oldHours = schedule->HoursPerYear().valueOrDefault();
+    schedule->SetName(view.edtScheduleName->text());
+    schedule->SetHoursPerYear(newHours);
+    m_application.UpdateHash(file, false, true);
+    m_application.SaveAnchor();
+    if (newHours != oldHours) {
+        // The answer may come after the screen was left: the closure holds what it changes.
+        TVOApplication *application = &m_application;
+        const Nullable<double> hours = schedule->HoursPerYear();
+        GDialogService().MessageDialog(OperatingScheduleChangeQuestion(oldHours, newHours), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+            [application, file, oldHours, hours](QMessageBox::StandardButton answer) {
+                GuardedCall(QStringLiteral("TControllerViewEditOperatingSchedule.CanLeaveView"), [&] {
+                    if (answer != QMessageBox::Yes)
+                        return;
+                    ApplyOperatingScheduleToItems(file, oldHours, hours);
+                    application->UpdateHash(file, false, true);
+                    application->SaveAnchor();
+                });
+            });
+    }
+    return true;
+}
+
+void TControllerViewEditOperatingSchedule::DoBack()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+} // namespace kirn
