@@ -24,6 +24,7 @@
 #include "screens/case/new_operating_schedule.h"
 #include "screens/case/operating_schedules.h"
 #include "screens/case/synchronize.h"
+#include "screens/case/tiered_cost_screens.h"
 #include "screens/case/view_edit_operating_schedule.h"
 #include "screens/case/welcome.h"
 #include "screens/inventory/list_view_display.h"
@@ -127,6 +128,8 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
     RegisterCaseScreen<TOperatingSchedules>(TViewEnum::OperatingSchedules, application);
     RegisterCaseScreen<TNewOperatingSchedule>(TViewEnum::NewOperatingSchedule, application);
     RegisterCaseScreen<TViewEditOperatingSchedule>(TViewEnum::ViewEditOperatingSchedule, application);
+    RegisterCaseScreen<TNewTieredCost>(TViewEnum::NewTieredCost, application);
+    RegisterCaseScreen<TViewEditTieredCost>(TViewEnum::ViewEditTieredCost, application);
     if (reportPort)
         m_reportServer = std::make_unique<ProgramReportServer>(application, *reportPort);
 }

@@ -1,0 +1,244 @@
+#include "screens/case/tiered_cost_screens.h"
+
+#include "app/controls/content_header.h"
+#include "app/controls/controller_part_tool_header.h"
+#include "app/controls/navigation_header.h"
+#include "app/controls/sidebar.h"
+#include "app/controls/tool_header.h"
+#include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/guarded_call.h"
+#include "app/nullable_double_text.h"
+#include "app/presentation_controller.h"
+#include "app/vo_application.h"
+#include "components/ui_font.h"
+#include "helpers/log.h"
+#include "helpers/version_strings.h"
+#include "model/ibf_utility.h"
+#include "screens/case/new_operating_schedule.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kirn {
+
+namespace {
+
+const QString kUnnamed = QStringLiteral("Unnamed Tiered Cost");
+
+QLineEdit *labelledEdit(QWidget *parent, QVBoxLayout *form, const QString &caption, QLineEdit *edit)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setFont(UiFont(15));
+    form->addWidget(label);
+    edit->setFont(UiFont(16));
+    form->addWidget(edit);
+    return edit;
+}
+
+QLineEdit *textEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// Writes the three texts into the tier: an empty name is "Unnamed Tiered Cost", a number text
+// that is not a number is no number.
+void writeTier(TIBF_TieredCost *tier, const QLineEdit *name, const QLineEdit *maxUnits, const QLineEdit *costPerUnit)
+{
+    tier->SetName(name->text().isEmpty() ? kUnnamed : name->text());
+    tier->SetMaxUnit(StringToNullableDouble(maxUnits->text()));
+    tier->SetCostPerUnit(StringToNullableDouble(costPerUnit->text()));
+}
+
+} // namespace
+
+TNewTieredCost::TNewTieredCost(QWidget *parent, TPresentationController &presentation, TVOApplication &application)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NewTieredCost"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ToolHeader1 = new TToolHeader(this);
+    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
+    layout->addWidget(ToolHeader1);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(60, 30, 60, 20);
+    form->setSpacing(10);
+    auto *caption = new QLabel(QStringLiteral("New Tiered Cost"), this);
+    caption->setFont(UiFont(28));
+    form->addWidget(caption);
+    edtName = labelledEdit(this, form, QStringLiteral("Name"), textEdit(this, QStringLiteral("edtName")));
+    edtMaxUnits = labelledEdit(
+        this, form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
+    edtCostPerUnit = labelledEdit(
+        this, form, QStringLiteral("Cost Per Unit"), NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
+    auto *note = new QLabel(QStringLiteral("This Creates a New Tiered Cost"), this);
+    note->setFont(UiFont(14));
+    form->addWidget(note);
+    auto *buttons = new QHBoxLayout;
+    btnCancel = new TVeltrinButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setText(QStringLiteral("Cancel"));
+    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->setFixedSize(140, 44);
+    btnContinue = new TVeltrinButton(this);
+    btnContinue->setObjectName(QStringLiteral("btnContinue"));
+    btnContinue->setText(QStringLiteral("Create"));
+    btnContinue->setFixedSize(140, 44);
+    buttons->addStretch(1);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnContinue);
+    form->addLayout(buttons);
+    form->addStretch(1);
+    lblBuildNumber = new QLabel(GetBuildString(), this);
+    lblBuildNumber->setObjectName(QStringLiteral("lblBuildNumber"));
+    form->addWidget(lblBuildNumber, 0, Qt::AlignRight);
+    layout->addLayout(form, 1);
+
+    m_controller = std::make_unique<TControllerNewTieredCost>(*this, presentation, application);
+    presentation.RegisterViewController(TViewEnum::NewTieredCost, m_controller.get());
+}
+
+TNewTieredCost::~TNewTieredCost() = default;
+
+TControllerNewTieredCost::TControllerNewTieredCost(
+    TNewTieredCost &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+}
+
+TControllerNewTieredCost::~TControllerNewTieredCost() = default;
+
+void TControllerNewTieredCost::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
+    QObject::connect(view.btnCancel, &QAbstractButton::clicked, view.btnCancel,
+        [this] { GuardedCall(QStringLiteral("TControllerNewTieredCost.DoBack"), [this] { DoBack(); }); });
+    QObject::connect(view.btnContinue, &QAbstractButton::clicked, view.btnContinue,
+        [this] { GuardedCall(QStringLiteral("TControllerNewTieredCost.DoOk"), [this] { DoOk(); }); });
+}
+
+void TControllerNewTieredCost::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    view.edtName->clear();
+    view.edtMaxUnits->clear();
+    view.edtCostPerUnit->clear();
+}
+
+void TControllerNewTieredCost::DoOk()
+{
+    TIBF_Utility *utility = m_application.currentUtility;
+    if (!utility) {
+        Log(ltInfo, QStringLiteral("TControllerNewTieredCost.DoOk: no current utility, no tiered cost created"));
+        m_presentation.BackWithWaitMessage(CWaitMessage);
+        return;
+    }
+    auto *tier = new TIBF_TieredCost;
+    writeTier(tier, view.edtName, view.edtMaxUnits, view.edtCostPerUnit);
+    utility->TieredCosts().append(tier);
+    tier->SetUtility(utility);
+    m_application.SaveAnchor();
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+void TControllerNewTieredCost::DoBack()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+TViewEditTieredCost::TViewEditTieredCost(
+    QWidget *parent, TPresentationController &presentation, TVOApplication &application)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ViewEditTieredCost"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolHeader1 = new TToolHeader(this);
+    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
+    layout->addWidget(ToolHeader1);
+    NavigationHeader1 = new TNavigationHeader(this);
+    NavigationHeader1->setObjectName(QStringLiteral("NavigationHeader1"));
+    layout->addWidget(NavigationHeader1);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    Sidebar1 = new TSidebar(this);
+    Sidebar1->setObjectName(QStringLiteral("Sidebar1"));
+    body->addWidget(Sidebar1);
+    auto *content = new QVBoxLayout;
+    ContentHeader1 = new TContentHeader(this);
+    ContentHeader1->setObjectName(QStringLiteral("ContentHeader1"));
+    content->addWidget(ContentHeader1);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(30, 10, 30, 10);
+    edtName = labelledEdit(this, form, QStringLiteral("Name"), textEdit(this, QStringLiteral("edtName")));
+    edtCostPerUnit = labelledEdit(
+        this, form, QStringLiteral("Cost Per Unit"), NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
+    edtMaxUnits = labelledEdit(
+        this, form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
+    form->addStretch(1);
+    content->addLayout(form, 1);
+    body->addLayout(content, 1);
+    layout->addLayout(body, 1);
+
+    m_controller = std::make_unique<TControllerViewEditTieredCost>(*this, presentation, application);
+    presentation.RegisterViewController(TViewEnum::ViewEditTieredCost, m_controller.get());
+}
+
+TViewEditTieredCost::~TViewEditTieredCost() = default;
+
+TControllerViewEditTieredCost::TControllerViewEditTieredCost(
+    TViewEditTieredCost &view_, TPresentationController &presentation, TVOApplication &application)
+    : view(view_)
+    , m_presentation(presentation)
+    , m_application(application)
+{
+}
+
+TControllerViewEditTieredCost::~TControllerViewEditTieredCost() = default;
+
+void TControllerViewEditTieredCost::PrepareView()
+{
+    cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
+    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
+    back->SetBackgroundGlyphColor(0xFF009900);
+    QObject::connect(back, &QAbstractButton::clicked, back,
+        [this] { GuardedCall(QStringLiteral("TControllerViewEditTieredCost.DoBack"), [this] { DoBack(); }); });
+    view.ContentHeader1->Setup(QStringLiteral("View/Edit a Tiered Cost"), QString(), QStringLiteral("D"), 0xFFEEEEEE);
+}
+
+void TControllerViewEditTieredCost::BeforeEnterView()
+{
+    cpToolHeader->Initialize();
+    const TIBF_TieredCost *tier = m_application.currentTieredCost;
+    if (!tier)
+        Log(ltInfo, QStringLiteral("TControllerViewEditTieredCost.BeforeEnterView: no current tiered cost"));
+    view.edtName->setText(tier ? tier->Name() : QString());
+    view.edtMaxUnits->setText(tier ? NullableDoubleToString(tier->MaxUnit()) : QString());
+    view.edtCostPerUnit->setText(tier ? NullableDoubleToString(tier->CostPerUnit()) : QString());
+}
+
+void TControllerViewEditTieredCost::BeforeLeaveView()
+{
+    TIBF_TieredCost *tier = m_application.currentTieredCost;
+    if (!tier) {
+        Log(ltInfo,
+            QStringLiteral("TControllerViewEditTieredCost.BeforeLeaveView: no current tiered cost, nothing written"));
+        return;
+    }
+    writeTier(tier, view.edtName, view.edtMaxUnits, view.edtCostPerUnit);
+}
+
+void TControllerViewEditTieredCost::DoBack()
+{
+    m_presentation.BackWithWaitMessage(CWaitMessage);
+}
+
+} // namespace kirn
