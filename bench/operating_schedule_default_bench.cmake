@@ -1,0 +1,2 @@
+kirn_add_benchmark(operating_schedule_default_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/operating_schedule_default_bench.cpp DEPS kirn_screens_case kirn_app)
