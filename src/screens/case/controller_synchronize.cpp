@@ -303,8 +303,9 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     }
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
-    if (m_onRunDone)
-        m_onRunDone(success);
+    // The handler may replace itself while it runs (the start options' one does): run a copy.
+    if (const auto handler = m_onRunDone)
+        handler(success);
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const
