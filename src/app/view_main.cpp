@@ -177,7 +177,12 @@ TViewMain::TViewMain(MainViewApplication &application, QWidget *parent)
     FormCreate();
 }
 
-TViewMain::~TViewMain() = default;
+TViewMain::~TViewMain()
+{
+    // The screens go after this body, and one may still wait in an event loop of its own while it
+    // goes (a finished synchronisation logs out): the idle tick must not reach a half-gone window.
+    disconnect(m_idleConnection);
+}
 
 void TViewMain::createTabs()
 {
@@ -299,7 +304,8 @@ void TViewMain::FormCreate()
     m_application.InitializeMainView(this, m_controller.get());
     m_application.SetPopover(popAreaState);
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { DoOnIdle(); });
+        m_idleConnection
+            = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { DoOnIdle(); });
     }
 }
 

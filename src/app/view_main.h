@@ -84,6 +84,7 @@ private:
 
     MainViewApplication &m_application;
     std::unique_ptr<TControllerMain> m_controller;
+    QMetaObject::Connection m_idleConnection;
     std::map<TViewEnum, QWidget *> m_mainTabs;
     std::map<TViewEnum, QWidget *> m_popOverTabs;
     // Controllers of tabs that no screen frame filled.
