@@ -1,5 +1,6 @@
 #include "screens/case/new_operating_schedule.h"
 
+#include "screens/case/create_form_footer.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -83,27 +84,10 @@ TNewOperatingSchedule::TNewOperatingSchedule(
     errorRow->addWidget(lblError);
     form->addWidget(layoutError);
 
-    auto *note = new QLabel(QStringLiteral("This Creates a New Operating Schedule in the File"), this);
-    note->setFont(UiFont(14));
-    form->addWidget(note);
-    auto *buttons = new QHBoxLayout;
-    btnCancel = new TVeltrinButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setText(QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(0xFFFF0000);
-    btnCancel->setFixedSize(140, 44);
-    btnContinue = new TVeltrinButton(this);
-    btnContinue->setObjectName(QStringLiteral("btnContinue"));
-    btnContinue->setText(QStringLiteral("Create"));
-    btnContinue->setFixedSize(140, 44);
-    buttons->addStretch(1);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnContinue);
-    form->addLayout(buttons);
-    form->addStretch(1);
-    lblBuildNumber = new QLabel(GetBuildString(), this);
-    lblBuildNumber->setObjectName(QStringLiteral("lblBuildNumber"));
-    form->addWidget(lblBuildNumber, 0, Qt::AlignRight);
+    const CreateFormFooter footer = AddCreateFormFooter(this, form, QStringLiteral("This Creates a New Operating Schedule in the File"));
+    btnCancel = footer.cancel;
+    btnContinue = footer.create;
+    lblBuildNumber = footer.buildNumber;
     layout->addLayout(form, 1);
 
     m_controller = std::make_unique<TControllerNewOperatingSchedule>(*this, presentation, application);

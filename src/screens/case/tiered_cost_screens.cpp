@@ -1,5 +1,6 @@
 #include "screens/case/tiered_cost_screens.h"
 
+#include "screens/case/create_form_footer.h"
 #include "app/controls/content_header.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/navigation_header.h"
@@ -76,27 +77,10 @@ TNewTieredCost::TNewTieredCost(QWidget *parent, TPresentationController &present
         this, form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
     edtCostPerUnit = labelledEdit(
         this, form, QStringLiteral("Cost Per Unit"), NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
-    auto *note = new QLabel(QStringLiteral("This Creates a New Tiered Cost"), this);
-    note->setFont(UiFont(14));
-    form->addWidget(note);
-    auto *buttons = new QHBoxLayout;
-    btnCancel = new TVeltrinButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setText(QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(0xFFFF0000);
-    btnCancel->setFixedSize(140, 44);
-    btnContinue = new TVeltrinButton(this);
-    btnContinue->setObjectName(QStringLiteral("btnContinue"));
-    btnContinue->setText(QStringLiteral("Create"));
-    btnContinue->setFixedSize(140, 44);
-    buttons->addStretch(1);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnContinue);
-    form->addLayout(buttons);
-    form->addStretch(1);
-    lblBuildNumber = new QLabel(GetBuildString(), this);
-    lblBuildNumber->setObjectName(QStringLiteral("lblBuildNumber"));
-    form->addWidget(lblBuildNumber, 0, Qt::AlignRight);
+    const CreateFormFooter footer = AddCreateFormFooter(this, form, QStringLiteral("This Creates a New Tiered Cost"));
+    btnCancel = footer.cancel;
+    btnContinue = footer.create;
+    lblBuildNumber = footer.buildNumber;
     layout->addLayout(form, 1);
 
     m_controller = std::make_unique<TControllerNewTieredCost>(*this, presentation, application);
