@@ -1,19 +1,12 @@
 // Program entry: sets up the log, shows the main window and runs the event loop.
-#include "app/controller_main.h"
-#include "app/controls/icon_font.h"
-#include "app/controls/shell_services.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
 #include "app/signal_quit.h"
-#include "app/view_main.h"
-#include "app/vo_application.h"
-#include "components/ui_font.h"
-#include "composition/program_composition.h"
+#include "composition/running_program.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
-#include "model/vo_settings.h"
 #include "platform/web/web_process.h"
 #include "screens/case/sync_at_start.h"
 #include "webservices/report_rest_server.h"
@@ -33,11 +26,8 @@ int main(int argc, char *argv[])
         { kirn::GetVersionString(), kirn::GetBuildString() });
     if (kirn::web::RunsAsRoot())
         kirn::Log(kirn::ltInfo, QStringLiteral("Running as root: the web engine's sandbox is off"));
-    kirn::RegisterUiFont();
-    kirn::RegisterIconFont();
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 
-    kirn::TVOApplication program;
     // "--server-url URL" replaces the settings' server address at start; Qt's own options pass.
     QCommandLineParser options;
     const QCommandLineOption serverUrl(
@@ -51,34 +41,33 @@ int main(int argc, char *argv[])
     options.addOption(sync);
     options.addOption(quitAfterSync);
     options.parse(QCoreApplication::arguments());
-    program.StartupObject().serverUrlOverride = options.value(serverUrl);
+    std::optional<kirn::TSyncRunKind> syncKind;
     if (options.isSet(sync)) {
-        const std::optional<kirn::TSyncRunKind> kind = kirn::SyncRunKindOfOption(options.value(sync));
-        if (!kind) {
+        syncKind = kirn::SyncRunKindOfOption(options.value(sync));
+        if (!syncKind) {
             kirn::Log(kirn::ltInfo, QStringLiteral("Unknown --sync run: %s"), { options.value(sync) });
             qCritical("--sync takes all, files or programs");
             return 2;
         }
+    }
+
+    // The report page's local server listens on 127.0.0.1 from here to the end.
+    kirn::RunningProgram running(kirn::TReportRESTServer::kReportPort);
+    kirn::TVOApplication &program = running.application();
+    program.StartupObject().serverUrlOverride = options.value(serverUrl);
+    if (syncKind) {
         const bool quitAfter = options.isSet(quitAfterSync);
-        program.onStarted = [&program, kind, quitAfter] {
-            kirn::SyncAtStart(program.PresentationController(), *kind, [quitAfter](bool success) {
+        program.onStarted = [&program, kind = *syncKind, quitAfter] {
+            kirn::SyncAtStart(program.PresentationController(), kind, [quitAfter](bool success) {
                 if (quitAfter)
                     kirn::RequestProgramExit(success ? 0 : 1);
             });
         };
     }
-    // The report page's local server listens on 127.0.0.1 from here to the end.
-    const kirn::ProgramComposition composition(program, kirn::TReportRESTServer::kReportPort);
-    kirn::TViewMain window(program);
-    kirn::ShellServices &services = kirn::GetShellServices();
-    services.presentHome = [&program] { program.PresentationController().Home(); };
-    services.userName = [&program] { return program.Settings() ? program.Settings()->Username() : QString(); };
-    services.imageListPicture = [&window](int index) { return window.ImageListPicture(index); };
-    window.show();
+    running.window().show();
 
     const int result = QApplication::exec();
     kirn::SetExceptionReporter({});
-    services = {};
     kirn::Log(kirn::ltInfo, QStringLiteral("KIRN ended"));
     kirn::FinalizeLog();
     return result;

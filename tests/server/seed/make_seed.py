@@ -222,6 +222,9 @@ def case_file(n, file_id, file_type, program_id, photos):
             {"hash": "", "text": "Customer asks for a quote before June"}]}),
         "SignableDocuments": json.dumps(documents),
         "Program": g.obj("ZAZ_Program", {"ID": program_id}),
+        "ClientInfo": g.obj("ZAZ_ClientInfo", {
+            "ID": "{C%07d-0000-4000-8000-%012d}" % (n, n), "Company": "Client %d Ltd" % n,
+            "StreetAddress1": "%d Harbor Road" % n, "City": "Salem", "State": "MA", "Zip": "01970"}),
     })
     return root
 

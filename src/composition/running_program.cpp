@@ -1,0 +1,28 @@
+#include "composition/running_program.h"
+
+#include "app/controls/icon_font.h"
+#include "app/controls/shell_services.h"
+#include "app/presentation_controller.h"
+#include "components/ui_font.h"
+#include "model/vo_settings.h"
+
+namespace kirn {
+
+RunningProgram::RunningProgram(std::optional<int> reportPort)
+    : m_composition(m_application, reportPort)
+    , m_window(m_application)
+{
+    RegisterUiFont();
+    RegisterIconFont();
+    ShellServices &services = GetShellServices();
+    services.presentHome = [this] { m_application.PresentationController().Home(); };
+    services.userName = [this] { return m_application.Settings() ? m_application.Settings()->Username() : QString(); };
+    services.imageListPicture = [this](int index) { return m_window.ImageListPicture(index); };
+}
+
+RunningProgram::~RunningProgram()
+{
+    GetShellServices() = {};
+}
+
+} // namespace kirn

@@ -1,0 +1,33 @@
+// The running program: the application object, the composition that installs the engines and
+// screens above it, and the main window, with the shell's answers that need all three. The
+// program's entry and the end-to-end tests build the same program through this one class.
+#pragma once
+
+#include "app/view_main.h"
+#include "app/vo_application.h"
+#include "composition/program_composition.h"
+
+#include <optional>
+
+namespace kirn {
+
+class RunningProgram {
+public:
+    // With a report port the report page's server listens on it (0: a port the system chooses).
+    explicit RunningProgram(std::optional<int> reportPort);
+    // Removes the shell's answers before the window and the engines go.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    TVOApplication &application() { return m_application; }
+    ProgramComposition &composition() { return m_composition; }
+    TViewMain &window() { return m_window; }
+
+private:
+    TVOApplication m_application;
+    ProgramComposition m_composition;
+    TViewMain m_window;
+};
+
+} // namespace kirn

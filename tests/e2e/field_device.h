@@ -1,0 +1,70 @@
+// One field device of the scenario: a home folder of its own (documents, "config.xml", data root,
+// log), an in-memory credential store, and the real program built as the program's entry builds
+// it, shown on the screen. Widgets are found by object name and driven with clicks and keys.
+#pragma once
+
+#include "composition/running_program.h"
+#include "model/credential_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace kirn {
+
+class FieldDevice {
+public:
+    // name: the device's folder name, used in picture names too.
+    explicit FieldDevice(const QString &name);
+    ~FieldDevice();
+
+    // Builds and shows the program; its start-up runs from the window's first show.
+    void start();
+    // Closes the window and frees the program, as ending it does.
+    void stop();
+
+    RunningProgram &program() { return *m_program; }
+    TViewMain &window() { return m_program->window(); }
+    QString homeFolder() const { return m_home.path(); }
+    QString documentsFolder() const;
+    QString databaseFile() const;
+
+    // The visible widget of that object name and type in the window (or in any top-level window).
+    template <typename W> W *find(const QString &objectName) const
+    {
+        for (W *widget : m_program->window().findChildren<W *>(objectName))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    template <typename Condition> static bool waitFor(Condition condition, int milliseconds = 120000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    // The window's picture, kept among the test artefacts as "<device>-<name>.png".
+    void picture(const QString &name);
+
+    // The first column of the query's first row, from a connection of its own.
+    QString stored(const QString &sql) const;
+
+private:
+    QString m_name;
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedConfigHome;
+    QByteArray m_savedDataHome;
+    QString m_savedWorkingFolder;
+    InMemoryCredentialStore m_credentials;
+    std::unique_ptr<RunningProgram> m_program;
+};
+
+} // namespace kirn
