@@ -12,6 +12,8 @@
 #include "fixtures/recording_dialogs.h"
 #include "sync/test_server_process.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,22 @@ protected:
         })) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
     }
 
+    // Taps the button of that name and waits for the screen it opens.
+    void open(const QString &button, TViewEnum view)
+    {
+        click(device.find<QWidget>(button));
+        ASSERT_TRUE(device.waitFor([&] { return currentView() == view; }, 20000))
+            << button.toStdString() << " " << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The navigation header's back button.
+    void back(TViewEnum to)
+    {
+        click(device.find<QWidget>(QStringLiteral("btnLeft")));
+        ASSERT_TRUE(device.waitFor([&] { return currentView() == to; }, 20000))
+            << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    }
+
     RecordingDialogs dialogs;
     TestServerProcess server;
     FieldDevice device { QStringLiteral("first-device") };
@@ -94,19 +112,56 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
 
     // 1. First synchronisation; the home list shows the installer's files.
     logIn(device, kInstaller, kInstallerPassword);
-    device.picture(QStringLiteral("1-home"));
     TVOListView *homeList = nullptr;
     ASSERT_TRUE(device.waitFor([&] {
         homeList = device.find<TVOListView>(QStringLiteral("VOListView1"));
         return rowTexts(homeList).contains(kFirstFile);
-    }, 20000)) << rowTexts(homeList).join(QLatin1Char(',')).toStdString() << " lists: "
-                 << device.window().findChildren<TVOListView *>(QStringLiteral("VOListView1")).size();
+    }, 20000)) << rowTexts(homeList).join(QLatin1Char(',')).toStdString();
     device.picture(QStringLiteral("1-home"));
 
     // 2. The file's dashboard.
     tapRow(homeList, kFirstFile, "ButtonRight");
     ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::CaseData; }));
     device.picture(QStringLiteral("2-dashboard"));
+
+    // Client information: a new cell phone number.
+    open(QStringLiteral("btnClientInfo"), TViewEnum::ClientInfo);
+    auto *phoneRow = device.find<QWidget>(QStringLiteral("Cell phone"));
+    ASSERT_NE(phoneRow, nullptr);
+    type(phoneRow->findChild<QLineEdit *>(), QStringLiteral("555-0142"));
+    device.picture(QStringLiteral("2-client-info"));
+    back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'")),
+        QStringLiteral("555-0142"));
+
+    // Building information: a utility with its yearly bill.
+    const int utilities = device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_UTILITY")).toInt();
+    open(QStringLiteral("btnBuildingInfo"), TViewEnum::BuildingInfo);
+    click(device.find<QWidget>(QStringLiteral("btnAddUtility")));
+    auto *vendor = device.find<QComboBox>(QStringLiteral("cbVendor"));
+    ASSERT_NE(vendor, nullptr);
+    ASSERT_GT(vendor->count(), 0);
+    vendor->setCurrentIndex(0);
+    type(device.find<QLineEdit>(QStringLiteral("EdtAnnualCost")), QStringLiteral("1260"));
+    type(device.find<QLineEdit>(QStringLiteral("EdtUnitCost")), QStringLiteral("0.21"));
+    device.picture(QStringLiteral("2-utility"));
+    click(device.find<QWidget>(QStringLiteral("btnDone")));
+    back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_UTILITY")).toInt(), utilities + 1);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT USAGE FROM ZAZ_UTILITY WHERE COST = 1260")), QStringLiteral("6000.0"));
+
+    // An operating schedule.
+    open(QStringLiteral("btnOperatingSchedules"), TViewEnum::OperatingSchedules);
+    click(device.find<QWidget>(QStringLiteral("btnAdd")));
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::NewOperatingSchedule; }));
+    type(device.find<QLineEdit>(QStringLiteral("edtScheduleName")), QStringLiteral("Shop hours"));
+    type(device.find<QLineEdit>(QStringLiteral("edtHoursPerYear")), QStringLiteral("2600"));
+    device.picture(QStringLiteral("2-schedule"));
+    click(device.find<QWidget>(QStringLiteral("btnContinue")));
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::OperatingSchedules; }));
+    back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT HOURS_PER_YEAR FROM ZAZ_OPERATING_SCHEDULE WHERE NAME = 'Shop hours'")),
+        QStringLiteral("2600.0"));
 }
 
 } // namespace

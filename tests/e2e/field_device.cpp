@@ -1,11 +1,13 @@
 #include "field_device.h"
 
 #include "helpers/log.h"
+#include "model/local_database.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTextStream>
 
@@ -37,7 +39,7 @@ QString FieldDevice::documentsFolder() const
 
 QString FieldDevice::databaseFile() const
 {
-    return QDir(documentsFolder()).filePath(QStringLiteral("KIRN/KIRN.sdb"));
+    return m_databaseFile;
 }
 
 void FieldDevice::start()
@@ -51,6 +53,7 @@ void FieldDevice::start()
     InitializeLog();
     InstallCredentialStore(&m_credentials);
     m_program = std::make_unique<RunningProgram>(0);
+    m_databaseFile = QFileInfo(objectStore->FileName()).absoluteFilePath();
     m_program->window().show();
     if (!QTest::qWaitForWindowExposed(&m_program->window()))
         qWarning("the main window was not shown");

@@ -30,6 +30,7 @@ public:
     TViewMain &window() { return m_program->window(); }
     QString homeFolder() const { return m_home.path(); }
     QString documentsFolder() const;
+    // The program's store, known once it started.
     QString databaseFile() const;
 
     // The visible widget of that object name and type in the window (or in any top-level window).
@@ -63,6 +64,7 @@ private:
     QByteArray m_savedConfigHome;
     QByteArray m_savedDataHome;
     QString m_savedWorkingFolder;
+    QString m_databaseFile;
     InMemoryCredentialStore m_credentials;
     std::unique_ptr<RunningProgram> m_program;
 };

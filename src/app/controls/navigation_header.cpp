@@ -22,9 +22,11 @@ TNavigationHeader::TNavigationHeader(QWidget *parent)
     stack->addLayout(row, 0, 0);
 
     btnLeft = new TVeltrinImageButton(this);
+    btnLeft->setObjectName(QStringLiteral("btnLeft"));
     btnLeft->setFixedSize(60, 60);
     btnLeft->SetForegroundGlyph(QStringLiteral("T"));
     btnRight = new TVeltrinImageButton(this);
+    btnRight->setObjectName(QStringLiteral("btnRight"));
     btnRight->setFixedSize(60, 60);
     btnRight->setText(QStringLiteral("Why is this locked?"));
     btnRight->SetForegroundGlyph(QStringLiteral("O"));

@@ -61,6 +61,10 @@ TSideBarAddRemove::TSideBarAddRemove(QWidget *parent)
     btnRemove = sidebarButton(QStringLiteral("Delete"), QStringLiteral("O"), this);
     btnClone = sidebarButton(QStringLiteral("Clone"), QStringLiteral("W"), this);
     btnNotesAndMeasures = sidebarButton(QStringLiteral("Notes & Measures"), QStringLiteral("L"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    btnClone->setObjectName(QStringLiteral("btnClone"));
+    btnNotesAndMeasures->setObjectName(QStringLiteral("btnNotesAndMeasures"));
     column->addWidget(btnAdd, 0, Qt::AlignHCenter);
     column->addWidget(btnRemove, 0, Qt::AlignHCenter);
     column->addWidget(btnClone, 0, Qt::AlignHCenter);

@@ -83,15 +83,33 @@ def value_lists():
     return types, items
 
 
+# The class of the demo's client records.
+CLIENT_CLASS = "Business client"
+
+
+# The program's one audit step: it lets the worker add utilities on the building screen.
+WALK_SCRIPT = "\n".join([
+    "procedure HandleState;", "begin", "  DynamicUIConfiguration.isBtnAddUtilityVisible := True;", "end;", "",
+    "begin", "end."])
+
+
 def mapping_groups():
     def prop(name, column, data_type, group, value_list=""):
         return {"Name": name, "ColumnName": column, "DataType": data_type, "DisplayGroup": group,
                 "ValueListClassType": value_list, "AllowManualVLEntries": False, "IsReadOnly": False}
 
-    def mapping(cls, is_control, properties):
-        return {"TargetType": "AreaItem", "ClassIdentifier": cls, "DisplayGroups": "General;Energy",
+    def mapping(cls, is_control, properties, target="ZAZ_AreaItem"):
+        return {"TargetType": target, "ClassIdentifier": cls, "DisplayGroups": "General,Energy",
                 "IsControl": is_control, "Properties": properties}
     return [
+        {"MappingModule": "Records", "ClassMappings": [
+            mapping(CLIENT_CLASS, False, [prop("Company", "Company", "String", "General"),
+                                          prop("Street", "StreetAddress1", "String", "General"),
+                                          prop("City", "City", "String", "General"),
+                                          prop("Zip", "Zip", "String", "General"),
+                                          prop("Cell phone", "PhoneCell", "String", "General")],
+                    "ZAZ_ClientInfo"),
+        ]},
         {"MappingModule": "Lighting", "ClassMappings": [
             mapping("Lamp", False, [prop("Lamp type", "S100_1", "String", "General", "VL_LampType"),
                                     prop("Wattage", "F1", "Double", "Energy", "VL_Wattage")]),
@@ -153,8 +171,12 @@ def program(program_id, title, utility, logo, multi_installer):
     return {
         "title": title, "description": title + " program", "AllowedActionList": "Add;Edit;Delete",
         "ProgramOptions": "", "EnergySavingParameters": "",
-        "permissions": {"moduleNames": ["Lighting", "HVAC"], "areaItemTypes": CLASSES, "areaItemProperties": []},
-        "valueListValues": {"items": [{"ValueListTypeName": "VL_LampType", "Values": ["LED", "Halogen"]}]},
+        "permissions": {"moduleNames": ["Lighting", "HVAC", "Records"], "areaItemTypes": CLASSES + [CLIENT_CLASS],
+                        "areaItemProperties": []},
+        "valueListValues": {"items": [
+            {"ValueListTypeName": "VL_LampType", "Values": ["LED", "Halogen"]},
+            {"ValueListTypeName": "ZAZ_VL_FuelProvider_Electricity", "Values": ["Northwind Power", "Salem Electric"]},
+            {"ValueListTypeName": "ZAZ_VL_FuelProvider_Gas", "Values": ["Bay Gas"]}]},
         "valueListOverrideManualEntries": {"items": [{"ValueListTypeName": "VL_Wattage", "value": True}]},
         "measures": measures(program_id),
         "isMultiFamily": False,
@@ -163,17 +185,17 @@ def program(program_id, title, utility, logo, multi_installer):
              "materialPrice": 12.5, "installationPrice": 8.0, "measureCode": "LR-1"}]}]},
         "reports": {"reports": [{"id": "R-1", "title": "Proposal summary",
                                  "content": "<html><body><h1>Proposal</h1></body></html>"}]},
-        "classIdentifiers": {"items": CLASSES},
+        "classIdentifiers": {"items": CLASSES + [CLIENT_CLASS]},
         "signableDocuments": {"documents": [{"id": "SD-1", "title": "Work authorization", "docType": "image",
                                              "content": "", "isRequired": True}]},
         "useFundingSourceFilteringForExistingItems": False,
         "IsMultiInstallerMode": multi_installer, "UsesRecommendations": True,
-        "BuildingInfoClassIDForNewFiles": "BuildingInfo", "ClientInfoClassIDForNewFiles": "ClientInfo",
+        "BuildingInfoClassIDForNewFiles": "BuildingInfo", "ClientInfoClassIDForNewFiles": CLIENT_CLASS,
         "FilterColumn": "", "TaxInstallation": 0.0, "TaxMaterial": 6.25,
         "TaxInstallationExpression": "", "TaxMaterialExpression": "", "BuildingInfoFlags": "",
         "ProgramLookupTables": "", "IsHideOperatingScheduleFunctionality": False,
         "Logos": {"items": [{"utilityName": utility, "logoFilename": logo}]},
-        "AuditScriptItems": {"scripts": [dict({"version": "1", "order": 1, "script": "begin\nend.",
+        "AuditScriptItems": {"scripts": [dict({"version": "1", "order": 1, "script": WALK_SCRIPT,
                                                "title": "Walk the building", "scriptID": "AS-1"}, **flags)]},
         "ClientInfoScripts": {"items": []}, "BuildingInfoScripts": {"items": []},
         "AreaItemScripts": {"items": [rule_set]}, "ProjectInfoScripts": {"items": []},
@@ -223,7 +245,7 @@ def case_file(n, file_id, file_type, program_id, photos):
         "SignableDocuments": json.dumps(documents),
         "Program": g.obj("ZAZ_Program", {"ID": program_id}),
         "ClientInfo": g.obj("ZAZ_ClientInfo", {
-            "ID": "{C%07d-0000-4000-8000-%012d}" % (n, n), "Company": "Client %d Ltd" % n,
+            "ID": "{C%07d-0000-4000-8000-%012d}" % (n, n), "ClassIdentifier": CLIENT_CLASS, "Company": "Client %d Ltd" % n,
             "StreetAddress1": "%d Harbor Road" % n, "City": "Salem", "State": "MA", "Zip": "01970"}),
     })
     return root
