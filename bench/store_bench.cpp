@@ -209,13 +209,16 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The text an item holds in its members, as UTF-16.
+// The text an item holds in its members, as UTF-16: plain texts and nullable ones (the text slots).
 qint64 setTextBytes(const TIBF_AreaItem &item)
 {
     qint64 bytes = 0;
-    for (const PropertyInfo *property : item.GetClassInfo().properties())
+    for (const PropertyInfo *property : item.GetClassInfo().properties()) {
         if (const QString *text = property->memberOf<QString>(item))
             bytes += text->size() * qint64(sizeof(QChar));
+        else if (const Nullable<QString> *slot = property->memberOf<Nullable<QString>>(item); slot && slot->hasValue())
+            bytes += slot->value().size() * qint64(sizeof(QChar));
+    }
     return bytes;
 }
 
@@ -229,6 +232,9 @@ void BM_ResidentMemoryOf20000LoadedAreaItems(benchmark::State &state)
         const qint64 before = residentBytes();
         TVeltrinObjectManager manager(store.database);
         const std::vector<TIBF_AreaItem *> items = manager.FindAll<TIBF_AreaItem>();
+        // The rows read before the objects were made are freed by now; malloc keeps such memory
+        // unless asked to give it back.
+        malloc_trim(0);
         const qint64 after = residentBytes();
         qint64 text = 0;
         for (const TIBF_AreaItem *item : items)
