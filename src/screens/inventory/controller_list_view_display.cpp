@@ -31,6 +31,8 @@
 #include "proposal/funding_source_helper.h"
 #include "proposal/measures_engine.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
+#include "screens/inventory/add_items_page.h"
+#include "screens/inventory/add_items_view.h"
 #include "screens/inventory/inventory_switch.h"
 #include "screens/inventory/item_count.h"
 #include "screens/inventory/list_view_display.h"
@@ -56,6 +58,7 @@ TControllerListViewDisplay::TControllerListViewDisplay(
     : view(frame)
     , m_presentation(presentation)
     , m_application(application)
+    , addItemsView(std::make_unique<AddItemsView>(*this, *frame.addItemsPage, presentation, application))
 {
     presentation.RegisterViewController(TViewEnum::ListViewDisplay, this);
 }
@@ -134,6 +137,7 @@ void TControllerListViewDisplay::PrepareView()
 
     view.btnDialogOk->setFocusPolicy(Qt::NoFocus);
     view.btnDialogCancel->setFocusPolicy(Qt::NoFocus);
+    addItemsView->PrepareView();
 }
 
 void TControllerListViewDisplay::BeforeEnterView()
@@ -169,7 +173,7 @@ void TControllerListViewDisplay::BeforeEnterView()
 
     view.SearchHeader1->edtSearch->clear();
     addItemsAreaName.clear();
-    addItemMode = TAddItemMode::aiModeAddExisting;
+    addItemsView->BeforeEnterView();
     view.tcMode->setCurrentWidget(view.taAllItems);
     DoMoreMenuClose();
 }
@@ -277,6 +281,7 @@ void TControllerListViewDisplay::readDynamicUIConfiguration()
         configuration = JSONDynamicUIConfiguration::FromJSONString(QString());
     }
     btnAddItemsBackVisible = !configuration->isAddItemBackButtonHidden;
+    addItemsView->AfterEnterView(*configuration);
 }
 
 void TControllerListViewDisplay::BeforeLeaveView()
@@ -302,6 +307,7 @@ void TControllerListViewDisplay::BeforeLeaveView()
 void TControllerListViewDisplay::AfterLeaveView()
 {
     entered = false;
+    addItemsView->AfterLeaveView();
     itemLookupAllItems.Clear();
     itemLookupRecommended.Clear();
     itemLookupAllAreas.Clear();
@@ -326,10 +332,16 @@ void TControllerListViewDisplay::DoBack()
     m_presentation.BackWithWaitMessage(CWaitMessage);
 }
 
+void TControllerListViewDisplay::SetAddItemsAreaName(const QString &name)
+{
+    addItemsAreaName = name;
+    addItemsView->SetAreaName(name);
+}
+
 void TControllerListViewDisplay::DoAllItemAdd()
 {
     if (view.swAllShowArea->IsChecked())
-        addItemsAreaName.clear();
+        SetAddItemsAreaName(QString());
     view.tcMode->setCurrentWidget(view.taAddItems);
     TIBF_File *file = m_application.CurrentFile();
     if (m_application.areaItemlookup && file) {
@@ -346,6 +358,7 @@ void TControllerListViewDisplay::DoAllItemAdd()
         }
     }
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Area and Item"));
+    addItemsView->Open();
     m_presentation.ResetControlMover();
 }
 

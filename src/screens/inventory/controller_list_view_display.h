@@ -26,6 +26,7 @@ class QTimer;
 
 namespace kirn {
 
+class AddItemsView;
 class AreaTarget;
 class JSONModel_FileConfigItem;
 class JSONModel_FileConfigItems;
@@ -52,6 +53,9 @@ enum class TAddItemMode { aiModeAddExisting, aiModeRecommend, aiModeRecommendAdd
 enum class TAllItemsMode { Area, ExistingAndRecommended, Existing, Recommended };
 
 class TControllerListViewDisplay : public TViewControllerBaseImpl {
+    // The add-items page works on the screen's engine, flags, pop-ups and dialog slots.
+    friend class AddItemsView;
+
 public:
     TControllerListViewDisplay(TListViewDisplay &view, TPresentationController &presentation, TVOApplication &application);
     ~TControllerListViewDisplay() override;
@@ -69,7 +73,8 @@ public:
     void DoAllItemAdd();
     // The area the add-items page works on; the add-items view shows it in its area box.
     const QString &AddItemsAreaName() const { return addItemsAreaName; }
-    void SetAddItemsAreaName(const QString &name) { addItemsAreaName = name; }
+    void SetAddItemsAreaName(const QString &name);
+    AddItemsView &AddItems() const { return *addItemsView; }
     void AllItemsSaveSelection();
     void AllItemsRestoreSelection();
 
@@ -182,7 +187,6 @@ private:
     TItemLookup<TFileTransformationItem> itemLookupRecommended;
     TItemLookup<TIBF_Area> itemLookupAllAreas;
     QPointer<TfrmItemCount> itemCountDialog;
-    TAddItemMode addItemMode = TAddItemMode::aiModeAddExisting;
     QString addItemsAreaName;
     std::unique_ptr<TFileItemsAndOptionsForProposal> fileOptionItems;
     std::unique_ptr<TFileTransformationItems> fileTransformationItems;
@@ -197,6 +201,7 @@ private:
     int selectionIndex = -1;
     TInventoryFileKind kind;
     bool entered = false;
+    std::unique_ptr<AddItemsView> addItemsView;
 };
 
 } // namespace kirn

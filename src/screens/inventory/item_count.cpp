@@ -7,6 +7,8 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace kirn {
 
 TfrmItemCount::TfrmItemCount(QWidget *parent)
@@ -29,7 +31,8 @@ TfrmItemCount::TfrmItemCount(QWidget *parent)
     VeltrinButton3 = makeButton("VeltrinButton3", QStringLiteral("-1"));
     edtCount = new TVeltrinEdit(this);
     edtCount->setObjectName(QStringLiteral("edtCount"));
-    edtCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCount));
+    // Nine digits at most: every count stays a whole number the store can hold.
+    edtCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edtCount));
     edtCount->setInputMethodHints(Qt::ImhDigitsOnly);
     edtCount->setAlignment(Qt::AlignCenter);
     QFont font = edtCount->font();
@@ -44,7 +47,8 @@ TfrmItemCount::TfrmItemCount(QWidget *parent)
         = { { VeltrinButton1, -10 }, { VeltrinButton3, -1 }, { VeltrinButton2, 1 }, { VeltrinButton4, 10 } };
     for (const auto &[button, step] : steps) {
         connect(button, &QAbstractButton::clicked, this, [this, step = step] {
-            GuardedCall(QStringLiteral("TfrmItemCount.VeltrinButton1Click"), [this, step] { VeltrinButton1Click(step); });
+            GuardedCall(
+                QStringLiteral("TfrmItemCount.VeltrinButton1Click"), [this, step] { VeltrinButton1Click(step); });
         });
     }
     connect(btnDone, &QAbstractButton::clicked, this, [this] {
@@ -70,7 +74,7 @@ int TfrmItemCount::Count() const
 
 void TfrmItemCount::VeltrinButton1Click(int step)
 {
-    edtCount->setText(QString::number(std::max(0, Count() + step)));
+    edtCount->setText(QString::number(std::clamp(Count() + step, 0, kMaxCount)));
 }
 
 void TfrmItemCount::resizeEvent(QResizeEvent *event)

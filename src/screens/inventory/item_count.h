@@ -1,5 +1,5 @@
 // The count pop-up of the inventory screen: steps of -10, -1, +1 and +10 (never below 0) around a
-// box that takes digits only, with Done and, when the opener offers it, Edit....
+// box that takes at most nine digits, with Done and, when the opener offers it, Edit....
 #pragma once
 
 #include <QWidget>
@@ -17,6 +17,7 @@ class TfrmItemCount : public QWidget {
 public:
     static constexpr int kWidth = 612;
     static constexpr int kHeight = 60;
+    static constexpr int kMaxCount = 999999999;
 
     explicit TfrmItemCount(QWidget *parent = nullptr);
 

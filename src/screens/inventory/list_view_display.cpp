@@ -7,6 +7,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
 #include "components/list_view.h"
+#include "screens/inventory/add_items_page.h"
 #include "screens/inventory/controller_list_view_display.h"
 #include "screens/inventory/inventory_switch.h"
 
@@ -96,6 +97,10 @@ TListViewDisplay::TListViewDisplay(QWidget *parent, TPresentationController &pre
     taAddItems->setObjectName(QStringLiteral("taAddItems"));
     tcMode->addWidget(taAllItems);
     tcMode->addWidget(taAddItems);
+    auto *addPage = new QVBoxLayout(taAddItems);
+    addPage->setContentsMargins(0, 0, 0, 0);
+    addItemsPage = new AddItemsPage(taAddItems);
+    addPage->addWidget(addItemsPage);
 
     auto *page = new QVBoxLayout(taAllItems);
     page->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@ class QStackedWidget;
 
 namespace kirn {
 
+class AddItemsPage;
 class Rectangle;
 class TControllerListViewDisplay;
 class TInventorySwitch;
@@ -54,8 +55,8 @@ public:
     TNavigationHeader *NavigationHeader1;
     QStackedWidget *tcMode;
     QWidget *taAllItems;
-    // Empty here; the add-items view lays out its controls on it.
     QWidget *taAddItems;
+    AddItemsPage *addItemsPage;
 
     Rectangle *Rectangle1;
     QLabel *lblAllItemCount;
