@@ -42,6 +42,7 @@
 #include "screens/case/case_data.h"
 #include "screens/case/side_bar_case_data.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
+#include "screens/editors/sub_controller_exit_checklist.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -277,6 +278,12 @@ void TControllerCaseData::PrepareView()
         [](TControllerCaseData *self) { self->DoFilePhotos(); });
     wire(bar->btnMaterialList, &QAbstractButton::clicked, "TControllerCaseData.DoMaterialList",
         [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The material list dialog")); });
+    // The check list is opened without an engine: it binds its own to the current file.
+    wire(bar->btnCreateMeasure, &QAbstractButton::clicked, "TControllerCaseData.DoCreateMeasure",
+        [](TControllerCaseData *self) {
+            self->PresentSubDialog(
+                std::make_unique<TSubControllerExitCheckList>(), [self] { self->DoAllItemsFileNotesClose(); });
+        });
     wire(bar->btnUploadFile, &QAbstractButton::clicked, "TControllerCaseData.DoUploadFile",
         [](TControllerCaseData *self) { self->DoUploadFile(); });
     wire(view.btnCallClient, &QAbstractButton::clicked, "TControllerCaseData.DoAssessmentDate",

@@ -32,6 +32,7 @@
 #include "screens/case/controller_case_data.h"
 #include "screens/case/side_bar_case_data.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
+#include "screens/editors/sub_controller_exit_checklist.h"
 
 #include <QDir>
 #include <QLabel>
@@ -415,6 +416,23 @@ TEST_F(CaseDashboardTest, ARowWithoutAStepIgnoresTheClick)
     click(0, "ButtonMiddleRight");
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("row 7 has no step")));
+}
+
+// The check list's button stays hidden on this screen; its action opens the check list over the
+// dashboard, and Done frees it a moment later.
+TEST_F(CaseDashboardTest, TheCheckListOpensOverTheDashboardAndIsFreedAfterDone)
+{
+    enter();
+    frame->SideBarCaseData1->btnCreateMeasure->click();
+    auto *checklist = frame->findChild<TSubViewFrmExitChecklist *>();
+    ASSERT_NE(checklist, nullptr);
+    EXPECT_EQ(checklist->lblTitle->text(), QStringLiteral("Check List"));
+    // One dialog at a time.
+    frame->SideBarCaseData1->btnCreateMeasure->click();
+    EXPECT_EQ(frame->findChildren<TSubViewFrmExitChecklist *>().size(), 1);
+    QTest::mouseClick(checklist->btnDone, Qt::LeftButton);
+    QTest::qWait(40);
+    EXPECT_EQ(frame->findChild<TSubViewFrmExitChecklist *>(), nullptr);
 }
 
 TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
