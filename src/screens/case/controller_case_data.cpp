@@ -43,6 +43,7 @@
 #include "screens/case/side_bar_case_data.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
 #include "screens/editors/sub_controller_exit_checklist.h"
+#include "screens/editors/sub_controller_material_list.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -277,7 +278,11 @@ void TControllerCaseData::PrepareView()
     wire(bar->btnPhotoNotes, &QAbstractButton::clicked, "TControllerCaseData.DoFilePhotos",
         [](TControllerCaseData *self) { self->DoFilePhotos(); });
     wire(bar->btnMaterialList, &QAbstractButton::clicked, "TControllerCaseData.DoMaterialList",
-        [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The material list dialog")); });
+        [](TControllerCaseData *self) {
+            auto dialog = std::make_unique<TSubControllerMaterialList>();
+            dialog->dto.currentFile = self->m_application.CurrentFile();
+            self->PresentSubDialog(std::move(dialog), [self] { self->DoAllItemsFileNotesClose(); });
+        });
     // The check list is opened without an engine: it binds its own to the current file.
     wire(bar->btnCreateMeasure, &QAbstractButton::clicked, "TControllerCaseData.DoCreateMeasure",
         [](TControllerCaseData *self) {
@@ -341,8 +346,7 @@ void TControllerCaseData::BeforeEnterView()
         view.lblProposals->setText(QStringLiteral("Report"));
         setLabelLook(view.lblProposals, kBlack, 15, false, false);
     }
-    // Shown for installation and callback files once its dialog is part of the program.
-    bar->btnMaterialList->setVisible(false);
+    bar->btnMaterialList->setVisible(IsInstallationFile || IsCallbackFile);
 }
 
 void TControllerCaseData::AfterEnterView()

@@ -33,6 +33,7 @@
 #include "screens/case/side_bar_case_data.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
 #include "screens/editors/sub_controller_exit_checklist.h"
+#include "screens/editors/sub_controller_material_list.h"
 
 #include <QDir>
 #include <QLabel>
@@ -433,6 +434,23 @@ TEST_F(CaseDashboardTest, TheCheckListOpensOverTheDashboardAndIsFreedAfterDone)
     QTest::mouseClick(checklist->btnDone, Qt::LeftButton);
     QTest::qWait(40);
     EXPECT_EQ(frame->findChild<TSubViewFrmExitChecklist *>(), nullptr);
+}
+
+// The material list is offered for installation and callback files only and opens over the dashboard.
+TEST_F(CaseDashboardTest, TheMaterialListIsOfferedForInstallationFilesAndOpensOverTheDashboard)
+{
+    enter();
+    EXPECT_FALSE(frame->SideBarCaseData1->btnMaterialList->isVisible());
+    file->SetFileType(TEnumFileType::InstallationData);
+    enter();
+    ASSERT_TRUE(frame->SideBarCaseData1->btnMaterialList->isVisible());
+    QTest::mouseClick(frame->SideBarCaseData1->btnMaterialList, Qt::LeftButton);
+    auto *materials = frame->findChild<TSubViewMaterialList *>();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->lblTitle->text(), QStringLiteral("Material List for Harbor Bakery"));
+    QTest::mouseClick(materials->btnDone, Qt::LeftButton);
+    QTest::qWait(40);
+    EXPECT_EQ(frame->findChild<TSubViewMaterialList *>(), nullptr);
 }
 
 TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
