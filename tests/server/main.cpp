@@ -102,9 +102,10 @@ int main(int argc, char *argv[])
     std::cout << "listening on " << (certificate.empty() ? "http" : "https") << "://" << host << ":" << port
               << std::endl;
 
-    std::thread signalWaiter([&server, signals] {
+    std::thread signalWaiter([&server, &routes, signals] {
         int signal = 0;
         sigwait(&signals, &signal);
+        routes.releaseHeld();
         server->stop();
     });
     server->listen_after_bind();

@@ -1,7 +1,7 @@
 #include "test_server.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace kirn::testserver {
 
@@ -97,8 +97,14 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
         if (it->times > 0 && --it->times == 0)
             m_faults.erase(it);
     }
-    if (fault.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    if (fault.delayMs > 0) {
+        const std::pair<std::string, std::string> held { request.method, request.path };
+        std::unique_lock lock(m_faultsMutex);
+        m_held.push_back(held);
+        const int releases = m_releases;
+        m_heldReleased.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [&] { return m_releases != releases; });
+        m_held.erase(std::find(m_held.begin(), m_held.end(), held));
+    }
     if (fault.cutAfter >= 0) {
         response.status = fault.status ? fault.status : 200;
         const std::string body = fault.body.empty() ? std::string(4096, ' ') : fault.body;
@@ -116,6 +122,15 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
     response.status = fault.status;
     response.set_content(fault.body, "application/json");
     return true;
+}
+
+void TestServer::releaseHeld()
+{
+    {
+        std::lock_guard lock(m_faultsMutex);
+        ++m_releases;
+    }
+    m_heldReleased.notify_all();
 }
 
 void TestServer::logRequest(const httplib::Request &request, const httplib::Response &response)
@@ -463,9 +478,21 @@ void TestServer::routeTestResources()
         response.status = 200;
     });
     m_server.Delete("/_test/faults", [this](const httplib::Request &, httplib::Response &response) {
-        std::lock_guard lock(m_faultsMutex);
-        m_faults.clear();
+        {
+            std::lock_guard lock(m_faultsMutex);
+            m_faults.clear();
+        }
+        releaseHeld();
         response.status = 200;
+    });
+    m_server.Get("/_test/held", [this](const httplib::Request &, httplib::Response &response) {
+        Json held = Json::array();
+        {
+            std::lock_guard lock(m_faultsMutex);
+            for (const auto &[method, path] : m_held)
+                held.push_back({ { "method", method }, { "path", path } });
+        }
+        sendJson(response, held);
     });
     m_server.Get("/_test/requests", [this](const httplib::Request &, httplib::Response &response) {
         std::string lines;

@@ -1,6 +1,8 @@
 // The organisation's REST service as the system's tests need it, on 127.0.0.1: every resource
 // below "/vlx/v1/" with the statuses the client must handle, tokens checked on every call, and
-// three resources for tests: "/_test/faults" (answers to inject per method and path),
+// four resources for tests: "/_test/faults" (answers to inject per method and path; deleting them
+// also lets go of the answers held back by a delay), "/_test/held" (the requests whose answer a
+// delay holds back right now, so that a test knows its client waits for that answer),
 // "/_test/requests" (every request as a JSON line, token masked) and "/_test/state".
 #pragma once
 
@@ -8,6 +10,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@ struct Fault {
 class TestServer {
 public:
     TestServer(httplib::Server &server, OrganisationState &state);
+    // Lets go of every answer a delay holds back, so that the server can stop at once.
+    void releaseHeld();
 
 private:
     void routeTokens();
@@ -46,8 +51,11 @@ private:
 
     httplib::Server &m_server;
     OrganisationState &m_state;
-    std::mutex m_faultsMutex; // guards m_faults
+    std::mutex m_faultsMutex; // guards m_faults, m_held and m_releases
     std::vector<Fault> m_faults;
+    std::vector<std::pair<std::string, std::string>> m_held; // method and path of each held request
+    int m_releases = 0; // counts releaseHeld calls: a held request ends its delay when it changes
+    std::condition_variable m_heldReleased;
     std::mutex m_requestLogMutex; // guards m_requestLog
     std::vector<std::string> m_requestLog;
 };

@@ -68,6 +68,26 @@ void TestServerProcess::addFault(const nlohmann::json &fault)
         throw std::runtime_error("the test server took no fault");
 }
 
+void TestServerProcess::clearFaults()
+{
+    const bool ok = withClient(m_port, m_tls, [&](auto &client) {
+        const auto result = client.Delete("/_test/faults");
+        return result && result->status == 200;
+    });
+    if (!ok)
+        throw std::runtime_error("the test server kept its faults");
+}
+
+std::vector<nlohmann::json> TestServerProcess::heldRequests()
+{
+    const std::string text = withClient(m_port, m_tls, [&](auto &client) {
+        const auto result = client.Get("/_test/held");
+        return result ? result->body : std::string();
+    });
+    const nlohmann::json held = nlohmann::json::parse(text, nullptr, false);
+    return held.is_array() ? std::vector<nlohmann::json>(held.begin(), held.end()) : std::vector<nlohmann::json>();
+}
+
 std::vector<nlohmann::json> TestServerProcess::requests()
 {
     const std::string text = withClient(m_port, m_tls, [&](auto &client) {

@@ -1,5 +1,5 @@
 // The project's test server as a child process on a port of its own, with the test resources
-// ("/_test/faults", "/_test/requests", "/_test/state") at hand.
+// ("/_test/faults", "/_test/held", "/_test/requests", "/_test/state") at hand.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -24,8 +24,12 @@ public:
     QString url() const;
 
     // Adds an injected answer (members of "/_test/faults": method, path, status, body,
-    // bodyBase64, delayMs, cutAfter, times).
+    // bodyBase64, delayMs, cutAfter, times, skip).
     void addFault(const nlohmann::json &fault);
+    // Removes every fault and lets go of the answers a delay holds back.
+    void clearFaults();
+    // The requests ("method", "path") whose answer a delay holds back at this moment.
+    std::vector<nlohmann::json> heldRequests();
     std::vector<nlohmann::json> requests();
     void clearRequests();
     nlohmann::json state();

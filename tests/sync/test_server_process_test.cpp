@@ -1,0 +1,54 @@
+// The test server's held answers, which the kill tests use to find the moment at which a client
+// waits for the server: a delayed request is listed while its answer is held back, and clearing
+// the faults lets the answer go at once.
+#include "test_server_process.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace kirn {
+namespace {
+
+TEST(TestServerProcessTest, AHeldAnswerIsListedUntilTheFaultsAreCleared)
+{
+    TestServerProcess server;
+    ASSERT_TRUE(server.isListening());
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 600000 }, { "times", 1 } });
+    EXPECT_TRUE(server.heldRequests().empty());
+
+    QElapsedTimer answered;
+    answered.start();
+    std::future<int> status = std::async(std::launch::async, [port = server.port()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(120, 0);
+        const auto result = client.Get("/vlx/v1/Files/File?id=x");
+        return result ? result->status : -1;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    std::vector<nlohmann::json> held;
+    while (held.empty() && waited.elapsed() < 60000) {
+        held = server.heldRequests();
+        if (held.empty())
+            QThread::msleep(20);
+    }
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.front().value("method", ""), "GET");
+    EXPECT_EQ(held.front().value("path", ""), "/vlx/v1/Files/File");
+    EXPECT_EQ(status.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "answered while held";
+
+    server.clearFaults();
+    // The ordinary answer (no token: refused), long before the delay would have ended.
+    EXPECT_EQ(status.get(), 401);
+    EXPECT_LT(answered.elapsed(), 120000);
+    EXPECT_TRUE(server.heldRequests().empty());
+}
+
+} // namespace
+} // namespace kirn
