@@ -2,16 +2,9 @@
 // start, "--quit-after-sync" ends the program with the run's outcome as exit status, and a request
 // to end (SIGTERM) during a run waits until the run has delivered its end.
 #include "fixtures/qt_print.h"
-#include "platform/mapper/database.h"
-#include "platform/mapper/statement.h"
-#include "sync/test_server_process.h"
+#include "screens/case/program_process_fixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,57 +12,7 @@
 namespace kirn {
 namespace {
 
-class SyncAtStartTest : public testing::Test {
-protected:
-    SyncAtStartTest() { QDir().mkpath(documents()); }
-
-    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
-    QString databaseFile() const { return QDir(documents()).filePath(QStringLiteral("KIRN/KIRN.sdb")); }
-
-    // A first start of the program for the installer at the server address.
-    void startProgram(const QString &url, const QStringList &arguments)
-    {
-        QFile config(QDir(documents()).filePath(QStringLiteral("config.xml")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream(&config) << "[user]\nurl=" << url
-                             << "\nname=ina.installer\npwd=Install&Pass+1\nkirndir=" << documents() << "\n";
-        config.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(KIRN_EXECUTABLE), arguments);
-        ASSERT_TRUE(program.waitForStarted(10000));
-    }
-
-    // The exit status; -1 when the program did not end within two minutes or crashed.
-    int exitStatus()
-    {
-        if (!program.waitForFinished(120000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    }
-
-    QString lastSyncLog()
-    {
-        mapper::Database check(databaseFile());
-        mapper::Statement query(check, QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS"));
-        return query.step() ? query.columnText(0) : QString();
-    }
-
-    TestServerProcess server;
-    QProcess program;
-
-private:
-    QTemporaryDir m_home;
-};
+using SyncAtStartTest = ProgramProcessFixture;
 
 TEST_F(SyncAtStartTest, QuitAfterSyncEndsWithTheRunsOutcome)
 {

@@ -1,0 +1,82 @@
+// The program itself as a child process: a home folder of its own whose "Documents" holds the
+// "config.xml" of the installer at a server address, the offscreen platform, the project's test
+// server, and the local store "Documents/KIRN/KIRN.sdb" to look into afterwards.
+#pragma once
+
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "sync/test_server_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace kirn {
+
+class ProgramProcessFixture : public testing::Test {
+protected:
+    ProgramProcessFixture() { QDir().mkpath(documents()); }
+
+    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
+    QString databaseFile() const { return QDir(documents()).filePath(QStringLiteral("KIRN/KIRN.sdb")); }
+
+    // A start of the program for the installer at the server address.
+    void startProgram(const QString &url, const QStringList &arguments)
+    {
+        QFile config(QDir(documents()).filePath(QStringLiteral("config.xml")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&config) << "[user]\nurl=" << url
+                             << "\nname=ina.installer\npwd=Install&Pass+1\nkirndir=" << documents() << "\n";
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(KIRN_EXECUTABLE), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // The exit status; -1 when the program did not end within two minutes or crashed.
+    int exitStatus()
+    {
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished(10000);
+            return -1;
+        }
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    // The rows of a query on the local store, columns joined by "|".
+    QStringList rowsOf(const QString &sql)
+    {
+        mapper::Database check(databaseFile());
+        mapper::Statement query(check, sql);
+        QStringList rows;
+        while (query.step()) {
+            QStringList columns;
+            for (int i = 0; i < query.columnCount(); ++i)
+                columns << query.columnText(i);
+            rows << columns.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    QString lastSyncLog() { return rowsOf(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")).value(0); }
+
+    TestServerProcess server;
+    QProcess program;
+
+private:
+    QTemporaryDir m_home;
+};
+
+} // namespace kirn

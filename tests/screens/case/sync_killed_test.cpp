@@ -1,0 +1,264 @@
+// A synchronisation killed (SIGKILL) while it waits for the server, in the middle of the download
+// of the files and in the middle of the upload of the device's edited files: the store opens
+// afterwards and is sound, it holds the files as they were before or after the step that was cut,
+// the next run brings back every file with the device's edits, and the server keeps one copy of
+// each file. The moment is the one at which the test server holds back an answer.
+//
+// The program itself is killed during the download of its first start. A later start of the
+// program has no password where no credential store is reachable (as on these machines: the
+// password is kept for the session only), so the runs after a kill, and the run killed during the
+// upload, are those the synchronisation screen starts once the password was typed again: on the
+// same store, in this test program, the killed one started again as a child that only runs.
+#include "app/vo_application.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/store_folder.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
+#include "screens/case/controller_synchronize.h"
+#include "screens/case/program_process_fixture.h"
+#include "sync/vlx_sync_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kirn {
+namespace {
+
+const QString kInstaller = QStringLiteral("ina.installer");
+const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
+// The child that runs the stages until it is killed finds the documents folder here.
+const char *kChildDocumentsVariable = "KIRN_SYNC_KILLED_DOCUMENTS";
+
+const QStringList kInstallerFiles = { QStringLiteral("NW-1001"), QStringLiteral("NW-1002") };
+const QStringList kSeedAreas = { QStringLiteral("NW-1001 Lobby"), QStringLiteral("NW-1001 Office"),
+    QStringLiteral("NW-1002 Lobby"), QStringLiteral("NW-1002 Office") };
+const QStringList kEditedAreas
+    = { QStringLiteral("NW-1001 Lobby edited on the device"), QStringLiteral("NW-1001 Office edited on the device"),
+          QStringLiteral("NW-1002 Lobby edited on the device"), QStringLiteral("NW-1002 Office edited on the device") };
+
+// A run of the screen's stages on the store in the documents folder, as the installer who typed the
+// password again; true when the run succeeded.
+bool runStages(const QString &documents, TSyncRunKind kind)
+{
+    StoreFolder folder(documents);
+    TLocalDatabase store(folder.setup);
+    objectStore = &store;
+    bool success = false;
+    {
+        TVOApplication app;
+        app.StartupObject().CheckSettings();
+        app.StartupObject().CheckAnchorObject();
+        app.Settings()->SetPassword(kInstallerPassword);
+        TVLXSyncThread run(app.Settings()->PortalURL(), kInstaller, kInstallerPassword);
+        run.SetStages(TControllerSynchronize::StagesOf(kind));
+        run.SetDaysAfterToday(app.Settings()->SiteAssessmentDaysFromNow().valueOrDefault());
+        bool done = false;
+        run.SetOnDone([&done](TVLXSyncThread *) { done = true; });
+        app.SetSynchronizing(true);
+        run.Execute();
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 240000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        app.SetSynchronizing(false);
+        success = done && run.Success();
+    }
+    objectStore = nullptr;
+    return success;
+}
+
+// Where a run is cut: the request whose answer is held back (after one answered normally), and
+// what the device holds right after the kill.
+struct KillMoment {
+    const char *name;
+    std::string method;
+    std::string path;
+    QStringList filesAfterKill;
+    QStringList areasAfterKill;
+    QStringList statesAfterKill;
+    int uploadsAtEnd; // of each of the installer's files on the server, after the next run
+};
+
+void PrintTo(const KillMoment &moment, std::ostream *out)
+{
+    *out << moment.name;
+}
+
+class SyncKilledTest : public ProgramProcessFixture {
+protected:
+    // The first start of the program: the installer's files downloaded.
+    void firstSync()
+    {
+        startProgram(
+            server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+        ASSERT_EQ(exitStatus(), 0);
+        ASSERT_EQ(storedFiles(), kInstallerFiles);
+    }
+
+    // The installer renames every area and the device marks both files changed.
+    void editOnTheDevice()
+    {
+        mapper::Database store(databaseFile());
+        store.execute(QStringLiteral("UPDATE ZAZ_AREA SET NAME = NAME || ' edited on the device'"));
+        store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
+    }
+
+    // Waits until the server holds back the answer to the request of the process, which then waits
+    // for it; false when that did not happen within two minutes or the process ended first.
+    bool waitUntilHeld(QProcess &process, const std::string &method, const std::string &path)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
+            for (const nlohmann::json &held : server.heldRequests())
+                if (held.value("method", "") == method && held.value("path", "") == path)
+                    return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    static void killNow(QProcess &process)
+    {
+        process.kill();
+        process.waitForFinished(30000);
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    }
+
+    // The store is whole: SQLite finds no damage and no broken reference, no area is left without
+    // its file and no item without its area.
+    void expectSoundStore()
+    {
+        EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+        EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA foreign_key_check")), QStringList());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA WHERE ZAZ_Area_File_ID IS NULL OR "
+                                        "ZAZ_Area_File_ID NOT IN (SELECT ZAZ_File_ID FROM ZAZ_FILE)")),
+            QStringList { QStringLiteral("0") });
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM WHERE ZAZ_AreaItem_Area_ID IS NULL OR "
+                                        "ZAZ_AreaItem_Area_ID NOT IN (SELECT ZAZ_Area_ID FROM ZAZ_AREA)")),
+            QStringList { QStringLiteral("0") });
+    }
+
+    QStringList storedFiles() { return rowsOf(QStringLiteral("SELECT FILE_ID FROM ZAZ_FILE ORDER BY FILE_ID")); }
+    QStringList areasOfFiles()
+    {
+        return rowsOf(QStringLiteral("SELECT f.FILE_ID || ' ' || a.NAME FROM ZAZ_AREA a JOIN ZAZ_FILE f ON "
+                                     "a.ZAZ_Area_File_ID = f.ZAZ_File_ID ORDER BY 1"));
+    }
+    // The files with a device state, "changed" after those marked changed.
+    QStringList fileStates()
+    {
+        return rowsOf(QStringLiteral("SELECT f.FILE_ID || CASE WHEN s.IS_MODIFIED = 1 THEN ' changed' ELSE '' END "
+                                     "FROM VOFILE_STATE s JOIN ZAZ_FILE f ON s.FILE_OID = f.ZAZ_File_ID ORDER BY 1"));
+    }
+    QString stateRowCount() { return rowsOf(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")).value(0); }
+
+    // Every file of the server once; the installer's two files took so many uploads.
+    void expectOneCopyPerFileOnTheServer(int uploads)
+    {
+        const nlohmann::json files = server.state()["files"];
+        std::set<std::string> ids;
+        for (const nlohmann::json &file : files) {
+            const std::string id = file.value("id", "");
+            EXPECT_TRUE(ids.insert(id).second) << id << " is held twice";
+            EXPECT_EQ(file.value("failedUploads", -1), 0) << id;
+            if (id == "F0000001-0000-4000-8000-000000000001" || id == "F0000002-0000-4000-8000-000000000002") {
+                EXPECT_EQ(file.value("uploads", -1), uploads) << id;
+            }
+        }
+        EXPECT_EQ(ids.size(), 4u) << "the seed's four files";
+    }
+};
+
+TEST_F(SyncKilledTest, TheProgramKilledDuringItsFirstDownloadKeepsNoPartOfItAndTheNextRunBringsEveryFile)
+{
+    // The second file is held back: the first has arrived, nothing is stored yet.
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 600000 }, { "skip", 1 },
+        { "times", 1 } });
+    startProgram(
+        server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    ASSERT_TRUE(waitUntilHeld(program, "GET", "/vlx/v1/Files/File")) << "the run never asked for the second file";
+    killNow(program);
+    server.clearFaults();
+
+    expectSoundStore();
+    EXPECT_EQ(storedFiles(), QStringList()) << "the files are stored all at once or not at all";
+    EXPECT_EQ(stateRowCount(), QStringLiteral("0"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT IS_PROGRAMS_DOWNLOADED || IS_FILES_DOWNLOADED FROM VOSYNC_STATE")),
+        QStringList { QStringLiteral("10") });
+
+    ASSERT_TRUE(runStages(documents(), TSyncRunKind::All));
+    expectSoundStore();
+    EXPECT_EQ(storedFiles(), kInstallerFiles);
+    EXPECT_EQ(areasOfFiles(), kSeedAreas);
+    EXPECT_EQ(fileStates(), kInstallerFiles);
+    EXPECT_EQ(stateRowCount(), QStringLiteral("2"));
+    expectOneCopyPerFileOnTheServer(0);
+}
+
+class SyncKilledAfterEditsTest : public SyncKilledTest, public testing::WithParamInterface<KillMoment> { };
+
+TEST_P(SyncKilledAfterEditsTest, ARunKilledWhileItWaitsForTheServerLosesNoEditOfTheDevice)
+{
+    const KillMoment &moment = GetParam();
+    firstSync();
+    editOnTheDevice();
+    server.addFault(
+        { { "method", moment.method }, { "path", moment.path }, { "delayMs", 600000 }, { "skip", 1 }, { "times", 1 } });
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildDocumentsVariable), documents());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=SyncKilledChild.RunUntilKilled") });
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilHeld(child, moment.method, moment.path)) << "the run never waited for that answer";
+    killNow(child);
+    // The server takes the held request all the same, as a server does whose client went away.
+    server.clearFaults();
+
+    expectSoundStore();
+    EXPECT_EQ(storedFiles(), moment.filesAfterKill);
+    EXPECT_EQ(areasOfFiles(), moment.areasAfterKill);
+    EXPECT_EQ(fileStates(), moment.statesAfterKill);
+    EXPECT_EQ(stateRowCount(), QString::number(moment.statesAfterKill.size()));
+
+    ASSERT_TRUE(runStages(documents(), TSyncRunKind::Files));
+    expectSoundStore();
+    EXPECT_EQ(storedFiles(), kInstallerFiles);
+    EXPECT_EQ(areasOfFiles(), kEditedAreas) << "the edits went up and came back";
+    EXPECT_EQ(fileStates(), kInstallerFiles) << "nothing is left to upload";
+    EXPECT_EQ(stateRowCount(), QStringLiteral("2"));
+    expectOneCopyPerFileOnTheServer(moment.uploadsAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SyncKilledAfterEditsTest,
+    testing::Values(
+        // The first file is accepted, the second held: the device keeps both files, still changed,
+        // until every file is accepted. The next run sends both again.
+        KillMoment { "DuringTheUpload", "POST", "/vlx/v1/Files/PostOrPutFile", kInstallerFiles, kEditedAreas,
+            { QStringLiteral("NW-1001 changed"), QStringLiteral("NW-1002 changed") }, 2 },
+        // Both files were accepted and left the device; the second download is held. The next run
+        // only downloads.
+        KillMoment { "DuringTheDownloadAfterTheUpload", "GET", "/vlx/v1/Files/File", {}, {}, {}, 1 }),
+    [](const testing::TestParamInfo<KillMoment> &info) { return std::string(info.param.name); });
+
+// The killed child of the test above: runs the file stages until it is killed.
+TEST(SyncKilledChild, RunUntilKilled)
+{
+    const QString documents = qEnvironmentVariable(kChildDocumentsVariable);
+    if (documents.isEmpty())
+        GTEST_SKIP() << "runs only as the child of SyncKilledAfterEditsTest";
+    runStages(documents, TSyncRunKind::Files);
+    ADD_FAILURE() << "the run ended before it was killed";
+}
+
+} // namespace
+} // namespace kirn
