@@ -24,12 +24,14 @@
 #include "model/ibf_file.h"
 #include "model/ibf_program.h"
 #include "model/json/dynamic_ui_configuration.h"
+#include "model/json/installation_models.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 #include "model/json/transformation.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
 #include "proposal/recommended_item.h"
+#include "screens/editors/sub_controller_date_time.h"
 #include "screens/editors/sub_controller_inspection_state.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
@@ -235,7 +237,7 @@ void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAn
                 add(false, "q", QStringLiteral("Recommended Info"), [this] { DoAddItemsRecommendedInfo(); });
             if (isShowMenuItemRecommendedOperatingSchedule && schedules)
                 add(false, "D", QStringLiteral("Change Recommended Operating Schedule"),
-                    [this] { notAvailable(QStringLiteral("Change Recommended Operating Schedule")); });
+                    [this] { DoAddItemsChangeOperatingScheduleRecommended(true); });
             if (isShowMenuItemRecommendedRemove)
                 add(false, "$", QStringLiteral("Remove"), [this] { DoAddItemsRemoveRecommended(); });
             if (isShowMenuItemPhoto)
@@ -250,7 +252,7 @@ void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAn
             add(false, "q", QStringLiteral("Recommended Info"), [this] { DoAddItemsRecommendedInfo(); });
         if (isShowMenuItemRecommendedOperatingSchedule && schedules)
             add(false, "D", QStringLiteral("Change Recommended Operating Schedule"),
-                [this] { notAvailable(QStringLiteral("Change Recommended Operating Schedule")); });
+                [this, added = entry.kind == K::isAdded] { DoAddItemsChangeOperatingScheduleRecommended(added); });
         if (isShowMenuItemRecommendedRemove)
             add(false, "$", QStringLiteral("Remove"), [this] { DoAddItemsRemoveRecommended(); });
         if (isShowMenuItemPhoto)
@@ -853,6 +855,123 @@ void AddItemsView::DoAddItemsChangeOperatingSchedule()
             owner.CloseTempSubControllerUsesARC();
         },
         entry->operatingSchedule, entry->operatingScheduleInPeak, entry->name, QString());
+}
+
+void AddItemsView::DoAddItemsChangeOperatingScheduleRecommended(bool captionOfRecommendation)
+{
+    const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
+    QString measureID;
+    QString transformationID;
+    if (!entry || !entry->itemLink || !measuresReadable() || !rowTransformation(*entry, measureID, transformationID))
+        return;
+    TMeasuresEngine *engine = owner.MeasureEngine();
+    const QString areaID = entry->itemLink->areaID;
+    const TIBF_AreaItem *existing = entry->itemLink->areaItem;
+    const TIBF_File *current = file();
+    // Where the hours start: the occurrence's own, else the existing item's, else the file's.
+    double hours
+        = existing ? existing->Operating_Schedule().valueOr(0) : current->Default_Operating_Schedule().valueOr(0);
+    double inPeak = existing ? existing->Operating_ScheduleInPeak().valueOr(0)
+                             : current->Default_Operating_ScheduleInPeak().valueOr(0);
+    const double baseHours = hours;
+    const double baseInPeak = inPeak;
+    if (const AreaTarget *occurence = engine->GetOccurence(transformationID, measureID, areaID);
+        occurence && occurence->isOperatingScheduleChanged) {
+        hours = occurence->newOperatingSchedule;
+        inPeak = occurence->newOperatingScheduleInPeak;
+    }
+    const QString caption
+        = captionOfRecommendation && !entry->recommendationName.isEmpty() ? entry->recommendationName : entry->name;
+    owner.ShowOperatingScheduleAt(
+        [this, measureID, transformationID, areaID, baseHours, baseInPeak] {
+            auto *dialog = qobject_cast<TSubControllerOperatingSchedule *>(owner.tempSubControllerUsesARC.data());
+            if (dialog && dialog->dto.doChange && owner.MeasureEngine()) {
+                const double newHours = dialog->dto.operatingHoursPerYear;
+                const double newInPeak = dialog->dto.operatingHoursPerYearInPeak;
+                // Back at the item's own hours: the occurrence follows the item again.
+                const bool useOperatingSchedule = !(newHours == baseHours && newInPeak == baseInPeak);
+                owner.MeasureEngine()->UpdateOperatingScheduleInOccurence(
+                    transformationID, measureID, areaID, useOperatingSchedule, newHours, newInPeak);
+                const int selected = page.lvAddItemsInArea->ItemIndex();
+                FillAddAreaItems();
+                if (selected >= 0 && selected < page.lvAddItemsInArea->ItemCount())
+                    page.lvAddItemsInArea->SetItemIndex(selected);
+            }
+            owner.CloseTempSubControllerUsesARC();
+        },
+        hours, inPeak, caption, QString());
+}
+
+void AddItemsView::DoAddItemsChangeInstallationTime()
+{
+    const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
+    TIBF_AreaItem *existing = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr;
+    if (!existing || kind().IsInspectionFile || kind().IsMonitorInspectionFile)
+        return;
+    if (owner.tempSubControllerUsesARC && !owner.tempSubControllerUsesARC->IsClosed())
+        return;
+    DateTime when;
+    try {
+        const auto history = JSONModel_AreaItemHistoryItems::FromString(existing->History().valueOrDefault());
+        if (history->IsStageAvailable(m_application.GetLastFileStageID()))
+            when = history->GetEnsuredStage(m_application.GetLastFileStageID()).lastChanged;
+    } catch (const JsonReadError &error) {
+        Log(ltExcept,
+            QStringLiteral("Inventory: the history of item %1 cannot be read: %2")
+                .arg(existing->Name(), error.message()));
+        return;
+    }
+    auto *dialog = new TSubControllerInstallationDateTime();
+    dialog->dto.installationDateTime = when;
+    dialog->dto.caption = entry->name;
+    dialog->SetOnClose(guarded("DoAddItemsInstallationDateTimeDone", [this] {
+        auto *done = qobject_cast<TSubControllerInstallationDateTime *>(owner.tempSubControllerUsesARC.data());
+        const TFlattenedAreaItemsAndOptions *chosen = selectedEntry();
+        TIBF_AreaItem *item = chosen && chosen->itemLink ? chosen->itemLink->areaItem : nullptr;
+        if (done && done->dto.doChange && item) {
+            try {
+                auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().valueOrDefault());
+                history->GetEnsuredStage(m_application.GetLastFileStageID()).lastChanged
+                    = done->dto.installationDateTime;
+                item->SetHistory(history->ToString());
+                m_application.SaveAnchor();
+            } catch (const JsonReadError &error) {
+                Log(ltExcept,
+                    QStringLiteral("Inventory: the history of item %1 cannot be read: %2")
+                        .arg(item->Name(), error.message()));
+            }
+        }
+        owner.CloseTempSubControllerUsesARC();
+    }));
+    owner.tempSubControllerUsesARC = dialog;
+    dialog->Present(&owner.view);
+}
+
+void AddItemsView::DoAddItemsOriginalItemInfo()
+{
+    const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
+    TIBF_AreaItem *existing = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr;
+    if (!existing || existing->AdditionalNote().valueOrDefault().isEmpty() || !addItemModeData.currentArea)
+        return;
+    if (owner.tempSubControllerUsesARC && !owner.tempSubControllerUsesARC->IsClosed())
+        return;
+    std::unique_ptr<JSONModel_AdditionalNote> note;
+    try {
+        note = DocumentFromJsonString<JSONModel_AdditionalNote>(existing->AdditionalNote().valueOrDefault());
+    } catch (const JsonReadError &error) {
+        Log(ltExcept,
+            QStringLiteral("Inventory: the original item of %1 cannot be read: %2")
+                .arg(existing->Name(), error.message()));
+        return;
+    }
+    auto *dialog = new TSubControllerRecommendedInfo();
+    dialog->dto.jsonString = note->originalItem;
+    dialog->dto.isFlattened = true;
+    dialog->dto.originalNote = note->originalNote;
+    dialog->dto.areaID = areaCompareText();
+    dialog->SetOnClose(guarded("DoAddItemsRecommendedInfoClose", [this] { DoAddItemsRecommendedInfoClose(); }));
+    owner.tempSubControllerUsesARC = dialog;
+    dialog->Present(&owner.view);
 }
 
 } // namespace kirn

@@ -201,6 +201,11 @@ private:
     void renameSplitItem(TransformationV1 &split, const QString &newID);
     void DoAddItemsPhotos(bool recommendation);
     void DoAddItemsChangeOperatingSchedule();
+    // The schedule of the recommendation a row stands for (its own transformation's occurrence in
+    // the area); captionOfRecommendation: the row's recommendation name, else its name.
+    void DoAddItemsChangeOperatingScheduleRecommended(bool captionOfRecommendation);
+    void DoAddItemsChangeInstallationTime();
+    void DoAddItemsOriginalItemInfo();
     void DoAddItemsAreaInfoClose();
     void notAvailable(const QString &what);
     void DoAddItemsExistingMultiplicityDone();
