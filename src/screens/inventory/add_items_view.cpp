@@ -221,7 +221,7 @@ void AddItemsView::BeforeEnterView()
     open = false;
 }
 
-void AddItemsView::AfterEnterView(const JSONDynamicUIConfiguration &configuration)
+void AddItemsView::setUpAreaList()
 {
     // The area's rows show the check box wherever progress is tracked, the recommend button where
     // recommendations can be made.
@@ -240,7 +240,10 @@ void AddItemsView::AfterEnterView(const JSONDynamicUIConfiguration &configuratio
         buttons = { B::ActionButtonMiddleLeft, B::ActionButtonRight };
     TGenericListViewSetup(page.lvAddItemsInArea, kWhite, kSelected, buttons, false,
         flags.IsInspectionFile || flags.IsMonitorInspectionFile);
+}
 
+void AddItemsView::AfterEnterView(const JSONDynamicUIConfiguration &configuration)
+{
     page.SetBackBarShown(owner.btnAddItemsBackVisible);
     page.btnAddAreaMore->setVisible(!configuration.isAddItemAreaBurgerButtonHidden);
     page.edtAddAdrea->setEnabled(!configuration.isAddItemAreaComboDisabled);
@@ -253,6 +256,7 @@ void AddItemsView::AfterEnterView(const JSONDynamicUIConfiguration &configuratio
 
 void AddItemsView::Open()
 {
+    setUpAreaList();
     vmAddItem = std::make_unique<TViewModelAddItems>();
     // Opening the page filtered the catalog already and said so when the index was loading.
     catalogMessageShown = true;

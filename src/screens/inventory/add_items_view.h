@@ -136,6 +136,9 @@ private:
     void filterCatalog(CatalogCall call);
     bool fundingByKind() const;
     QString allowedClassModule() const;
+    // The area list's buttons by file kind: the check box wherever progress is tracked, the
+    // recommend button where recommendations can be made.
+    void setUpAreaList();
     void attachAreaHandler();
     void attachSearchHandler();
     void setSearchTextQuietly(const QString &text);

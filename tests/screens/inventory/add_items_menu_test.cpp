@@ -4,9 +4,12 @@
 #include "add_items_fixture.h"
 
 #include "app/controls/veltrin_button.h"
+#include "app/vo_application.h"
 #include "model/ibf_program.h"
+
 #include "screens/editors/sub_controller_lv_area_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
+#include <QStackedWidget>
 
 #include <QLineEdit>
 
@@ -200,6 +203,29 @@ TEST_F(AddItemsMenuTest, ARecommendationsScheduleIsStoredInItsOccurrenceOfThisAr
     EXPECT_FALSE(storedTarget(s, QStringLiteral("X1"), InventoryAreaKey(2))
                      .value(QStringLiteral("isOperatingScheduleChanged"))
                      .toBool());
+}
+
+TEST_F(AddItemsMenuTest, AnAreaRowsItemsButtonAndTheStartUpRequestOpenThePageOnThatArea)
+{
+    s.enter();
+    s.tapSwitch(s.frame->swAllShowArea);
+    const int kitchen = s.rowTexts().indexOf(QStringLiteral("Kitchen"));
+    ASSERT_GE(kitchen, 0);
+    s.tapButton(kitchen, "ButtonMiddleLeft");
+    EXPECT_EQ(s.frame->tcMode->currentWidget(), s.frame->taAddItems);
+    EXPECT_EQ(s.page().edtAddAdrea->text(), QStringLiteral("Kitchen"));
+    EXPECT_EQ(
+        AddItemsCase::texts(s.areaList()), (QStringList { QStringLiteral("LED 9W"), QStringLiteral("      Driver") }));
+    s.tap(s.page().btnAddItemsBack);
+    EXPECT_EQ(s.frame->tcMode->currentWidget(), s.frame->taAllItems);
+    s.leave();
+
+    s.app.currentListViewStartup.mode = TListViewStartupMode::Area;
+    s.app.currentListViewStartup.areaName = QStringLiteral("Office");
+    s.enter();
+    EXPECT_EQ(s.frame->tcMode->currentWidget(), s.frame->taAddItems);
+    EXPECT_EQ(s.page().edtAddAdrea->text(), QStringLiteral("Office"));
+    EXPECT_EQ(AddItemsCase::texts(s.areaList()).size(), 4);
 }
 
 } // namespace
