@@ -15,6 +15,7 @@
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
+#include "screens/case/account.h"
 #include "screens/case/building_info.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
@@ -123,6 +124,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         TViewEnum::ListViewDisplay, [&application](QWidget *tab, TPresentationController &presentation) {
             return new TListViewDisplay(tab, presentation, application);
         });
+    RegisterCaseScreen<TAccount>(TViewEnum::Account, application);
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
     RegisterCaseScreen<TBuildingInfo>(TViewEnum::BuildingInfo, application);
     RegisterCaseScreen<TOperatingSchedules>(TViewEnum::OperatingSchedules, application);

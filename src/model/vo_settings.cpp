@@ -11,6 +11,11 @@ QString credentialKey(const QString &appId)
     return QStringLiteral("password/") + appId;
 }
 
+QString externalCredentialKey(const QString &appId)
+{
+    return QStringLiteral("externalSystemPassword/") + appId;
+}
+
 } // namespace
 
 KIRN_DEFINE_CLASS(TVOSettings)
@@ -37,6 +42,24 @@ void TVOSettings::SetPassword(const QString &value)
         return;
     }
     GCredentialStore().write(credentialKey(FAppID.value()), value);
+}
+
+QString TVOSettings::ExternalSystemUserPassword() const
+{
+    if (!FAppID.hasValue())
+        return m_externalPasswordWithoutAppID;
+    QString secret;
+    GCredentialStore().read(externalCredentialKey(FAppID.value()), secret);
+    return secret;
+}
+
+void TVOSettings::SetExternalSystemUserPassword(const QString &value)
+{
+    if (!FAppID.hasValue()) {
+        m_externalPasswordWithoutAppID = value;
+        return;
+    }
+    GCredentialStore().write(externalCredentialKey(FAppID.value()), value);
 }
 
 void TVOSettings::DescribeClass(ClassBuilder<TVOSettings> &builder)

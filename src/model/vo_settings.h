@@ -103,6 +103,9 @@ public:
     // this object until AppID is set.
     QString Password() const;
     void SetPassword(const QString &value);
+    // The password of the user's external system, kept like Password under a key of its own.
+    QString ExternalSystemUserPassword() const;
+    void SetExternalSystemUserPassword(const QString &value);
     void ClearID() { SetID(QUuid()); }
 
     // Synonyms of the list and references by the names the rest of the system uses.
@@ -114,6 +117,7 @@ private:
     // The stored column of the password: always empty.
     QString FPassword;
     QString m_passwordWithoutAppID;
+    QString m_externalPasswordWithoutAppID;
 
     KIRN_MEMBERS_TVOSettings(KIRN_DECLARE)
 };

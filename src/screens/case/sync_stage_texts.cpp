@@ -78,6 +78,22 @@ SyncStageTexts WelcomeStageTextsOf(TVLXSyncStage stage)
     return result;
 }
 
+SyncStageTexts AccountStageTextsOf(TVLXSyncStage stage)
+{
+    using S = TVLXSyncStage;
+    switch (stage) {
+    case S::vlxssPostPhotos:
+        return texts("Uploading Photos...", "Uploading Photos: ", "Uploading Photos finished");
+    case S::vlxssConnect:
+    case S::vlxssPostFiles:
+    case S::vlxssPostUploadActivities:
+    case S::vlxssDisConnect:
+        return StageTextsOf(stage);
+    default:
+        return {};
+    }
+}
+
 QString LogLineOf(const QString &labelText)
 {
     QString line = labelText;

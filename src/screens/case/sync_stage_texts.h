@@ -21,6 +21,10 @@ SyncStageTexts StageTextsOf(TVLXSyncStage stage);
 // "Uploading Photos finished").
 SyncStageTexts WelcomeStageTextsOf(TVLXSyncStage stage);
 
+// The account screen's logout run: connect, photo, file and activity uploads, disconnect; every
+// other stage answers empty texts.
+SyncStageTexts AccountStageTextsOf(TVLXSyncStage stage);
+
 // A label's text as one log line: its CR LF pairs taken out.
 QString LogLineOf(const QString &labelText);
 
