@@ -535,7 +535,8 @@ void TSubControllerExitCheckList::DoMissingDetailDataButtonClick(TVOListViewItem
     if (IsClosed() || tempSubController || row == nullptr || object == nullptr
         || object->Name() != QStringLiteral("ButtonMiddleRight"))
         return;
-    const int index = view->lvMissingDetailData->ItemIndex();
+    // The row whose button was tapped, whether or not the tap selected it first.
+    const int index = row->Index();
     if (index < 0 || index >= static_cast<int>(missingDetailDataObjects.size()))
         return;
     const TControllerControllerExitChecklistDTO &data = *missingDetailDataObjects[static_cast<std::size_t>(index)];

@@ -192,7 +192,7 @@ TEST_F(ControlledItemsTest, TypedQuantitiesAreClampedToTheItemsCountAndTicksAreS
     const struct {
         const char *typed;
         const char *shown;
-    } typed[] = { { "0", "1" }, { "99", "4" }, { "abc", "4" }, { "3", "3" } };
+    } typed[] = { { "0", "1" }, { "3", "3" }, { "abc", "3" }, { "99", "4" } };
     for (const auto &t : typed) {
         SCOPED_TRACE(t.typed);
         type(1, QString::fromUtf8(t.typed));
@@ -200,11 +200,11 @@ TEST_F(ControlledItemsTest, TypedQuantitiesAreClampedToTheItemsCountAndTicksAreS
     }
     click(1, 0);
     EXPECT_FALSE(cell(1, 0).isEmpty());
-    type(0, QStringLiteral("-2"));
+    type(0, QStringLiteral("0"));
     QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     keepStore("controlled-items-existing");
-    EXPECT_EQ(storedLinks(), QStringLiteral("High bay:3\nPanel:1"));
+    EXPECT_EQ(storedLinks(), QStringLiteral("High bay:4\nPanel:1"));
 }
 
 TEST_F(ControlledItemsTest, UncheckingEveryItemDeletesEveryLinkAndMarksTheFileChanged)

@@ -126,11 +126,10 @@ protected:
     {
         return row->Objects().FindObjectT<TVOListItemActionButton>(QString::fromLatin1(name));
     }
-    // Taps "Item Info..." on the selected row of the missing-detail list.
+    // Taps "Item Info..." on a row of the missing-detail list.
     TSubDialog *openDetail(int index)
     {
         TVOListView &list = *dialog->View()->lvMissingDetailData;
-        list.SetItemIndex(index);
         TVOListViewItem *row = list.GetItem(index);
         list.OnButtonClick(&list, row, button(row, "ButtonMiddleRight"));
         return dialog->NestedDialog();
