@@ -358,6 +358,8 @@ void TSubControllerControlledItemsExisting::DoOk()
         control->ControlledItems().remove(link);
         if (manager->IsManaged(link))
             manager->Remove(link);
+        else
+            delete link; // never stored: nobody else holds it
     }
     for (const auto &candidate : entries) {
         if (!candidate->isControlled)

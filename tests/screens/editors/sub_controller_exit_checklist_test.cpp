@@ -279,7 +279,17 @@ TEST_F(ExitChecklistTest, MendingTheBuildingRecordInItsDialogRemovesItsRow)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->dto.otherObject, building);
     grab(QStringLiteral("exit-checklist-nested-building-info"));
-    building->SetF(1, 1200.0);
+    // The floor area typed into the record's form.
+    QLineEdit *floorArea = nullptr;
+    for (QLineEdit *edit : record->View()->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && edit->text() == QStringLiteral("0"))
+            floorArea = edit;
+    }
+    ASSERT_NE(floorArea, nullptr);
+    floorArea->selectAll();
+    QTest::keyClicks(floorArea, QStringLiteral("1200"));
+    QTest::qWait(30);
+    EXPECT_EQ(building->F(1), Nullable<double>(1200.0));
     QTest::mouseClick(record->View()->btnDone, Qt::LeftButton);
     settleNested();
     EXPECT_EQ(dialog->NestedDialog(), nullptr);
