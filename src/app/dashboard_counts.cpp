@@ -1,6 +1,7 @@
 #include "app/dashboard_counts.h"
 
 #include "app/case_engines.h"
+#include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/audit_scripts.h"
@@ -81,7 +82,15 @@ int GetMeasureNoteCount(TIBF_File *file)
     std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
     if (!engine)
         return 0;
-    engine->SetFile(file);
+    try {
+        engine->SetFile(file);
+    } catch (const Error &error) {
+        // Measures, proposals or configuration that do not read: the other notes still count.
+        Log(ltExcept,
+            QStringLiteral("GetMeasureNoteCount: the measures of file %1 cannot be read: %2")
+                .arg(file->FileID(), error.message()));
+        return 0;
+    }
     return engine->GetRecommendedNoteCount();
 }
 

@@ -11,7 +11,8 @@ int GetFilePhotoCount(const TIBF_File *file);
 int GetFileNoteCount(const TIBF_File *file);
 int GetAreaItemPhotoCount(const TIBF_File *file);
 int GetAreaItemNoteCount(const TIBF_File *file);
-// The notes on recommended items of the file's measures, as the measures engine counts them.
+// The notes on recommended items of the file's measures, as the measures engine counts them; 0,
+// logged, when the engine cannot read the file's measures, proposals or configuration.
 int GetMeasureNoteCount(TIBF_File *file);
 // Photo and text notes of the item, file and area notes, plus the notes on recommended items.
 int GetTotalFileNoteCount(TIBF_File *file);

@@ -16,6 +16,7 @@
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/json/funding_sources.h"
+#include "model/json/json_marshaller.h"
 #include "model/json/measures.h"
 #include "model/json/program_expressions.h"
 #include "model/json/stage_models.h"
@@ -118,7 +119,14 @@ void TVOApplication::SetCurrentFile(TIBF_File *file)
     FcurrentFile = file;
     if (file) {
         SetCurrentProgram(file->_Program());
-        FLastStageID = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault())->GetLastStageID();
+        try {
+            FLastStageID
+                = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault())->GetLastStageID();
+        } catch (const Error &error) {
+            // The file still opens; it counts as having no stage yet.
+            LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("Configuration"), error.message());
+            FLastStageID = 0;
+        }
     } else {
         SetCurrentProgram(nullptr);
         FLastStageID = 0;

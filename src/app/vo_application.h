@@ -161,7 +161,8 @@ public:
     qint32 GetAreaItemCount(const TIBF_File *file) const;
     qint32 GetAreaItemExistingCount(const TIBF_File *file) const;
     // The live occurrences (targets not deleted) of the transformations of the file's collector
-    // measures; 0 without measures or without a measures engine.
+    // measures; 0 without measures or without a measures engine, and 0, logged, when the engine
+    // cannot read the file's measures, proposals or configuration.
     qint32 GetAreaItemRecommendationCount(TIBF_File *file) const;
 
     QString GetUserID() const override;

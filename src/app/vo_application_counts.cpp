@@ -2,6 +2,7 @@
 #include "app/area_visibility.h"
 #include "app/case_engines.h"
 #include "app/vo_application.h"
+#include "helpers/log.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
@@ -56,7 +57,15 @@ qint32 TVOApplication::GetAreaItemRecommendationCount(TIBF_File *file) const
     std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
     if (!engine)
         return 0;
-    engine->SetFile(file);
+    try {
+        engine->SetFile(file);
+    } catch (const Error &error) {
+        // Measures, proposals or configuration that do not read: the screens show the rest.
+        Log(ltExcept,
+            QStringLiteral("GetAreaItemRecommendationCount: the measures of file %1 cannot be read: %2")
+                .arg(file->FileID(), error.message()));
+        return 0;
+    }
     const TMeasures *measures = engine->GetMeasures();
     if (!measures)
         return 0;

@@ -8,6 +8,7 @@
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
+#include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
 
@@ -73,7 +74,15 @@ void TVOApplication::UpdateFileTimeStamp(TIBF_File *file)
 {
     if (!file)
         return;
-    auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    std::unique_ptr<JSONModel_FileConfigItems> configuration;
+    try {
+        configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    } catch (const Error &error) {
+        // No stage to stamp: the text is kept as it is, and the file still goes up as edited.
+        LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("Configuration"), error.message());
+        MarkFileAsEdited(file);
+        return;
+    }
     JSONModel_FileConfigItem *stage = configuration->GetLast();
     if (!stage) {
         stage = &configuration->GetEnsuredStage(1);

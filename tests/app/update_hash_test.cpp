@@ -1,5 +1,6 @@
 // Change hashing on a real store: UTC time stamps up the chain item, area, file, the current
 // stage's histories, the file state, compare identifiers and the item's property changes.
+#include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
 #include "platform/mapper/statement.h"
@@ -144,6 +145,24 @@ TEST_F(UpdateHashTest, AFileWithoutConfigurationGetsStageOneOfItsType)
     EXPECT_EQ(history->stages.first()->userID, QStringLiteral("U-7"));
     const QDateTime stamped = history->stages.first()->lastChanged.toQDateTime(Qt::UTC);
     EXPECT_TRUE(before <= stamped && stamped <= after) << stamped.toString(Qt::ISODateWithMs).toStdString();
+}
+
+// A configuration that does not read is logged and kept as it is; the file still opens and its
+// change is still marked for the upload.
+TEST_F(UpdateHashTest, AFileWhoseConfigurationDoesNotReadKeepsTheTextAndIsMarkedChanged)
+{
+    AddFileToFileStateList(file);
+    file->SetConfiguration(QStringLiteral("{broken"));
+    app.SetCurrentFile(nullptr);
+    EXPECT_NO_THROW(app.SetCurrentFile(file));
+    EXPECT_EQ(app.GetLastFileStageID(), 0);
+    cases.folder.takeLog();
+    EXPECT_NO_THROW(app.UpdateHash(file, true, true));
+    EXPECT_EQ(file->Configuration().valueOrDefault(), QStringLiteral("{broken"));
+    EXPECT_EQ(file->FileState(), TEnumFileState::InProgress);
+    EXPECT_EQ(cases.folder.takeLog().filter(QStringLiteral("Invalid JSON in column Configuration")).size(), 1);
+    app.SaveAnchor();
+    EXPECT_EQ(query(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
 }
 
 TEST_F(UpdateHashTest, RepeatedEditsInOneStageKeepTheFirstOldAndTheLatestNewValue)

@@ -5,6 +5,7 @@
 #include "composition/program_composition.h"
 
 #include "app/case_engines.h"
+#include "app/dashboard_counts.h"
 #include "app/performance_meter.h"
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
@@ -108,6 +109,21 @@ TEST_F(ProgramCompositionTest, CountsAndEnginesReachTheMeasuresEngine)
     // Without measures there is nothing to count.
     file->SetFileMeasures(QString());
     EXPECT_EQ(cases.app.GetAreaItemRecommendationCount(file), 0);
+}
+
+// A file whose measures engine cannot bind (here its configuration does not read) counts 0 and is
+// logged, so that the home list and the case dashboard still show the file.
+TEST_F(ProgramCompositionTest, CountsOfAFileTheMeasuresEngineCannotReadAreZeroAndLogged)
+{
+    file->SetFileMeasures(QString::fromLatin1(kFileMeasures));
+    file->SetConfiguration(QStringLiteral("{broken"));
+    cases.folder.takeLog();
+    EXPECT_EQ(cases.app.GetAreaItemRecommendationCount(file), 0);
+    EXPECT_EQ(GetMeasureNoteCount(file), 0);
+    const QStringList log = cases.folder.takeLog();
+    for (const char *count :
+        { "GetAreaItemRecommendationCount: the measures of file ", "GetMeasureNoteCount: the measures of file " })
+        EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(count))) << count;
 }
 
 TEST_F(ProgramCompositionTest, TheMeasuresEngineGetsTheApplicationsAnswers)
