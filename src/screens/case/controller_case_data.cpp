@@ -1,5 +1,6 @@
 #include "screens/case/controller_case_data.h"
 
+#include "app/case_finders.h"
 #include "app/controls/alpha_color.h"
 #include "app/controls/button_styles.h"
 #include "app/controls/controller_part_tool_header.h"
@@ -23,15 +24,19 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "helpers/guid_text.h"
 #include "helpers/log.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_operating_schedule.h"
 #include "model/ibf_program.h"
 #include "model/ibf_to_do.h"
+#include "model/ibf_utility.h"
 #include "model/json/dynamic_ui_configuration.h"
-#include "model/json/signable_documents.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/proposals.h"
+#include "model/json/signable_documents.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
 #include "model/veltrin_object_manager.h"
@@ -40,9 +45,14 @@
 #include "rules/data_accessor.h"
 #include "rules/expression_engine.h"
 #include "screens/case/case_data.h"
+#include "screens/case/controller_utility_dto.h"
 #include "screens/case/side_bar_case_data.h"
+#include "screens/case/sub_controller_edit_utility.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
+#include "screens/editors/sub_controller_date_time.h"
 #include "screens/editors/sub_controller_exit_checklist.h"
+#include "screens/editors/sub_controller_inspection_state.h"
+#include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_material_list.h"
 
 #include <QElapsedTimer>
@@ -152,6 +162,17 @@ void logSeconds(const char *format, const QString &name, double seconds)
     Log(ltInfo, QString::asprintf(format, name.toUtf8().constData(), seconds));
 }
 
+// The first utility of the file with that fuel type, ignoring case.
+TIBF_Utility *utilityOfFuelType(TIBF_File *file, const QString &fuelType)
+{
+    const QString wanted = fuelType.toLower();
+    for (TIBF_Utility *utility : file->Utilities()) {
+        if (utility->FuelType().toLower() == wanted)
+            return utility;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TControllerCaseData::TControllerCaseData(
@@ -177,8 +198,7 @@ void TControllerCaseData::PrepareView()
     deferredCloseTimer->setInterval(10);
     deferredCloseTimer->setSingleShot(true);
     QObject::connect(deferredCloseTimer, &QTimer::timeout, &view, [this] {
-        GuardedCall(QStringLiteral("TControllerCaseData.DoDeferredCloseTempSubController"),
-            [this] { DoDeferredCloseTempSubController(); });
+        GuardedCall(QStringLiteral("TControllerCaseData.DeferredClose"), [this] { (this->*deferredClose)(); });
     });
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
 
@@ -252,8 +272,6 @@ void TControllerCaseData::PrepareView()
     wire(view.lblDocuments, &TClickLabel::clicked, "TControllerCaseData.DoDocuments", documents);
 
     view.btnAddToDoItem->setText(QStringLiteral("New"));
-    // The assessment-date dialog is not part of the program yet.
-    view.btnCallClient->hide();
     wire(view.btnAddToDoItem, &QAbstractButton::clicked, "TControllerCaseData.DoAddToDoItem",
         [](TControllerCaseData *self) { self->DoAddToDoItem(); });
 
@@ -292,7 +310,7 @@ void TControllerCaseData::PrepareView()
     wire(bar->btnUploadFile, &QAbstractButton::clicked, "TControllerCaseData.DoUploadFile",
         [](TControllerCaseData *self) { self->DoUploadFile(); });
     wire(view.btnCallClient, &QAbstractButton::clicked, "TControllerCaseData.DoAssessmentDate",
-        [](TControllerCaseData *self) { self->NotAvailable(QStringLiteral("The assessment-date dialog")); });
+        [](TControllerCaseData *self) { self->DoAssessmentDate(); });
 
     using B = TGenericListViewSetupButton;
     TGenericListViewSetup(view.lvAuditSteps, kWhite, kSelected,
@@ -327,19 +345,7 @@ void TControllerCaseData::BeforeEnterView()
         = type == TEnumFileType::InstallationData || type == TEnumFileType::InstallationDataNoTransformations;
     IsCallbackFile = type == TEnumFileType::CallbackNoTransformations;
 
-    fileConfigItems.reset();
-    configItem = nullptr;
-    if (file != nullptr) {
-        try {
-            fileConfigItems = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
-        } catch (const Error &error) {
-            // No configuration: nothing is written back.
-            LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("Configuration"),
-                error.message());
-            fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
-        }
-        configItem = &fileConfigItems->GetEnsuredStage(fileConfigItems->GetLastStageID());
-    }
+    ReadFileConfiguration();
     bar->btnCreateMeasure->hide();
     isSimplifiedProposal = type != TEnumFileType::SiteAssessmentData;
     if (isSimplifiedProposal) {
@@ -347,6 +353,23 @@ void TControllerCaseData::BeforeEnterView()
         setLabelLook(view.lblProposals, kBlack, 15, false, false);
     }
     bar->btnMaterialList->setVisible(IsInstallationFile || IsCallbackFile);
+}
+
+void TControllerCaseData::ReadFileConfiguration()
+{
+    fileConfigItems.reset();
+    configItem = nullptr;
+    TIBF_File *file = m_application.CurrentFile();
+    if (file == nullptr)
+        return;
+    try {
+        fileConfigItems = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    } catch (const Error &error) {
+        // No configuration: nothing is written back.
+        LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("Configuration"), error.message());
+        fileConfigItems = std::make_unique<JSONModel_FileConfigItems>();
+    }
+    configItem = &fileConfigItems->GetEnsuredStage(fileConfigItems->GetLastStageID());
 }
 
 void TControllerCaseData::AfterEnterView()
@@ -546,15 +569,13 @@ void TControllerCaseData::ApplyDynamicLayout()
     bar->btnPhotoNotes->setEnabled(c.isEnabledPhotoButton);
     bar->btnNotesAndMeasures->setVisible(!c.isNotesAndMeasuresDisabled);
     bar->btnOrphanChecklist->setVisible(!c.isDrawingsDisabled);
-    // The upload and assessment-date dialogs are not part of the program yet: their buttons stay
-    // hidden whatever the scripts say.
-    bar->btnUploadFile->setVisible(false);
+    bar->btnUploadFile->setVisible(c.isFileUploadButtonEnabled);
     view.rectMiddlePart->setVisible(!c.isAdvancedRegionCollapsed);
     view.btnAddToDoItem->setVisible(c.isAddToDoButtonEnabled);
     view.btnProjectInfo->setVisible(c.isProjectInfoButtonEnabled);
     view.btnBuildingInfo->setVisible(!c.isBuildingInfoDisabled);
     view.btnClientInfo->setVisible(!c.isClientInfoDisabled);
-    view.btnCallClient->setVisible(false);
+    view.btnCallClient->setVisible(!c.isAssessmentDateDisabled);
     view.btnProposals->setVisible(!c.isProposalsDisabled);
     view.btnReadNotes->setVisible(!c.isReadNotesDisabled);
     view.layDirections->setVisible(!c.isDirectionsDisabled);
@@ -762,16 +783,16 @@ void TControllerCaseData::HandleOpenAction(const TDataAccessorOpenAction &openAc
         OpenNamedDocument(openAction.openItemName);
         break;
     case daotAreaItem:
-        NotAvailable(QStringLiteral("The item dialog"));
+        OpenAreaItem(openAction.openItemID);
         break;
     case daotInfo:
         OpenStepInformation(step);
         break;
     case daotUtility:
-        NotAvailable(QStringLiteral("The edit-utility dialog"));
+        OpenUtility(openAction.openItemName);
         break;
     case daotInpsectionRating:
-        NotAvailable(QStringLiteral("The inspection-state dialog"));
+        OpenInspectionRating(openAction);
         break;
     case daotProposals:
     case daotProjectInfo:
@@ -830,8 +851,7 @@ void TControllerCaseData::DoSCAuditStepInfoClose(const TSubControllerAuditStepIn
         m_application.SaveAnchor();
     }
     // A cancelled new to-do is freed with the dialog by the deferred close.
-    ShowWaitMessage();
-    deferredCloseTimer->start();
+    DoAllItemsFileNotesClose();
 }
 
 void TControllerCaseData::ConfirmDeleteToDo(TIBF_ToDo *toDo)
@@ -899,7 +919,96 @@ void TControllerCaseData::DoFilePhotos()
 
 void TControllerCaseData::DoUploadFile()
 {
-    OpenUploadFileDialog(&view, [this] { DoAllItemsFileNotesClose(); });
+    // The dialog frees itself after its close handler; the screen is refreshed from the timer.
+    OpenUploadFileDialog(&view, [this] { ArmDeferredClose(&TControllerCaseData::DoDeferredUploadFileClose); });
+}
+
+void TControllerCaseData::DoDeferredUploadFileClose()
+{
+    deferredCloseTimer->stop();
+    tempSubController.reset();
+    // The upload reloaded every object: the screen is built anew from the current file.
+    if (m_application.CurrentFile() != nullptr) {
+        BeforeLeaveView();
+        AfterLeaveView();
+        BeforeEnterView();
+        AfterEnterView();
+    } else {
+        m_presentation.Home();
+    }
+}
+
+void TControllerCaseData::DoAssessmentDate()
+{
+    if (m_application.CurrentFile() == nullptr || configItem == nullptr)
+        return;
+    auto dialog = std::make_unique<TSubControllerAssessmentDateTime>();
+    dialog->dto.assessmentDateTime = configItem->assessmentDateTime;
+    PresentSubDialog(std::move(dialog), [this] {
+        // The dialog wrote the new date into the file's configuration.
+        ReadFileConfiguration();
+        DoAllItemsFileNotesClose();
+    });
+}
+
+void TControllerCaseData::OpenAreaItem(const QString &id)
+{
+    TIBF_AreaItem *item = FindAreaItemByID(TextToGuid(id));
+    TIBF_Area *area = item != nullptr ? item->Area() : nullptr;
+    // The store holds the items of every file; the dialog edits only those of the open one.
+    if (area == nullptr || area->_File() != m_application.CurrentFile()) {
+        Log(ltInfo, QStringLiteral("HandleOpenAction: the file holds no area item %1").arg(id));
+        return;
+    }
+    auto dialog = std::make_unique<TSubControllerItemInfo>();
+    dialog->dto.aiWithOptions = nullptr;
+    dialog->dto.areaIDs = QStringList { GuidToText(area->CompareID().valueOr(QUuid())) };
+    dialog->dto.areaItemHash = item->AreaItemHashID();
+    dialog->dto.isAllowRecommendation = false;
+    PresentSubDialog(std::move(dialog), [this] { DoAllItemsFileNotesClose(); });
+}
+
+void TControllerCaseData::OpenUtility(const QString &fuelType)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    TIBF_Utility *utility = file != nullptr ? utilityOfFuelType(file, fuelType) : nullptr;
+    if (tempSubController)
+        return; // one dialog at a time: the open one still edits the working copy
+    if (utility == nullptr) {
+        Log(ltInfo, QStringLiteral("HandleOpenAction: no utility of fuel type %1 to open").arg(fuelType));
+        return;
+    }
+    editUtilityDTO = TControllerUtilityDTO::FromUtility(utility);
+    auto dialog = std::make_unique<TSubControllerEditUtility>();
+    dialog->dto = editUtilityDTO.get();
+    PresentSubDialog(std::move(dialog), [this] { DoEditUtilityClose(); });
+}
+
+void TControllerCaseData::DoEditUtilityClose()
+{
+    // OK and Cancel alike write the working copy back; the dashboard commits it when it is left.
+    TIBF_File *file = m_application.CurrentFile();
+    if (editUtilityDTO && file != nullptr) {
+        if (TIBF_Utility *utility = utilityOfFuelType(file, editUtilityDTO->fuelType))
+            editUtilityDTO->WriteTo(utility);
+    }
+    DoAllItemsFileNotesClose();
+}
+
+void TControllerCaseData::OpenInspectionRating(const TDataAccessorOpenAction &openAction)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    if (file == nullptr)
+        return;
+    auto dialog = std::make_unique<TSubControllerInspectionState>();
+    dialog->dto.selfSustained = true;
+    dialog->dto.suMeaureID = openAction.openItemName;
+    dialog->dto.suTransID = openAction.openItemID;
+    dialog->dto.suAreaID = openAction.openItemAreaID;
+    dialog->dto.isMonitorInspection = file->FileType() == TEnumFileType::MonitorInspection;
+    // Closed without the wait message.
+    PresentSubDialog(
+        std::move(dialog), [this] { ArmDeferredClose(&TControllerCaseData::DoDeferredCloseTempSubController); });
 }
 
 void TControllerCaseData::OpenNamedDocument(const QString &name)
@@ -930,12 +1039,24 @@ void TControllerCaseData::PresentSubDialog(std::unique_ptr<TSubDialog> dialog, s
     tempSubController->SetOnClose([onClose = std::move(onClose)] {
         GuardedCall(QStringLiteral("TControllerCaseData.OnSubDialogClose"), onClose);
     });
-    tempSubController->Present(&view);
+    try {
+        tempSubController->Present(&view);
+    } catch (...) {
+        // A dialog that could not be shown (its object is gone) must not block the next one.
+        tempSubController.reset();
+        throw;
+    }
 }
 
 void TControllerCaseData::DoAllItemsFileNotesClose()
 {
     ShowWaitMessage();
+    ArmDeferredClose(&TControllerCaseData::DoDeferredCloseTempSubController);
+}
+
+void TControllerCaseData::ArmDeferredClose(void (TControllerCaseData::*handler)())
+{
+    deferredClose = handler;
     deferredCloseTimer->start();
 }
 
@@ -944,6 +1065,7 @@ void TControllerCaseData::DoDeferredCloseTempSubController()
     deferredCloseTimer->stop();
     tempSubController.reset();
     pendingNewToDo.reset();
+    editUtilityDTO.reset();
     EvaluateAuditStepEnabledCompleted();
     FillAuditStepList();
     HideWaitMessage();
@@ -959,11 +1081,6 @@ void TControllerCaseData::HideWaitMessage()
 {
     if (m_presentation.controllerMain != nullptr)
         m_presentation.controllerMain->HideWaitMessage();
-}
-
-void TControllerCaseData::NotAvailable(const QString &what) const
-{
-    Log(ltInfo, QStringLiteral("Case dashboard: %1 is not available in this program").arg(what));
 }
 
 } // namespace kirn

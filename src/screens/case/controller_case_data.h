@@ -20,6 +20,7 @@ class JSONDynamicUIConfiguration;
 class JSONModel_FileConfigItem;
 class JSONModel_FileConfigItems;
 class TCaseData;
+class TControllerUtilityDTO;
 class TControllerPartToolHeader;
 class TPresentationController;
 class TSubDialog;
@@ -78,13 +79,24 @@ private:
     void DoFileNotes();
     void DoFilePhotos();
     void DoUploadFile();
+    // After the upload dialog: the screen entered anew, or Home when the upload closed the file.
+    void DoDeferredUploadFileClose();
+    void DoAssessmentDate();
+    void ReadFileConfiguration();
+    // The item dialog for the area item of that identifier; none: nothing opens.
+    void OpenAreaItem(const QString &id);
+    // The edit-utility dialog on a working copy of the file's first utility of that fuel type.
+    void OpenUtility(const QString &fuelType);
+    void DoEditUtilityClose();
+    void OpenInspectionRating(const TDataAccessorOpenAction &openAction);
     // The first document of the file whose name equals the name, ignoring case; none: nothing opens.
     void OpenNamedDocument(const QString &name);
     void PresentSubDialog(std::unique_ptr<TSubDialog> dialog, std::function<void()> onClose);
     void DoDeferredCloseTempSubController();
+    // Runs the handler from the 10 ms timer, after the closing dialog's own event has returned.
+    void ArmDeferredClose(void (TControllerCaseData::*handler)());
     void ShowWaitMessage();
     void HideWaitMessage();
-    void NotAvailable(const QString &what) const;
 
     TCaseData &view;
     TPresentationController &m_presentation;
@@ -92,9 +104,12 @@ private:
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
     QTimer *timer = nullptr;
     QTimer *deferredCloseTimer = nullptr;
+    void (TControllerCaseData::*deferredClose)() = &TControllerCaseData::DoDeferredCloseTempSubController;
     std::unique_ptr<TSubDialog> tempSubController;
     // The new to-do while its dialog is open; the file takes it over when the dialog confirms it.
     std::unique_ptr<TIBF_ToDo> pendingNewToDo;
+    // The working copy the edit-utility dialog changes; freed after the dialog.
+    std::unique_ptr<TControllerUtilityDTO> editUtilityDTO;
     bool IsInstallationFile = false;
     bool IsCallbackFile = false;
     bool isSimplifiedProposal = false;

@@ -11,6 +11,9 @@
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
+#include "app/screen_switcher.h"
+#include "attachments/sub_controller_pdf.h"
+#include "attachments/sub_controller_upload_file.h"
 #include "components/list_item.h"
 #include "components/list_item_object.h"
 #include "components/list_value.h"
@@ -20,30 +23,42 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "helpers/guid_text.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_program.h"
 #include "model/ibf_to_do.h"
+#include "model/ibf_utility.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "orm/area_item_text.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
+#include "proposal/measures_engine.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
 #include "screens/case/controller_case_data.h"
 #include "screens/case/side_bar_case_data.h"
+#include "screens/case/sub_controller_edit_utility.h"
 #include "screens/editors/sub_controller_audit_step_info.h"
+#include "screens/editors/sub_controller_date_time.h"
 #include "screens/editors/sub_controller_exit_checklist.h"
+#include "screens/editors/sub_controller_inspection_state.h"
+#include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_material_list.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
-#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -85,6 +100,17 @@ QStringList clickLines(const QString &body)
 {
     return { QStringLiteral("procedure HandleClicked;"), QStringLiteral("begin"), body, QStringLiteral("end;") };
 }
+
+// The wait messages the presentation controller and the dashboard show, in order.
+class RecordingSwitcher : public ScreenSwitcher {
+public:
+    void GotoView(TViewEnum) override { }
+    void ShowWaitMessage(const QString &message) override { shown << message; }
+    void HideWaitMessage() override { ++hidden; }
+    void ResetControlMover() override { }
+    QStringList shown;
+    int hidden = 0;
+};
 
 class CaseDashboardTest : public testing::Test {
 protected:
@@ -301,19 +327,28 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
     struct Case {
         const char *call;
         TViewEnum view;
+        const char *waitText;
     };
-    for (const Case &c : { Case { "KIRN.OpenReport('Summary');", TViewEnum::EditProposalNew },
-             Case { "KIRN.OpenReports;", TViewEnum::EditProposalNew },
-             Case { "KIRN.OpenBuildingInfo;", TViewEnum::BuildingInfo },
-             Case { "KIRN.OpenDocuments;", TViewEnum::Attachments } }) {
+    RecordingSwitcher switcher;
+    presentation.controllerMain = &switcher;
+    for (const Case &c : { Case { "KIRN.OpenReport('Summary');", TViewEnum::EditProposalNew,
+                               "Navigating to Proposal Reports. Please wait." },
+             Case { "KIRN.OpenReports;", TViewEnum::EditProposalNew, "Navigating to Proposal Reports. Please wait." },
+             Case { "KIRN.OpenBuildingInfo;", TViewEnum::BuildingInfo, "Navigating to Building Info. Please wait." },
+             Case { "KIRN.OpenClientInfo;", TViewEnum::ClientInfo, "Navigating to Client Info. Please wait." },
+             Case { "KIRN.OpenItemView;", TViewEnum::ListViewDisplay, "Loading Audit Items. Please wait." },
+             Case { "KIRN.OpenDocuments;", TViewEnum::Attachments, "Navigating to Documents. Please wait." } }) {
         setScripts({ script(QStringLiteral("go"), QStringLiteral("Go"), 1,
             stateLines(true, false) + clickLines(QString::fromLatin1(c.call))) });
         enter();
         ASSERT_EQ(rowCount(), 1) << c.call;
+        switcher.shown.clear();
         click(0, "ButtonMiddleRight");
         QTest::qWait(60);
         EXPECT_EQ(presentation.GetCurrentView(), c.view) << c.call;
+        EXPECT_EQ(switcher.shown.value(0), QString::fromLatin1(c.waitText)) << c.call;
     }
+    presentation.controllerMain = nullptr;
     EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsReport);
     setScripts({ script(QStringLiteral("go"), QStringLiteral("Go"), 1,
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenReport('Summary');"))) });
@@ -461,8 +496,10 @@ TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
         bool visibleWhenSet; // the property the flag drives; the enabled state for the photo button
     };
     const Flag flags[] = {
-        { "isNotesAndMeasuresDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnNotesAndMeasures; }, false },
-        { "isDrawingsDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnOrphanChecklist; }, false },
+        { "isNotesAndMeasuresDisabled",
+            [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnNotesAndMeasures; }, false },
+        { "isDrawingsDisabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnOrphanChecklist; },
+            false },
         { "isAdvancedRegionCollapsed", [](TCaseData &f) -> QWidget * { return f.rectMiddlePart; }, false },
         { "isAddToDoButtonEnabled", [](TCaseData &f) -> QWidget * { return f.btnAddToDoItem; }, true },
         { "isProjectInfoButtonEnabled", [](TCaseData &f) -> QWidget * { return f.btnProjectInfo; }, true },
@@ -473,6 +510,9 @@ TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
         { "isDirectionsDisabled", [](TCaseData &f) -> QWidget * { return f.layDirections; }, false },
         { "isAllocationListDisabled", [](TCaseData &f) -> QWidget * { return f.lblSubTitleAllocation; }, false },
         { "isClientAddressDisabled", [](TCaseData &f) -> QWidget * { return f.lblSubTitle; }, false },
+        { "isFileUploadButtonEnabled", [](TCaseData &f) -> QWidget * { return f.SideBarCaseData1->btnUploadFile; },
+            true },
+        { "isAssessmentDateDisabled", [](TCaseData &f) -> QWidget * { return f.btnCallClient; }, false },
     };
     TVOFileState *state = AddFileToFileStateList(file);
     for (const Flag &flag : flags) {
@@ -510,6 +550,7 @@ TEST_F(CaseDashboardTest, WithoutADeviceStateTheLayoutKeepsItsDesign)
     EXPECT_FALSE(frame->layDirections->isVisibleTo(frame));
     EXPECT_TRUE(frame->btnProjectInfo->isVisibleTo(frame));
     EXPECT_TRUE(frame->SideBarCaseData1->btnOrphanChecklist->isVisibleTo(frame));
+    EXPECT_TRUE(frame->btnCallClient->isVisibleTo(frame));
 }
 
 TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
@@ -576,6 +617,204 @@ TEST_F(CaseDashboardTest, ColumnsThatDoNotReadAreLoggedAndTheScreenStillWorks)
     frame->NavigationHeader1->btnLeft->click();
     QTest::qWait(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
+}
+
+TEST_F(CaseDashboardTest, TheAssessmentDateIsEditedInItsDialogAndReadAgainFromTheFile)
+{
+    enter();
+    ASSERT_TRUE(frame->btnCallClient->isVisibleTo(frame));
+    EXPECT_EQ(frame->btnCallClient->text(), QStringLiteral("Assessment Date"));
+    auto dialog = [this] { return dynamic_cast<TSubControllerAssessmentDateTime *>(frame->Controller().OpenDialog()); };
+    frame->btnCallClient->click();
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->View()->DateEdit1->setDate(QDate(2026, 3, 14));
+    dialog()->View()->TimeEdit1->setTime(QTime(9, 30));
+    picture("case_dashboard_assessment_date");
+    dialog()->View()->btnDone->click();
+    QTest::qWait(40);
+    EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
+    EXPECT_NE(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QString());
+
+    // Opened again, it shows the stored date: the dashboard read the configuration anew.
+    frame->btnCallClient->click();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->View()->DateEdit1->date(), QDate(2026, 3, 14));
+    EXPECT_EQ(dialog()->View()->TimeEdit1->time(), QTime(9, 30));
+}
+
+TEST_F(CaseDashboardTest, AScriptOpensItsUtilityAndCancelWritesTheCopyBackWithTwelveMonths)
+{
+    auto *utility = new TIBF_Utility;
+    utility->SetFuelType(QStringLiteral("Electricity"));
+    utility->SetName(QStringLiteral("Harbor Power"));
+    utility->SetUsage(1200);
+    utility->SetJSONData(QStringLiteral(R"({"monthlyCosts":[10,20,30],"monthlyUsages":[5]})"));
+    utility->Set_File(file);
+    file->Utilities().append(utility);
+    setScripts({ script(QStringLiteral("power"), QStringLiteral("Power bills"), 1,
+        stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenUtilityByFuelType('electricity');"))) });
+    enter();
+    ASSERT_EQ(rowCount(), 1);
+    click(0, "ButtonMiddleRight");
+    auto *dialog = dynamic_cast<TSubControllerEditUtility *>(frame->Controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->View()->monthCosts.value(2)->text().toDouble(), 30);
+    picture("case_dashboard_edit_utility");
+    dialog->View()->btnCancel->click();
+    QTest::qWait(40);
+    EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
+    presentation.PresentView(TViewEnum::Home); // leaving commits
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
+                                    "json_array_length(JSONDATD, '$.monthlyUsages') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyCosts[2]') || '|' || NAME || '|' || "
+                                    "(COST = 0) || '|' || USAGE FROM ZAZ_UTILITY")),
+        QStringLiteral("12|12|30.0|Harbor Power|1|1200.0"))
+        << "an unset cost is stored as 0";
+}
+
+TEST_F(CaseDashboardTest, AScriptOpensTheAreaItemInTheItemDialogOfItsArea)
+{
+    TIBF_Area *kitchen = cases.newArea(file, QStringLiteral("Kitchen"), 1);
+    kitchen->SetCompareID(TextToGuid(QStringLiteral("{6f1c2a3b-0000-4000-8000-00000000000a}")));
+    TIBF_AreaItem *fridge = cases.newItem(kitchen, QStringLiteral("Fridge"), 1);
+    // An item of another file: the script finds it, the dialog of this file does not.
+    TIBF_File *other = cases.newFile();
+    TIBF_AreaItem *stranger = cases.newItem(cases.newArea(other, QStringLiteral("Barn"), 1), QStringLiteral("Pump"), 1);
+    app.SetCurrentFile(file);
+    app.SaveAnchor(); // gives the items their identifiers
+    setScripts(
+        { script(QStringLiteral("fridge"), QStringLiteral("Fridge"), 1,
+              stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenAreaItemExisting('kitchen', 'fridge');"))),
+            script(QStringLiteral("pump"), QStringLiteral("Pump"), 2,
+                stateLines(true, false)
+                    + clickLines(
+                        QStringLiteral("KIRN.OpenAreaItemExistingByID('%1');").arg(GuidToText(stranger->ID())))) });
+    enter();
+    ASSERT_EQ(rowCount(), 2);
+    auto dialog = [this] { return dynamic_cast<TSubControllerItemInfo *>(frame->Controller().OpenDialog()); };
+
+    cases.folder.takeLog();
+    click(1, "ButtonMiddleRight");
+    EXPECT_EQ(frame->Controller().OpenDialog(), nullptr) << "nothing opens for an item the file does not hold";
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("HandleOpenAction: the file holds no area item")));
+    click(0, "ButtonMiddleRight");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->dto.areaIDs, QStringList { QStringLiteral("{6F1C2A3B-0000-4000-8000-00000000000A}") });
+    EXPECT_EQ(dialog()->dto.areaItemHash, fridge->AreaItemHashID());
+    EXPECT_FALSE(dialog()->dto.isAllowRecommendation);
+    EXPECT_EQ(dialog()->dto.aiWithOptions, nullptr);
+    picture("case_dashboard_item_info");
+    dialog()->DoCancel();
+    QTest::qWait(40);
+    EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
+    EXPECT_EQ(rowCount(), 2);
+}
+
+TEST_F(CaseDashboardTest, AScriptOpensTheInspectionRatingSelfContainedAndItClosesWithoutAWaitMessage)
+{
+    const QString areaID = QStringLiteral("{6F1C2A3B-0000-4000-8000-000000000001}");
+    QString transformationID;
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(file);
+        engine.GetMeasures()->items.appendNew().id = QStringLiteral("{M1}");
+        TIBF_AreaItem recommended;
+        recommended.SetName(QStringLiteral("LED tube 12W"));
+        transformationID = engine.AppendExchangeItem(
+            QStringLiteral("H1"), SerializeAreaItemToString(&recommended), QStringLiteral("{M1}"));
+        engine.AppendAreaTargetCount(transformationID, QStringLiteral("{M1}"), areaID, 4);
+        engine.UpdateFile();
+    }
+    file->SetGlobalScriptProperties(
+        QStringLiteral(R"({"items":[{"name":"KIRN_LV_CheckboxList","value":"Pass\r\nFail"}]})"));
+    setScripts({ script(QStringLiteral("rate"), QStringLiteral("Rate the tubes"), 1,
+        stateLines(true, false)
+            + clickLines(
+                QStringLiteral("KIRN.OpenInspectionRating('{M1}', '%1', '%2');").arg(transformationID, areaID))) });
+    enter();
+    ASSERT_EQ(rowCount(), 1);
+    RecordingSwitcher switcher;
+    presentation.controllerMain = &switcher;
+    click(0, "ButtonMiddleRight");
+    auto *dialog = dynamic_cast<TSubControllerInspectionState *>(frame->Controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->dto.selfSustained);
+    EXPECT_EQ(dialog->dto.suMeaureID, QStringLiteral("{M1}"));
+    EXPECT_EQ(dialog->dto.suTransID, transformationID);
+    EXPECT_EQ(dialog->dto.suAreaID, areaID);
+    EXPECT_FALSE(dialog->dto.isMonitorInspection);
+    ASSERT_NE(dialog->dto.target, nullptr) << "the dialog found its transformation's target";
+    picture("case_dashboard_inspection_state");
+    dialog->View()->btnCancel->click();
+    QTest::qWait(40);
+    EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
+    EXPECT_TRUE(switcher.shown.isEmpty());
+    presentation.controllerMain = nullptr;
+}
+
+TEST_F(CaseDashboardTest, AScriptsOpenDocumentOpensAPdfInThePdfDialog)
+{
+    file->SetSignableDocuments(QStringLiteral(R"({"documents":[{"name":"CONTRACT","isPDF":true}]})"));
+    setScripts({ script(QStringLiteral("sign"), QStringLiteral("Sign"), 1,
+        stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenDocument('contract');"))) });
+    enter();
+    click(0, "ButtonMiddleRight");
+    QTest::qWait(40);
+    EXPECT_NE(frame->findChild<TSubViewFrmPDF *>(), nullptr);
+}
+
+TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhenTheFileIsGone)
+{
+    // No server answers: the dialog says so and Done closes it.
+    app.Settings()->SetPortalURL(QStringLiteral("http://127.0.0.1:1"));
+    QJsonObject configuration;
+    configuration.insert(QStringLiteral("isFileUploadButtonEnabled"), true);
+    AddFileToFileStateList(file)->SetDynamicUIConfiguration(json(configuration));
+    enter();
+    TVeltrinImageButton *upload = frame->SideBarCaseData1->btnUploadFile;
+    ASSERT_TRUE(upload->isVisibleTo(frame));
+    EXPECT_EQ(upload->text(), QStringLiteral("Upload File"));
+
+    upload->click();
+    auto *dialog = frame->findChild<TSubViewFrmUploadFile *>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->btnDone->isEnabled());
+    file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery Ltd"));
+    dialog->btnDone->click();
+    QTest::qWait(60);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Harbor Bakery Ltd")) << "the header is filled anew";
+
+    upload->click();
+    dialog = frame->findChild<TSubViewFrmUploadFile *>();
+    ASSERT_NE(dialog, nullptr);
+    app.SetCurrentFile(nullptr); // as an upload that closed the file leaves it
+    dialog->btnDone->click();
+    QTest::qWait(60);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
+}
+
+TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardStillWorks)
+{
+    file->SetConfiguration(QStringLiteral("{broken"));
+    addToDo(QStringLiteral("Call the landlord"), false);
+    cases.folder.takeLog();
+    app.SetCurrentFile(nullptr);
+    app.SetCurrentFile(file); // as the home screen's View Project does
+    enter();
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
+    EXPECT_EQ(frame->lblNotes->text(), QStringLiteral("Notes Summary (0)"));
+    EXPECT_EQ(rowCount(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Configuration")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("GetMeasureNoteCount: the measures of file")));
+    frame->NavigationHeader1->btnLeft->click();
+    QTest::qWait(80);
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home)
+        << cases.folder.takeLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QStringLiteral("{broken"))
+        << "nothing is written over the text";
 }
 
 } // namespace
