@@ -35,6 +35,24 @@ qsizetype indexOfEntry(const TVOSettings *settings, const TIBF_File *file)
     return -1;
 }
 
+TVOSettings *settingsRowForEntries()
+{
+    TVOSettings *settings = settingsRow();
+    if (!settings)
+        throw Error(QStringLiteral("No settings row for the file states"));
+    return settings;
+}
+
+TVOFileState *appendEntry(TVOSettings *settings, const TIBF_File *file)
+{
+    auto *state = new TVOFileState;
+    state->SetFileOid(file->ID());
+    state->SetMarkedAsDone(false);
+    state->SetIsNewAndLocal(false);
+    settings->GetFileStates().append(state);
+    return state;
+}
+
 TVOFileState *findOrAdd(const TIBF_File *file)
 {
     if (TVOFileState *state = FindFileStateObjectForFile(file))
@@ -57,16 +75,19 @@ TVOFileState *AddFileToFileStateList(const TIBF_File *file)
 {
     if (TVOFileState *state = FindFileStateObjectForFile(file))
         return state;
-    TVOSettings *settings = settingsRow();
-    if (!settings)
-        throw Error(QStringLiteral("No settings row for the file states"));
-    auto *state = new TVOFileState;
-    state->SetFileOid(file->ID());
-    state->SetMarkedAsDone(false);
-    state->SetIsNewAndLocal(false);
-    settings->GetFileStates().append(state);
+    TVOSettings *settings = settingsRowForEntries();
+    TVOFileState *state = appendEntry(settings, file);
     saveSettingsRow(settings);
     return state;
+}
+
+void AddFilesToFileStateList(const std::vector<TIBF_File *> &files)
+{
+    TVOSettings *settings = settingsRowForEntries();
+    for (const TIBF_File *file : files)
+        if (!FindFileStateObjectForFile(file))
+            appendEntry(settings, file);
+    saveSettingsRow(settings);
 }
 
 TVOFileState *RemoveFileStateObjectForFile(const TIBF_File *file)

@@ -2,6 +2,8 @@
 // the settings row's file states: at most one entry per file, found by the file's identifier.
 #pragma once
 
+#include <vector>
+
 namespace kirn {
 
 class TIBF_File;
@@ -11,6 +13,9 @@ class TVOFileState;
 TVOFileState *FindFileStateObjectForFile(const TIBF_File *file);
 // The existing entry, or a new one (not done, not new-and-local) appended and committed.
 TVOFileState *AddFileToFileStateList(const TIBF_File *file);
+// A new entry for each of the files that has none, and one commit for all: a commit writes every
+// changed object of the store, so many files committed one by one cost a whole-store pass each.
+void AddFilesToFileStateList(const std::vector<TIBF_File *> &files);
 // Takes the file's entry out of the list and returns it; neither frees nor saves it.
 TVOFileState *RemoveFileStateObjectForFile(const TIBF_File *file);
 // The entry is marked done, or the file's own state is Done.

@@ -376,6 +376,7 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
         reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
             return DoFindObject(objectClass, id);
         });
+        std::vector<TIBF_File *> received;
         for (const QByteArray &document : documents) {
             const std::optional<JsonValue> json = ParseJson(document);
             if (!json)
@@ -386,10 +387,12 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             if (anchor && anchor->TransferFiles().indexOf(file) < 0)
                 anchor->TransferFiles().append(file);
             objectStore->ObjectManager()->SaveOrUpdate(file);
-            AddFileToFileStateList(file);
-            if (makeCurrent)
-                GApplication->SetCurrentFile(file);
+            received.push_back(file);
         }
+        // The device states of all received files in one commit, not one commit per file.
+        AddFilesToFileStateList(received);
+        if (makeCurrent && !received.empty())
+            GApplication->SetCurrentFile(received.back());
         GApplication->SaveAnchor();
         transaction.commit();
     } catch (const std::exception &error) {

@@ -87,6 +87,26 @@ TEST_F(FileStateMarksTest, AddingTwiceReturnsTheSameEntry)
     EXPECT_EQ(cases.settings().GetFileStates().count(), 1);
 }
 
+TEST_F(FileStateMarksTest, AddingSeveralFilesGivesEachOneEntryKeepsTheExistingOneAndCommitsThem)
+{
+    TIBF_File *done = storedFile();
+    MarkFileAsDone(done);
+    TIBF_File *first = storedFile();
+    TIBF_File *second = storedFile();
+    AddFilesToFileStateList({ first, done, second, first });
+
+    const ObjectList<TVOFileState> &states = cases.settings().GetFileStates();
+    ASSERT_EQ(states.count(), 3);
+    EXPECT_EQ(states.at(0)->FileOid(), Nullable<QUuid>(done->ID()));
+    EXPECT_TRUE(states.at(0)->MarkedAsDone());
+    for (const auto &[index, file] : { std::pair { 1, first }, std::pair { 2, second } }) {
+        EXPECT_EQ(states.at(index)->FileOid(), Nullable<QUuid>(file->ID()));
+        EXPECT_FALSE(states.at(index)->MarkedAsDone());
+        EXPECT_EQ(states.at(index)->IsNewAndLocal(), Nullable<bool>(false));
+    }
+    EXPECT_EQ(storedStates(), 3);
+}
+
 TEST_F(FileStateMarksTest, ChangedMarkIsKeptPerFileAndRemovalTakesOnlyThatEntry)
 {
     TIBF_File *changed = storedFile();
