@@ -8,10 +8,12 @@
 #include "sync/test_server_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,12 @@ protected:
         config.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display.isEmpty()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
@@ -72,8 +79,25 @@ protected:
 
     QString lastSyncLog() { return rowsOf(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")).value(0); }
 
+    // Waits until the server holds back the answer to the request of the process, which then waits
+    // for it; false when that did not happen within two minutes or the process ended first.
+    bool waitUntilHeld(QProcess &process, const std::string &method, const std::string &path)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
+            for (const nlohmann::json &held : server.heldRequests())
+                if (held.value("method", "") == method && held.value("path", "") == path)
+                    return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
     TestServerProcess server;
     QProcess program;
+    // The X display the program is shown on; none: the offscreen platform.
+    QString display;
 
 private:
     QTemporaryDir m_home;

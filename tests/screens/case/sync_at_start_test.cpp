@@ -1,10 +1,14 @@
 // The program itself started with "--sync": the synchronisation screen runs the chosen stages at
-// start, "--quit-after-sync" ends the program with the run's outcome as exit status, and a request
-// to end (SIGTERM) during a run waits until the run has delivered its end.
+// start, "--quit-after-sync" ends the program with the run's outcome as exit status, a request to
+// end (SIGTERM) during a run waits until the run has delivered its end, and on a display the
+// running screen and its completion are seen.
 #include "fixtures/qt_print.h"
+#include "fixtures/virtual_display.h"
 #include "screens/case/program_process_fixture.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,6 +71,98 @@ TEST_F(SyncAtStartTest, TerminationDuringARunWaitsForItsEnd)
     program.terminate();
     EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended in the middle of the run";
     EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Disconnected from server"));
+}
+
+// Pixels of the window's top part in the green of the glowing step circles.
+int greenPixels(const QImage &image)
+{
+    int green = 0;
+    for (int y = 0; y < std::min(image.height(), 600); ++y)
+        for (int x = 0; x < std::min(image.width(), 200); ++x)
+            green += (image.pixel(x, y) & 0xFFFFFF) == 0x009900 ? 1 : 0;
+    return green;
+}
+
+// Pixels of the upper tab's area (explanation there during a run, completion after it) that
+// differ between two pictures.
+int changedPixels(const QImage &before, const QImage &after)
+{
+    int changed = 0;
+    for (int y = 120; y < 340; y += 2)
+        for (int x = 40; x < 720; x += 2)
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
+TEST_F(SyncAtStartTest, OnADisplayTheRunningScreenAndThenItsCompletionAreSeen)
+{
+    if (!VirtualDisplay::available())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VirtualDisplay screen(QStringLiteral("768x1024x24"));
+    ASSERT_FALSE(screen.name().isEmpty()) << "Xvfb did not start";
+    display = screen.name();
+    // The first file is held back: the run waits in step 8 of 14, getting the files.
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 600000 }, { "times", 1 } });
+    startProgram(server.url(), { QStringLiteral("--sync"), QStringLiteral("all") });
+    ASSERT_TRUE(waitUntilHeld(program, "GET", "/vlx/v1/Files/File")) << "the run never asked for a file";
+
+    QTemporaryDir frames;
+    QProcess grabber;
+    grabber.setProgram(QStringLiteral(KIRN_SCREEN_GRABBER));
+    // Five pictures a second for up to two minutes.
+    grabber.setArguments({ frames.path(), QStringLiteral("600"), QStringLiteral("200") });
+    grabber.setProcessEnvironment(screen.environment());
+    grabber.start();
+    ASSERT_TRUE(grabber.waitForStarted(10000));
+    const auto nextFrame = [&]() -> QImage {
+        if (!grabber.canReadLine() && !grabber.waitForReadyRead(30000))
+            return QImage();
+        const QString number = QString::fromLatin1(grabber.readLine().trimmed());
+        return QImage(QDir(frames.path()).filePath(QStringLiteral("frame-%1.png").arg(number)));
+    };
+
+    // The running screen: its circles glow green.
+    QImage running;
+    for (QImage frame = nextFrame(); !frame.isNull(); frame = nextFrame()) {
+        if (greenPixels(frame) > 100) {
+            running = frame;
+            break;
+        }
+    }
+    server.clearFaults();
+    ASSERT_FALSE(running.isNull()) << "the running screen was never seen";
+
+    // The run ends (its log is stored); then the completion replaces the explanation.
+    // The program writes meanwhile: a busy store reads as no log yet.
+    const auto storedLog = [this] {
+        try {
+            return lastSyncLog();
+        } catch (const std::exception &) {
+            return QString();
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (storedLog().isEmpty() && timer.elapsed() < 120000)
+        QThread::msleep(100);
+    ASSERT_FALSE(storedLog().isEmpty()) << "the run never ended";
+    QImage complete;
+    for (QImage frame = nextFrame(); !frame.isNull(); frame = nextFrame()) {
+        if (changedPixels(running, frame) > 2000) {
+            complete = frame;
+            break;
+        }
+    }
+    grabber.kill();
+    grabber.waitForFinished(10000);
+    program.terminate();
+    EXPECT_EQ(exitStatus(), 0);
+
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    running.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/program_synchronize_running.png"));
+    ASSERT_FALSE(complete.isNull()) << "the completion was never seen";
+    complete.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/program_synchronize_complete.png"));
     EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Disconnected from server"));
 }
 

@@ -108,21 +108,6 @@ protected:
         store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
     }
 
-    // Waits until the server holds back the answer to the request of the process, which then waits
-    // for it; false when that did not happen within two minutes or the process ended first.
-    bool waitUntilHeld(QProcess &process, const std::string &method, const std::string &path)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
-            for (const nlohmann::json &held : server.heldRequests())
-                if (held.value("method", "") == method && held.value("path", "") == path)
-                    return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
     static void killNow(QProcess &process)
     {
         process.kill();
