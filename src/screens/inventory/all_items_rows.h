@@ -5,6 +5,7 @@
 
 #include "app/controls/alpha_color.h"
 #include "model/ibf_file.h"
+#include "screens/editors/existing_and_recommended_dto.h"
 
 #include <QHash>
 #include <QList>
@@ -20,31 +21,6 @@ class TFileItemWithOptions;
 class TIBF_AreaItem;
 class TUniqueFileItems;
 struct TFileItemsAndOptionsForProposal;
-
-// One row of the item modes: an existing item, one of its options, or an item an option brings.
-struct TExistingAndRecommendedDTO {
-    QString name;
-    QString mainDetail;
-    bool isExistingItem = false;
-    bool hasRecommendation = false;
-    bool isAddedItem = false;
-    bool isAssociatedItem = false;
-    bool isAssociatedToExisting = false;
-    qint32 optionCount = 0;
-    qint32 optionIndex = 0;
-    qint32 associationIndex = 0;
-    qint32 itemCount = 0;
-    QString itemHash;
-    // Owned by the file's items and options the entry was made from; none for an item without options.
-    const TFileItemWithOptions *optionItem = nullptr;
-    // The compare IDs (GUID text) of the areas where the row occurs and its pieces in each.
-    QStringList occurenceAreas;
-    QList<qint32> occurenceCount;
-};
-
-struct TExistingAndRecommendedDTOs {
-    std::vector<std::unique_ptr<TExistingAndRecommendedDTO>> items;
-};
 
 // The entries of the file's items with options (existing items, and with withOptions their
 // options and associated items), then the file's item groups that have no entry yet.
