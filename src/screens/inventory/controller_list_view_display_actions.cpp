@@ -3,6 +3,7 @@
 // list with rows left out by "Hide Installed Items" still acts on the entry shown.
 #include "screens/inventory/controller_list_view_display.h"
 
+#include "app/area_item_lookup.h"
 #include "app/area_visibility.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
@@ -20,9 +21,11 @@
 #include "proposal/file_items_and_options.h"
 #include "proposal/measures_engine.h"
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
+#include "screens/editors/sub_controller_all_items_existing_recommend.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_lv_area_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
+#include "screens/editors/sub_controller_recommended_info.h"
 #include "screens/inventory/item_count.h"
 #include "screens/inventory/list_view_display.h"
 
@@ -41,6 +44,9 @@ const QString kRecommendationComment
 const QString kRecommendationCommentDiffers = QStringLiteral(
     "This recommendation has different operating schedules in different areas.\r\nIf you click Done, this "
     "recommendation will be set to the new value in all areas.");
+const QString kNoRecommendedItem = QStringLiteral("The recommended item could not be found.");
+const QString kMeasuresNotRead
+    = QStringLiteral("The measures of this file could not be read, so no recommendation can be made here.");
 
 TIBF_AreaItem *firstItemWithHash(TIBF_Area *area, const QString &hash)
 {
@@ -159,6 +165,10 @@ void TControllerListViewDisplay::HandleModeExisting(TVOListViewItem *row, const 
         CreateMoreMenu(entries);
     } else if (name == u"ButtonMiddleLeft") {
         openExistingAreas(entry.name, entry.itemHash, entry.occurenceAreas, entry.occurenceCount);
+    } else if (name == u"ButtonRight") {
+        if (!kind.IsInstallationFileNoTransformations && !kind.IsInspectionFileNoTransformations
+            && kind.EnableRecommendations)
+            openRecommendations(entry);
     }
 }
 
@@ -172,6 +182,8 @@ void TControllerListViewDisplay::HandleModeRecommended(TVOListViewItem *row, con
     const QString title = found->title;
     if (name == u"ButtonMiddleRight") {
         std::vector<TMoreMenuEntry> entries = menuWithHeading(row);
+        entries.push_back({ false, QStringLiteral("q"), QStringLiteral("Recommended Info"),
+            [this, measureID, transformationID] { DoAllItemsRecommendedInfo(measureID, transformationID); } });
         entries.push_back({ false, QStringLiteral("$"), QStringLiteral("Remove"),
             [this, measureID, transformationID] { DoAllItemsRemoveRecommendedItem(measureID, transformationID); } });
         entries.push_back({ false, QStringLiteral("D"), QStringLiteral("Change Operating Schedule..."),
@@ -210,7 +222,10 @@ void TControllerListViewDisplay::HandleModeExistingAndRecommended(TVOListViewIte
         } else {
             QString measureID;
             QString transformationID;
-            if (transformationIDsOf(entry, measureID, transformationID)) {
+            const bool found = transformationIDsOf(entry, measureID, transformationID);
+            entries.push_back({ false, QStringLiteral("r"), QStringLiteral("Recommended Info"),
+                [this, measureID, transformationID] { DoAllItemsRecommendedInfo(measureID, transformationID); } });
+            if (found) {
                 const QString hash = entry.optionItem ? entry.optionItem->areaItemHash : QString();
                 entries.push_back({ false, QStringLiteral("D"), QStringLiteral("Change Operating Schedule..."),
                     [this, measureID, transformationID, hash, title = entry.name] {
@@ -222,6 +237,8 @@ void TControllerListViewDisplay::HandleModeExistingAndRecommended(TVOListViewIte
         CreateMoreMenu(entries);
     } else if (name == u"ButtonMiddleLeft") {
         openExistingAreas(entry.name, entry.itemHash, entry.occurenceAreas, entry.occurenceCount);
+    } else if (name == u"ButtonRight" && entry.isExistingItem) {
+        openRecommendations(entry);
     }
 }
 
@@ -361,6 +378,75 @@ void TControllerListViewDisplay::DoAllItemsPhotos(const TExistingAndRecommendedD
     dialog->SetOnClose(guarded("DoAllItemsAreaItemNotesClose", [this] { CloseTempSubControllerUsesUNSAFE(); }));
     tempSubControllerUsesUNSAFE = dialog;
     dialog->Present(&view);
+}
+
+// ---- Recommendations -----------------------------------------------------------------------------
+
+void TControllerListViewDisplay::openRecommendations(const TExistingAndRecommendedDTO &entry)
+{
+    if (tempSubControllerUsesARC && !tempSubControllerUsesARC->IsClosed())
+        return;
+    // An unbound engine would take picks it can never write.
+    if (!measuresReadable) {
+        GDialogService().ShowMessage(kMeasuresNotRead);
+        return;
+    }
+    auto *dialog = new TSubControllerAllItemsExistingRecommend();
+    dialog->dto.existingItem = entry;
+    dialog->dto.measureEngine = measureEngine.get();
+    dialog->dto.fundingSourceHelper = fundingSourceHelper.get();
+    TIBF_File *file = m_application.CurrentFile();
+    dialog->dto.selectedFundingSources = file ? file->SelectedFundingSources().valueOrDefault() : QString();
+    dialog->SetOnClose(guarded("DoAllItemsRecommendClose", [this] {
+        DoUpdateView();
+        CloseTempSubControllerUsesARC();
+    }));
+    tempSubControllerUsesARC = dialog;
+    dialog->Present(&view);
+}
+
+void TControllerListViewDisplay::DoAllItemsRecommendedInfo(const QString &measureID, const QString &transformationID)
+{
+    if (tempSubControllerUsesARC && !tempSubControllerUsesARC->IsClosed())
+        return;
+    const TransformationV1 *transformation
+        = measuresReadable ? measureEngine->GetTransformation(measureID, transformationID) : nullptr;
+    // Without its transformation the dialog would show and write back nothing.
+    if (!transformation || !transformation->actionV1) {
+        GDialogService().ShowMessage(kNoRecommendedItem);
+        DoMoreMenuClose();
+        return;
+    }
+    auto *dialog = new TSubControllerRecommendedInfo();
+    dialog->dto.measureEngine = measureEngine.get();
+    dialog->dto.jsonString = transformation->actionV1->jsonObject;
+    dialog->dto.measureID = measureID;
+    dialog->dto.tranformationID = transformationID;
+    dialog->dto.note = transformation->actionV1->note;
+    dialog->dto.doNotEvaluateExpressions = true;
+    dialog->SetOnClose(guarded("DoAllItemsRecommendedInfoClose", [this] { DoAllItemsRecommendedInfoClose(); }));
+    tempSubControllerUsesARC = dialog;
+    dialog->Present(&view);
+}
+
+void TControllerListViewDisplay::DoAllItemsRecommendedInfoClose()
+{
+    auto *dialog = qobject_cast<TSubControllerRecommendedInfo *>(tempSubControllerUsesARC.data());
+    TransformationV1 *transformation = dialog && measuresReadable
+        ? measureEngine->GetTransformation(dialog->dto.measureID, dialog->dto.tranformationID)
+        : nullptr;
+    if (transformation && transformation->actionV1) {
+        transformation->actionV1->jsonObject = dialog->dto.jsonString;
+        transformation->actionV1->note = dialog->dto.note;
+        measureEngine->UpdateFile();
+        if (m_application.areaItemlookup)
+            m_application.areaItemlookup->ClearFilter();
+        AllItemsSaveSelection();
+        DoUpdateView();
+        AllItemsRestoreSelection();
+    }
+    DoMoreMenuClose();
+    CloseTempSubControllerUsesARC();
 }
 
 void TControllerListViewDisplay::openExistingAreas(

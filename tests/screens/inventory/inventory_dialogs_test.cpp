@@ -4,11 +4,15 @@
 #include "inventory_screen_fixture.h"
 
 #include "model/ibf_area_item.h"
+#include "proposal/measures_engine.h"
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
+#include "screens/editors/sub_controller_all_items_existing_recommend.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_lv_area_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
+#include "screens/editors/sub_controller_recommended_info.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 
@@ -112,6 +116,101 @@ TEST_F(InventoryDialogsTest, AnItemsScheduleIsOfferedFromItsFirstAreaAndSetInAll
     released();
     EXPECT_EQ(s.inventory.stored(QStringLiteral("SELECT OPERATING_SCHEDULE FROM ZAZ_AREA_ITEM WHERE NAME = 'T8 Lamp'")),
         QStringLiteral("1500.0\n1500.0"));
+}
+
+TEST_F(InventoryDialogsTest, AnItemsRightButtonOpensItsRecommendationsAndTheListFollowsWhatDoneChanged)
+{
+    s.enter();
+    // The button is not drawn; the list reports the tap at its place.
+    s.tapButton(0, "ButtonRight");
+    auto *dialog = qobject_cast<TSubControllerAllItemsExistingRecommend *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dto.existingItem.itemHash, QStringLiteral("HL"));
+    EXPECT_EQ(dialog->dto.existingItem.occurenceAreas, QStringList({ InventoryAreaKey(2), InventoryAreaKey(3) }));
+    EXPECT_EQ(dialog->dto.measureEngine, s.controller().MeasureEngine());
+    TSubViewFrmAllItemsExistingRecommend &view = *dialog->View();
+    EXPECT_EQ(view.lblTitle->text(), QStringLiteral("Recommendations for\r\nT8 Lamp"));
+    ASSERT_EQ(view.lvOptions->ItemCount(), 3);
+    s.picture("inventory-recommendations");
+
+    // LED 12W goes; on Done the combined list no longer offers it.
+    TVOListViewItem *second = view.lvOptions->GetItem(1);
+    view.lvOptions->OnButtonClick(view.lvOptions, second,
+        second->Objects().FindObjectT<TVOListItemActionButton>(QStringLiteral("ButtonMiddleRight")));
+    QTest::qWait(30);
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    released();
+    s.tapSwitch(s.frame->swAllShowRecommended);
+    EXPECT_EQ(
+        s.rowTexts(), QStringList({ "T8 Lamp", "LED 9W", "      Driver", "LED Tube", "Panel", "Exit Sign", "Boiler" }));
+    // The removal reaches the store when the screen is left.
+    s.leave();
+    EXPECT_EQ(s.inventory.stored(QStringLiteral(
+                  "SELECT json_extract(t.value, '$.id') || ':' || json_extract(g.value, '$.isDeleted') FROM ZAZ_FILE, "
+                  "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t, "
+                  "json_each(t.value, '$.actionV1.targets') g WHERE json_extract(t.value, '$.id') LIKE 'X%'")),
+        QStringLiteral("X1:0\nX1:0\nX2:1\nX2:1\nX3:0\nX3:0"));
+}
+
+TEST_F(InventoryDialogsTest, TheRightButtonOpensNothingForAnOptionOrWhenTheProgramTakesNoRecommendations)
+{
+    s.enter();
+    s.tapSwitch(s.frame->swAllShowRecommended);
+    ASSERT_EQ(s.rowTexts().value(1), QStringLiteral("LED 9W"));
+    s.tapButton(1, "ButtonRight");
+    EXPECT_EQ(s.controller().OpenDialog(), nullptr);
+    s.leave();
+
+    s.inventory.program->SetUsesRecommendations(false);
+    s.enter();
+    ASSERT_EQ(s.rowTexts().value(0), QStringLiteral("T8 Lamp"));
+    s.tapButton(0, "ButtonRight");
+    EXPECT_EQ(s.controller().OpenDialog(), nullptr);
+}
+
+TEST_F(InventoryDialogsTest, RecommendedInfoShowsAnOptionAndPutsTheEditedItemBackIntoItsTransformation)
+{
+    s.enter();
+    s.tapSwitch(s.frame->swAllShowRecommended);
+    s.tapButton(1, "ButtonMiddleRight");
+    EXPECT_EQ(s.menuTitles(), QStringList({ "LED 9W", "Recommended Info", "Change Operating Schedule..." }));
+    s.tapMenu(QStringLiteral("Recommended Info"));
+    auto *dialog = qobject_cast<TSubControllerRecommendedInfo *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dto.measureID, QStringLiteral("M1"));
+    EXPECT_EQ(dialog->dto.tranformationID, QStringLiteral("X1"));
+    EXPECT_TRUE(dialog->dto.doNotEvaluateExpressions);
+    ASSERT_NE(dialog->TestAreaItem(), nullptr);
+    dialog->TestAreaItem()->SetName(QStringLiteral("LED 9W dimmable"));
+    dialog->DoOk();
+    released();
+    EXPECT_FALSE(s.frame->rectMoreMenu->isVisible());
+    EXPECT_EQ(s.rowTexts().value(1), QStringLiteral("LED 9W dimmable"));
+
+    // The recommended items alone: the same dialog from the row's menu.
+    s.tapSwitch(s.frame->swAllShowExisting);
+    const int row = int(s.rowTexts().indexOf(QStringLiteral("LED 12W")));
+    ASSERT_GE(row, 0) << s.rowTexts().join('|').toStdString();
+    s.tapButton(row, "ButtonMiddleRight");
+    EXPECT_EQ(s.menuTitles(), QStringList({ "LED 12W", "Recommended Info", "Remove", "Change Operating Schedule..." }));
+    s.tapMenu(QStringLiteral("Recommended Info"));
+    dialog = qobject_cast<TSubControllerRecommendedInfo *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dto.tranformationID, QStringLiteral("X2"));
+    dialog->DoOk();
+    released();
+}
+
+TEST_F(InventoryDialogsTest, RecommendedInfoOfARecommendationThatIsGoneSaysSoAndOpensNothing)
+{
+    s.enter();
+    s.tapSwitch(s.frame->swAllShowRecommended);
+    s.tapButton(1, "ButtonMiddleRight");
+    s.controller().MeasureEngine()->DeleteTransformation(QStringLiteral("X1"), QStringLiteral("M1"));
+    s.tapMenu(QStringLiteral("Recommended Info"));
+    EXPECT_EQ(s.controller().OpenDialog(), nullptr);
+    EXPECT_EQ(s.dialogs.texts, QStringList { QStringLiteral("The recommended item could not be found.") });
+    EXPECT_FALSE(s.frame->rectMoreMenu->isVisible());
 }
 
 } // namespace
