@@ -192,6 +192,16 @@ protected:
     {
         list->OnButtonClick(list, list->Items().GetItem(row), button(list, row, name));
     }
+    // A tap where the list has the row's button, drawn or not.
+    void tapOnScreen(TVOListView *list, int row, const char *name = "ButtonMiddleRight")
+    {
+        list->repaint();
+        const TVOListItemObject *object = button(list, row, name);
+        const QRectF rect = list->GetItemRect(row);
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
+            QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
+        settle();
+    }
     void pick(const QString &title)
     {
         TVOListView *list = dialog->View()->lvItems;
@@ -319,7 +329,9 @@ TEST_F(RecommendTest, PicksAreWrittenOnDoneAsExchangesOfTheItemInEachOfItsAreas)
     const QString before = storedMeasures();
     pick(QStringLiteral("LED Corn 20W"));
     pick(QStringLiteral("LED Corn 20W"));
-    pick(QStringLiteral("LED 15W"));
+    // The undrawn pick button answers a real tap at its place.
+    ASSERT_EQ(texts(view.lvItems).value(3), QStringLiteral("LED 15W"));
+    tapOnScreen(view.lvItems, 3);
     pick(QStringLiteral("LED 20W"));
     pick(QStringLiteral("Panel"));
     EXPECT_EQ(texts(view.lvOptions),
@@ -382,7 +394,7 @@ TEST_F(RecommendTest, DeletingAPickLeavesNoTraceAndDeletingAHeldOptionRemovesIts
     ASSERT_EQ(texts(view.lvOptions).size(), 4);
     tapRow(view.lvOptions, 3);
     settle();
-    tapRow(view.lvOptions, 1);
+    tapOnScreen(view.lvOptions, 1);
     // Only the Delete button acts.
     tapRow(view.lvOptions, 0, "ButtonMiddleLeft");
     settle();
