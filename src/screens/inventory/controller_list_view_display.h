@@ -102,9 +102,6 @@ public:
     // The first area of the current file (deleted ones included) whose compare ID as GUID text is
     // exactly compareID.
     TIBF_Area *GetArea(const QString &compareID) const;
-    // Close handler of the recommended-item dialogs of the screen: the edited item and its notes go
-    // back into their transformation (in memory).
-    void DoAllItemsRecommendedInfoClose();
 
     // What tests and the add-items view look at.
     const TInventoryFileKind &Kind() const { return kind; }
@@ -162,6 +159,9 @@ private:
     void DoAllItemsExistingAreaClose();
     void openRecommendations(const TExistingAndRecommendedDTO &entry);
     void DoAllItemsRecommendedInfo(const QString &measureID, const QString &transformationID);
+    // Close handler of the all-items list's recommended-item dialog: the edited item and its notes go
+    // back into their transformation (in memory).
+    void DoAllItemsRecommendedInfoClose();
     void DoAllItemsChangeOperatingScheduleExisting(const TExistingAndRecommendedDTO &entry);
     void changeRecommendedSchedule(TransformationV1 *transformation, const QString &itemHash, const QString &caption,
         const QString &measureID, const QString &transformationID);
