@@ -49,8 +49,9 @@ public:
     void ResetIsChanged();
 
     // Tells the store that the object's row may differ from the stored one. Every write to a
-    // stored member calls it: setters, slot setters, reflection's member writes and the handles of
-    // references and lists. Code that writes a member in another way calls it itself.
+    // stored member calls it first, while the member still holds its stored value: setters, slot
+    // setters, reflection's member writes and the handles of references and lists. Code that
+    // writes a member in another way calls it itself before writing.
     void MarkChanged()
     {
         if (m_changeMark)

@@ -348,8 +348,8 @@ public:
             = [field](const ReflectedObject &o) -> const void * { return &(static_cast<const C &>(o).*field); };
         if (kind == SetterKind::Direct) {
             access.set = [field](ReflectedObject &o, const Value &v) {
-                static_cast<C &>(o).*field = v.to<T>();
                 markChanged(static_cast<C &>(o));
+                static_cast<C &>(o).*field = v.to<T>();
             };
         } else if (kind != SetterKind::ReadOnly) {
             access.set = [setter](ReflectedObject &o, const Value &v) { (static_cast<C &>(o).*setter)(v.to<T>()); };
@@ -453,8 +453,8 @@ public:
                 return Value::of((static_cast<const C &>(o).*field)[index]);
             };
             fieldAccess.set = [field, index](ReflectedObject &o, const Value &v) {
-                (static_cast<C &>(o).*field)[index] = v.to<T>();
                 markChanged(static_cast<C &>(o));
+                (static_cast<C &>(o).*field)[index] = v.to<T>();
             };
             AttributeList fieldAttributes = columnAttributes<T>(fieldSpecs);
             const FieldInfo *fieldInfo
@@ -467,8 +467,8 @@ public:
             };
             if (kind == SetterKind::Direct) {
                 access.set = [field, index](ReflectedObject &o, const Value &v) {
-                    (static_cast<C &>(o).*field)[index] = v.to<T>();
                     markChanged(static_cast<C &>(o));
+                    (static_cast<C &>(o).*field)[index] = v.to<T>();
                 };
             } else if (kind != SetterKind::ReadOnly) {
                 access.set
@@ -535,8 +535,8 @@ private:
         FieldInfo::Access access;
         access.get = [field](const ReflectedObject &o) { return Value::of(static_cast<const C &>(o).*field); };
         access.set = [field](ReflectedObject &o, const Value &v) {
-            static_cast<C &>(o).*field = v.to<T>();
             markChanged(static_cast<C &>(o));
+            static_cast<C &>(o).*field = v.to<T>();
         };
         return addField(member, TypeOf<T>(), std::move(attributes), std::move(access));
     }
@@ -590,7 +590,7 @@ private:
         return static_cast<T *>(object);
     }
 
-    // Member writes without setter tell the store as the setters do.
+    // Member writes without setter tell the store as the setters do, before they write.
     static void markChanged(C &object) { detail::MarkChanged(object); }
 
     static void setReference(ReferenceBase &reference, const Value &v)
@@ -679,14 +679,14 @@ private:
     {                                                                                                                  \
         const bool changed = !(Member == value);                                                                       \
         UpdateAdapter(QStringLiteral(#Name), changed);                                                                 \
-        Member = value;                                                                                                \
         ::kirn::detail::MarkChanged(*this);                                                                            \
+        Member = value;                                                                                                \
     }
 #define KIRN_VALUE_SETTER_Plain(Type, Name, Member)                                                                    \
     void Set##Name(const Type &value)                                                                                  \
     {                                                                                                                  \
-        Member = value;                                                                                                \
         ::kirn::detail::MarkChanged(*this);                                                                            \
+        Member = value;                                                                                                \
     }
 #define KIRN_VALUE_SETTER_Direct(Type, Name, Member) KIRN_VALUE_SETTER_Plain(Type, Name, Member)
 #define KIRN_VALUE_SETTER_Ignored(Type, Name, Member)                                                                  \
@@ -770,14 +770,14 @@ private:                                                                        
         KIRN_SLOT_TYPE(Family) &slot = F##Family.at(size_t(n - 1));                                                    \
         const bool changed = !(slot == value);                                                                         \
         UpdateAdapter(::kirn::SlotPropertyName(::kirn::SlotFamily::Family, n), changed);                               \
-        slot = value;                                                                                                  \
         ::kirn::detail::MarkChanged(*this);                                                                            \
+        slot = value;                                                                                                  \
     }
 #define KIRN_SLOT_SETTER_Plain(Family)                                                                                 \
     void Set##Family(int n, const KIRN_SLOT_TYPE(Family) & value)                                                      \
     {                                                                                                                  \
-        F##Family.at(size_t(n - 1)) = value;                                                                           \
         ::kirn::detail::MarkChanged(*this);                                                                            \
+        F##Family.at(size_t(n - 1)) = value;                                                                           \
     }
 // Direct slots have no setter of their own; SetX writes the member itself and reports nothing.
 #define KIRN_SLOT_SETTER_Direct(Family) KIRN_SLOT_SETTER_Plain(Family)

@@ -32,11 +32,11 @@ TBOBaseObject *ReferenceBase::object() const
 void ReferenceBase::setObject(TBOBaseObject *object)
 {
     checkClass(targetClass(), object);
+    if (m_owner)
+        m_owner->MarkChanged();
     m_object = object;
     m_loader = nullptr;
     m_key = QUuid();
-    if (m_owner)
-        m_owner->MarkChanged();
 }
 
 void ReferenceBase::setPending(const QUuid &key, LazyLoader *loader)
@@ -79,15 +79,15 @@ void ObjectListBase::insertObject(qsizetype index, TBOBaseObject *object)
     checkElement(object);
     if (index < 0 || index > m_items.size())
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
-    m_items.insert(index, object);
     markOwner();
+    m_items.insert(index, object);
 }
 
 void ObjectListBase::removeAt(qsizetype index)
 {
     itemAt(index);
-    m_items.removeAt(index);
     markOwner();
+    m_items.removeAt(index);
 }
 
 bool ObjectListBase::removeObject(const TBOBaseObject *object)
@@ -101,9 +101,9 @@ bool ObjectListBase::removeObject(const TBOBaseObject *object)
 
 void ObjectListBase::clear()
 {
+    markOwner();
     m_loader = nullptr;
     m_items.clear();
-    markOwner();
 }
 
 void ObjectListBase::setLoadedItems(const QList<TBOBaseObject *> &items)

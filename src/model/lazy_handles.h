@@ -3,7 +3,7 @@
 // have not been read. The object store installs itself as the loader when it fills a member;
 // the first read loads through it. Handles never own the entities they point to: loaded entities
 // belong to the store's object manager. A handle that knows its owner marks the owner changed
-// (TBOBaseObject::MarkChanged) on every change of what it holds; the store's own calls
+// (TBOBaseObject::MarkChanged) before every change of what it holds; the store's own calls
 // (setPending, setLoadedItems) mark nothing.
 #pragma once
 

@@ -61,8 +61,8 @@ void copyRawReference(const FieldInfo &field, TBOBaseObject &source, TBOBaseObje
     if (from->isLoaded()) {
         to->setObject(from->loadedObject());
     } else {
-        to->setPending(from->pendingKey(), from->pendingLoader());
         target.MarkChanged();
+        to->setPending(from->pendingKey(), from->pendingLoader());
     }
 }
 
@@ -70,8 +70,8 @@ void copyRawReference(const FieldInfo &field, TBOBaseObject &source, TBOBaseObje
 void copyRawList(ObjectListBase &from, ObjectListBase &to, TBOBaseObject &target)
 {
     if (!from.isLoaded()) {
-        to.setPending(from.pendingOwnerKey(), *from.pendingListField(), from.pendingLoader());
         target.MarkChanged();
+        to.setPending(from.pendingOwnerKey(), *from.pendingListField(), from.pendingLoader());
         return;
     }
     to.clear();

@@ -12,6 +12,9 @@
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/model_registration.h"
+#include "model/store_mapping.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
 
 #include <gtest/gtest.h>
 
@@ -208,8 +211,146 @@ TEST(StoreWritePathsTest, TheFlushCheckFindsAnUnmarkedWrite)
 
     manager.setCheckFlush(true);
     EXPECT_THROW(manager.Flush(), Error);
+    // A mark now comes too late: the object's row as it stands is taken for the stored one. The
+    // next marked write writes the whole row, the unmarked column with it.
     lamp->MarkChanged();
+    EXPECT_THROW(manager.Flush(), Error);
+    lamp->SetName(QStringLiteral("Spot"));
     manager.Flush();
+    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
+}
+
+QString nameColumn()
+{
+    for (const mapper::FieldMapping &field : StoreClass(TIBF_AreaItem::staticClassInfo()).fields)
+        if (field.memberName == QLatin1String("FName"))
+            return field.column.name;
+    return {};
+}
+
+// An item's name as the file holds it, read through a connection of its own.
+QString storedName(const TLocalDatabase &store, const QUuid &item)
+{
+    mapper::Database file(store.FileName());
+    mapper::Statement read(file,
+        QStringLiteral("SELECT %1 FROM ZAZ_AREA_ITEM WHERE ZAZ_AreaItem_ID = ?").arg(mapper::quoteName(nameColumn())));
+    read.bindText(1, mapper::keyText(item));
+    return read.step() ? read.columnText(0) : QStringLiteral("(no row)");
+}
+
+// The row an edit is compared with is the one the file holds: the first edit after a load or a
+// flush finds the stored value, whatever came before.
+TEST(StoreWritePathsTest, EachEditIsComparedWithTheRowTheFileHolds)
+{
+    RegisterModelClasses();
+    const QString lamp = QStringLiteral("Lamp");
+    const QString spot = QStringLiteral("Spot");
+    struct Step {
+        const char *name;
+        QStringList namesSetBeforeTheFlush;
+        QString stored; // in the file afterwards
+    };
+    // Each step starts from what the step before left in the file.
+    const std::vector<Step> steps = {
+        { "an edit", { spot }, spot },
+        { "back to the value before the last flush", { lamp }, lamp },
+        { "an edit undone before the flush", { spot, lamp }, lamp },
+        { "two edits", { QStringLiteral("Bulb"), spot }, spot },
+        { "nothing", {}, spot },
+    };
+    StoreFolder folder;
+    const Keys keys = buildStore(folder);
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    TIBF_AreaItem *item = manager.Find<TIBF_AreaItem>(keys.lamp);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const QString &name : step.namesSetBeforeTheFlush)
+            item->SetName(name);
+        manager.Flush();
+        EXPECT_EQ(storedName(store, keys.lamp), step.stored);
+    }
+}
+
+// The history reads the changed columns with their stored values, and an object nobody wrote
+// reads as unchanged, before and after flushes.
+TEST(StoreWritePathsTest, ChangedFieldsGiveTheStoredValueBesideTheNewOne)
+{
+    RegisterModelClasses();
+    StoreFolder folder;
+    const Keys keys = buildStore(folder);
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    TIBF_AreaItem *lamp = manager.Find<TIBF_AreaItem>(keys.lamp);
+    TIBF_AreaItem *fan = manager.Find<TIBF_AreaItem>(keys.fan);
+    auto changesOf = [&](TIBF_AreaItem *item) {
+        QStringList changes;
+        for (const mapper::ColumnChange &change : manager.changedFields(item))
+            changes << QStringLiteral("%1 %2 -> %3")
+                           .arg(change.memberName, mapper::describe(change.oldValue), mapper::describe(change.newValue));
+        return changes;
+    };
+    EXPECT_FALSE(manager.IsObjectChanged(lamp));
+    EXPECT_EQ(changesOf(lamp), QStringList());
+
+    lamp->SetName(QStringLiteral("Spot"));
+    lamp->SetF(2, 1.5);
+    EXPECT_TRUE(manager.IsObjectChanged(lamp));
+    EXPECT_EQ(changesOf(lamp),
+        QStringList({ QStringLiteral("FName 'Lamp' -> 'Spot'"), QStringLiteral("FF2 NULL -> 1.5") }));
+    EXPECT_FALSE(manager.IsObjectChanged(fan));
+    EXPECT_EQ(changesOf(fan), QStringList());
+
+    manager.Flush();
+    EXPECT_FALSE(manager.IsObjectChanged(lamp));
+    EXPECT_EQ(changesOf(lamp), QStringList());
+
+    lamp->SetName(QStringLiteral("Bulb"));
+    EXPECT_EQ(changesOf(lamp), QStringList({ QStringLiteral("FName 'Spot' -> 'Bulb'") }));
+    lamp->SetName(QStringLiteral("Spot"));
+    EXPECT_FALSE(manager.IsObjectChanged(lamp));
+    EXPECT_EQ(changesOf(lamp), QStringList());
+}
+
+// Refresh reads the row again: what it read is what later edits are compared with, and an edit
+// it dropped is not written afterwards.
+TEST(StoreWritePathsTest, RefreshTakesTheRowItReadAsTheStoredOne)
+{
+    RegisterModelClasses();
+    StoreFolder folder;
+    const Keys keys = buildStore(folder);
+    TLocalDatabase store(folder.setup);
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    manager.setCheckFlush(false);
+    TIBF_AreaItem *lamp = manager.Find<TIBF_AreaItem>(keys.lamp);
+    const QString column = nameColumn();
+    ASSERT_FALSE(column.isEmpty());
+
+    // Written in the file behind the manager's back: the check sees the held object differ.
+    manager.database().execute(QStringLiteral("UPDATE ZAZ_AREA_ITEM SET %1 = 'Outside' WHERE ZAZ_AreaItem_ID = '%2'")
+                                   .arg(column, mapper::keyText(keys.lamp)));
+    EXPECT_EQ(manager.unwrittenChanges(),
+        QStringList({ QStringLiteral("TIBF_AreaItem %1: %2").arg(mapper::keyText(keys.lamp), column) }));
+
+    manager.Refresh(lamp);
+    EXPECT_EQ(lamp->Name(), QStringLiteral("Outside"));
+    EXPECT_FALSE(manager.IsObjectChanged(lamp));
+    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
+    manager.Flush();
+    EXPECT_EQ(storedName(store, keys.lamp), QStringLiteral("Outside"));
+
+    lamp->SetName(QStringLiteral("Spot"));
+    ASSERT_EQ(manager.changedFields(lamp).size(), 1u);
+    EXPECT_EQ(manager.changedFields(lamp).front().oldValue, mapper::SqlValue(QStringLiteral("Outside")));
+    manager.Refresh(lamp);
+    EXPECT_EQ(lamp->Name(), QStringLiteral("Outside"));
+    EXPECT_FALSE(manager.IsObjectChanged(lamp));
+    manager.Flush();
+    EXPECT_EQ(storedName(store, keys.lamp), QStringLiteral("Outside"));
+
+    lamp->SetName(QStringLiteral("Spot"));
+    manager.Flush();
+    EXPECT_EQ(storedName(store, keys.lamp), QStringLiteral("Spot"));
     EXPECT_EQ(manager.unwrittenChanges(), QStringList());
 }
 

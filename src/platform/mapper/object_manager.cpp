@@ -54,6 +54,12 @@ QString describeObject(const EntityClass &entityClass, const QUuid &key)
     return QStringLiteral("%1 %2").arg(entityClass.name, keyText(key));
 }
 
+bool hasListColumns(const EntityClass &entityClass)
+{
+    return std::any_of(entityClass.row.begin(), entityClass.row.end(),
+        [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
+}
+
 } // namespace
 
 void ChangeMark::touchFirst()
@@ -106,6 +112,7 @@ ObjectManager::Entry &ObjectManager::track(
         entityClass.attachMark(object, &result);
         result.reportsWrites = true;
     }
+    result.keepsRow = !result.reportsWrites || hasListColumns(entityClass);
     if (state != EntryState::Stored || !result.reportsWrites)
         touchEntry(result);
     return result;
@@ -115,6 +122,9 @@ void ObjectManager::touchEntry(Entry &entry)
 {
     if (entry.m_touched.exchange(true, std::memory_order_relaxed))
         return;
+    // Marks come before the write: the row as it stands now is the stored one.
+    if (entry.state == EntryState::Stored && !entry.keepsRow)
+        entry.row = currentRow(entry, ListAssignments {});
     m_candidates.push_back(&entry);
 }
 
@@ -152,12 +162,19 @@ void ObjectManager::indexListColumns(Entry &entry, bool add)
 
 void ObjectManager::setStoredRow(Entry &entry, std::vector<SqlValue> row)
 {
-    const bool hasListColumns = std::any_of(entry.entityClass->row.begin(), entry.entityClass->row.end(),
-        [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
-    if (hasListColumns)
+    if (!entry.keepsRow) {
+        // An unmarked object's row is its stored one; a marked object keeps it until the flush.
+        if (entry.isTouched())
+            entry.row = std::move(row);
+        else
+            std::vector<SqlValue>().swap(entry.row);
+        return;
+    }
+    const bool indexed = hasListColumns(*entry.entityClass);
+    if (indexed)
         indexListColumns(entry, false);
     entry.row = std::move(row);
-    if (hasListColumns)
+    if (indexed)
         indexListColumns(entry, true);
 }
 
@@ -320,7 +337,8 @@ void *ObjectManager::loadRow(const EntityClass &entityClass, const std::vector<S
     entityClass.writeKey(object, key);
     fillObject(object, entityClass, values);
     Entry &entry = track(object, entityClass, key, EntryState::Stored);
-    setStoredRow(entry, std::vector<SqlValue>(values.begin() + 1, values.end()));
+    if (entry.keepsRow)
+        setStoredRow(entry, std::vector<SqlValue>(values.begin() + 1, values.end()));
     for (const ListMapping *list : entityClass.allLists)
         list->setUnloaded(object, this, *list);
     // Lists that are not lazy come with their owner, one level deep.
@@ -573,8 +591,8 @@ void ObjectManager::cascadeAssociations(void *object, const EntityClass &entityC
                         continue;
                     const ReferenceState state = reference->read(item);
                     if ((state.loaded && !state.object) || (!state.loaded && state.key.isNull())) {
-                        reference->setObject(item, object);
                         touchObject(item);
+                        reference->setObject(item, object);
                     }
                 }
             }
@@ -675,9 +693,11 @@ bool ObjectManager::isObjectChanged(const void *object)
     const Entry *entry = entryOf(object);
     if (!entry || entry->state != EntryState::Stored)
         return true;
-    const bool hasListColumns = std::any_of(entry->entityClass->row.begin(), entry->entityClass->row.end(),
-        [](const RowColumn &column) { return column.kind == RowColumn::Kind::ListOwner; });
-    return currentRow(*entry, hasListColumns ? listAssignments(true) : ListAssignments {}) != entry->row;
+    // Marks come before writes: an unmarked object holds its stored row.
+    if (!entry->keepsRow && !entry->isTouched())
+        return false;
+    return currentRow(*entry, hasListColumns(*entry->entityClass) ? listAssignments(true) : ListAssignments {})
+        != entry->row;
 }
 
 std::vector<ColumnChange> ObjectManager::changedFields(const void *object)
@@ -685,7 +705,7 @@ std::vector<ColumnChange> ObjectManager::changedFields(const void *object)
     Lock lock(m_mutex);
     std::vector<ColumnChange> changes;
     const Entry *entry = entryOf(object);
-    if (!entry)
+    if (!entry || (entry->state == EntryState::Stored && !entry->keepsRow && !entry->isTouched()))
         return changes;
     const EntityClass &entityClass = *entry->entityClass;
     for (size_t i = 0; i < entityClass.row.size(); ++i) {
@@ -763,6 +783,8 @@ void ObjectManager::flush()
         if (!entry->reportsWrites)
             return false;
         entry->m_touched.store(false, std::memory_order_relaxed);
+        if (!entry->keepsRow)
+            std::vector<SqlValue>().swap(entry->row);
         return true;
     });
     if (m_checkFlush) {
@@ -784,9 +806,16 @@ QStringList ObjectManager::unwrittenChanges()
             found << name + QStringLiteral(": not written");
             continue;
         }
+        const auto stored = readRows(selectColumns(entityClass)
+                + QStringLiteral(" WHERE %1 = ?").arg(quoteName(entityClass.keyColumn)),
+            { keyText(entry->key) });
+        if (stored.empty()) {
+            found << name + QStringLiteral(": no longer stored");
+            continue;
+        }
         const std::vector<SqlValue> row = currentRow(*entry, assignments);
         for (size_t i = 0; i < row.size(); ++i)
-            if (row[i] != entry->row[i])
+            if (row[i] != stored.front()[i + 1])
                 found << name + QStringLiteral(": ") + entityClass.row[i].column.name;
         for (const ReferenceMapping *reference : entityClass.allReferences) {
             const ReferenceState state = reference->read(object);
@@ -881,8 +910,8 @@ void ObjectManager::removeAll(const std::vector<void *> &objects)
         for (const ReferenceMapping *reference : entry->entityClass->allReferences) {
             const ReferenceState state = reference->read(other);
             if (state.loaded && state.object && removed.contains(state.object)) {
-                reference->setObject(entry->object, nullptr);
                 touchEntry(*entry);
+                reference->setObject(entry->object, nullptr);
             }
         }
         for (const ListMapping *list : entry->entityClass->allLists) {
@@ -940,8 +969,8 @@ void *ObjectManager::replaceWithManagedInstances(void *object)
             continue;
         void *managed = managedFor(state.object);
         if (managed != state.object) {
-            reference->setObject(object, managed);
             touchObject(object);
+            reference->setObject(object, managed);
         }
     }
     for (const ListMapping *list : entityClass.allLists) {
@@ -955,10 +984,10 @@ void *ObjectManager::replaceWithManagedInstances(void *object)
             item = managed;
         }
         if (changed) {
-            list->setItems(object, items);
             touchObject(object);
             for (void *item : items)
                 touchObject(item);
+            list->setItems(object, items);
         }
     }
     return object;

@@ -1,13 +1,18 @@
 // The object manager: the one place that loads, tracks and writes mapped objects. It keeps one
 // instance per class and key (identity map), owns and finally destroys every object it holds, and
-// remembers each object's row as loaded or last written, so that a flush writes exactly the rows
-// that differ from it, all in one transaction. References and lists load on their first read.
+// knows each object's row as loaded or last written, so that a flush writes exactly the rows that
+// differ from it, all in one transaction. References and lists load on their first read.
 // Every operation holds one mutex, so a second thread can use the manager without corrupting it.
 //
 // A flush costs what changed, not what is loaded: each held object carries a change mark (see
 // EntityClass::attachMark) that its writes set, and the flush builds and compares only the rows
 // of marked and new objects, of the members of marked owners' lists, and of every object whose
 // class has no marks.
+//
+// Memory follows what changed too: writes set the mark before they write, so an unmarked object
+// still holds its stored row and needs no copy of it. The copy is taken at the first mark and
+// dropped by the flush, except for classes without marks and classes with list columns (whose
+// stored owners the flush looks up), which keep it all along.
 #pragma once
 
 #include "helpers/error.h"
@@ -91,9 +96,10 @@ public:
     // The field columns (not references or list columns) whose current value differs from the row
     // as loaded or last written, in row order; every field for an object without a stored row.
     std::vector<ColumnChange> changedFields(const void *object);
-    // The check of the marks: compares every held object's row with the stored one and lists
-    // each object whose row differs or that reaches an object the manager does not hold ("TIBF_Area
-    // <key>: FName"). Right after a flush the list is empty unless a write was never marked.
+    // The check of the marks: compares every held object's row with its row in the database and
+    // lists each column that differs or each object that reaches one the manager does not hold
+    // ("TIBF_Area <key>: NAME"). Right after a flush the list is empty unless a write was never
+    // marked.
     QStringList unwrittenChanges();
     // Runs unwrittenChanges after every flush and raises when it finds any; a debug build turns it
     // on for every manager when the environment sets KIRN_CHECK_FLUSH.
@@ -113,12 +119,15 @@ private:
     enum class EntryState { Insert, Upsert, Stored };
     struct Entry : ChangeMark {
         bool reportsWrites = false; // the class hands out marks: unmarked means unchanged
+        // The stored row is kept while unmarked too: for classes without marks or with list
+        // columns. Else it is taken at the first mark, before the write, and dropped by the flush.
+        bool keepsRow = true;
         void *object = nullptr;
         const EntityClass *entityClass = nullptr;
         QUuid key;
         EntryState state = EntryState::Stored;
         quint64 order = 0;
-        std::vector<SqlValue> row; // Stored: the row as loaded or last written
+        std::vector<SqlValue> row; // Stored: the row as loaded or last written (see keepsRow)
     };
     using IdentityKey = std::pair<const EntityClass *, QUuid>;
     // The owner key each list member's own list column should hold, and the lists that are loaded.
