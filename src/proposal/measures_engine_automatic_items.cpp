@@ -6,6 +6,8 @@
 #include "proposal/measure_templates.h"
 #include "rules/expression_engine.h"
 
+#include <memory>
+
 namespace kirn {
 
 QList<AutomaticAreaItemReplacement *> TMeasuresEngine::GetAutomaticReplacementItems(
@@ -14,14 +16,18 @@ QList<AutomaticAreaItemReplacement *> TMeasuresEngine::GetAutomaticReplacementIt
     QList<AutomaticAreaItemReplacement *> chosen;
     if (!theMeasure || (!testItem && !testArea) || theMeasure->automaticAreaItems.count() == 0)
         return chosen;
-    TExpressionEngine engine;
-    engine.SetupCompleteData(m_fileRef);
+    // The rules engine reads the whole file: it is set up only when some item has a condition.
+    std::unique_ptr<TExpressionEngine> engine;
     TIBF_Area *area = testArea ? testArea : testItem->Area();
     for (qsizetype i = 0; i < theMeasure->automaticAreaItems.count(); ++i) {
         AutomaticAreaItemReplacement *replacement = theMeasure->automaticAreaItems.at(i);
         replacement->arrayIndex = qint32(i);
         const Expression *choice = replacement->choiceConditionParseTree.get();
-        if (!choice || ConditionHolds(engine.CalculateExpression(choice, area, testItem)))
+        if (choice && !engine) {
+            engine = std::make_unique<TExpressionEngine>();
+            engine->SetupCompleteData(m_fileRef);
+        }
+        if (!choice || ConditionHolds(engine->CalculateExpression(choice, area, testItem)))
             chosen.append(replacement);
     }
     return chosen;
