@@ -255,47 +255,50 @@ void AddItemsView::SetupAddItemsSearch(bool recommending)
                 }
             }
         }
-        // b. and c. The automatic items of the file's and the program's qualifying measures.
-        const auto offerQualified = [&](const QList<Measure *> &candidates, TViewModelReplacementTableDataType type) {
-            QList<Measure *> qualified;
-            TMeasureQualificationResults results;
-            engine->GetListOfPrequalifiedMeasuresForSpecificAreaItem(
-                candidates, existing, addItemModeData.currentArea, qualified, results);
-            for (Measure *measure : qualified) {
-                for (AutomaticAreaItemReplacement *replacement :
-                    engine->GetAutomaticReplacementItems(measure, existing, nullptr)) {
-                    const RecommendedItem item(replacement->jsonObject);
-                    if (!item)
-                        continue;
-                    if (TViewModelReplacementTableData *row = vmAddItem->AddViewModelData(item.item()->Name(), false,
-                            false, true, 0, item.item()->AreaItemHashID(), item.item()->MustBeChanged().valueOr(false),
-                            nullptr, item.item()->ClassIdentifier())) {
-                        row->itemType = type;
-                        row->measureID = measure->id;
-                        row->autoItemIndex = replacement->arrayIndex;
-                        row->UnitCost = replacement->unitItemCost;
-                        if (type == TViewModelReplacementTableDataType::fromExistingMeasureAutoItem)
-                            row->UnitPrice = replacement->unitItemCost;
-                        row->InstallationCost = replacement->unitInstallationCost;
-                        row->LifetimeYears = replacement->estimatedUnitLifetimeYears;
-                    }
-                }
-            }
-        };
+        // b. and c. The automatic items of the file's and then the program's qualifying measures.
+        // Both lists are qualified in one pass: the rules engine is set up with the whole file
+        // once, and each measure's answer does not depend on the others.
         QList<Measure *> fileMeasures;
         for (const auto &measure : measures->items) {
             if (!isProposalMeasure(*measure))
                 fileMeasures.append(measure.get());
         }
-        offerQualified(fileMeasures, TViewModelReplacementTableDataType::fromExistingMeasureAutoItem);
         TMeasureTemplates templates;
         templates.SetFile(current, false);
-        QList<Measure *> programMeasures;
+        QList<Measure *> candidates = fileMeasures;
         for (TMeasures *list : templates.measures) {
             for (const auto &measure : list->items)
-                programMeasures.append(measure.get());
+                candidates.append(measure.get());
         }
-        offerQualified(programMeasures, TViewModelReplacementTableDataType::fromProgramMeasureAutoItem);
+        QList<Measure *> qualified;
+        if (!candidates.isEmpty()) {
+            TMeasureQualificationResults results;
+            engine->GetListOfPrequalifiedMeasuresForSpecificAreaItem(
+                candidates, existing, addItemModeData.currentArea, qualified, results);
+        }
+        for (Measure *measure : qualified) {
+            const auto type = fileMeasures.contains(measure)
+                ? TViewModelReplacementTableDataType::fromExistingMeasureAutoItem
+                : TViewModelReplacementTableDataType::fromProgramMeasureAutoItem;
+            for (AutomaticAreaItemReplacement *replacement :
+                engine->GetAutomaticReplacementItems(measure, existing, nullptr)) {
+                const RecommendedItem item(replacement->jsonObject);
+                if (!item)
+                    continue;
+                if (TViewModelReplacementTableData *row = vmAddItem->AddViewModelData(item.item()->Name(), false, false,
+                        true, 0, item.item()->AreaItemHashID(), item.item()->MustBeChanged().valueOr(false), nullptr,
+                        item.item()->ClassIdentifier())) {
+                    row->itemType = type;
+                    row->measureID = measure->id;
+                    row->autoItemIndex = replacement->arrayIndex;
+                    row->UnitCost = replacement->unitItemCost;
+                    if (type == TViewModelReplacementTableDataType::fromExistingMeasureAutoItem)
+                        row->UnitPrice = replacement->unitItemCost;
+                    row->InstallationCost = replacement->unitInstallationCost;
+                    row->LifetimeYears = replacement->estimatedUnitLifetimeYears;
+                }
+            }
+        }
         // d. The items of the other transformations.
         for (const auto &measure : measures->items) {
             if (isProposalMeasure(*measure))

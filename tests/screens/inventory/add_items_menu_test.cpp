@@ -9,6 +9,7 @@
 
 #include "screens/editors/sub_controller_lv_area_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
+#include "screens/editors/sub_controller_recommended_info.h"
 #include <QStackedWidget>
 
 #include <QLineEdit>
@@ -226,6 +227,30 @@ TEST_F(AddItemsMenuTest, AnAreaRowsItemsButtonAndTheStartUpRequestOpenThePageOnT
     EXPECT_EQ(s.frame->tcMode->currentWidget(), s.frame->taAddItems);
     EXPECT_EQ(s.page().edtAddAdrea->text(), QStringLiteral("Office"));
     EXPECT_EQ(AddItemsCase::texts(s.areaList()).size(), 4);
+}
+
+TEST_F(AddItemsMenuTest, ARecommendationRenamedForThisAreaOnlyIsSplitOffAndNamedUniquely)
+{
+    openOffice();
+    s.tapIn(s.areaList(), 0, "ButtonRight");
+    s.tapMenu(QStringLiteral("Recommended Info"));
+    auto *dialog = qobject_cast<TSubControllerRecommendedInfo *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->TestAreaItem(), nullptr);
+    EXPECT_EQ(dialog->TestAreaItem()->Name(), QStringLiteral("LED 9W"));
+    // The same name as the lamp's second option, for the office only.
+    dialog->TestAreaItem()->SetName(QStringLiteral("LED 12W"));
+    s.dialogs.answer = QMessageBox::No;
+    dialog->DoOk();
+    QTest::qWait(30);
+    EXPECT_EQ(s.dialogs.texts,
+        (QStringList {
+            QStringLiteral("Make this change in all areas?"), QStringLiteral("Item was renamed to LED 12W - 1") }));
+    s.leave();
+    // The kitchen keeps the first item; the office's target moved to the new transformation.
+    EXPECT_FALSE(storedTarget(s, QStringLiteral("X1"), InventoryAreaKey(2)).isEmpty());
+    const QJsonObject office = storedTarget(s, QStringLiteral("X1"), InventoryAreaKey(3));
+    EXPECT_TRUE(office.isEmpty() || office.value(QStringLiteral("isDeleted")).toBool());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/area_visibility.h"
 #include "app/controls/veltrin_button.h"
+#include "helpers/guid_text.h"
 #include "model/json/stage_models.h"
 #include "screens/editors/sub_controller_item_info.h"
 
@@ -491,6 +492,40 @@ TEST(AddItemsPictureTest, TheKitchenOfAnInstallationFileWithEveryKindOfRowAndThe
     EXPECT_GT(s.view().LookupRowCount(), 0);
     EXPECT_GT(s.searchList()->ItemCount(), s.view().LookupRowCount());
     s.picture("add-search");
+}
+
+TEST_F(AddItemsTest, AFileItemAddedToAnotherAreaTakesItsRecommendationsAlong)
+{
+    // The lamps carry the hash their content gives, as a copy of them will.
+    QString hash;
+    for (TIBF_Area *area : { s.inventory.kitchen, s.inventory.office }) {
+        TIBF_AreaItem *lamp = area->AreaItems().first();
+        s.app.UpdateHash(lamp, true, false);
+        hash = lamp->AreaItemHashID();
+    }
+    ASSERT_NE(hash, QStringLiteral("HL"));
+    const QByteArray measures = QString::fromUtf8(kInventoryMeasures)
+                                    .replace(QStringLiteral("\"HL\""), QLatin1Char('"') + hash + QLatin1Char('"'))
+                                    .toUtf8();
+    s.inventory.setMeasures(measures.constData());
+    s.writeCatalog();
+    s.openAddItems();
+    s.typeInto(s.page().edtAddAdrea, QStringLiteral("Garage"));
+    s.typeInto(s.page().edtAddSearchCatalog, QStringLiteral("t8"));
+    const int lamp = AddItemsCase::rowOf(
+        s.searchList(), QStringLiteral("T8 Lamp"), QStringLiteral("Existing Project Item - (Lamp)"));
+    ASSERT_GE(lamp, 0);
+    EXPECT_EQ(AddItemsCase::buttonOf(s.searchList(), lamp, "ButtonMiddleLeft")->ForegroundGlyph, QStringLiteral("3"));
+    s.tapIn(s.searchList(), lamp, "ButtonMiddleRight");
+    s.confirmCount(QStringLiteral("4"));
+    // The lamp shows with the recommendation it has elsewhere.
+    EXPECT_EQ(AddItemsCase::texts(s.areaList()).value(0), QStringLiteral("LED 9W"));
+    const QString garage = GuidToText(s.app.currentArea->CompareID().valueOr(QUuid()));
+    s.leave();
+    for (const char *id : { "X1", "X2", "X3" })
+        EXPECT_EQ(
+            targetIn(transformationNamed(s, QString::fromLatin1(id)), garage).value(QStringLiteral("count")).toInt(), 4)
+            << id;
 }
 
 } // namespace
