@@ -10,13 +10,19 @@
 #include "components/list_item_object.h"
 #include "field_device.h"
 #include "fixtures/recording_dialogs.h"
+#include "model/ibf_file.h"
+#include "model/local_database.h"
+#include "orm/object_graph_writer.h"
 #include "sync/test_server_process.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace kirn {
 namespace {
@@ -65,6 +71,46 @@ void tapRow(TVOListView *list, const QString &text, const char *objectName)
     FAIL() << "no row " << text.toStdString();
 }
 
+const QString kInspector = QStringLiteral("ivo.inspector");
+const QString kInspectorPassword = QStringLiteral("Inspect/Pass=2");
+const QString kFirstFileId = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+
+// The file's object graph as the program writes it for the server.
+nlohmann::json fileGraph(FieldDevice &on, const QString &id)
+{
+    Q_UNUSED(on);
+    for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>()) {
+        if (file->ID() == QUuid::fromString(id)) {
+            TVeltrinJsonSerializer writer;
+            return nlohmann::json::parse(writer.ToJsonUtf8(file));
+        }
+    }
+    return nullptr;
+}
+
+// What differs between two devices holding the same file: the graph's own numbering of objects
+// ("$id", "$ref" follow the order the writer meets them, which the store's load order decides), the
+// time of the last save ("LastModifiedDate", stamped by every device that stores the file), and the
+// history ("History": the receiving device opens a stage of its own, under its user).
+nlohmann::json withoutVolatileKeys(nlohmann::json graph)
+{
+    static const std::set<std::string> kVolatile = { "$id", "$ref", "LastModifiedDate", "History" };
+    if (graph.is_object()) {
+        nlohmann::json kept = nlohmann::json::object();
+        for (auto member = graph.begin(); member != graph.end(); ++member)
+            if (!kVolatile.count(member.key()))
+                kept[member.key()] = withoutVolatileKeys(member.value());
+        return kept;
+    }
+    if (graph.is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (const nlohmann::json &element : graph)
+            kept.push_back(withoutVolatileKeys(element));
+        return kept;
+    }
+    return graph;
+}
+
 class DayInTheFieldTest : public testing::Test {
 protected:
     TViewEnum currentView() { return device.program().application().PresentationController().GetCurrentView(); }
@@ -98,6 +144,36 @@ protected:
         click(device.find<QWidget>(QStringLiteral("btnLeft")));
         ASSERT_TRUE(device.waitFor([&] { return currentView() == to; }, 20000))
             << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Home's Sync, then Sync Files; waits for the run's end and closes the screen.
+    void synchronise(FieldDevice &on)
+    {
+        click(on.find<QWidget>(QStringLiteral("btnSync")));
+        ASSERT_TRUE(on.waitFor([&] { return on.find<QWidget>(QStringLiteral("btnSyncFiles")) != nullptr; }, 20000));
+        click(on.find<QWidget>(QStringLiteral("btnSyncFiles")));
+        ASSERT_TRUE(on.waitFor([&] { return on.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr; }))
+            << "the run did not end";
+        auto *result = on.find<QLabel>(QStringLiteral("lblSuccess"));
+        ASSERT_NE(result, nullptr);
+        on.picture(QStringLiteral("6-synchronised"));
+        EXPECT_EQ(result->text(), QStringLiteral("success"));
+        click(on.find<QWidget>(QStringLiteral("btnCloseThisWindow")));
+        ASSERT_TRUE(on.waitFor([&] {
+            return on.program().application().PresentationController().GetCurrentView() == TViewEnum::Home;
+        }, 20000));
+    }
+
+    // The last run's log, as the settings row keeps it.
+    static QString syncLog(FieldDevice &on) { return on.stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")); }
+
+    nlohmann::json fileOnServer(const QString &id)
+    {
+        const nlohmann::json state = server.state();
+        for (const nlohmann::json &file : state["files"])
+            if (QString::fromStdString(file.value("id", "")) == id)
+                return file;
+        return nlohmann::json::object();
     }
 
     RecordingDialogs dialogs;
@@ -162,6 +238,52 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     back(TViewEnum::CaseData);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT HOURS_PER_YEAR FROM ZAZ_OPERATING_SCHEDULE WHERE NAME = 'Shop hours'")),
         QStringLiteral("2600.0"));
+
+    // 6a. Back home and synchronise the files: a server error on the way is retried.
+    back(TViewEnum::Home);
+    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
+    synchronise(device);
+    EXPECT_EQ(fileOnServer(kFirstFileId).value("uploads", 0), 1) << syncLog(device).toStdString();
+    const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
+
+    // 7. The second user's device receives the file as the first device sent it.
+    device.stop();
+    {
+        FieldDevice second(QStringLiteral("second-device"));
+        second.start();
+        logIn(second, kInspector, kInspectorPassword);
+        ASSERT_TRUE(second.waitFor([&] {
+            return rowTexts(second.find<TVOListView>(QStringLiteral("VOListView1"))).contains(kFirstFile);
+        }, 20000));
+        second.picture(QStringLiteral("7-home"));
+        const nlohmann::json differences
+            = nlohmann::json::diff(withoutVolatileKeys(handedIn), withoutVolatileKeys(fileGraph(second, kFirstFileId)));
+        EXPECT_TRUE(differences.empty()) << differences.dump(1);
+        EXPECT_EQ(second.stored(QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'")),
+            QStringLiteral("555-0142"));
+    }
+
+    // 6b. Back on the first device: the file is marked done and handed in; it leaves the device.
+    device.start();
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::Home; }, 20000));
+    ASSERT_TRUE(device.waitFor([&] {
+        return rowTexts(device.find<TVOListView>(QStringLiteral("VOListView1"))).contains(kFirstFile);
+    }, 20000));
+    tapRow(device.find<TVOListView>(QStringLiteral("VOListView1")), kFirstFile, "ButtonRight");
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::CaseData; }));
+    open(QStringLiteral("btnCaseComplete"), TViewEnum::CaseComplete);
+    device.picture(QStringLiteral("6-complete"));
+    click(device.find<QWidget>(QStringLiteral("btnContinue")));
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::CaseData; }, 20000));
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT SUM(MARKED_AS_DONE) FROM VOFILE_STATE")), QStringLiteral("1"));
+    back(TViewEnum::Home);
+    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
+    synchronise(device);
+    EXPECT_TRUE(fileOnServer(kFirstFileId).value("closed", false)) << syncLog(device).toStdString();
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'")),
+        QStringLiteral("0"));
+    EXPECT_FALSE(rowTexts(device.find<TVOListView>(QStringLiteral("VOListView1"))).contains(kFirstFile));
+    device.picture(QStringLiteral("6-home"));
 }
 
 } // namespace

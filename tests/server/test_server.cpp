@@ -121,6 +121,9 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
         return false;
     response.status = fault.status;
     response.set_content(fault.body, "application/json");
+    // The answer comes before the request's body was read: the connection cannot carry another
+    // request, so the client is told to open a new one.
+    response.set_header("Connection", "close");
     return true;
 }
 

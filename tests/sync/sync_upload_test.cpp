@@ -103,6 +103,22 @@ TEST_F(SyncUploadTest, ARefusedFileKeepsEveryFileOnTheDevice)
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
 }
 
+TEST_F(SyncUploadTest, AServerErrorBeforeTheBodyIsReadIsRetriedOnAFreshLoginAndAccepted)
+{
+    downloadAndChange();
+    // The server answers before reading the file's body; the retry comes after a new login.
+    server.addFault(
+        { { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssDisConnect });
+    runToEnd(*run);
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("progress vlxssPostFiles Retrying to send file 0")));
+    EXPECT_TRUE(events.filter(QStringLiteral("Retry failed for fileID: ")).isEmpty());
+    EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
+    EXPECT_EQ(run->fileIDs.size(), 2);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("1"));
+}
+
 TEST_F(SyncUploadTest, PhotoNamesThatClimbOutOfThePhotoFolderAreNeitherFetchedNorSent)
 {
     downloadAndChange();
