@@ -16,8 +16,12 @@
 #include "sync/test_server_process.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -239,12 +243,70 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(device.stored(QStringLiteral("SELECT HOURS_PER_YEAR FROM ZAZ_OPERATING_SCHEDULE WHERE NAME = 'Shop hours'")),
         QStringLiteral("2600.0"));
 
+    // 5. A text note, a photo and a drawing.
+    click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));
+    auto *notesGrid = device.find<QTableWidget>(QStringLiteral("sgNotes"));
+    ASSERT_NE(notesGrid, nullptr);
+    QTest::mouseClick(notesGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+        notesGrid->visualRect(notesGrid->model()->index(0, 0)).center());
+    QTest::qWait(20);
+    auto *memo = device.find<QPlainTextEdit>(QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("Meter in the basement"));
+    notesGrid->setFocus();
+    QCoreApplication::processEvents();
+    device.picture(QStringLiteral("5-text-note"));
+    click(device.find<QWidget>(QStringLiteral("btnDone")));
+    QTest::qWait(20);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT json_extract(FILE_NOTES, '$.textNotes[#-1].text') FROM ZAZ_FILE "
+                                           "WHERE FILE_ID = 'NW-1001'")),
+        QStringLiteral("Meter in the basement"));
+
+    click(device.find<QWidget>(QStringLiteral("btnPhotoNotes")));
+    ASSERT_NE(device.find<QWidget>(QStringLiteral("btnTakePhoto")), nullptr);
+    click(device.find<QWidget>(QStringLiteral("btnTakePhoto")));
+    QTest::qWait(20);
+    click(device.find<QWidget>(QStringLiteral("btnTakePhoto")));
+    QTest::qWait(20);
+    device.picture(QStringLiteral("5-photo"));
+    click(device.find<QWidget>(QStringLiteral("btnDone")));
+    QTest::qWait(20);
+    const QString photoReference = device.stored(QStringLiteral(
+        "SELECT json_extract(FILE_NOTES, '$.photoNotes[#-1].photoPath') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'"));
+    ASSERT_TRUE(photoReference.startsWith(QStringLiteral("mobile://"))) << photoReference.toStdString();
+    const QString photoName = photoReference.mid(9);
+    QFile photoFile(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/") + photoName));
+    ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly)) << photoFile.fileName().toStdString();
+    const QByteArray photoBytes = photoFile.readAll();
+
+    open(QStringLiteral("btnOrphanChecklist"), TViewEnum::Drawings);
+    auto *canvas = device.find<QWidget>(QStringLiteral("fDrawBox"));
+    ASSERT_NE(canvas, nullptr);
+    click(device.find<QWidget>(QStringLiteral("pLinkArea")));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(160, 140));
+    auto *areaName = device.find<QLineEdit>(QStringLiteral("edtFilter"));
+    ASSERT_NE(areaName, nullptr);
+    QTest::keyClicks(areaName, QStringLiteral("Lobby"));
+    click(device.find<QWidget>(QStringLiteral("btnOkArea")));
+    click(device.find<QWidget>(QStringLiteral("pPen")));
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(60, 300));
+    QTest::mouseMove(canvas, QPoint(240, 300));
+    QTest::mouseMove(canvas, QPoint(420, 300));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(420, 300));
+    device.picture(QStringLiteral("5-drawing"));
+    back(TViewEnum::CaseData);
+    const QString drawings = device.stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'"));
+    EXPECT_TRUE(drawings.contains(QStringLiteral("Lobby"))) << drawings.toStdString();
+
     // 6a. Back home and synchronise the files: a server error on the way is retried.
     back(TViewEnum::Home);
     server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
     synchronise(device);
     EXPECT_EQ(fileOnServer(kFirstFileId).value("uploads", 0), 1) << syncLog(device).toStdString();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
+    EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
 
     // 7. The second user's device receives the file as the first device sent it.
     device.stop();

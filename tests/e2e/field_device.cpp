@@ -2,12 +2,14 @@
 
 #include "helpers/log.h"
 #include "model/local_database.h"
+#include "platform/camera/still_image_camera.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 #include <QTextStream>
 
@@ -54,6 +56,14 @@ void FieldDevice::start()
     InstallCredentialStore(&m_credentials);
     m_program = std::make_unique<RunningProgram>(0);
     m_databaseFile = QFileInfo(objectStore->FileName()).absoluteFilePath();
+    // The device's camera shows one still picture: a striped card in front of the lens.
+    camera::InstallCameraFactory([] {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x / 40) % 2 ? 230 : 40, 120, (y / 30) % 2 ? 200 : 60));
+        return std::make_unique<camera::StillImageCamera>(picture, QStringList { QStringLiteral("Still camera") });
+    });
     m_program->window().show();
     if (!QTest::qWaitForWindowExposed(&m_program->window()))
         qWarning("the main window was not shown");

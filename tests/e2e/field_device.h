@@ -1,6 +1,6 @@
 // One field device of the scenario: a home folder of its own (documents, "config.xml", data root,
-// log), an in-memory credential store, and the real program built as the program's entry builds
-// it, shown on the screen. Widgets are found by object name and driven with clicks and keys.
+// log), an in-memory credential store, a camera showing a still picture, and the real program built
+// as the program's entry builds it, shown on the screen. Widgets are found by object name and driven with clicks and keys.
 #pragma once
 
 #include "composition/running_program.h"

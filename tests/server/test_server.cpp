@@ -511,6 +511,15 @@ void TestServer::routeTestResources()
         m_requestLog.clear();
         response.status = 200;
     });
+    m_server.Get("/_test/photo", [this](const httplib::Request &request, httplib::Response &response) {
+        std::lock_guard lock(m_state.mutex);
+        const auto photo = m_state.photos.find(request.get_param_value("name"));
+        if (photo == m_state.photos.end()) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(photo->second, "application/octet-stream");
+    });
     m_server.Get("/_test/state", [this](const httplib::Request &, httplib::Response &response) {
         std::lock_guard lock(m_state.mutex);
         sendJson(response, m_state.snapshot());

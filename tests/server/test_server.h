@@ -1,9 +1,10 @@
 // The organisation's REST service as the system's tests need it, on 127.0.0.1: every resource
 // below "/vlx/v1/" with the statuses the client must handle, tokens checked on every call, and
-// four resources for tests: "/_test/faults" (answers to inject per method and path; deleting them
+// five resources for tests: "/_test/faults" (answers to inject per method and path; deleting them
 // also lets go of the answers held back by a delay), "/_test/held" (the requests whose answer a
 // delay holds back right now, so that a test knows its client waits for that answer),
-// "/_test/requests" (every request as a JSON line, token masked) and "/_test/state".
+// "/_test/requests" (every request as a JSON line, token masked), "/_test/state" and
+// "/_test/photo?name=" (the bytes of a photo it holds).
 #pragma once
 
 #include "organisation_state.h"

@@ -115,4 +115,13 @@ nlohmann::json TestServerProcess::state()
     return nlohmann::json::parse(text);
 }
 
+QByteArray TestServerProcess::photo(const QString &name)
+{
+    const std::string bytes = withClient(m_port, m_tls, [&](auto &client) {
+        const auto result = client.Get("/_test/photo", httplib::Params { { "name", name.toStdString() } }, httplib::Headers {});
+        return result && result->status == 200 ? result->body : std::string();
+    });
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
 } // namespace kirn

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ public:
     std::vector<nlohmann::json> requests();
     void clearRequests();
     nlohmann::json state();
+    // The bytes of a photo the server holds; empty when it holds none of that name.
+    QByteArray photo(const QString &name);
 
 private:
     QProcess m_process;
