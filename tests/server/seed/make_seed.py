@@ -83,6 +83,9 @@ def value_lists():
     return types, items
 
 
+# The form the first file carries.
+AGREEMENT = "file1_agreement.pdf"
+
 # The class of the demo's client records.
 CLIENT_CLASS = "Business client"
 
@@ -215,6 +218,35 @@ class Graph:
         return value
 
 
+def form_pdf(title):
+    """A one-page letter PDF whose form fields are annotations described in their author texts: a
+    signature box of two lines and an agreement check circle."""
+    content = "BT /F1 20 Tf 72 730 Td (%s) Tj ET\n" % title
+    objects = [
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R 7 0 R] >>",
+        "<< /Length %d >>\nstream\n%sendstream" % (len(content), content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Annot /Subtype /Square /Rect [72 600 272 700] /F 4 /C [1 0 0] /Border [0 0 2] "
+        "/T (" + json.dumps({"annotationType": "text", "name": "Signature", "textMaxLines": 2,
+                             "textMaxCharactersPerLine": 20}) + ") >>",
+        "<< /Type /Annot /Subtype /Circle /Rect [72 400 122 450] /F 4 /C [1 0 0] /Border [0 0 2] "
+        "/T (" + json.dumps({"name": "Agree"}) + ") >>",
+    ]
+    out = "%PDF-1.4\n"
+    offsets = []
+    for number, body in enumerate(objects, start=1):
+        offsets.append(len(out))
+        out += "%d 0 obj\n%s\nendobj\n" % (number, body)
+    xref = len(out)
+    out += "xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += "".join("%010d 00000 n \n" % offset for offset in offsets)
+    out += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return out.encode("latin-1")
+
+
 def case_file(n, file_id, file_type, program_id, photos):
     g = Graph()
     root = g.obj("ZAZ_File", {"$selfcontained": True})
@@ -237,6 +269,10 @@ def case_file(n, file_id, file_type, program_id, photos):
              "textNotes": [{"hash": "h%d00" % n, "text": "Ballast hums"}]}
     documents = {"documents": [{"name": "Work authorization", "pages": ["portal://" + photos[1]],
                                 "isStoredAsPhotos": True, "isPDF": False}]}
+    if n == 1:
+        # The first file carries a form to fill and sign on site.
+        documents["documents"].append({"name": "Service agreement", "pages": ["portal://" + AGREEMENT],
+                                       "isStoredAsPhotos": False, "isPDF": True})
     root.update({
         "ID": file_id, "FileID": "NW-%04d" % (1000 + n), "FileType": file_type, "FileState": "InProgress",
         "Areas": areas,
@@ -263,7 +299,7 @@ def files():
     documents = {}
     for n, (file_type, program_id, assigned, days, locked) in enumerate(specs, start=1):
         file_id = "F%07d-0000-4000-8000-%012d" % (n, n)
-        photos = ["file%d_nameplate.png" % n, "file%d_signed_page.png" % n]
+        photos = ["file%d_nameplate.png" % n, "file%d_signed_page.png" % n] + ([AGREEMENT] if n == 1 else [])
         documents["file%d.json" % n] = case_file(n, "{" + file_id + "}", file_type, program_id, photos)
         entries.append({
             "file": "file%d.json" % n, "assignedTo": assigned, "locked": locked, "siteAssessmentInDays": days,
@@ -323,8 +359,12 @@ def main():
     colours = [(200, 40, 40), (40, 160, 60), (40, 60, 200), (220, 180, 30)]
     for n, entry in enumerate(entries):
         for p, name in enumerate(entry["photos"]):
+            if name == AGREEMENT:
+                continue
             with open(os.path.join(HERE, "photos", name), "wb") as out:
                 out.write(png(8 + p, 6, colours[n]))
+    with open(os.path.join(HERE, "photos", AGREEMENT), "wb") as out:
+        out.write(form_pdf("Service agreement"))
     for name, colour in [("northwind_power.png", (0, 90, 160)), ("bay_gas.png", (240, 120, 0))]:
         with open(os.path.join(HERE, "photos", name), "wb") as out:
             out.write(png(16, 8, colour))
