@@ -16,6 +16,7 @@
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
 #include "screens/case/account.h"
+#include "screens/case/attachments.h"
 #include "screens/case/building_info.h"
 #include "screens/case/case_complete.h"
 #include "screens/case/case_data.h"
@@ -125,6 +126,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
             return new TListViewDisplay(tab, presentation, application);
         });
     RegisterCaseScreen<TAccount>(TViewEnum::Account, application);
+    RegisterCaseScreen<TAttachments>(TViewEnum::Attachments, application);
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
     RegisterCaseScreen<TBuildingInfo>(TViewEnum::BuildingInfo, application);
     RegisterCaseScreen<TOperatingSchedules>(TViewEnum::OperatingSchedules, application);
