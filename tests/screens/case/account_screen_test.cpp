@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -182,7 +183,9 @@ protected:
 
     void enter()
     {
-        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+        if (presentation.GetCurrentView() != TViewEnum::Home) {
+            ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+        }
         ASSERT_TRUE(presentation.PresentView(TViewEnum::Account));
         QCoreApplication::processEvents();
     }
@@ -294,38 +297,57 @@ TEST_F(AccountScreenTest, LogoutWithoutSynchronisationWarnsAndEmptiesTheDeviceBu
 
 TEST_F(AccountScreenTest, LogoutWithSynchronisationUploadsTheFilesBeforeTheDeviceIsEmptied)
 {
-    fillDevice();
-    removeLockedFile();
-    enter();
-    const auto before = uploads();
-    click(frame->btnLogout);
-    EXPECT_FALSE(frame->btnLogout->isEnabled()) << "Logout waits for the connection test";
-    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Welcome; }))
-        << frame->memStatus->toPlainText().toStdString();
-    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Do you want to logout?") });
+    const struct {
+        const char *name;
+        bool refuseActivities;
+    } cases[] = {
+        { "every stage answered", false },
+        // Only the file stage decides: refused activity records do not keep the device.
+        { "activity records refused", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.texts.clear();
+        // Leaving the welcome screen of the round before stores its empty inputs: leave it first.
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+        fillDevice();
+        removeLockedFile();
+        server.clearFaults();
+        if (c.refuseActivities)
+            server.addFault({ { "method", "PUT" }, { "path", "/vlx/v1/FileActivities/Activity" }, { "status", 500 },
+                { "times", 1000 } });
+        enter();
+        const auto before = uploads();
+        click(frame->btnLogout);
+        EXPECT_FALSE(frame->btnLogout->isEnabled()) << "Logout waits for the connection test";
+        ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Welcome; }))
+            << frame->memStatus->toPlainText().toStdString();
+        EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Do you want to logout?") });
 
-    const QStringList lines = frame->memStatus->toPlainText().split(u'\n');
-    EXPECT_EQ(lines.value(0), QStringLiteral("Start synchronization..."));
-    EXPECT_EQ(lines.value(1), QStringLiteral("User: ina.installer"));
-    EXPECT_EQ(lines.value(2), QStringLiteral("URL: ") + server.url());
-    EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("Date: ")));
-    EXPECT_EQ(lines.value(4), QStringLiteral("Processing step 1 of 5"));
-    EXPECT_EQ(lines.value(5), QStringLiteral("Connecting to server..."));
-    for (const char *line : { "Uploading Photos...", "Uploading Photos finished", "Uploading Files: (2 of 2)",
-             "Uploading Files finished", "Processing step 5 of 5" })
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
-    EXPECT_EQ(lines.last(), QStringLiteral("Synchronization done."));
+        const QStringList lines = frame->memStatus->toPlainText().split(u'\n');
+        EXPECT_EQ(lines.value(0), QStringLiteral("Start synchronization..."));
+        EXPECT_EQ(lines.value(1), QStringLiteral("User: ina.installer"));
+        EXPECT_EQ(lines.value(2), QStringLiteral("URL: ") + server.url());
+        EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("Date: ")));
+        EXPECT_EQ(lines.value(4), QStringLiteral("Processing step 1 of 5"));
+        EXPECT_EQ(lines.value(5), QStringLiteral("Connecting to server..."));
+        for (const char *line : { "Uploading Photos...", "Uploading Photos finished", "Uploading Files: (2 of 2)",
+                 "Uploading Files finished", "Processing step 5 of 5" })
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Failed: "))).isEmpty(), !c.refuseActivities);
+        EXPECT_EQ(lines.last(), QStringLiteral("Synchronization done."));
 
-    // Both files reached the server before they left the device.
-    const auto after = uploads();
-    int uploaded = 0;
-    for (const auto &[id, count] : after)
-        uploaded += count - (before.count(id) ? before.at(id) : 0);
-    EXPECT_EQ(uploaded, 2);
-    EXPECT_EQ(storedCount("ZAZ_FILE"), 0);
-    EXPECT_TRUE(filesIn(GetPhotoPath()).isEmpty());
-    EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(USERNAME, '') FROM VOSETTINGS")), QString());
-    EXPECT_EQ(secret(QStringLiteral("password/")), QString());
+        // Both files reached the server before they left the device.
+        const auto after = uploads();
+        int uploaded = 0;
+        for (const auto &[id, count] : after)
+            uploaded += count - (before.count(id) ? before.at(id) : 0);
+        EXPECT_EQ(uploaded, 2);
+        EXPECT_EQ(storedCount("ZAZ_FILE"), 0);
+        EXPECT_TRUE(filesIn(GetPhotoPath()).isEmpty());
+        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(USERNAME, '') FROM VOSETTINGS")), QString());
+        EXPECT_EQ(secret(QStringLiteral("password/")), QString());
+    }
 }
 
 TEST_F(AccountScreenTest, AFileTheServerKeepsOrARefusedUploadKeepsTheDeviceAndStoresTheLog)
