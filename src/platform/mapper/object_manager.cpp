@@ -380,9 +380,11 @@ std::vector<void *> ObjectManager::list(const EntityClass &entityClass, const Cr
     std::vector<void *> objects;
     const std::vector<SqlValue> parameters = criteriaParameters(criteria);
     for (const EntityClass *concrete : concreteClasses(entityClass)) {
-        const auto rows = readRows(selectColumns(*concrete) + whereClause(*concrete, criteria), parameters);
-        for (const auto &row : rows) {
+        auto rows = readRows(selectColumns(*concrete) + whereClause(*concrete, criteria), parameters);
+        for (auto &row : rows) {
             void *object = loadRow(*concrete, row);
+            // Freed at once, so that the next objects take its place rather than new memory.
+            std::vector<SqlValue>().swap(row);
             if (m_mappings.classOf(object).isOrDerivesFrom(entityClass))
                 objects.push_back(object);
         }
