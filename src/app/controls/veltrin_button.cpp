@@ -105,6 +105,9 @@ void TVeltrinButton::applyCaption()
     if (!m_caption)
         return;
     m_caption->setText(text());
+    // A label with a style sheet no longer follows its parents' font, so the caption is given the
+    // button's font whenever that changes.
+    m_caption->setFont(font());
     m_caption->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; border: none; }")
                                  .arg(StyleSheetColor(shown(m_textColor, isEnabled()))));
 }
@@ -114,6 +117,8 @@ void TVeltrinButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
         applyBackground();
+        applyCaption();
+    } else if (event->type() == QEvent::FontChange) {
         applyCaption();
     }
 }

@@ -1,6 +1,8 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
+#include "components/ui_font.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 
@@ -77,6 +79,37 @@ TEST(VeltrinButtonTest, TextShowsWithoutBorderAndFill)
     auto *caption = button.styleRoot()->findChild<QLabel *>(QStringLiteral("text"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Done"));
+}
+
+// The caption is drawn at the button's size, whenever that is set: a caption left at the default
+// size while its button asks for another is too small or too large on a real display.
+TEST(VeltrinButtonTest, TheCaptionTakesTheButtonsFont)
+{
+    QWidget page;
+    page.setFont(UiFont(11));
+    auto *button = new TVeltrinButton(&page);
+    button->setText(QStringLiteral("Close This Window"));
+    auto *caption = button->styleRoot()->findChild<QLabel *>(QStringLiteral("text"));
+    ASSERT_NE(caption, nullptr);
+    struct Case {
+        int pixelSize;
+        bool colourAfter;
+    };
+    // Sizes other than the default one, which a caption left behind would show anyway.
+    const Case cases[] = { { 24, false }, { 13, false }, { 20, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixelSize << " px, colour after: " << c.colourAfter);
+        button->setFont(UiFont(c.pixelSize));
+        if (c.colourAfter)
+            button->SetTextColor(0xFFFF0000);
+        EXPECT_EQ(QFontInfo(caption->font()).pixelSize(), c.pixelSize);
+        EXPECT_EQ(QFontInfo(caption->font()).family(), kUiFontFamily);
+    }
+    // A style applied again keeps the size.
+    button->ApplyStyle();
+    caption = button->styleRoot()->findChild<QLabel *>(QStringLiteral("text"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(QFontInfo(caption->font()).pixelSize(), 20);
 }
 
 // Values set while the style is not applied are kept and shown once it is.
