@@ -12,12 +12,17 @@ RunningProgram::RunningProgram(std::optional<int> reportPort)
     : m_composition(m_application, reportPort)
     , m_window(m_application)
 {
-    RegisterUiFont();
-    RegisterIconFont();
     ShellServices &services = GetShellServices();
     services.presentHome = [this] { m_application.PresentationController().Home(); };
     services.userName = [this] { return m_application.Settings() ? m_application.Settings()->Username() : QString(); };
     services.imageListPicture = [this](int index) { return m_window.ImageListPicture(index); };
+}
+
+bool RunningProgram::registerFonts()
+{
+    const bool usable = RegisterUiFont();
+    RegisterIconFont();
+    return usable;
 }
 
 RunningProgram::~RunningProgram()

@@ -25,6 +25,11 @@ public:
     TViewMain &window() { return m_window; }
 
 private:
+    // The program's fonts are registered before anything is built: a widget made earlier keeps the
+    // platform's default font.
+    static bool registerFonts();
+
+    [[maybe_unused]] const bool m_fontsRegistered = registerFonts();
     TVOApplication m_application;
     ProgramComposition m_composition;
     TViewMain m_window;
