@@ -2,11 +2,15 @@
 // measures hold 300 exchanges, over a catalog of 50,000 entries: one keystroke in the dialog's
 // search box (the candidates and the catalog filtered, the search list refilled and repainted)
 // against the baseline of the same filter on a lookup of 2,000 names alone, and the four candidate
-// passes that every pick or deletion reruns. Target: a keystroke within a 16 ms frame.
+// passes that every pick or deletion reruns, alone and with everything a pick refills. Target: a
+// keystroke within a 16 ms frame.
 #include "app/area_item_lookup.h"
 #include "app/data_folders.h"
 #include "app/item_lookup.h"
+#include "components/list_item_simple_control.h"
 #include "components/list_view.h"
+#include "components/list_view_item.h"
+#include "components/multi_detail_objects.h"
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "helpers/guid_text.h"
@@ -179,6 +183,25 @@ void BM_SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = view.lvItems->ItemCount();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// A pick, from the tap to both lists refilled: the 10 ms deferral, the four candidate passes, the
+// catalog's program filter built twice (without and with the candidates left out) and both refills.
+void BM_PickToRefilledLists(benchmark::State &state)
+{
+    RecommendBenchCase &c = benchCase();
+    TSubViewFrmAllItemsExistingRecommend &view = *c.dialog.View();
+    view.edtSearch->setText(QStringLiteral("lamp b"));
+    for (auto _ : state) {
+        const int chosen = view.lvOptions->ItemCount();
+        TVOListViewItem *row = view.lvItems->GetItem(0);
+        view.lvItems->OnButtonClick(view.lvItems, row,
+            row->Objects().FindObjectT<TVOListItemActionButton>(QStringLiteral("ButtonMiddleRight")));
+        const QDeadlineTimer deadline(10000);
+        while (view.lvOptions->ItemCount() == chosen && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+}
+BENCHMARK(BM_PickToRefilledLists)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The four candidate passes for the item, as every pick and deletion reruns them.
 void BM_CollectCandidates(benchmark::State &state)
