@@ -31,8 +31,10 @@
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
 #include "proposal/recommended_item.h"
+#include "screens/editors/sub_controller_controlled_items.h"
 #include "screens/editors/sub_controller_date_time.h"
 #include "screens/editors/sub_controller_inspection_state.h"
+#include "screens/editors/sub_controller_installer_times.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_operating_schedule.h"
 #include "screens/editors/sub_controller_recommended_info.h"
@@ -194,11 +196,6 @@ void AddItemsView::DoAddItemsInAreaButtonClick(TVOListViewItem *row, TVOListItem
     }
 }
 
-void AddItemsView::notAvailable(const QString &what)
-{
-    Log(ltInfo, QStringLiteral("Inventory: %1 is not available").arg(what));
-}
-
 void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAndOptions &entry)
 {
     std::vector<TMoreMenuEntry> menu;
@@ -223,14 +220,11 @@ void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAn
             || flags.IsInspectionFileNoTransformations || (!flags.IsTransformationFile && flags.IsForceInstallerMode);
         if (entry.kind == K::isExisting && noTransformations && existing
             && SafeAreaItemInstallationState(existing) == 1)
-            add(false, "D", QStringLiteral("Change Installation Time"),
-                [this] { notAvailable(QStringLiteral("Change Installation Time")); });
+            add(false, "D", QStringLiteral("Change Installation Time"), [this] { DoAddItemsChangeInstallationTime(); });
         if (flags.IsFlatFile && existing && !existing->AdditionalNote().valueOrDefault().isEmpty())
-            add(false, "q", QStringLiteral("Original Item Info"),
-                [this] { notAvailable(QStringLiteral("Original Item Info")); });
+            add(false, "q", QStringLiteral("Original Item Info"), [this] { DoAddItemsOriginalItemInfo(); });
         if (existing && helper && helper->IsControl(*existing))
-            add(false, "M", QStringLiteral("Controlled Items..."),
-                [this] { notAvailable(QStringLiteral("Controlled Items")); });
+            add(false, "M", QStringLiteral("Controlled Items..."), [this] { DoAddItemsControlledItemsExisting(); });
         if (entry.kind == K::isExistingWithRecommendation) {
             add(true, "c", QStringLiteral("--> ") + entry.recommendationName, {});
             if (isShowMenuItemRecommendedInfo)
@@ -244,7 +238,7 @@ void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAn
                 add(false, "z", QStringLiteral("Photos..."), [this] { DoAddItemsPhotos(true); });
             if (existing && helper && helper->IsControl(*existing))
                 add(false, "M", QStringLiteral("Controlled Items..."),
-                    [this] { notAvailable(QStringLiteral("Controlled Items")); });
+                    [this] { DoAddItemsControlledItemsRecommended(); });
         }
     } else {
         add(true, "c", row->Text(), {});
@@ -258,8 +252,7 @@ void AddItemsView::showRowMenu(TVOListViewItem *row, const TFlattenedAreaItemsAn
         if (isShowMenuItemPhoto)
             add(false, "z", QStringLiteral("Photos..."), [this] { DoAddItemsPhotos(true); });
         if (entry.kind != K::isAssociatedToExisting && helper && helper->IsControl(entry.classIdentifier))
-            add(false, "M", QStringLiteral("Controlled Items..."),
-                [this] { notAvailable(QStringLiteral("Controlled Items")); });
+            add(false, "M", QStringLiteral("Controlled Items..."), [this] { DoAddItemsControlledItemsRecommended(); });
     }
     owner.CreateMoreMenu(menu);
 }
@@ -589,11 +582,17 @@ void AddItemsView::DoAddItemsCheckbox(TVOListViewItem *row, TVOListItemSimpleCon
             dialog->dto.trans = transformation;
             dialog->dto.target = target;
             dialog->dto.isMonitorInspection = flags.IsMonitorInspectionFile;
-            dialog->SetOnClose(guarded("DoAddItemInspectionStateClose", [this] {
+            // Installer times follow the inspection, once its dialog is released.
+            const bool withTimes = flags.UseInstallationTimeRecords;
+            TIBF_AreaItem *existing = entry->itemLink->areaItem;
+            const QString name = entry->name;
+            dialog->SetOnClose(guarded("DoAddItemInspectionStateClose", [this, withTimes, existing, target, name] {
                 if (measuresReadable())
                     owner.MeasureEngine()->UpdateFile();
                 FillAddAreaItems();
                 owner.CloseTempSubControllerUsesARC();
+                if (withTimes)
+                    openInstallerTimes(existing, target, name);
             }));
             owner.tempSubControllerUsesARC = dialog;
             dialog->Present(&owner.view);
@@ -609,8 +608,8 @@ void AddItemsView::DoAddItemsCheckbox(TVOListViewItem *row, TVOListItemSimpleCon
             }
         }
         m_application.MarkCurrentFileAsChanged();
-        if (flags.UseInstallationTimeRecords && target)
-            notAvailable(QStringLiteral("Installer times"));
+        if (flags.UseInstallationTimeRecords && target && !flags.IsInspectionFile && !flags.IsMonitorInspectionFile)
+            openInstallerTimes(entry->itemLink->areaItem, target, entry->name);
         page.lvAddItemsInArea->update();
         return;
     }
@@ -650,7 +649,7 @@ void AddItemsView::DoAddItemsCheckbox(TVOListViewItem *row, TVOListItemSimpleCon
     existing->SetHistory(history->ToString());
     m_application.MarkCurrentFileAsChanged();
     if (flags.UseInstallationTimeRecords)
-        notAvailable(QStringLiteral("Installer times"));
+        openInstallerTimes(existing, nullptr, QString());
     page.lvAddItemsInArea->update();
 }
 
@@ -970,6 +969,77 @@ void AddItemsView::DoAddItemsOriginalItemInfo()
     dialog->dto.originalNote = note->originalNote;
     dialog->dto.areaID = areaCompareText();
     dialog->SetOnClose(guarded("DoAddItemsRecommendedInfoClose", [this] { DoAddItemsRecommendedInfoClose(); }));
+    owner.tempSubControllerUsesARC = dialog;
+    dialog->Present(&owner.view);
+}
+
+void AddItemsView::openInstallerTimes(TIBF_AreaItem *item, AreaTarget *target, const QString &name)
+{
+    if (owner.tempSubControllerUsesARC && !owner.tempSubControllerUsesARC->IsClosed())
+        return;
+    auto *dialog = new TSubControllerInstallerTimes();
+    dialog->dto.currentFile = file();
+    dialog->dto.currentAreaItem = item;
+    if (target) {
+        dialog->dto.isTransformation = true;
+        dialog->dto.target = target;
+        dialog->dto.name = name;
+        dialog->dto.measureEngine = owner.MeasureEngine();
+    }
+    // The dialog saves its records itself.
+    dialog->SetOnClose(guarded("DoAddItemInstallerTimesClose", [this] { owner.CloseTempSubControllerUsesARC(); }));
+    owner.tempSubControllerUsesARC = dialog;
+    dialog->Present(&owner.view);
+}
+
+void AddItemsView::DoAddItemsControlledItemsExisting()
+{
+    const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
+    TIBF_AreaItem *existing = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr;
+    if (!existing || !addItemModeData.currentArea)
+        return;
+    if (owner.tempSubControllerUsesARC && !owner.tempSubControllerUsesARC->IsClosed())
+        return;
+    auto *dialog = new TSubControllerControlledItemsExisting();
+    dialog->dto.currentControlItem = existing;
+    dialog->dto.currentFile = file();
+    dialog->SetOnClose(
+        guarded("DoAddItemsControlledItemsExistingClose", [this] { owner.CloseTempSubControllerUsesARC(); }));
+    owner.tempSubControllerUsesARC = dialog;
+    dialog->Present(&owner.view);
+}
+
+void AddItemsView::DoAddItemsControlledItemsRecommended()
+{
+    const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
+    if (!entry || !entry->itemLink || !addItemModeData.currentArea || !measuresReadable())
+        return;
+    if (owner.tempSubControllerUsesARC && !owner.tempSubControllerUsesARC->IsClosed())
+        return;
+    QString measureID;
+    QString transformationID;
+    QString name = entry->recommendationName;
+    if (entry->kind == K::isAssociated) {
+        rowTransformation(*entry, measureID, transformationID);
+        name = entry->name;
+    } else if (const TOptionalReplacement *option = optionAt(*entry->itemLink, entry->optionIndex)) {
+        measureID = option->responsibleMeasureID;
+        transformationID = option->transformationID;
+    }
+    if (name.isEmpty())
+        name = entry->name;
+    auto *dialog = new TSubControllerControlledItemsRecommended();
+    dialog->dto.measureEngine = owner.MeasureEngine();
+    dialog->dto.currentFile = file();
+    dialog->dto.controlAreaID = entry->itemLink->areaID;
+    const TIBF_Area *area = owner.GetArea(entry->itemLink->areaID);
+    dialog->dto.controlAreaName = area ? area->Name() : QString();
+    dialog->dto.controlClassIdentifier = entry->classIdentifier;
+    dialog->dto.controlname = name;
+    dialog->dto.controlMeasureID = measureID;
+    dialog->dto.controlTransformationID = transformationID;
+    dialog->SetOnClose(
+        guarded("DoAddItemsControlledItemsExistingClose", [this] { owner.CloseTempSubControllerUsesARC(); }));
     owner.tempSubControllerUsesARC = dialog;
     dialog->Present(&owner.view);
 }

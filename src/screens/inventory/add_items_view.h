@@ -209,8 +209,11 @@ private:
     void DoAddItemsChangeOperatingScheduleRecommended(bool captionOfRecommendation);
     void DoAddItemsChangeInstallationTime();
     void DoAddItemsOriginalItemInfo();
+    void DoAddItemsControlledItemsExisting();
+    void DoAddItemsControlledItemsRecommended();
+    // The installer-times dialog of the item, or of the recommendation's area target.
+    void openInstallerTimes(TIBF_AreaItem *item, AreaTarget *target, const QString &name);
     void DoAddItemsAreaInfoClose();
-    void notAvailable(const QString &what);
     void DoAddItemsExistingMultiplicityDone();
     void DoAddItemsAdditionalMultiplicityDone();
     void DoAddItemsAssociatedMultiplicityDone();

@@ -8,6 +8,8 @@
 #include "app/controls/veltrin_button.h"
 #include "helpers/guid_text.h"
 #include "model/json/stage_models.h"
+#include "model/json/transformation.h"
+#include "screens/editors/sub_controller_installer_times.h"
 #include "screens/editors/sub_controller_item_info.h"
 
 #include <QJsonArray>
@@ -526,6 +528,24 @@ TEST_F(AddItemsTest, AFileItemAddedToAnotherAreaTakesItsRecommendationsAlong)
         EXPECT_EQ(
             targetIn(transformationNamed(s, QString::fromLatin1(id)), garage).value(QStringLiteral("count")).toInt(), 4)
             << id;
+}
+
+TEST(AddItemsInstallationTest, WithInstallerTimesATickOpensTheInstallerTimesOfTheAreaTarget)
+{
+    AddItemsCase s(TEnumFileType::InstallationData);
+    s.inventory.setMeasures(kInventoryMeasures);
+    JSONModel_FileConfigItems configuration;
+    configuration.GetEnsuredStage(s.app.GetLastFileStageID()).useInstallerTimes = true;
+    s.inventory.file->SetConfiguration(configuration.ToString());
+    s.openAddItems();
+    s.typeInto(s.page().edtAddAdrea, QStringLiteral("Kitchen"));
+    s.tapIn(s.areaList(), 0, "Checkbox");
+    auto *dialog = qobject_cast<TSubControllerInstallerTimes *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->dto.isTransformation);
+    ASSERT_NE(dialog->dto.target, nullptr);
+    EXPECT_EQ(dialog->dto.target->areaCompareID, InventoryAreaKey(2));
+    EXPECT_EQ(dialog->dto.target->availableIndicator, 1);
 }
 
 } // namespace
