@@ -115,6 +115,40 @@ nlohmann::json withoutVolatileKeys(nlohmann::json graph)
     return graph;
 }
 
+void typeInto(QLineEdit *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+void replaceText(QLineEdit *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeInto(box, text);
+}
+
+// Taps the named object of a row where the list draws it, scrolled into view first.
+void tapRowAt(TVOListView *list, int row, const char *objectName)
+{
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(row, 0);
+    list->ScrollTo(row);
+    list->repaint();
+    QCoreApplication::processEvents();
+    TVOListItemObject *object = list->GetItem(row)->Objects().FindObject(QString::fromLatin1(objectName));
+    ASSERT_NE(object, nullptr) << objectName;
+    const QRectF rect = list->GetItemRect(row);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
+        QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
+    QCoreApplication::processEvents();
+}
+
 class DayInTheFieldTest : public testing::Test {
 protected:
     TViewEnum currentView() { return device.program().application().PresentationController().GetCurrentView(); }
@@ -242,6 +276,51 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     back(TViewEnum::CaseData);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT HOURS_PER_YEAR FROM ZAZ_OPERATING_SCHEDULE WHERE NAME = 'Shop hours'")),
         QStringLiteral("2600.0"));
+
+    // 3. Inventory: a new area with three catalog items found by typing.
+    open(QStringLiteral("btnInventory"), TViewEnum::ListViewDisplay);
+    click(device.find<QWidget>(QStringLiteral("swAllShowArea")));
+    auto *inventory = device.find<TVOListView>(QStringLiteral("lvAllItems"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(inventory).contains(QStringLiteral("Lobby")); }, 20000))
+        << rowTexts(inventory).join(QLatin1Char(',')).toStdString();
+    device.picture(QStringLiteral("3-inventory"));
+    tapRowAt(inventory, rowTexts(inventory).indexOf(QStringLiteral("Lobby")), "ButtonMiddleLeft");
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QLineEdit>(QStringLiteral("edtAddAdrea")) != nullptr; }, 20000));
+    replaceText(device.find<QLineEdit>(QStringLiteral("edtAddAdrea")), QStringLiteral("Garage"));
+    for (const QString &name :
+        { QStringLiteral("Lamp model 1"), QStringLiteral("Fixture model 2"), QStringLiteral("Heater model 0") }) {
+        SCOPED_TRACE(name.toStdString());
+        auto *search = device.find<QLineEdit>(QStringLiteral("edtAddSearchCatalog"));
+        replaceText(search, name.section(QLatin1Char(' '), 0, 0).toLower());
+        auto *results = device.find<TVOListView>(QStringLiteral("lvAddItemsSearch"));
+        ASSERT_TRUE(device.waitFor([&] { return rowTexts(results).contains(name); }, 20000))
+            << rowTexts(results).join(QLatin1Char(',')).toStdString();
+        device.picture(QStringLiteral("3-search"));
+        tapRowAt(results, rowTexts(results).indexOf(name), "ButtonMiddleRight");
+        auto *count = device.find<QWidget>(QStringLiteral("frmItemCount"));
+        ASSERT_NE(count, nullptr) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+        click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
+        QTest::qWait(40);
+    }
+    device.picture(QStringLiteral("3-added"));
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = "
+                                           "a.ZAZ_Area_ID WHERE a.NAME = 'Garage'")),
+        QStringLiteral("3")) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+
+    // A count changed with the row's count button: one more lamp.
+    auto *areaItems = device.find<TVOListView>(QStringLiteral("lvAddItemsInArea"));
+    tapRowAt(areaItems, rowTexts(areaItems).indexOf(QStringLiteral("Lamp model 1")), "ButtonMiddleLeft");
+    auto *count = device.find<QWidget>(QStringLiteral("frmItemCount"));
+    ASSERT_NE(count, nullptr);
+    click(count->findChild<QWidget *>(QStringLiteral("VeltrinButton2")));
+    device.picture(QStringLiteral("3-count"));
+    click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
+    QTest::qWait(40);
+    device.picture(QStringLiteral("3-counted"));
+    click(device.find<QWidget>(QStringLiteral("btnAddItemsBack")));
+    back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
+        QStringLiteral("2"));
 
     // 5. A text note, a photo and a drawing.
     click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));

@@ -132,21 +132,32 @@ def catalog():
         rows[cls] = [{"id": "{C%07X-0000-4000-8000-%012X}" % (c, n), "Name": "%s model %d" % (cls, n),
                       "MaterialCost": 10.0 * (n + 1), "LaborCost": 5.0 * n} for n in range(3)]
     archive = io.BytesIO()
+
+    def entry(name):
+        # A fixed time keeps the archive the same from one run of this script to the next.
+        return zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
         for cls, items in rows.items():
-            text = io.StringIO()
-            writer = csv.writer(text, lineterminator="\r\n")
-            writer.writerow(["ID", "Name", "MaterialCost", "LaborCost"])
+            # A catalog line: key, four cells the program skips, then the item's object graph as
+            # written, between quotes that the program strips (its own quotes are not doubled).
+            lines = []
             for row in items:
-                writer.writerow([row["id"], row["Name"], row["MaterialCost"], row["LaborCost"]])
-            z.writestr(cls + ".csv", text.getvalue().encode("utf-8"))
+                item = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": row["id"], "Name": row["Name"],
+                        "ClassIdentifier": cls, "ItemCount": 1, "MaterialCost": row["MaterialCost"],
+                        "LaborCost": row["LaborCost"]}
+                lines.append('"%s","%s","%s","%s","%s","%s"' % (row["id"], row["Name"], row["MaterialCost"],
+                                                             row["LaborCost"], cls,
+                                                             json.dumps(item, separators=(",", ":"))))
+            z.writestr(entry(cls + ".csv"), ("\r\n".join(lines) + "\r\n").encode("utf-8"),
+                       zipfile.ZIP_DEFLATED)
         index = io.StringIO()
         writer = csv.writer(index, lineterminator="\r\n")
         for cls, items in rows.items():
             for row in items:
                 writer.writerow([row["Name"].lower(), cls, row["id"], cls == "OccupancySensor", row["Name"],
                                  "h-" + row["id"][1:9], False, "", True, False, False])
-        z.writestr("searchIndex.csv", b"\xef\xbb\xbf" + index.getvalue().encode("utf-8"))
+        z.writestr(entry("searchIndex.csv"), b"\xef\xbb\xbf" + index.getvalue().encode("utf-8"), zipfile.ZIP_DEFLATED)
     return rows, archive.getvalue()
 
 
