@@ -9,6 +9,7 @@
 #include "components/list_view.h"
 #include "components/list_item_object.h"
 #include "field_device.h"
+#include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
@@ -288,7 +289,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     ASSERT_TRUE(device.waitFor([&] { return device.find<QLineEdit>(QStringLiteral("edtAddAdrea")) != nullptr; }, 20000));
     replaceText(device.find<QLineEdit>(QStringLiteral("edtAddAdrea")), QStringLiteral("Garage"));
     for (const QString &name :
-        { QStringLiteral("Lamp model 1"), QStringLiteral("Fixture model 2"), QStringLiteral("Heater model 0") }) {
+        { QStringLiteral("Lamp model 1"), QStringLiteral("Fixture model 2"), QStringLiteral("Lamp generic") }) {
         SCOPED_TRACE(name.toStdString());
         auto *search = device.find<QLineEdit>(QStringLiteral("edtAddSearchCatalog"));
         replaceText(search, name.section(QLatin1Char(' '), 0, 0).toLower());
@@ -302,6 +303,16 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
         QTest::qWait(40);
     }
+    // The generic lamp opens its item information at once, named after its area: a typed wattage.
+    QWidget *wattageRow = nullptr;
+    ASSERT_TRUE(device.waitFor([&] { return (wattageRow = device.find<QWidget>(QStringLiteral("Wattage"))) != nullptr; }, 20000))
+        << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    replaceText(wattageRow->findChild<QLineEdit *>(), QStringLiteral("9.5"));
+    QTest::keyClick(wattageRow->findChild<QLineEdit *>(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    device.picture(QStringLiteral("3-item-info"));
+    click(device.find<QWidget>(QStringLiteral("btnDone")));
+    QTest::qWait(40);
     device.picture(QStringLiteral("3-added"));
     EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = "
                                            "a.ZAZ_Area_ID WHERE a.NAME = 'Garage'")),
@@ -317,10 +328,14 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
     QTest::qWait(40);
     device.picture(QStringLiteral("3-counted"));
+
     click(device.find<QWidget>(QStringLiteral("btnAddItemsBack")));
     back(TViewEnum::CaseData);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
         QStringLiteral("2"));
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-')) FROM ZAZ_AREA_ITEM "
+                                           "WHERE NAME LIKE 'Lamp generic%'")),
+        QStringLiteral("Lamp generic in Garage|9.5"));
 
     // 5. A text note, a photo and a drawing.
     click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));

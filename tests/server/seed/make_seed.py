@@ -131,6 +131,9 @@ def catalog():
     for c, cls in enumerate(CLASSES):
         rows[cls] = [{"id": "{C%07X-0000-4000-8000-%012X}" % (c, n), "Name": "%s model %d" % (cls, n),
                       "MaterialCost": 10.0 * (n + 1), "LaborCost": 5.0 * n} for n in range(3)]
+    # A generic lamp: the worker must name and describe it after adding it.
+    rows["Lamp"].append({"id": "{C0000000-0000-4000-8000-0000000000FF}", "Name": "Lamp generic",
+                         "MaterialCost": 5.0, "LaborCost": 2.0, "MustBeChanged": True})
     archive = io.BytesIO()
 
     def entry(name):
@@ -145,7 +148,7 @@ def catalog():
             for row in items:
                 item = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": row["id"], "Name": row["Name"],
                         "ClassIdentifier": cls, "ItemCount": 1, "MaterialCost": row["MaterialCost"],
-                        "LaborCost": row["LaborCost"]}
+                        "LaborCost": row["LaborCost"], "MustBeChanged": row.get("MustBeChanged", False)}
                 lines.append('"%s","%s","%s","%s","%s","%s"' % (row["id"], row["Name"], row["MaterialCost"],
                                                              row["LaborCost"], cls,
                                                              json.dumps(item, separators=(",", ":"))))
@@ -156,7 +159,7 @@ def catalog():
         for cls, items in rows.items():
             for row in items:
                 writer.writerow([row["Name"].lower(), cls, row["id"], cls == "OccupancySensor", row["Name"],
-                                 "h-" + row["id"][1:9], False, "", True, False, False])
+                                 "h-" + row["id"][1:9], False, "", True, False, row.get("MustBeChanged", False)])
         z.writestr(entry("searchIndex.csv"), b"\xef\xbb\xbf" + index.getvalue().encode("utf-8"), zipfile.ZIP_DEFLATED)
     return rows, archive.getvalue()
 
