@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTableWidget>
 #include <QTest>
 
@@ -148,6 +150,17 @@ void tapRowAt(TVOListView *list, int row, const char *objectName)
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
         QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
     QCoreApplication::processEvents();
+}
+
+// Whether qpdf finds the document sound.
+bool passesQpdfCheck(const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return false;
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), file.fileName() });
+    return check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
 }
 
 class DayInTheFieldTest : public testing::Test {
@@ -394,6 +407,32 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     const QString drawings = device.stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'"));
     EXPECT_TRUE(drawings.contains(QStringLiteral("Lobby"))) << drawings.toStdString();
 
+    // The service agreement: its signature box filled with two lines, then Done.
+    open(QStringLiteral("btnDocuments"), TViewEnum::Attachments);
+    auto *documents = device.find<TVOListView>(QStringLiteral("VOListView1"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(documents).contains(QStringLiteral("Service agreement")); }, 20000))
+        << rowTexts(documents).join(QLatin1Char(',')).toStdString();
+    tapRowAt(documents, rowTexts(documents).indexOf(QStringLiteral("Service agreement")), "ButtonMiddleRight");
+    QWidget *page = nullptr;
+    ASSERT_TRUE(device.waitFor([&] { return (page = device.find<QWidget>(QStringLiteral("FPdfView"))) != nullptr; }, 20000))
+        << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    // The page is shown whole across the view: a letter page is 612 points wide and 792 high.
+    const double scale = page->width() / 612.0;
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPointF(150 * scale, (792 - 650) * scale).toPoint());
+    auto *signature = device.find<QPlainTextEdit>(QStringLiteral("memTextEditor"));
+    ASSERT_NE(signature, nullptr);
+    QTest::keyClicks(signature, QStringLiteral("Ina Installer"));
+    QTest::keyClick(signature, Qt::Key_Return);
+    QTest::keyClicks(signature, QStringLiteral("Salem"));
+    click(device.find<QWidget>(QStringLiteral("btnCommitSignature")));
+    device.picture(QStringLiteral("5-agreement"));
+    click(device.find<QWidget>(QStringLiteral("btnDone")));
+    QTest::qWait(40);
+    back(TViewEnum::CaseData);
+    QFile agreement(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/file1_agreement.pdf")));
+    ASSERT_TRUE(agreement.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(passesQpdfCheck(agreement.readAll()));
+
     // 6a. Back home and synchronise the files: a server error on the way is retried.
     back(TViewEnum::Home);
     server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
@@ -401,6 +440,9 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(fileOnServer(kFirstFileId).value("uploads", 0), 1) << syncLog(device).toStdString();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
     EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
+    // The signed form keeps its page name, which the server knows already (it answers 409 and keeps its
+    // copy): what it holds must still be a sound PDF.
+    EXPECT_TRUE(passesQpdfCheck(server.photo(QStringLiteral("file1_agreement.pdf"))));
 
     // 7. The second user's device receives the file as the first device sent it.
     device.stop();
