@@ -775,6 +775,7 @@ TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhe
     TVeltrinImageButton *upload = frame->SideBarCaseData1->btnUploadFile;
     ASSERT_TRUE(upload->isVisibleTo(frame));
     EXPECT_EQ(upload->text(), QStringLiteral("Upload File"));
+    picture("case_dashboard_upload_button");
 
     upload->click();
     auto *dialog = frame->findChild<TSubViewFrmUploadFile *>();
