@@ -18,6 +18,11 @@ public:
     // Shown the next time the page is built (ReInitialize).
     void SetHTML(const QString &text) { FHTML = text; }
 
+    // Loads a page from a local file (the report page): the stored scripts are put into the page
+    // at document creation, in their order, and the page may reach the report server on
+    // 127.0.0.1. The file's own text is not changed.
+    void LoadPageFile(const QString &path);
+
     // The stored scripts, in the order the page loads them.
     static const QStringList &ScriptResources();
     // The text of a stored web resource ("VTR_JQUERY_JS" …); raises an error when it is missing.
@@ -29,7 +34,10 @@ protected:
     QString GetBody() override;
 
 private:
+    void InstallLibraryScripts();
+
     QString FHTML;
+    bool m_libraryScriptsInstalled = false;
 };
 
 } // namespace kirn
