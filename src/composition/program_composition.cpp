@@ -32,6 +32,7 @@
 #include "screens/inventory/list_view_display.h"
 #include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
+#include "screens/proposal/proposal_view_new.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -127,6 +128,14 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         });
     RegisterCaseScreen<TAccount>(TViewEnum::Account, application);
     RegisterCaseScreen<TAttachments>(TViewEnum::Attachments, application);
+    // The report server is made below; the frame is made later, when the main window makes its tabs.
+    RegisterScreenFrame(
+        TViewEnum::EditProposalNew, [this, &application](QWidget *tab, TPresentationController &presentation) {
+            ReportServerRestart restart;
+            if (m_reportServer)
+                restart = [server = m_reportServer.get()] { return server->Restart(); };
+            return new TProposalViewNew(tab, presentation, application, std::move(restart));
+        });
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);
     RegisterCaseScreen<TBuildingInfo>(TViewEnum::BuildingInfo, application);
     RegisterCaseScreen<TOperatingSchedules>(TViewEnum::OperatingSchedules, application);

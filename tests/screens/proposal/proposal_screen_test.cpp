@@ -1,0 +1,338 @@
+// The proposal screen over a real store, clicked and typed into: the proposal band and its
+// navigation, the item grid flat and by area with usage written into the file's measures on
+// leaving (read back with SQLite's JSON functions), search and class filters, margin and tax,
+// allocations, the report-only mode and an unreadable file.
+#include "proposal_screen_case.h"
+
+#include "app/controls/navigation_header.h"
+#include "app/controls/veltrin_number_box.h"
+#include "model/json/proposals.h"
+#include "model/json/transformation.h"
+#include "proposal/measures_engine.h"
+#include "screens/proposal/sub_controller_proposal_filter.h"
+#include "screens/proposal/sub_controller_proposal_item_cost.h"
+#include "webservices/rest_service_model.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace kirn;
+
+namespace {
+
+class ProposalScreenTest : public ProposalScreenFixture {
+protected:
+    // The stored usage of a transformation of the first proposal's copies, per area target.
+    QString storedUsage(const char *transformationID)
+    {
+        return stored(QStringLiteral(
+            "SELECT json_extract(t.value, '$.actionV1.targets[0].usedInProposal') || ',' || "
+            "json_extract(t.value, '$.actionV1.targets[1].usedInProposal') "
+            "FROM ZAZ_FILE f, json_each(f.FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
+            "WHERE json_extract(m.value, '$.usage') = 'Proposal' AND json_extract(t.value, '$.id') = '%1'")
+                          .arg(QString::fromLatin1(transformationID)));
+    }
+    QStringList proposalTitles()
+    {
+        QStringList titles;
+        for (const auto &proposal : controller().measureEngine()->GetProposals()->items)
+            titles << proposal->title;
+        return titles;
+    }
+};
+
+TEST_F(ProposalScreenTest, EnteringAFileWithoutProposalsShowsProposalOneWithTheFirstOptionsUsed)
+{
+    enter();
+    EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 1"));
+    EXPECT_EQ(frame->lblSubTitle->text(), QStringLiteral("1 of 1 proposals"));
+    EXPECT_FALSE(frame->btnPreviousProposal->isEnabled());
+    EXPECT_FALSE(frame->btnNextProposal->isEnabled());
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Proposals"));
+    EXPECT_EQ(app.currentProposalIndex, 0);
+
+    // Kitchen counts twice: 4 × 2 + 3 units of each option and of the driver.
+    TProposalGrid *grid = frame->sgProposedItems;
+    EXPECT_EQ(column(grid, 1), QStringList({ "LED 9W", "(optional) LED 60W Bulb", "   (associated) Driver" }));
+    EXPECT_EQ(column(grid, 2), QStringList({ "11", "11", "11" }));
+    // Only the first option of each item is used; the driver it brings along is not.
+    EXPECT_EQ(column(grid, 0), QStringList({ "U", "", "" }));
+    EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$40.00", "$15.00" }));
+    EXPECT_EQ(column(grid, 6), QStringList({ "$140.00", "$65.00", "$25.00" }));
+    EXPECT_EQ(column(grid, 9), QStringList({ "$150.00", "$30.00", "$20.00" }));
+    EXPECT_EQ(frame->lblAmbiguous->text(), QString());
+    // A zero in a price or cost column is red; other cells of option rows are grey, of the
+    // associated row yellow.
+    const auto background = [&](int row, int column) {
+        return grid->model()->data(grid->model()->index(row, column), Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(background(1, 8).rgb(), QColor(0xCC, 0x00, 0x00).rgb());
+    EXPECT_NEAR(background(1, 8).alphaF(), 0.3, 0.01);
+    // A tax of 0 is not marked.
+    EXPECT_EQ(background(0, 5).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());
+    EXPECT_NEAR(background(0, 5).alphaF(), 0.3, 0.01);
+    EXPECT_EQ(background(0, 3).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());
+    EXPECT_EQ(background(2, 3).rgb(), QColor(0xFF, 0xF7, 0xCC).rgb());
+    picture(frame, "proposal_screen_item_cost");
+}
+
+TEST_F(ProposalScreenTest, AddingAfterProposalsOneAndThreeGivesTwoWithThePricesOfThree)
+{
+    enter();
+    click(frame->btnAddProposal);
+    ASSERT_EQ(proposalTitles(), QStringList({ "Proposal 1", "Proposal 2" }));
+    {
+        // The second becomes "Proposal 3".
+        ReportLockHolder hold;
+        controller().measureEngine()->GetProposals()->items.at(1)->title = QStringLiteral("Proposal 3");
+    }
+    // Its own material price for LED 9W, typed into the item-cost dialog.
+    clickCell(frame->sgProposedItems, 0, 3);
+    auto *dialog = qobject_cast<TSubControllerProposalItemCost *>(controller().tempSubController());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dto.title, QStringLiteral("LED 9W"));
+    EXPECT_DOUBLE_EQ(dialog->dto.priceMaterial, 80);
+    EXPECT_DOUBLE_EQ(dialog->dto.costLabor, 50);
+    picture(frame, "proposal_screen_item_cost_dialog");
+    dialog->View()->edtPriceMaterial->setFocus();
+    dialog->View()->edtPriceMaterial->selectAll();
+    QTest::keyClicks(dialog->View()->edtPriceMaterial, QStringLiteral("123"));
+    click(dialog->View()->btnDone);
+    EXPECT_EQ(cell(frame->sgProposedItems, 0, 3), QStringLiteral("$123.00"));
+    QTRY_COMPARE(controller().tempSubController(), nullptr);
+    click(frame->btnAddProposal);
+    EXPECT_EQ(proposalTitles(), QStringList({ "Proposal 1", "Proposal 3", "Proposal 2" }));
+    EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 2"));
+    EXPECT_EQ(frame->lblSubTitle->text(), QStringLiteral("3 of 3 proposals"));
+    EXPECT_TRUE(frame->btnPreviousProposal->isEnabled());
+    EXPECT_FALSE(frame->btnNextProposal->isEnabled());
+    EXPECT_EQ(cell(frame->sgProposedItems, 0, 3), QStringLiteral("$123.00"));
+
+    click(frame->btnPreviousProposal);
+    EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 3"));
+    EXPECT_EQ(frame->lblSubTitle->text(), QStringLiteral("2 of 3 proposals"));
+    click(frame->btnPreviousProposal);
+    EXPECT_EQ(frame->lblSubTitle->text(), QStringLiteral("1 of 3 proposals"));
+    EXPECT_EQ(cell(frame->sgProposedItems, 0, 3), QStringLiteral("$80.00"));
+    EXPECT_FALSE(frame->btnPreviousProposal->isEnabled());
+}
+
+TEST_F(ProposalScreenTest, DeletingTheOnlyProposalIsRefusedAndAConfirmedDeleteShowsTheFirst)
+{
+    enter();
+    click(frame->btnDeleteProposal);
+    EXPECT_EQ(dialogs.texts.last(), QStringLiteral("Could not delete proposal. There must be at least one proposal"));
+    EXPECT_EQ(proposalTitles(), QStringList({ "Proposal 1" }));
+
+    click(frame->btnAddProposal);
+    dialogs.answer = QMessageBox::No;
+    click(frame->btnDeleteProposal);
+    EXPECT_EQ(dialogs.texts.last(), QStringLiteral("Do you want to delete the current Proposal?"));
+    EXPECT_EQ(proposalTitles().size(), 2);
+    dialogs.answer = QMessageBox::Yes;
+    click(frame->btnDeleteProposal);
+    EXPECT_EQ(proposalTitles(), QStringList({ "Proposal 1" }));
+    EXPECT_EQ(frame->lblSubTitle->text(), QStringLiteral("1 of 1 proposals"));
+    EXPECT_EQ(app.currentProposalID, controller().currentProposal()->id);
+}
+
+TEST_F(ProposalScreenTest, AnOptionSwitchedOnIsWrittenIntoTheMeasuresOnLeaving)
+{
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    clickCell(grid, 1, 0);
+    // The bulb is used instead of LED 9W; the driver stays as it was.
+    EXPECT_EQ(column(grid, 0), QStringList({ "", "U", "" }));
+    EXPECT_TRUE(controller().isModified());
+    leave();
+    EXPECT_EQ(storedUsage("X2"), QStringLiteral("1,1"));
+    EXPECT_EQ(storedUsage("X1"), QStringLiteral("0,0"));
+    EXPECT_EQ(storedUsage("D"), QStringLiteral("0,0"));
+
+    // Entering again shows the stored choice; switching the driver on writes only the driver.
+    enter();
+    EXPECT_EQ(column(grid, 0), QStringList({ "", "U", "" }));
+    clickCell(grid, 2, 0);
+    leave();
+    EXPECT_EQ(storedUsage("D"), QStringLiteral("1,1"));
+    EXPECT_EQ(storedUsage("X2"), QStringLiteral("1,1"));
+    EXPECT_EQ(storedUsage("X1"), QStringLiteral("0,0"));
+}
+
+TEST_F(ProposalScreenTest, AnOptionUsedInOneAreaOnlyDisablesTheFlatListAndIsEditedByArea)
+{
+    enter();
+    frame->cbGrouping->setCurrentIndex(1);
+    TProposalGrid *grid = frame->sgProposedItems;
+    EXPECT_EQ(column(grid, 1),
+        QStringList({ "Area: Kitchen", "LED 9W", "Driver", "LED 60W Bulb", "Area: Office", "LED 9W", "Driver",
+            "LED 60W Bulb" }));
+    EXPECT_EQ(column(grid, 2), QStringList({ "", "4", "4", "4", "", "3", "3", "3" }));
+    // The office's LED 9W is switched off there only.
+    clickCell(grid, 5, 0);
+    EXPECT_EQ(column(grid, 0), QStringList({ "", "U", "", "", "", "", "", "" }));
+    picture(frame, "proposal_screen_by_area");
+    frame->cbGrouping->setCurrentIndex(0);
+    EXPECT_EQ(frame->lblAmbiguous->text(), QStringLiteral("Grid disabled. Use Grouped by Area."));
+    // Used in the kitchen only: partly used, and only the kitchen's 8 units count.
+    EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("#"));
+    EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("8"));
+    clickCell(grid, 1, 0);
+    EXPECT_EQ(cell(grid, 1, 0), QString());
+    EXPECT_EQ(controller().tempSubController(), nullptr);
+    leave();
+    EXPECT_EQ(storedUsage("X1"), QStringLiteral("1,0"));
+}
+
+TEST_F(ProposalScreenTest, SearchWordsKeepNamesHoldingEveryWordAndTheClassFilterComesBackQuoted)
+{
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    QTest::keyClicks(frame->edtSearch, QStringLiteral("led 60"));
+    EXPECT_EQ(column(grid, 1), QStringList({ "(optional) LED 60W Bulb" }));
+    frame->edtSearch->clear();
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+
+    click(frame->btnChangeClassTypeFilter);
+    auto *dialog = qobject_cast<TSubControllerProposalFilter *>(controller().tempSubController());
+    ASSERT_NE(dialog, nullptr);
+    QListWidget *classes = dialog->View()->lbCheckListBox;
+    QStringList offered;
+    for (int row = 0; row < classes->count(); ++row)
+        offered << classes->item(row)->text();
+    EXPECT_EQ(offered, QStringList({ "Lamp", "Wall Lamp" }));
+    classes->item(1)->setCheckState(Qt::Checked);
+    click(dialog->View()->btnDone);
+    EXPECT_EQ(frame->edtFilterClassType->text(), QStringLiteral("\"Wall Lamp\""));
+    EXPECT_EQ(controller().currentProposal()->classIdentifierFilter, QStringLiteral("\"Wall Lamp\""));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    // Area headings stay in the by-area view even when none of their items passes.
+    frame->cbGrouping->setCurrentIndex(1);
+    EXPECT_EQ(column(grid, 1), QStringList({ "Area: Kitchen", "Area: Office" }));
+    QTRY_COMPARE(controller().tempSubController(), nullptr);
+}
+
+TEST_F(ProposalScreenTest, MarginAndTaxChangeTheShownRowsOnly)
+{
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    click(frame->btnEditPrice);
+    EXPECT_TRUE(frame->layPopupPriceEditor->isVisible());
+    EXPECT_EQ(frame->btnEditPrice->text(), QStringLiteral("Hide Price"));
+    EXPECT_EQ(frame->edtMargin->text(), QStringLiteral("15"));
+
+    // Only LED 9W is shown; the bulb and the driver keep their prices.
+    QTest::keyClicks(frame->edtSearch, QStringLiteral("9w"));
+    frame->cbMarginSelector->setCurrentIndex(1);
+    dialogs.answer = QMessageBox::Yes;
+    click(frame->btnApplyMargin);
+    EXPECT_EQ(dialogs.texts.last(),
+        QStringLiteral("Applying a margin to the proposal will override any margins "
+                       "applied to the individual measures. Do you want to continue?"));
+    EXPECT_EQ(cell(grid, 0, 3), QStringLiteral("$115.00"));
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("$60.00"));
+
+    frame->cbTaxSelector->setCurrentIndex(0);
+    frame->edtTax->selectAll();
+    QTest::keyClicks(frame->edtTax, QStringLiteral("10"));
+    click(frame->btnApplyTax);
+    TProposalItemCostDTO *led = controller().proposalDTOs()->GetProposalItemCostDTOByRow(0);
+    EXPECT_DOUBLE_EQ(led->materialTax, 11.5);
+    EXPECT_DOUBLE_EQ(led->installationTax, 6);
+    EXPECT_EQ(cell(grid, 0, 5), QStringLiteral("$17.50"));
+    picture(frame, "proposal_screen_price_editor");
+    frame->edtSearch->clear();
+    EXPECT_EQ(column(grid, 3), QStringList({ "$115.00", "$40.00", "$15.00" }));
+    EXPECT_EQ(column(grid, 5), QStringList({ "$17.50", "$0.00", "$0.00" }));
+
+    // No means no change; a margin that is not a number asks nothing.
+    dialogs.answer = QMessageBox::No;
+    frame->edtMargin->setText(QStringLiteral("50"));
+    click(frame->btnApplyMargin);
+    EXPECT_EQ(cell(grid, 0, 3), QStringLiteral("$115.00"));
+    const qsizetype asked = dialogs.texts.size();
+    frame->edtMargin->setText(QStringLiteral("1.2.3"));
+    click(frame->btnApplyMargin);
+    EXPECT_EQ(dialogs.texts.size(), asked);
+
+    // The prices reach the engine with the next engine update: a tab change writes and refreshes.
+    frame->tcProposalView->setCurrentIndex(1);
+    EXPECT_FALSE(controller().isModified());
+    EXPECT_EQ(column(grid, 3), QStringList({ "$115.00", "$40.00", "$15.00" }));
+    const TransformationV1 *x1 = nullptr;
+    for (Measure *measure : controller().measureEngine()->GetMeasuresForProposal(app.currentProposalID))
+        x1 = controller().measureEngine()->GetTransformation(measure->id, QStringLiteral("X1"));
+    ASSERT_NE(x1, nullptr);
+    EXPECT_DOUBLE_EQ(x1->actionV1->unitItemPrice, 115);
+    EXPECT_DOUBLE_EQ(x1->actionV1->unitMaterialTax, 11.5);
+    // Maintenance costs stay as they were.
+    EXPECT_DOUBLE_EQ(x1->actionV1->unitMaintenanceItemCost, 7);
+}
+
+TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsApplied)
+{
+    // Comma text: a name with a blank is quoted; letter case does not matter.
+    file->SetSelectedFundingSources(QStringLiteral("\"state program\""));
+    enter();
+    EXPECT_EQ(frame->cbFundingSource->count(), 1);
+    EXPECT_EQ(frame->cbFundingSource->currentIndex(), -1);
+    EXPECT_FALSE(frame->lblFundingSourcePrompt->isHidden());
+    frame->cbFundingSource->setCurrentIndex(0);
+    TProposalGrid *grid = frame->sgProposedItems;
+    // The bulb takes the second source's prices; the others keep theirs.
+    EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
+    EXPECT_EQ(column(grid, 4), QStringList({ "$60.00", "$22.00", "$10.00" }));
+    EXPECT_EQ(frame->edtFundingSourceIncentivePercentage->text(), QStringLiteral("12"));
+    EXPECT_TRUE(frame->lblFundingSourcePrompt->isHidden());
+
+    frame->edtFundingSourceIncentivePercentage->setText(QStringLiteral("5"));
+    click(frame->btnApplyFundingSourceIncentivePercentage);
+    EXPECT_DOUBLE_EQ(controller().currentProposal()->fundingSourceIncentivePercentage, 5);
+    EXPECT_EQ(controller().currentProposal()->selectedFundingSourceName, QStringLiteral("State Program"));
+    // Prices survived the refresh.
+    EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
+    EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
+}
+
+TEST_F(ProposalScreenTest, AFileThatIsNotASiteAssessmentOnlyShowsTheReport)
+{
+    file->SetFileType(TEnumFileType::ProposalData);
+    enter();
+    EXPECT_EQ(frame->NavigationHeader1->lblTitle->text(), QStringLiteral("Report"));
+    EXPECT_TRUE(frame->Layout6->isHidden());
+    EXPECT_TRUE(frame->tcProposalView->tabBar()->isHidden());
+    EXPECT_EQ(frame->tcProposalView->currentIndex(), 2);
+}
+
+TEST_F(ProposalScreenTest, TheFilesDynamicConfigurationHidesTabsAndRenamesThem)
+{
+    TVOFileState *state = FindFileStateObjectForFile(file);
+    ASSERT_NE(state, nullptr);
+    state->SetDynamicUIConfiguration(QStringLiteral(
+        R"({"isProposalOtherTabHidden":true,"proposalCostSavingTabText":"Savings Report","isAddDeleteProposalHeaderHidden":true})"));
+    enter();
+    QTabWidget *tabs = frame->tcProposalView;
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Savings Report"));
+    EXPECT_TRUE(frame->Rectangle1->isHidden());
+}
+
+TEST_F(ProposalScreenTest, UnreadableMeasuresAreReportedTheScreenGoesBackAndNothingIsWritten)
+{
+    file->SetFileMeasures(QStringLiteral("{\"items\":[1"));
+    app.SaveAnchor();
+    enter();
+    QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+    ASSERT_FALSE(dialogs.texts.isEmpty());
+    EXPECT_TRUE(
+        dialogs.texts.first().startsWith(QStringLiteral("The measures or proposals of this file cannot be read")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FILE_MEASURES FROM ZAZ_FILE")), QStringLiteral("{\"items\":[1"));
+    EXPECT_EQ(app.currentRESTData, nullptr);
+}
+
+} // namespace
