@@ -97,7 +97,15 @@ protected:
             titles << QStringLiteral("%1=%2").arg(item->title).arg(item->cost);
         return titles;
     }
-    void waitForDeferral() { QTest::qWait(250); }
+    // The deferred refresh has run when the grid shows that many rows.
+    static void waitForRows(TProposalGrid *grid, int rows) { QTRY_COMPARE(grid->model()->rowCount(), rows); }
+    // Entered, with the first report page loaded: each load restarts the report server, which
+    // answers a request waiting for the screen with 503, so requests are sent after it.
+    void enterAndLoadTheReport()
+    {
+        enter();
+        QTRY_COMPARE_WITH_TIMEOUT(controller().reportLoadCount(), 1, 10000);
+    }
 
     // The page's totals once the page has them (null while it has not).
     QJsonObject pageTotals()
@@ -144,18 +152,18 @@ TEST_F(ProposalReportTest, TheAddRowAddsAfterTheDeferralAndTheGlyphDeletes)
     // In the engine at once, in the grid after the deferral.
     EXPECT_EQ(costTitles(), QStringList({ "New Cost Item=0" }));
     EXPECT_EQ(costs->model()->rowCount(), 1);
-    waitForDeferral();
+    waitForRows(costs, 2);
     EXPECT_EQ(column(costs, 1), QStringList({ "New Cost Item", "" }));
     EXPECT_EQ(column(costs, 2), QStringList({ "$0.00", "" }));
     EXPECT_EQ(column(costs, 0), QStringList({ "$", "c" }));
     clickCell(savings, 0, 0);
-    waitForDeferral();
+    waitForRows(savings, 2);
     EXPECT_EQ(column(savings, 1), QStringList({ "New Savings Item", "" }));
 
     // Three items, named through the dialog; deleting the first leaves the other two in order.
     for (int row = 1; row <= 2; ++row) {
         clickCell(costs, row, 0);
-        waitForDeferral();
+        waitForRows(costs, row + 2);
     }
     for (int row = 0; row < 3; ++row) {
         clickCell(costs, row, 1);
@@ -170,7 +178,7 @@ TEST_F(ProposalReportTest, TheAddRowAddsAfterTheDeferralAndTheGlyphDeletes)
     EXPECT_EQ(column(costs, 2), QStringList({ "$100.00", "$200.00", "$300.00", "" }));
     picture(frame, "proposal_screen_other_costs");
     clickCell(costs, 0, 0);
-    waitForDeferral();
+    waitForRows(costs, 3);
     EXPECT_EQ(column(costs, 1), QStringList({ "Item 2", "Item 3", "" }));
     EXPECT_EQ(costTitles(), QStringList({ "Item 2=200", "Item 3=300" }));
     // The totals of the proposal follow.
@@ -185,13 +193,13 @@ TEST_F(ProposalReportTest, TheAddRowAddsAfterTheDeferralAndTheGlyphDeletes)
 
 TEST_F(ProposalReportTest, TheDialogChangesItsOwnItemWhileThePageDeletesAnother)
 {
-    enter();
+    enterAndLoadTheReport();
     frame->tcProposalView->setCurrentIndex(1);
     TProposalGrid *costs = frame->sgAdditionalCosts;
     clickCell(costs, 0, 0);
-    waitForDeferral();
+    waitForRows(costs, 2);
     clickCell(costs, 1, 0);
-    waitForDeferral();
+    waitForRows(costs, 3);
     const QString first = controller().currentProposal()->additionalCosts.at(0)->id;
     const QString second = controller().currentProposal()->additionalCosts.at(1)->id;
 
@@ -224,7 +232,7 @@ TEST_F(ProposalReportTest, TheDialogChangesItsOwnItemWhileThePageDeletesAnother)
 
 TEST_F(ProposalReportTest, ADocumentFromThePageIsRefusedWhileADialogIsOpen)
 {
-    enter();
+    enterAndLoadTheReport();
     const std::string photo
         = R"({"identifier":"Sketch","pages":[")" + QByteArray("jpeg bytes").toBase64().toStdString() + "\"]}";
     clickCell(frame->sgProposedItems, 0, 4);
@@ -270,7 +278,8 @@ TEST_F(ProposalReportTest, TheReportPageIsWrittenByteForByteAndTwoQuickChoicesLo
 
     frame->cbReports->setCurrentIndex(1);
     frame->cbReports->setCurrentIndex(0);
-    QTest::qWait(400);
+    QTRY_COMPARE(controller().reportLoadCount(), 2);
+    QTest::qWait(300);
     EXPECT_EQ(controller().reportLoadCount(), 2);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), page.toUtf8());
