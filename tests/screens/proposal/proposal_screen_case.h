@@ -84,8 +84,8 @@ protected:
     {
         RegisterIconFont();
         StoreMappingModule(cases.manager(), QStringLiteral("Lighting"),
-            { { "Lamp", QStringLiteral("ZAZ_AreaItem") }, { "Wall Lamp", QStringLiteral("ZAZ_AreaItem") },
-                { "Fixture", QStringLiteral("ZAZ_AreaItem") } });
+            { { "Lamp", QStringLiteral("ZAZ_AreaItem"), { { "F2", "TotalWatts", "double" } } },
+                { "Wall Lamp", QStringLiteral("ZAZ_AreaItem") }, { "Fixture", QStringLiteral("ZAZ_AreaItem") } });
         RebuildClassMappings(cases.manager());
         program = new TIBF_Program;
         program->SetTitle(QStringLiteral("Lighting Program"));
@@ -95,8 +95,8 @@ protected:
         file->Set_Program(program);
         kitchen = area(1, QStringLiteral("Kitchen"), 2);
         office = area(2, QStringLiteral("Office"), {});
-        item(kitchen, "T8 Lamp", "HL", "Lamp", 4);
-        item(office, "T8 Lamp", "HL", "Lamp", 3);
+        kitchenLamp = item(kitchen, "T8 Lamp", "HL", "Lamp", 4);
+        officeLamp = item(office, "T8 Lamp", "HL", "Lamp", 3);
         item(office, "Sconce", "HS", "Wall Lamp", 2);
         setMeasures(kProposalMeasures);
         setReports({ { "Summary", QStringLiteral("<html><body><h1>Summary</h1></body></html>") } });
@@ -235,6 +235,8 @@ protected:
     TIBF_Program *program = nullptr;
     TIBF_Area *kitchen = nullptr;
     TIBF_Area *office = nullptr;
+    TIBF_AreaItem *kitchenLamp = nullptr;
+    TIBF_AreaItem *officeLamp = nullptr;
     TViewControllerBaseImpl home;
     QWidget host;
     TProposalViewNew *frame = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/controls/navigation_header.h"
 #include "app/controls/veltrin_number_box.h"
+#include "model/ibf_area_item.h"
 #include "model/json/proposals.h"
 #include "model/json/transformation.h"
 #include "proposal/measures_engine.h"
@@ -296,6 +297,38 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     // Prices survived the refresh.
     EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
     EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
+}
+
+TEST_F(ProposalScreenTest, OnlyRuleSetsFlaggedForProposalCalculationRunOnTheItemsAndTheRecommendedItems)
+{
+    // TotalWatts := 40 + 2 for existing lamps.
+    const auto ruleSets = [](bool flagged) {
+        return QStringLiteral(R"({"items":[{"evaluateOnProposalCalculation":%1,"evaluateOnFTSiteAssessmentData":true,)"
+                              R"("classIdentifier":"Lamp","isExisting":true,"isStoreResultInItem":true,)"
+                              R"("_expressions":[{"_operator":"+","resultStoragePropertyName":"TotalWatts",)"
+                              R"("_operand1":{"_type":"literal","_literal":"40"},)"
+                              R"("_operand2":{"_type":"literal","_literal":"2"}}]}]})")
+            .arg(flagged ? QStringLiteral("true") : QStringLiteral("false"));
+    };
+    const auto recommendedWatts = [this] {
+        const TransformationV1 *x1
+            = controller().measureEngine()->GetTransformation(QStringLiteral("M1"), QStringLiteral("X1"));
+        ObjectGraph graph = TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo())
+                                .DeSerializeStringToAreaItem(x1->actionV1->jsonObject);
+        return static_cast<TIBF_AreaItem *>(graph.root())->F(2);
+    };
+    const struct {
+        bool flagged;
+        Nullable<double> watts;
+    } cases[] = { { false, {} }, { true, 42.0 } };
+    for (const auto &c : cases) {
+        program->SetAreaItemScripts(ruleSets(c.flagged));
+        enter();
+        EXPECT_EQ(kitchenLamp->F(2), c.watts) << c.flagged;
+        EXPECT_EQ(officeLamp->F(2), c.watts) << c.flagged;
+        EXPECT_EQ(recommendedWatts(), c.watts) << c.flagged;
+        leave();
+    }
 }
 
 TEST_F(ProposalScreenTest, AFileThatIsNotASiteAssessmentOnlyShowsTheReport)
