@@ -41,24 +41,50 @@ namespace kirn {
 
 namespace {
 
-// Whether a rule set of the file's program runs on proposal calculation. A program without rule
-// sets of its own leaves the items' own rule sets in force, so those are run as before.
-bool programEvaluatesOnProposalCalculation(const TIBF_File *file)
+bool isFlagged(const Expressions *ruleSet)
+{
+    return ruleSet && TExpressionEngine::IsEvaluateOnProposalCalculation(*ruleSet);
+}
+
+// The rule sets of the file's program as the rules engine takes them: none when the program has
+// none (the items' own rule sets are in force then). Unreadable text counts as rule sets that run,
+// so the rules engine reports it as it always does.
+enum class ProgramRules { None, NotFlagged, Flagged };
+
+ProgramRules programRulesOnProposalCalculation(const TIBF_File *file)
 {
     const TIBF_Program *program = file ? file->_Program() : nullptr;
-    const QString text = program ? program->AreaItemScripts().valueOrDefault() : QString();
-    if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("null"))
-        return true;
+    const QString text = program ? program->AreaItemScripts().valueOrDefault().trimmed() : QString();
+    if (text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return ProgramRules::None;
     try {
         const auto ruleSets = DocumentFromJsonString<JSONProgramExpressions>(text);
+        if (ruleSets->items.isEmpty())
+            return ProgramRules::None;
         for (const auto &ruleSet : ruleSets->items) {
-            if (ruleSet && TExpressionEngine::IsEvaluateOnProposalCalculation(*ruleSet))
-                return true;
+            if (isFlagged(ruleSet.get()))
+                return ProgramRules::Flagged;
         }
-        return false;
+        return ProgramRules::NotFlagged;
     } catch (const Error &) {
-        return true;
+        return ProgramRules::Flagged;
     }
+}
+
+// Whether an item's own rule sets hold one flagged for proposal calculation.
+bool ownRulesFlagged(const TIBF_AreaItem &item)
+{
+    for (const QString &text : item.GetSExpressions()) {
+        if (text.trimmed().isEmpty() || text.trimmed() == u"null")
+            continue;
+        try {
+            if (isFlagged(DocumentFromJsonString<Expressions>(text).get()))
+                return true;
+        } catch (const Error &) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -68,14 +94,21 @@ bool programEvaluatesOnProposalCalculation(const TIBF_File *file)
 void TControllerProposalNew::HandleIsEvaluateOnProposalCalculation()
 {
     TIBF_File *file = m_application.CurrentFile();
-    // A call costs about half a millisecond per item; a program without such rule sets skips both loops.
-    if (programEvaluatesOnProposalCalculation(file)) {
+    // A call costs about half a millisecond per item: without a rule set flagged for proposal
+    // calculation neither loop runs. Without program rule sets only items whose own rule sets are
+    // flagged run.
+    const ProgramRules programRules = programRulesOnProposalCalculation(file);
+    if (programRules != ProgramRules::NotFlagged) {
         for (TIBF_Area *area : file->Areas()) {
             for (TIBF_AreaItem *item : area->AreaItems()) {
+                if (programRules == ProgramRules::None && !ownRulesFlagged(*item))
+                    continue;
                 TModifiedProperties changed;
                 TExpressionEngine::HandleOnProposalCalculation(file, area, item, nullptr, changed);
             }
         }
+    }
+    if (programRules == ProgramRules::Flagged) {
         ReportLockHolder hold;
         const TDeSerializeStringToAreaItem reader(TIBF_AreaItem::staticClassInfo());
         for (Measure *measure : m_measureEngine->GetCollectorMeasures()) {
