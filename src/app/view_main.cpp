@@ -180,8 +180,12 @@ TViewMain::TViewMain(MainViewApplication &application, QWidget *parent)
 TViewMain::~TViewMain()
 {
     // The screens go after this body, and one may still wait in an event loop of its own while it
-    // goes (a finished synchronisation logs out): the idle tick must not reach a half-gone window.
+    // goes (a finished synchronisation logs out): the idle tick must not reach a half-gone window,
+    // and a screen's timer that fires in that loop must not reach the main controller, which goes
+    // before them.
     disconnect(m_idleConnection);
+    if (m_application.PresentationController().controllerMain == m_controller.get())
+        m_application.PresentationController().controllerMain = nullptr;
 }
 
 void TViewMain::createTabs()

@@ -235,5 +235,46 @@ TEST(ViewMainTest, ClosingTheWindowDuringASynchronisationKeepsItOpenAndEndsThePr
     EXPECT_TRUE(view.close());
 }
 
+// A screen that waits in an event loop of its own while it goes (a finished synchronisation logs
+// out), and another screen's timer that fires in that loop and asks the presentation controller to
+// reset the control mover, as a closing count pop-up does.
+struct SlowlyClosingScreens {
+    TViewControllerBaseImpl controller;
+    SlowlyClosingScreens()
+    {
+        RegisterScreenFrame(V::Welcome, [](QWidget *tab, TPresentationController &) {
+            auto *frame = new QWidget(tab);
+            QObject::connect(frame, &QObject::destroyed, [] {
+                QEventLoop loop;
+                QTimer::singleShot(30, &loop, &QEventLoop::quit);
+                loop.exec();
+            });
+            return frame;
+        });
+        RegisterScreenFrame(V::CaseData, [this](QWidget *tab, TPresentationController &presentation) {
+            auto *frame = new QWidget(tab);
+            presentation.RegisterViewController(V::CaseData, &controller);
+            auto *timer = new QTimer(frame);
+            timer->setInterval(1);
+            QObject::connect(timer, &QTimer::timeout, frame, [&presentation] { presentation.ResetControlMover(); });
+            timer->start();
+            return frame;
+        });
+    }
+    ~SlowlyClosingScreens() { ClearScreenFrames(); }
+};
+
+TEST(ViewMainTest, AScreenTimerFiringWhileTheScreensGoDoesNotReachTheMainController)
+{
+    SlowlyClosingScreens screens;
+    TestMainViewApplication application;
+    {
+        TViewMain view(application);
+        view.show();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(application.PresentationController().controllerMain, nullptr);
+}
+
 } // namespace
 } // namespace kirn
