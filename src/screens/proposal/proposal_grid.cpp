@@ -1,6 +1,7 @@
 #include "screens/proposal/proposal_grid.h"
 
 #include "app/controls/icon_font.h"
+#include "components/ui_font.h"
 
 #include <QHeaderView>
 
@@ -93,6 +94,8 @@ TProposalGrid::TProposalGrid(const QString &name, const QStringList &headers, QW
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(32);
     horizontalHeader()->setHighlightSections(false);
+    // The number columns are narrow on a tablet: their titles ("Material") fit at this size.
+    horizontalHeader()->setFont(UiFont(12));
     setWordWrap(false);
     connect(this, &QTableView::clicked, this,
         [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
