@@ -350,6 +350,11 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
                                            "WHERE NAME LIKE 'Lamp generic%'")),
         QStringLiteral("Lamp generic in Garage|9.5"));
 
+    // 4. The proposal screen with its report page.
+    open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
+    device.picture(QStringLiteral("4-proposal"));
+    back(TViewEnum::CaseData);
+
     // 5. A text note, a photo and a drawing.
     click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));
     auto *notesGrid = device.find<QTableWidget>(QStringLiteral("sgNotes"));
