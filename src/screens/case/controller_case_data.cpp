@@ -198,7 +198,7 @@ void TControllerCaseData::PrepareView()
     deferredCloseTimer->setInterval(10);
     deferredCloseTimer->setSingleShot(true);
     QObject::connect(deferredCloseTimer, &QTimer::timeout, &view, [this] {
-        GuardedCall(QStringLiteral("TControllerCaseData.DeferredClose"), [this] { (this->*deferredClose)(); });
+        GuardedCall(QStringLiteral("TControllerCaseData.DeferredClose"), [this] { deferredClose(); });
     });
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
 
@@ -1056,7 +1056,7 @@ void TControllerCaseData::DoAllItemsFileNotesClose()
 
 void TControllerCaseData::ArmDeferredClose(void (TControllerCaseData::*handler)())
 {
-    deferredClose = handler;
+    deferredClose = [this, handler] { (this->*handler)(); };
     deferredCloseTimer->start();
 }
 

@@ -104,7 +104,7 @@ private:
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
     QTimer *timer = nullptr;
     QTimer *deferredCloseTimer = nullptr;
-    void (TControllerCaseData::*deferredClose)() = &TControllerCaseData::DoDeferredCloseTempSubController;
+    std::function<void()> deferredClose = [this] { DoDeferredCloseTempSubController(); };
     std::unique_ptr<TSubDialog> tempSubController;
     // The new to-do while its dialog is open; the file takes it over when the dialog confirms it.
     std::unique_ptr<TIBF_ToDo> pendingNewToDo;
