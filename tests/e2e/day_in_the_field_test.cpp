@@ -346,9 +346,9 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     back(TViewEnum::CaseData);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
         QStringLiteral("2"));
-    EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-')) FROM ZAZ_AREA_ITEM "
-                                           "WHERE NAME LIKE 'Lamp generic%'")),
-        QStringLiteral("Lamp generic in Garage|9.5"));
+    EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-') || '|' || "
+                                           "COALESCE(S100_1, '-')) FROM ZAZ_AREA_ITEM WHERE NAME LIKE 'Lamp generic%'")),
+        QStringLiteral("Lamp generic in Garage|9.5|LED"));
 
     // 4. The proposal screen with its report page.
     open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);

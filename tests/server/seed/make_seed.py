@@ -184,7 +184,8 @@ def program(program_id, title, utility, logo, multi_installer):
                      "evaluateOnItemInfoPropertyChange": True, "evaluateOnIsCompleteQuery": False,
                      "evaluateOnBeforeItemDeleting": False, "evaluateOnItemInfoOpen": False}, **flags)
     rule_set.update({"classIdentifier": "Lamp", "isExisting": True, "_expressions": [], "_scriptExpressions": [
-        {"version": "1", "script": "begin\n  Result := 'LED';\nend.", "resultStoragePropertyName": "S100_1"}]})
+        {"version": "1", "script": "function Calculate(changedProperty): Variant;\nbegin\n  Result := 'LED';\nend;",
+         "resultStoragePropertyName": "Lamp type"}]})
     return {
         "title": title, "description": title + " program", "AllowedActionList": "Add;Edit;Delete",
         "ProgramOptions": "", "EnergySavingParameters": "",
