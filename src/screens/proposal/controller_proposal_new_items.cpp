@@ -80,10 +80,59 @@ TGridCell moneyCell(double value)
     return cell;
 }
 
-// Columns 3, 4, 7 and 8 hold the prices and costs whose 0 is shown red.
-bool isZeroColumn(int column)
+// The quantity and money columns (2 to 9) of a proposed item, in the flat list and by area alike.
+struct ItemCostAmounts {
+    qint32 quantity;
+    double priceMaterial;
+    double priceLabor;
+    double tax;
+    double costMaterial;
+    double costLabor;
+};
+
+TGridCell amountCell(const ItemCostAmounts &a, int column)
 {
-    return column == 3 || column == 4 || column == 7 || column == 8;
+    switch (column) {
+    case 2: {
+        TGridCell cell;
+        cell.text = QString::number(a.quantity);
+        cell.alignment = Qt::AlignCenter;
+        return cell;
+    }
+    case 3:
+        return moneyCell(a.priceMaterial);
+    case 4:
+        return moneyCell(a.priceLabor);
+    case 5:
+        return moneyCell(a.tax);
+    case 6:
+        return moneyCell(a.priceMaterial + a.priceLabor + a.tax);
+    case 7:
+        return moneyCell(a.costMaterial);
+    case 8:
+        return moneyCell(a.costLabor);
+    case 9:
+        return moneyCell(a.costMaterial + a.costLabor);
+    default:
+        return {};
+    }
+}
+
+// Columns 3, 4, 7 and 8 hold the prices and costs whose 0 is shown red.
+bool isZeroAmount(const ItemCostAmounts &a, int column)
+{
+    switch (column) {
+    case 3:
+        return a.priceMaterial == 0;
+    case 4:
+        return a.priceLabor == 0;
+    case 7:
+        return a.costMaterial == 0;
+    case 8:
+        return a.costLabor == 0;
+    default:
+        return false;
+    }
 }
 
 const QColor kZeroRed = withOpacity(0xCC0000, 0.3);
@@ -238,95 +287,37 @@ TGridCell TControllerProposalNew::GridProposedItemCostGetValue(int row, int colu
             cell.background = QColor(0xEE, 0xEE, 0xEE);
             return cell;
         }
-        switch (column) {
-        case 0:
+        const ItemCostAmounts amounts { b->count, b->priceMaterial, b->priceLabor, b->taxMaterial + b->taxInstallation,
+            b->costMaterial, b->costLabor };
+        if (column == 0)
             cell = imageCell(b->usedInProposal ? kUsedImage : -1);
-            break;
-        case 1:
+        else if (column == 1)
             cell.text = b->itemName;
-            break;
-        case 2:
-            cell.text = QString::number(b->count);
-            cell.alignment = Qt::AlignCenter;
-            break;
-        case 3:
-            cell = moneyCell(b->priceMaterial);
-            break;
-        case 4:
-            cell = moneyCell(b->priceLabor);
-            break;
-        case 5:
-            cell = moneyCell(b->taxMaterial + b->taxInstallation);
-            break;
-        case 6:
-            cell = moneyCell(b->priceMaterial + b->priceLabor + b->taxMaterial + b->taxInstallation);
-            break;
-        case 7:
-            cell = moneyCell(b->costMaterial);
-            break;
-        case 8:
-            cell = moneyCell(b->costLabor);
-            break;
-        case 9:
-            cell = moneyCell(b->costMaterial + b->costLabor);
-            break;
-        default:
-            break;
-        }
-        const double values[] = { 0, 0, 0, b->priceMaterial, b->priceLabor, 0, 0, b->costMaterial, b->costLabor };
-        if (isZeroColumn(column) && values[column] == 0)
-            cell.background = kZeroRed;
         else
-            cell.background = QColor(0xFF, 0xFF, 0xFF);
+            cell = amountCell(amounts, column);
+        cell.background = isZeroAmount(amounts, column) ? kZeroRed : QColor(0xFF, 0xFF, 0xFF);
         return cell;
     }
 
     const TProposalItemCostDTO *r = m_proposalDTOs->GetProposalItemCostDTOByRow(row);
     if (!r)
         return {};
+    const ItemCostAmounts amounts { r->quantity, r->priceMaterial, r->priceLabor, r->materialTax + r->installationTax,
+        r->costMaterial, r->costLabor };
     TGridCell cell;
-    switch (column) {
-    case 0:
+    if (column == 0) {
         cell = imageCell(r->use && r->useNot ? kPartlyUsedImage : (r->use ? kUsedImage : -1));
-        break;
-    case 1:
+    } else if (column == 1) {
         if (r->isAssociatedItem)
             cell.text = Format(QStringLiteral("   (associated) %s"), { r->proposedItemName });
         else if (r->hasOptions && !r->isFirstOption)
             cell.text = Format(QStringLiteral("(optional) %s"), { r->proposedItemName });
         else
             cell.text = r->proposedItemName;
-        break;
-    case 2:
-        cell.text = QString::number(r->quantity);
-        cell.alignment = Qt::AlignCenter;
-        break;
-    case 3:
-        cell = moneyCell(r->priceMaterial);
-        break;
-    case 4:
-        cell = moneyCell(r->priceLabor);
-        break;
-    case 5:
-        cell = moneyCell(r->materialTax + r->installationTax);
-        break;
-    case 6:
-        cell = moneyCell(r->priceMaterial + r->priceLabor + r->materialTax + r->installationTax);
-        break;
-    case 7:
-        cell = moneyCell(r->costMaterial);
-        break;
-    case 8:
-        cell = moneyCell(r->costLabor);
-        break;
-    case 9:
-        cell = moneyCell(r->costMaterial + r->costLabor);
-        break;
-    default:
-        break;
+    } else {
+        cell = amountCell(amounts, column);
     }
-    const double values[] = { 0, 0, 0, r->priceMaterial, r->priceLabor, 0, 0, r->costMaterial, r->costLabor };
-    if (isZeroColumn(column) && values[column] == 0)
+    if (isZeroAmount(amounts, column))
         cell.background = kZeroRed;
     else if (r->isAssociatedItem)
         cell.background = withOpacity(0xFFF7CC, 0.3);
