@@ -6,10 +6,14 @@
 #include "attachments/notes_fixture.h"
 #include "attachments/sub_controller_file_notes.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace kirn;
 
@@ -69,7 +73,19 @@ protected:
     {
         const QRect rect = grid()->visualRect(grid()->model()->index(row, column));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        QTest::qWait(20); // the deferred rebuild
+        settle();
+    }
+    // Lets the dialog's deferred rebuild run, however slow the machine: until none of its timers waits.
+    void settle()
+    {
+        QTest::qWait(20);
+        QDeadlineTimer deadline(10000);
+        const auto waiting = [this] {
+            const QList<QTimer *> timers = dialog->findChildren<QTimer *>();
+            return std::any_of(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); });
+        };
+        while (waiting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     // Types into the memo and leaves it for the grid.
     void typeAndLeave(const QString &text)

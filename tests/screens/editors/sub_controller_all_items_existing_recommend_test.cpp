@@ -18,6 +18,7 @@
 #include "proposal/measures_engine.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kirn {
 namespace {
@@ -210,7 +213,18 @@ protected:
         tapRow(list, row);
         settle();
     }
-    void settle() { QTest::qWait(30); }
+    // Lets the dialog's deferred refills run, however slow the machine: until none of its timers waits.
+    void settle()
+    {
+        QTest::qWait(30);
+        QDeadlineTimer deadline(10000);
+        const auto waiting = [this] {
+            const QList<QTimer *> timers = dialog->findChildren<QTimer *>();
+            return std::any_of(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); });
+        };
+        while (waiting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     QString sql(const QString &query)
     {
