@@ -173,7 +173,8 @@ TCaseData::TCaseData(QWidget *parent, TPresentationController &presentation, TVO
     lblNoAuditStepItems->setAlignment(Qt::AlignCenter);
     lblNoAuditStepItems->setStyleSheet(QStringLiteral("color: #B3B3B3;"));
     lblNoAuditStepItems->hide();
-    content->addWidget(lblNoAuditStepItems);
+    // Shown in the list's place while the list is empty and hidden.
+    content->addWidget(lblNoAuditStepItems, 1);
 
     m_controller = std::make_unique<TControllerCaseData>(*this, presentation, application);
 }

@@ -586,6 +586,8 @@ void TControllerCaseData::ApplyDynamicLayout()
 void TControllerCaseData::ShowNoItems(bool none)
 {
     view.lblNoAuditStepItems->setText(kNoToDoItems);
+    // The text takes the list's place rather than standing below an empty list.
+    view.lvAuditSteps->setVisible(!none);
     view.lblNoAuditStepItems->setVisible(none);
 }
 

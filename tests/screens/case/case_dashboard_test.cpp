@@ -294,12 +294,25 @@ TEST_F(CaseDashboardTest, WithoutProgramScriptsTheFilesOwnStepsAreListed)
     picture("case_dashboard_file_steps");
 }
 
-TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmpty)
+TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmptyInTheListsPlace)
 {
     enter();
     EXPECT_EQ(rowCount(), 0);
     EXPECT_TRUE(frame->lblNoAuditStepItems->isVisible());
     EXPECT_EQ(frame->lblNoAuditStepItems->text(), QStringLiteral("There are no todo items in this file."));
+    EXPECT_FALSE(list()->isVisible());
+    picture("case_dashboard_no_todos");
+    const QRect text = frame->lblNoAuditStepItems->geometry();
+
+    // With a to-do the list comes back where the text stood, and the text goes.
+    addToDo(QStringLiteral("Call the landlord"), false);
+    frame->NavigationHeader1->btnLeft->click();
+    QTest::qWait(80);
+    enter();
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_FALSE(frame->lblNoAuditStepItems->isVisible());
+    EXPECT_EQ(list()->geometry(), text);
 }
 
 TEST_F(CaseDashboardTest, AClickThatCompletesItsStepIsStoredAndShownGreen)
