@@ -2,7 +2,7 @@
 // (a) 10,000 new area items with every slot set against prepared inserts of the same rows in one
 // transaction; (b) one changed item in a store of 100 files of 200 items against one UPDATE in a
 // transaction. And the resident memory that the 20,000 loaded items of that store take, per item,
-// beside the text set in each.
+// beside the text set in each and beside the memory malloc counts as in use.
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
@@ -230,12 +230,14 @@ void BM_ResidentMemoryOf20000LoadedAreaItems(benchmark::State &state)
     for (auto _ : state) {
         malloc_trim(0);
         const qint64 before = residentBytes();
+        const qint64 heapBefore = qint64(mallinfo2().uordblks);
         TVeltrinObjectManager manager(store.database);
         const std::vector<TIBF_AreaItem *> items = manager.FindAll<TIBF_AreaItem>();
-        // The rows read before the objects were made are freed by now; malloc keeps such memory
+        // The rows read while the objects were made are freed by now; malloc keeps such memory
         // unless asked to give it back.
         malloc_trim(0);
         const qint64 after = residentBytes();
+        const qint64 heapAfter = qint64(mallinfo2().uordblks);
         qint64 text = 0;
         for (const TIBF_AreaItem *item : items)
             text += setTextBytes(*item);
@@ -244,6 +246,9 @@ void BM_ResidentMemoryOf20000LoadedAreaItems(benchmark::State &state)
         state.counters["resident_bytes_per_item"] = double(after - before) / count;
         state.counters["set_text_bytes_per_item"] = double(text) / count;
         state.counters["resident_beyond_text_per_item"] = double(after - before - text) / count;
+        // What malloc hands out, beside what stays resident: the difference is freed memory kept
+        // between blocks still in use.
+        state.counters["heap_in_use_per_item"] = double(heapAfter - heapBefore) / count;
     }
 }
 BENCHMARK(BM_ResidentMemoryOf20000LoadedAreaItems)->Unit(benchmark::kMillisecond)->Iterations(1);

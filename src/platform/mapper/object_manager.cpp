@@ -307,6 +307,40 @@ std::vector<std::vector<SqlValue>> ObjectManager::readRows(const QString &sql, c
     return rows;
 }
 
+void ObjectManager::forEachRow(const QString &sql, const std::vector<SqlValue> &parameters,
+    const std::function<void(const std::vector<SqlValue> &row)> &handle)
+{
+    std::shared_ptr<Statement> query = m_cursors.value(sql);
+    if (!query)
+        query = m_cursors.insert(sql, std::make_shared<Statement>(m_database, sql)).value();
+    else if (m_openCursors.contains(query.get()))
+        query = std::make_shared<Statement>(m_database, sql);
+    struct Open {
+        Open(QSet<const Statement *> &open, Statement &query)
+            : open(open)
+            , query(query)
+        {
+            open.insert(&query);
+        }
+        ~Open()
+        {
+            query.reset();
+            open.remove(&query);
+        }
+        QSet<const Statement *> &open;
+        Statement &query;
+    } opened(m_openCursors, *query);
+    query->reset();
+    for (size_t i = 0; i < parameters.size(); ++i)
+        query->bind(int(i) + 1, parameters[i]);
+    std::vector<SqlValue> row(size_t(query->columnCount()));
+    while (query->step()) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = query->column(int(i));
+        handle(row);
+    }
+}
+
 void ObjectManager::fillObject(void *object, const EntityClass &entityClass, const std::vector<SqlValue> &values)
 {
     for (size_t i = 0; i < entityClass.row.size(); ++i) {
@@ -380,14 +414,12 @@ std::vector<void *> ObjectManager::list(const EntityClass &entityClass, const Cr
     std::vector<void *> objects;
     const std::vector<SqlValue> parameters = criteriaParameters(criteria);
     for (const EntityClass *concrete : concreteClasses(entityClass)) {
-        auto rows = readRows(selectColumns(*concrete) + whereClause(*concrete, criteria), parameters);
-        for (auto &row : rows) {
-            void *object = loadRow(*concrete, row);
-            // Freed at once, so that the next objects take its place rather than new memory.
-            std::vector<SqlValue>().swap(row);
-            if (m_mappings.classOf(object).isOrDerivesFrom(entityClass))
-                objects.push_back(object);
-        }
+        forEachRow(selectColumns(*concrete) + whereClause(*concrete, criteria), parameters,
+            [&](const std::vector<SqlValue> &row) {
+                void *object = loadRow(*concrete, row);
+                if (m_mappings.classOf(object).isOrDerivesFrom(entityClass))
+                    objects.push_back(object);
+            });
     }
     return objects;
 }
@@ -443,8 +475,8 @@ std::vector<void *> ObjectManager::loadListItems(const ListMapping &list, const 
     for (const EntityClass *concrete : concreteClasses(*list.target)) {
         const QString sql = selectColumns(*concrete)
             + QStringLiteral(" WHERE %1 = ? ORDER BY rowid").arg(quoteName(list.resolvedColumn));
-        for (const auto &row : readRows(sql, { keyText(ownerKey) }))
-            items.push_back(loadRow(*concrete, row));
+        forEachRow(sql, { keyText(ownerKey) },
+            [&](const std::vector<SqlValue> &row) { items.push_back(loadRow(*concrete, row)); });
     }
     return items;
 }

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -165,6 +166,12 @@ private:
 
     // Runs a query and reads all its rows first, so that loading them may run other queries.
     std::vector<std::vector<SqlValue>> readRows(const QString &sql, const std::vector<SqlValue> &parameters);
+    // Steps through a query and hands each row to `handle` as it is read: loading many objects
+    // never holds all their rows at once, whose memory would stay scattered between the texts the
+    // objects keep. Handling a row may run other queries, this one included: a query still being
+    // stepped is prepared once more for them.
+    void forEachRow(const QString &sql, const std::vector<SqlValue> &parameters,
+        const std::function<void(const std::vector<SqlValue> &row)> &handle);
     void *loadRow(const EntityClass &entityClass, const std::vector<SqlValue> &values);
     void fillObject(void *object, const EntityClass &entityClass, const std::vector<SqlValue> &values);
     std::vector<const EntityClass *> concreteClasses(const EntityClass &entityClass) const;
@@ -195,6 +202,9 @@ private:
     bool m_checkFlush = false;
     QHash<IdentityKey, Entry *> m_identity;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    // The statements of forEachRow, one per query, and those being stepped.
+    QHash<QString, std::shared_ptr<Statement>> m_cursors;
+    QSet<const Statement *> m_openCursors;
     QHash<const EntityClass *, ClassSql> m_classSql;
     quint64 m_nextOrder = 0;
     int m_loadDepth = 0;

@@ -243,6 +243,38 @@ TEST_F(ObjectManagerTest, AListThatIsNotLazyComesWithItsOwner)
     EXPECT_TRUE(loaded->fileStates.items[1]->done);
 }
 
+// Each folder read brings its children, read by the very query that is still reading the folders.
+TEST_F(ObjectManagerTest, LoadingARowMayRunTheQueryThatIsReadingIt)
+{
+    auto *root = new Folder;
+    for (int c = 0; c < 3; ++c) {
+        auto *child = new Folder;
+        child->name = QStringLiteral("child %1").arg(c);
+        child->parent.set(root);
+        root->children.items.push_back(child);
+        for (int g = 0; g < 2; ++g) {
+            auto *grandchild = new Folder;
+            grandchild->name = QStringLiteral("grandchild %1.%2").arg(c).arg(g);
+            grandchild->parent.set(child);
+            child->children.items.push_back(grandchild);
+        }
+    }
+    manager->save(raw(root));
+    manager->flush();
+    const QUuid rootKey = root->id;
+    const ListMapping &children = classNamed("Folder").lists.front();
+
+    const std::vector<void *> loaded = reopen().loadListItems(children, rootKey);
+    ASSERT_EQ(loaded.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        Folder *child = as<Folder>(loaded[size_t(c)]);
+        EXPECT_EQ(child->name, QStringLiteral("child %1").arg(c));
+        ASSERT_TRUE(child->children.loaded);
+        ASSERT_EQ(child->children.items.size(), 2u);
+        EXPECT_EQ(child->children.items[1]->name, QStringLiteral("grandchild %1.1").arg(c));
+    }
+}
+
 TEST_F(ObjectManagerTest, RemovingAFileRemovesWhatItOwnsAndLeavesProgramAndBuilding)
 {
     File *kept = storeFile(QStringLiteral("F-keep"));

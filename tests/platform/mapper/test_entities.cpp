@@ -207,6 +207,14 @@ MappingSet *buildMappings()
         QStringLiteral("LIST_FileState_States_ID"), true, false));
     mappings->addClass(std::move(settings));
 
+    EntityClass folder = entity<Folder>(QStringLiteral("Folder"), QStringLiteral("FOLDER"));
+    folder.fields.push_back(text(QStringLiteral("Name"), &Folder::name));
+    folder.references.push_back(reference(
+        QStringLiteral("Parent"), QStringLiteral("Folder_Parent_ID"), QStringLiteral("Folder"), &Folder::parent));
+    folder.lists.push_back(list(QStringLiteral("Children"), QStringLiteral("Folder"), &Folder::children,
+        QStringLiteral("Parent"), {}, true, false));
+    mappings->addClass(std::move(folder));
+
     EntityClass organization = entity<Organization>(QStringLiteral("Organization"), QStringLiteral("ORGANIZATION"));
     organization.fields.push_back(text(QStringLiteral("Name"), &Organization::name));
     mappings->addClass(std::move(organization));

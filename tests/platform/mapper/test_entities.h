@@ -1,7 +1,8 @@
 // A small model of classes for the mapper's own tests, shaped like the system's entities: a
 // program and a building that files refer to, files that own areas (owning items) and a client
 // record, an anchor whose list keeps its own column in the file table, a settings row with a list
-// loaded together with it, and a base class with a derived one.
+// loaded together with it, a folder tree whose children come with their folder, and a base class
+// with a derived one.
 #pragma once
 
 #include "platform/mapper/mapping_set.h"
@@ -117,6 +118,13 @@ struct Settings : Thing {
     QString className() const override { return QStringLiteral("Settings"); }
     QString url;
     LazyList<FileState> fileStates;
+};
+
+struct Folder : Thing {
+    QString className() const override { return QStringLiteral("Folder"); }
+    QString name;
+    LazyRef<Folder> parent;
+    LazyList<Folder> children; // not lazy
 };
 
 struct Organization : Thing {
