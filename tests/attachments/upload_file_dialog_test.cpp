@@ -1,15 +1,22 @@
 // The upload-file dialog against the project's test server on a real store: the connection test
 // without a server, and the seven-stage upload of the current file, which comes back as the
-// server's copy; the memo is kept as the settings' last log and nothing is left synchronising.
+// server's copy; the memo is kept as the settings' last log and nothing is left synchronising. A
+// form signed on the device goes up under the name the server knows and replaces its unsigned copy.
 #include "attachments/sub_controller_upload_file.h"
 
 #include "app/controls/icon_font.h"
 #include "app/controls/veltrin_button.h"
 #include "app/file_state_marks.h"
+#include "attachments/file_documents.h"
+#include "attachments/sub_controller_pdf.h"
+#include "fixtures/pdf_fixtures.h"
+#include "fixtures/recording_dialogs.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
+#include "model/json/signable_documents.h"
 #include "photo_home.h"
+#include "platform/pdf/pdf_page_view.h"
 #include "sync/sync_run_fixture.h"
 
 #include <QCryptographicHash>
@@ -21,6 +28,8 @@
 #include <QTest>
 
 #include <httplib.h>
+
+#include <algorithm>
 
 namespace kirn {
 namespace {
@@ -44,10 +53,13 @@ protected:
 
     QString photoFolder() const { return home.photoFolder(); }
 
-    // The installer's files downloaded; the first one changed and current.
-    TIBF_File *downloadAndOpenFirstFile()
+    // The installer's files downloaded (with their photos and documents when asked); the first one
+    // changed and current.
+    TIBF_File *downloadAndOpenFirstFile(bool withPhotos = false)
     {
-        auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
+        auto run = makeRun(withPhotos
+                ? std::vector<S> { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssGetPhotos }
+                : std::vector<S> { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
         runToEnd(*run);
         EXPECT_TRUE(run->Success());
         TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1));
@@ -180,6 +192,64 @@ TEST_F(UploadFileDialogTest, TheCurrentFileGoesUpWithItsPhotoAndComesBackAsTheSe
     QTest::mouseClick(view.btnDone, Qt::LeftButton);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
+}
+
+TEST_F(UploadFileDialogTest, AFormSignedOnTheDeviceReplacesTheServersUnsignedCopy)
+{
+    TIBF_File *file = downloadAndOpenFirstFile(true);
+    const QString agreementName = QStringLiteral("file1_agreement.pdf");
+    const QByteArray seedBytes = server.photo(agreementName);
+    ASSERT_FALSE(seedBytes.isEmpty());
+    ASSERT_EQ(home.sha256(agreementName), QCryptographicHash::hash(seedBytes, QCryptographicHash::Sha256));
+
+    // The signature box (72..272 by 600..700 points) filled with two lines, then Done.
+    RecordingDialogs dialogs;
+    {
+        const auto documents = ReadFileDocuments(*file);
+        const TSignableDocument *agreement = nullptr;
+        for (const auto &document : documents->documents)
+            if (document->name == QLatin1String("Service agreement"))
+                agreement = document.get();
+        ASSERT_NE(agreement, nullptr);
+        TSubControllerPDF signing;
+        signing.SetDocument(*agreement);
+        signing.Present(&page);
+        TSubViewFrmPDF &view = *signing.View();
+        const double scale = pdf::PointsToPixels(signing.Zoom(), TSubControllerPDF::kPixelsPerInch);
+        QTest::mouseClick(view.FPdfView, Qt::LeftButton, {}, QPointF(150 * scale, (792 - 650) * scale).toPoint());
+        ASSERT_TRUE(view.layTextEditor->isVisible());
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("Ina Installer"));
+        QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("Salem"));
+        QTest::mouseClick(view.btnCommitSignature, Qt::LeftButton);
+        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    }
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    app.SaveAnchor();
+    QFile signedFile(home.photo(agreementName));
+    ASSERT_TRUE(signedFile.open(QIODevice::ReadOnly));
+    const QByteArray signedBytes = signedFile.readAll();
+    ASSERT_NE(signedBytes, seedBytes) << "the form was not saved";
+
+    open();
+    waitForDoneEnabled();
+    EXPECT_TRUE(dialog->SyncThread()->Success()) << memoLines().join(QLatin1Char('\n')).toStdString();
+    // The server holds the signed form; the unchanged nameplate and page picture are answered 409.
+    EXPECT_EQ(server.photo(agreementName), signedBytes);
+    QTemporaryDir received;
+    const QString receivedFile = received.filePath(agreementName);
+    QFile copy(receivedFile);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(server.photo(agreementName));
+    copy.close();
+    const QString text = testpdf::RunTool(QStringLiteral("pdftotext"), { receivedFile, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Ina Installer"))) << text.toStdString();
+    std::vector<int> photoStatuses;
+    for (const nlohmann::json &request : server.requests())
+        if (request.value("method", "") == "PUT" && request.value("path", "") == "/vlx/v1/Photos/Photo")
+            photoStatuses.push_back(request.value("status", 0));
+    std::sort(photoStatuses.begin(), photoStatuses.end());
+    EXPECT_EQ(photoStatuses, (std::vector<int> { 200, 409, 409 }));
 }
 
 TEST_F(UploadFileDialogTest, AFailedUploadKeepsTheFileOnTheDeviceAndCurrent)

@@ -445,9 +445,14 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(fileOnServer(kFirstFileId).value("uploads", 0), 1) << syncLog(device).toStdString();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
     EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
-    // The signed form keeps its page name, which the server knows already (it answers 409 and keeps its
-    // copy): what it holds must still be a sound PDF.
-    EXPECT_TRUE(passesQpdfCheck(server.photo(QStringLiteral("file1_agreement.pdf"))));
+    // The signed form replaced the server's unsigned copy: a sound PDF, the device's bytes, not the seed's.
+    const QByteArray agreementOnServer = server.photo(QStringLiteral("file1_agreement.pdf"));
+    EXPECT_TRUE(passesQpdfCheck(agreementOnServer));
+    QFile unsignedAgreement(QStringLiteral(KIRN_TEST_SERVER_SEED "/photos/file1_agreement.pdf"));
+    ASSERT_TRUE(unsignedAgreement.open(QIODevice::ReadOnly));
+    EXPECT_NE(agreementOnServer, unsignedAgreement.readAll()) << "the server kept the unsigned form";
+    ASSERT_TRUE(agreement.seek(0));
+    EXPECT_EQ(agreementOnServer, agreement.readAll()) << "the signed form did not reach the server unchanged";
 
     // 7. The second user's device receives the file as the first device sent it.
     device.stop();

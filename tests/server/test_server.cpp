@@ -405,7 +405,10 @@ void TestServer::routePhotos()
             }
             std::lock_guard lock(m_state.mutex);
             const std::string name = photo["name"];
-            if (m_state.photos.count(name)) {
+            // Devices send every photo again on every run: the same bytes again are answered 409,
+            // while changed bytes (a document signed on the device keeps its name) replace the copy.
+            const auto known = m_state.photos.find(name);
+            if (known != m_state.photos.end() && known->second == bytes) {
                 response.status = 409;
                 return;
             }
