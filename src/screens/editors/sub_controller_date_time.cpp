@@ -6,6 +6,7 @@
 #include "app/vo_application.h"
 #include "helpers/log.h"
 #include "model/ibf_file.h"
+#include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 
 #include <QDateEdit>
@@ -21,6 +22,9 @@ namespace {
 constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
 constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
 constexpr TAlphaColor kRed = 0xFFFF0000;
+
+const QString kUnreadableConfiguration
+    = QStringLiteral("The configuration of this file cannot be read. The assessment date was not changed.");
 
 TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -117,7 +121,16 @@ void TSubControllerAssessmentDateTime::DoOk()
         return;
     }
     TIBF_File *file = GApplication->CurrentFile();
-    const auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    std::unique_ptr<JSONModel_FileConfigItems> configuration;
+    try {
+        configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    } catch (const JsonReadError &) {
+        // A configuration that does not read is left as it is, as the dashboard leaves it: writing
+        // the date would put a new one in its place. The dashboard logs it when it reads it again.
+        GDialogService().ShowMessage(kUnreadableConfiguration);
+        Close();
+        return;
+    }
     configuration->GetEnsuredStage(configuration->GetLastStageID()).assessmentDateTime = utc.value();
     GApplication->MarkCurrentFileAsChanged();
     file->SetConfiguration(configuration->ToString());

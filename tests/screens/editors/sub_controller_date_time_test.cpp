@@ -166,6 +166,27 @@ TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayC
     EXPECT_TRUE(storedAssessment().contains(QStringLiteral("08:00"))) << storedAssessment().toStdString();
 }
 
+TEST_F(DateTimeDialogTest, AConfigurationThatDoesNotReadIsSaidAndKeptAndDoneClosesTheDialog)
+{
+    file->SetConfiguration(QStringLiteral("{broken"));
+    cases.app.SaveAnchor();
+    cases.folder.takeLog();
+    TSubViewFrmFileAssessmentDateTime &view = openAssessment(DateTime());
+    pick(view, QDate(2024, 7, 2), QTime(10, 0));
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(dialogs.texts,
+        QStringList { "The configuration of this file cannot be read. The assessment date was not changed." });
+    EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), QStringLiteral("{broken"));
+    EXPECT_EQ(file->Configuration().valueOrDefault(), QStringLiteral("{broken"));
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("DoOk"))) << log.join(QLatin1Char('\n')).toStdString();
+    // Closed: a second press does nothing.
+    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(dialogs.texts.size(), 1);
+}
+
 TEST_F(DateTimeDialogTest, TheInstallationTimeIsHandedBackOnlyOnDone)
 {
     const DateTime given = DateTime::fromParts(2024, 5, 6, 14, 45);
