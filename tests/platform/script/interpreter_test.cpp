@@ -551,7 +551,6 @@ TEST_F(InterpreterTest, RunawayScriptsEndWithAReportedErrorNamingTheLimitAndTheI
     limits.maxSteps = std::numeric_limits<qint64>::max();
     limits.maxTextLength = 1'000'000;
     limits.maxArrayLength = 100'000;
-    interpreter.setLimits(limits);
     interpreter.addFunction(QStringLiteral("RegExIsMatch"), { 2, 2, 0, [](std::span<Value> args) {
                                                                  CheckedRegex regex(args[1].toString());
                                                                  return Value(regex.isMatch(args[0].toString()));
@@ -612,16 +611,19 @@ end;
     struct Case {
         const char *routine;
         QString message;
+        int milliseconds; // the other limits must strike first, however slow a loaded machine runs
     };
     const Case cases[] = {
-        { "Spin", QStringLiteral("Script time limit exceeded (300 ms)") },
-        { "Deep", QString() }, // the call depth or the native stack, whichever the build reaches first
-        { "Grow", QStringLiteral("Script text size limit exceeded (1000000 characters)") },
-        { "GrowByCopies", QStringLiteral("Script text size limit exceeded (1000000 characters)") },
-        { "Huge", QStringLiteral("Script array size limit exceeded (100000 elements)") },
-        { "Catastrophic", QStringLiteral("Regular expression match limit exceeded (1000000 steps)") },
+        { "Spin", QStringLiteral("Script time limit exceeded (300 ms)"), 300 },
+        { "Deep", QString(), 600'000 }, // the call depth or the native stack, whichever the build reaches first
+        { "Grow", QStringLiteral("Script text size limit exceeded (1000000 characters)"), 600'000 },
+        { "GrowByCopies", QStringLiteral("Script text size limit exceeded (1000000 characters)"), 600'000 },
+        { "Huge", QStringLiteral("Script array size limit exceeded (100000 elements)"), 600'000 },
+        { "Catastrophic", QStringLiteral("Regular expression match limit exceeded (1000000 steps)"), 600'000 },
     };
     for (const Case &c : cases) {
+        limits.maxMilliseconds = c.milliseconds;
+        interpreter.setLimits(limits);
         const Routine routine = interpreter.findRoutine(QString::fromUtf8(c.routine));
         const std::vector<Value> args
             = routine.parameterCount() ? std::vector<Value> { Value(0) } : std::vector<Value> {};

@@ -48,6 +48,7 @@
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_material_list.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -58,6 +59,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -181,7 +183,24 @@ protected:
     {
         app.SaveAnchor();
         ASSERT_TRUE(presentation.PresentView(TViewEnum::CaseData));
-        QTest::qWait(40);
+        settle(40);
+    }
+
+    // Waits at least the given time, then until the screens' deferred fills and closes have run,
+    // however slowly a loaded machine gets to them.
+    static void settle(int milliseconds)
+    {
+        QTest::qWait(milliseconds);
+        const auto pending = [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                for (const QTimer *timer : window->findChildren<QTimer *>()) {
+                    if (timer->isActive() && timer->isSingleShot())
+                        return true;
+                }
+            }
+            return false;
+        };
+        (void)QTest::qWaitFor([&] { return !pending(); }, 5000);
     }
 
     TVOListView *list() const { return frame->lvAuditSteps; }
@@ -307,7 +326,7 @@ TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmptyInTheListsPlace)
     // With a to-do the list comes back where the text stood, and the text goes.
     addToDo(QStringLiteral("Call the landlord"), false);
     frame->NavigationHeader1->btnLeft->click();
-    QTest::qWait(80);
+    settle(80);
     enter();
     ASSERT_EQ(rowCount(), 1);
     EXPECT_TRUE(list()->isVisible());
@@ -325,7 +344,7 @@ TEST_F(CaseDashboardTest, AClickThatCompletesItsStepIsStoredAndShownGreen)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(colour(0), 0xFFFFFFFFu);
     click(0, "ButtonMiddleRight");
-    QTest::qWait(40);
+    settle(40);
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(colour(0), 0xFFD6EFD5u);
     presentation.PresentView(TViewEnum::Home); // leaving commits
@@ -357,7 +376,7 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
         ASSERT_EQ(rowCount(), 1) << c.call;
         switcher.shown.clear();
         click(0, "ButtonMiddleRight");
-        QTest::qWait(60);
+        settle(60);
         EXPECT_EQ(presentation.GetCurrentView(), c.view) << c.call;
         EXPECT_EQ(switcher.shown.value(0), QString::fromLatin1(c.waitText)) << c.call;
     }
@@ -367,7 +386,7 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenReport('Summary');"))) });
     enter();
     click(0, "ButtonMiddleRight");
-    QTest::qWait(60);
+    settle(60);
     EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsSpecificReport);
     EXPECT_EQ(app.currentProposalViewStartupReport, QStringLiteral("Summary"));
 }
@@ -390,7 +409,7 @@ TEST_F(CaseDashboardTest, TheScriptsOpenDocumentOpensTheFilesDocumentOfThatNameI
         enter();
         ASSERT_EQ(rowCount(), 1) << call;
         click(0, "ButtonMiddleRight");
-        QTest::qWait(60);
+        settle(60);
     }
     EXPECT_EQ(shownNames(), QStringList({ QStringLiteral("Contract") })) << "no dialog for a name the file lacks";
 }
@@ -405,14 +424,14 @@ TEST_F(CaseDashboardTest, DeletingAToDoAfterTheQuestionRemovesItsRowAndMarksTheF
 
     dialogs.answer = QMessageBox::Cancel;
     click(0, "ButtonMiddleRight");
-    QTest::qWait(30);
+    settle(30);
     EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Do you want to delete this To Do Item?"));
     EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
     EXPECT_EQ(rowCount(), 1);
 
     dialogs.answer = QMessageBox::Ok;
     click(0, "ButtonMiddleRight");
-    QTest::qWait(30);
+    settle(30);
     EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_TRUE(file->ToDo().isEmpty());
@@ -430,7 +449,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     ASSERT_NE(dialog(), nullptr);
     dialog()->View()->Memo1->setPlainText(QStringLiteral("Check the attic"));
     dialog()->View()->btnCancel->click();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
     EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
     EXPECT_EQ(rowCount(), 0);
@@ -441,7 +460,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     dialog()->View()->btnDone->click();
     EXPECT_EQ(stored(QStringLiteral("SELECT TASK FROM ZAZ_TO_DO")), QStringLiteral("Check the attic"))
         << "stored at once, not only when the dashboard is left";
-    QTest::qWait(40);
+    settle(40);
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(row(0)->Data(QStringLiteral("det1")).toString(), QStringLiteral("Check the attic"));
 
@@ -451,7 +470,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     EXPECT_EQ(dialog()->View()->Memo1->toPlainText(), QStringLiteral("Check the attic"));
     dialog()->View()->chbCompleted->setChecked(true);
     dialog()->View()->btnDone->click();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(stored(QStringLiteral("SELECT COMPLETED FROM ZAZ_TO_DO")), QStringLiteral("1"));
     EXPECT_EQ(colour(0), 0xFFD6EFD5u);
     EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
@@ -480,7 +499,7 @@ TEST_F(CaseDashboardTest, TheCheckListOpensOverTheDashboardAndIsFreedAfterDone)
     frame->SideBarCaseData1->btnCreateMeasure->click();
     EXPECT_EQ(frame->findChildren<TSubViewFrmExitChecklist *>().size(), 1);
     QTest::mouseClick(checklist->btnDone, Qt::LeftButton);
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(frame->findChild<TSubViewFrmExitChecklist *>(), nullptr);
 }
 
@@ -497,7 +516,7 @@ TEST_F(CaseDashboardTest, TheMaterialListIsOfferedForInstallationFilesAndOpensOv
     ASSERT_NE(materials, nullptr);
     EXPECT_EQ(materials->lblTitle->text(), QStringLiteral("Material List for Harbor Bakery"));
     QTest::mouseClick(materials->btnDone, Qt::LeftButton);
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(frame->findChild<TSubViewMaterialList *>(), nullptr);
 }
 
@@ -574,7 +593,7 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     caseComplete->click();
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseComplete);
     completion->btnContinue->click();
-    QTest::qWait(80);
+    settle(80);
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(stored(QStringLiteral("SELECT MARKED_AS_DONE FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("DONE"));
@@ -607,7 +626,7 @@ TEST_F(CaseDashboardTest, CaseCompletionShowsTheClientBlockAndCancelKeepsTheMark
         QStringLiteral("12 Quay Street\nUnit 4\nPortsmouth\nPhone 555-0199\n\n\nF-1"));
     EXPECT_EQ(completion->lblIssues->text(), QStringLiteral("No issues can be found. You are in the clear."));
     completion->btnCancel->click();
-    QTest::qWait(80);
+    settle(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_FALSE(IsFileMarkedAsDone(file));
 }
@@ -628,7 +647,7 @@ TEST_F(CaseDashboardTest, ColumnsThatDoNotReadAreLoggedAndTheScreenStillWorks)
         EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(column))) << column;
     EXPECT_EQ(rowCount(), 1);
     frame->NavigationHeader1->btnLeft->click();
-    QTest::qWait(80);
+    settle(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
 }
 
@@ -644,7 +663,7 @@ TEST_F(CaseDashboardTest, TheAssessmentDateIsEditedInItsDialogAndReadAgainFromTh
     dialog()->View()->TimeEdit1->setTime(QTime(9, 30));
     picture("case_dashboard_assessment_date");
     dialog()->View()->btnDone->click();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
     EXPECT_NE(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QString());
 
@@ -674,7 +693,7 @@ TEST_F(CaseDashboardTest, AScriptOpensItsUtilityAndCancelWritesTheCopyBackWithTw
     EXPECT_EQ(dialog->View()->monthCosts.value(2)->text().toDouble(), 30);
     picture("case_dashboard_edit_utility");
     dialog->View()->btnCancel->click();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     presentation.PresentView(TViewEnum::Home); // leaving commits
     EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
@@ -719,7 +738,7 @@ TEST_F(CaseDashboardTest, AScriptOpensTheAreaItemInTheItemDialogOfItsArea)
     EXPECT_EQ(dialog()->dto.aiWithOptions, nullptr);
     picture("case_dashboard_item_info");
     dialog()->DoCancel();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     EXPECT_EQ(rowCount(), 2);
 }
@@ -760,7 +779,7 @@ TEST_F(CaseDashboardTest, AScriptOpensTheInspectionRatingSelfContainedAndItClose
     ASSERT_NE(dialog->dto.target, nullptr) << "the dialog found its transformation's target";
     picture("case_dashboard_inspection_state");
     dialog->View()->btnCancel->click();
-    QTest::qWait(40);
+    settle(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     EXPECT_TRUE(switcher.shown.isEmpty());
     presentation.controllerMain = nullptr;
@@ -773,7 +792,7 @@ TEST_F(CaseDashboardTest, AScriptsOpenDocumentOpensAPdfInThePdfDialog)
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenDocument('contract');"))) });
     enter();
     click(0, "ButtonMiddleRight");
-    QTest::qWait(40);
+    settle(40);
     EXPECT_NE(frame->findChild<TSubViewFrmPDF *>(), nullptr);
 }
 
@@ -796,7 +815,7 @@ TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhe
     ASSERT_TRUE(dialog->btnDone->isEnabled());
     file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery Ltd"));
     dialog->btnDone->click();
-    QTest::qWait(60);
+    settle(60);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Harbor Bakery Ltd")) << "the header is filled anew";
 
@@ -805,7 +824,7 @@ TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhe
     ASSERT_NE(dialog, nullptr);
     app.SetCurrentFile(nullptr); // as an upload that closed the file leaves it
     dialog->btnDone->click();
-    QTest::qWait(60);
+    settle(60);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
 }
 
@@ -824,7 +843,7 @@ TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardSt
     EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Configuration")));
     EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("GetMeasureNoteCount: the measures of file")));
     frame->NavigationHeader1->btnLeft->click();
-    QTest::qWait(80);
+    settle(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home)
         << cases.folder.takeLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QStringLiteral("{broken"))

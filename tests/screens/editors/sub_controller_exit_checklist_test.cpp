@@ -141,8 +141,8 @@ protected:
             names.append(row->name);
         return names;
     }
-    // Lets the nested dialog be freed.
-    static void settleNested() { QTest::qWait(40); }
+    // Lets the closed nested dialog be freed; a loaded machine may take its time.
+    void settleNested() { (void)QTest::qWaitFor([&] { return dialog->NestedDialog() == nullptr; }, 5000); }
 
     void grab(const QString &name)
     {
@@ -288,7 +288,7 @@ TEST_F(ExitChecklistTest, MendingTheBuildingRecordInItsDialogRemovesItsRow)
     ASSERT_NE(floorArea, nullptr);
     floorArea->selectAll();
     QTest::keyClicks(floorArea, QStringLiteral("1200"));
-    QTest::qWait(30);
+    (void)QTest::qWaitFor([&] { return building->F(1) == Nullable<double>(1200.0); }, 5000);
     EXPECT_EQ(building->F(1), Nullable<double>(1200.0));
     QTest::mouseClick(record->View()->btnDone, Qt::LeftButton);
     settleNested();
@@ -355,7 +355,7 @@ TEST_F(ExitChecklistTest, UnreadableMeasuresAreReportedAndTheDialogCloses)
 {
     file->SetFileMeasures(QStringLiteral("{\"items\":[{"));
     open();
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return closes == 1; }, 5000);
     EXPECT_EQ(closes, 1);
     ASSERT_FALSE(dialogs.texts.isEmpty());
     EXPECT_EQ(dialogs.texts.last(),
