@@ -14,6 +14,7 @@
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "orm/object_graph_writer.h"
+#include "screens/editors/layout_line.h"
 #include "sync/test_server_process.h"
 
 #include <QComboBox>
@@ -316,13 +317,25 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
         QTest::qWait(40);
     }
-    // The generic lamp opens its item information at once, named after its area: a typed wattage.
+    // The generic lamp opens its item information at once, named after its area. The program wants a
+    // wattage above 0: a typed 0 leaves the line marked, and a tap on the mark says why; 60 is taken.
     QWidget *wattageRow = nullptr;
     ASSERT_TRUE(device.waitFor([&] { return (wattageRow = device.find<QWidget>(QStringLiteral("Wattage"))) != nullptr; }, 20000))
         << dialogs.texts.join(QLatin1Char('\n')).toStdString();
-    replaceText(wattageRow->findChild<QLineEdit *>(), QStringLiteral("9.5"));
-    QTest::keyClick(wattageRow->findChild<QLineEdit *>(), Qt::Key_Tab);
-    QCoreApplication::processEvents();
+    auto *wattage = wattageRow->findChild<QLineEdit *>();
+    auto *wattageMark = wattageRow->findChild<ValidationFrame *>();
+    ASSERT_NE(wattageMark, nullptr);
+    replaceText(wattage, QStringLiteral("0"));
+    QTest::keyClick(wattage, Qt::Key_Tab);
+    ASSERT_TRUE(device.waitFor([&] { return wattageMark->isVisible(); }, 5000));
+    const qsizetype shownBefore = dialogs.texts.size();
+    click(wattageMark);
+    EXPECT_EQ(dialogs.texts.mid(shownBefore),
+        QStringList({ QStringLiteral("Wattage is required\n\rFailed: Wattage > \"0\"") }));
+    device.picture(QStringLiteral("3-validation"));
+    replaceText(wattage, QStringLiteral("60"));
+    QTest::keyClick(wattage, Qt::Key_Tab);
+    EXPECT_TRUE(device.waitFor([&] { return !wattageMark->isVisible(); }, 5000));
     device.picture(QStringLiteral("3-item-info"));
     click(device.find<QWidget>(QStringLiteral("btnDone")));
     QTest::qWait(40);
@@ -343,12 +356,68 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     device.picture(QStringLiteral("3-counted"));
 
     click(device.find<QWidget>(QStringLiteral("btnAddItemsBack")));
+
+    // A replacement from a measure: the program's LED retrofit offers its 9 W LED lamp (the catalog's
+    // Lamp model 1) for a lamp above 20 W, first among the recommendations of the existing item.
+    click(device.find<QWidget>(QStringLiteral("swAllShowArea")));
+    const QString genericLamp = QStringLiteral("Lamp generic in Garage");
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(inventory).contains(genericLamp); }, 20000))
+        << rowTexts(inventory).join(QLatin1Char(',')).toStdString();
+    tapRowAt(inventory, rowTexts(inventory).indexOf(genericLamp), "ButtonRight");
+    TVOListView *candidates = nullptr;
+    ASSERT_TRUE(device.waitFor([&] {
+        candidates = device.find<TVOListView>(QStringLiteral("lvItems"));
+        return !rowTexts(candidates).isEmpty();
+    }, 20000)) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(rowTexts(candidates).value(0), QStringLiteral("Lamp model 1"))
+        << rowTexts(candidates).join(QLatin1Char(',')).toStdString();
+    tapRowAt(candidates, 0, "ButtonMiddleRight");
+    auto *chosen = device.find<TVOListView>(QStringLiteral("lvOptions"));
+    ASSERT_TRUE(
+        device.waitFor([&] { return rowTexts(chosen) == QStringList({ QStringLiteral("Lamp model 1") }); }, 5000))
+        << rowTexts(chosen).join(QLatin1Char(',')).toStdString();
+    device.picture(QStringLiteral("3-recommendation"));
+    auto *recommendations = device.find<QWidget>(QStringLiteral("TSubViewFrmAllItemsExistingRecommend"));
+    ASSERT_NE(recommendations, nullptr);
+    click(recommendations->findChild<QWidget *>(QStringLiteral("btnDone")));
+    ASSERT_TRUE(device.waitFor(
+        [&] { return device.find<QWidget>(QStringLiteral("TSubViewFrmAllItemsExistingRecommend")) == nullptr; }, 5000))
+        << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    // With the recommendations shown, the LED lamp stands twice: as an existing item of the garage and
+    // as the generic lamp's replacement.
+    click(device.find<QWidget>(QStringLiteral("swAllShowRecommended")));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(inventory).count(QStringLiteral("Lamp model 1")) == 2; }, 5000))
+        << rowTexts(inventory).join(QLatin1Char(',')).toStdString();
+    device.picture(QStringLiteral("3-recommended"));
+    // The file's measures hold a copy of the LED retrofit whose exchange replaces the generic lamp in
+    // the garage by the LED lamp, at the measure's cost.
+    const QString exchanges = QStringLiteral(
+        "FROM ZAZ_FILE f, json_each(f.FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
+        "WHERE f.FILE_ID = 'NW-1001' AND json_extract(m.value, '$.templateMeasureID') = "
+        "'{D0000000-0000-4000-8000-000000000000}'");
+    EXPECT_EQ(device.stored(QStringLiteral(
+                  "SELECT group_concat(json_extract(m.value, '$.uniqueMeasureCode') || '|' || "
+                  "json_extract(t.value, '$.operation') || '|' || (json_extract(t.value, '$.filter.filterHash') = "
+                  "(SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp generic in Garage')) || '|' || "
+                  "json_extract(t.value, '$.actionV1.targets[0].count') || '|' || "
+                  "json_extract(t.value, '$.actionV1.unitItemCost') || '|' || (SELECT a.NAME FROM ZAZ_AREA a WHERE "
+                  "upper(trim(a.COMPARE_ID, '{}')) = upper(trim(json_extract(t.value, "
+                  "'$.actionV1.targets[0].areaCompareID'), '{}')))) ")
+                  + exchanges),
+        QStringLiteral("LR-1|exchange|1|1|20.0|Garage"));
+    const QString recommendedText
+        = device.stored(QStringLiteral("SELECT json_extract(t.value, '$.actionV1.jsonObject') ") + exchanges);
+    const nlohmann::json recommended
+        = nlohmann::json::parse(QByteArray::fromBase64(recommendedText.toLatin1()).toStdString(), nullptr, false);
+    EXPECT_EQ(recommended.value("Name", ""), "Lamp model 1") << recommended.dump();
+    EXPECT_EQ(recommended.value("F1", 0.0), 9.0) << recommended.dump();
+
     back(TViewEnum::CaseData);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
         QStringLiteral("2"));
     EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-') || '|' || "
                                            "COALESCE(S100_1, '-')) FROM ZAZ_AREA_ITEM WHERE NAME LIKE 'Lamp generic%'")),
-        QStringLiteral("Lamp generic in Garage|9.5|LED"));
+        QStringLiteral("Lamp generic in Garage|60.0|LED"));
 
     // 4. The proposal screen with its report page.
     open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);

@@ -46,8 +46,11 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < milliseconds)
+        // Objects released with deleteLater go as they do in the program's event loop.
+        while (!condition() && timer.elapsed() < milliseconds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         return condition();
     }
 

@@ -11,6 +11,7 @@ today plus so many days; null makes it send a date before 26 September 1902 (an 
 
 Usage: make_seed.py  (run from anywhere; the output is committed beside the script)
 """
+import base64
 import csv
 import io
 import json
@@ -126,11 +127,35 @@ def mapping_groups():
     ]
 
 
+# Wattages of the catalog's lamp models 0, 1 and 2.
+LAMP_WATTS = [60.0, 9.0, 32.0]
+
+
+def catalog_item_json(row, cls):
+    """A catalog item's object graph as the catalog files carry it."""
+    item = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": row["id"], "Name": row["Name"], "ClassIdentifier": cls,
+            "ItemCount": 1, "MaterialCost": row["MaterialCost"], "LaborCost": row["LaborCost"],
+            "MustBeChanged": row.get("MustBeChanged", False)}
+    if "F1" in row:
+        item["F1"] = row["F1"]
+    return json.dumps(item, separators=(",", ":"))
+
+
+def wattage_above(watts):
+    """An expression tree of the rules: the item's wattage is above so many watts."""
+    return {"_operator": ">", "_operand1": {"_type": "variable", "_variable": "Wattage"},
+            "_operand2": {"_type": "literal", "_literal": "%g" % watts}}
+
+
 def catalog():
     rows = {}
     for c, cls in enumerate(CLASSES):
         rows[cls] = [{"id": "{C%07X-0000-4000-8000-%012X}" % (c, n), "Name": "%s model %d" % (cls, n),
                       "MaterialCost": 10.0 * (n + 1), "LaborCost": 5.0 * n} for n in range(3)]
+    # The lamps come with their wattage, which the program requires; model 1 is the LED lamp of the
+    # program's LED retrofit.
+    for row, watts in zip(rows["Lamp"], LAMP_WATTS):
+        row["F1"] = watts
     # A generic lamp: the worker must name and describe it after adding it.
     rows["Lamp"].append({"id": "{C0000000-0000-4000-8000-0000000000FF}", "Name": "Lamp generic",
                          "MaterialCost": 5.0, "LaborCost": 2.0, "MustBeChanged": True})
@@ -146,12 +171,8 @@ def catalog():
             # written, between quotes that the program strips (its own quotes are not doubled).
             lines = []
             for row in items:
-                item = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": row["id"], "Name": row["Name"],
-                        "ClassIdentifier": cls, "ItemCount": 1, "MaterialCost": row["MaterialCost"],
-                        "LaborCost": row["LaborCost"], "MustBeChanged": row.get("MustBeChanged", False)}
                 lines.append('"%s","%s","%s","%s","%s","%s"' % (row["id"], row["Name"], row["MaterialCost"],
-                                                             row["LaborCost"], cls,
-                                                             json.dumps(item, separators=(",", ":"))))
+                                                             row["LaborCost"], cls, catalog_item_json(row, cls)))
             z.writestr(entry(cls + ".csv"), ("\r\n".join(lines) + "\r\n").encode("utf-8"),
                        zipfile.ZIP_DEFLATED)
         index = io.StringIO()
@@ -165,11 +186,19 @@ def catalog():
 
 
 def measures(program_id):
-    return {"items": [
+    items = [
         {"id": "{D0000000-0000-4000-8000-0000000000%02X}" % n, "templateMeasureID": "", "collectorMeasureID": "",
          "programID": program_id, "title": title, "description": title + " for the whole building",
          "preCondition": "", "postCondition": "", "uniqueMeasureCode": code, "userRemark": "", "measureType": "0"}
-        for n, (title, code) in enumerate([("LED retrofit", "LR-1"), ("Occupancy controls", "OC-1")])]}
+        for n, (title, code) in enumerate([("LED retrofit", "LR-1"), ("Occupancy controls", "OC-1")])]
+    # The LED retrofit replaces a lamp above 20 W by the catalog's 9 W LED lamp (Lamp model 1).
+    led = catalog()[0]["Lamp"][1]
+    items[0]["automaticAreaItems"] = [{
+        "id": "AR-1", "choiceConditionParseTree": wattage_above(20),
+        "jsonObject": base64.b64encode(catalog_item_json(led, "Lamp").encode("utf-8")).decode("ascii"),
+        "accessories": [], "unitItemCost": led["MaterialCost"], "unitInstallationCost": led["LaborCost"],
+        "estimatedUnitLifetimeYears": 15.0}]
+    return {"items": items}
 
 
 def program(program_id, title, utility, logo, multi_installer):
@@ -190,7 +219,12 @@ def program(program_id, title, utility, logo, multi_installer):
         "title": title, "description": title + " program", "AllowedActionList": "Add;Edit;Delete",
         "ProgramOptions": "", "EnergySavingParameters": "",
         "permissions": {"moduleNames": ["Lighting", "HVAC", "Records"], "areaItemTypes": CLASSES + [CLIENT_CLASS],
-                        "areaItemProperties": []},
+                        "areaItemProperties": [
+                            {"typeName": "Lamp", "propertyName": "Lamp type"},
+                            # A lamp's wattage must be above 0.
+                            {"typeName": "Lamp", "propertyName": "Wattage", "validator": {
+                                "validateOnExisting": True, "validateOnRecommended": True,
+                                "validator": wattage_above(0)}}]},
         "valueListValues": {"items": [
             {"ValueListTypeName": "VL_LampType", "Values": ["LED", "Halogen"]},
             {"ValueListTypeName": "ZAZ_VL_FuelProvider_Electricity", "Values": ["Northwind Power", "Salem Electric"]},
