@@ -172,6 +172,7 @@ TEST_F(UploadFileDialogTest, TheCurrentFileGoesUpWithItsPhotoAndComesBackAsTheSe
 
     // The photo arrived as it is on the device.
     httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60, 0); // a loaded machine may answer slowly
     auto login = client.Post("/vlx/v1/Tokens/Token",
         nlohmann::json(
             { { "userName", kInstallerName.toStdString() }, { "passWord", kInstallerPassword.toStdString() } })

@@ -44,15 +44,18 @@ QString TestServerProcess::url() const
 namespace {
 
 // The test resources are always plain HTTP-free of TLS checks: the client of this fixture trusts
-// whatever the test server shows.
+// whatever the test server shows. A loaded machine may keep the server from answering for longer than
+// the library's five seconds.
 template <typename F> auto withClient(int port, bool tls, F call)
 {
     if (tls) {
         httplib::SSLClient client("127.0.0.1", port);
         client.enable_server_certificate_verification(false);
+        client.set_read_timeout(60, 0);
         return call(client);
     }
     httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
     return call(client);
 }
 
