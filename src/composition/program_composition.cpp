@@ -33,6 +33,7 @@
 #include "screens/proposal/pop_measure_info.h"
 #include "screens/proposal/pop_override_control_energy_reduction.h"
 #include "screens/proposal/proposal_view_new.h"
+#include "webservices/report_rest_server.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -133,7 +134,7 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         TViewEnum::EditProposalNew, [this, &application](QWidget *tab, TPresentationController &presentation) {
             ReportServerRestart restart;
             if (m_reportServer)
-                restart = [server = m_reportServer.get()] { return server->Restart(); };
+                restart = [server = m_reportServer.get()] { return server->Restart() ? server->server().port() : 0; };
             return new TProposalViewNew(tab, presentation, application, std::move(restart));
         });
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);

@@ -1,6 +1,7 @@
 #include "app/controls/veltrin_web_container.h"
 
 #include "helpers/error.h"
+#include "platform/web/local_port_redirect.h"
 
 #include <QFile>
 #include <QUrl>
@@ -21,6 +22,15 @@ void TVeltrinWebContainer::LoadPageFile(const QString &path)
     InstallLibraryScripts();
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     setUrl(QUrl::fromLocalFile(path));
+}
+
+void TVeltrinWebContainer::RedirectLocalPort(int from, int to)
+{
+    if (!m_portRedirect) {
+        m_portRedirect = new web::LocalPortRedirect(page());
+        page()->setUrlRequestInterceptor(m_portRedirect);
+    }
+    m_portRedirect->SetPorts(from, to);
 }
 
 void TVeltrinWebContainer::InstallLibraryScripts()

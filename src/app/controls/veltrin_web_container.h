@@ -9,6 +9,10 @@
 
 namespace kirn {
 
+namespace web {
+class LocalPortRedirect;
+}
+
 class TVeltrinWebContainer : public web::CustomWebBrowser {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
     // at document creation, in their order, and the page may reach the report server on
     // 127.0.0.1. The file's own text is not changed.
     void LoadPageFile(const QString &path);
+    // The page's requests for the local port `from` go to the local port `to` (the report page
+    // addresses the report server's usual port, the server may listen on another one).
+    void RedirectLocalPort(int from, int to);
 
     // The stored scripts, in the order the page loads them.
     static const QStringList &ScriptResources();
@@ -38,6 +45,8 @@ private:
 
     QString FHTML;
     bool m_libraryScriptsInstalled = false;
+    // The page's own: it goes with the page.
+    web::LocalPortRedirect *m_portRedirect = nullptr;
 };
 
 } // namespace kirn

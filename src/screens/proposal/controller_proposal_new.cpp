@@ -32,6 +32,7 @@
 #include "rules/result.h"
 #include "screens/proposal/proposal_grid.h"
 #include "screens/proposal/sub_controller_proposal_filter.h"
+#include "webservices/report_rest_server.h"
 #include "webservices/rest_service_model.h"
 
 #include <QApplication>
@@ -465,7 +466,11 @@ void TControllerProposalNew::StartReportServer()
         m_isWebservicePortAvailable = false;
         return;
     }
-    m_isWebservicePortAvailable = m_restartReportServer();
+    m_reportServerPort = m_restartReportServer();
+    m_isWebservicePortAvailable = m_reportServerPort != 0;
+    // Report pages address the server on its usual port; it may listen on another one.
+    if (m_webCostAndSavings)
+        m_webCostAndSavings->RedirectLocalPort(TReportRESTServer::kReportPort, m_reportServerPort);
     if (!m_isWebservicePortAvailable)
         ShowPortWarning();
 }

@@ -177,6 +177,8 @@ private:
     // The item an open incentive dialog edits.
     QString m_dialogItemID;
     bool m_isWebservicePortAvailable = true;
+    // Where the report server listens since its last start (0: not listening).
+    int m_reportServerPort = 0;
     bool m_isSimplifiedProposal = false;
     QStringList m_filterItems;
     QStringList m_searchFilterItems;

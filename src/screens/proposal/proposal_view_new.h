@@ -26,9 +26,9 @@ class TVOApplication;
 class TVeltrinButton;
 class TVeltrinImageButton;
 
-// Stops and starts the program's report server; false when the port could not be bound. Empty when
-// the program runs no report server.
-using ReportServerRestart = std::function<bool()>;
+// Stops and starts the program's report server; the port it listens on, 0 when the port could not
+// be bound. Empty when the program runs no report server.
+using ReportServerRestart = std::function<int()>;
 
 class TProposalViewNew : public QWidget {
     Q_OBJECT
