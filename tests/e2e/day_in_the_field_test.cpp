@@ -20,16 +20,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace kirn {
@@ -162,6 +168,43 @@ bool passesQpdfCheck(const QByteArray &pdf)
     QProcess check;
     check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), file.fileName() });
     return check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+}
+
+// The report page's shown totals, by element id, as the page's text.
+QJsonObject reportTotals(QWebEngineView *page)
+{
+    QJsonObject totals;
+    bool answered = false;
+    page->page()->runJavaScript(QStringLiteral("JSON.stringify(['proposalName', 'itemCost', 'installationCost', "
+                                               "'additionalCosts', 'totalCost', 'incentives', 'allocationIncentive', "
+                                               "'savingsPerYear', 'paybackYears', 'sir', 'npv', 'reportState']"
+                                               ".reduce(function (shown, id) { var e = document.getElementById(id); "
+                                               "shown[id] = e ? e.textContent : null; return shown; }, {}))"),
+        [&](const QVariant &result) {
+            totals = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+            answered = true;
+        });
+    FieldDevice::waitFor([&] { return answered; }, 10000);
+    return totals;
+}
+
+// A number as the page shows it: "$1,234.56", "0.64 years", "1.23".
+double pageNumber(QString text, bool *read)
+{
+    text.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QStringLiteral(" years"));
+    return text.trimmed().toDouble(read);
+}
+
+// The proposal totals that tests/e2e/recompute_proposal.py works out from the stored file.
+QJsonObject recomputeProposal(const QString &databaseFile, const QString &fileID)
+{
+    QProcess script;
+    script.start(QStringLiteral("python3"), { QStringLiteral(KIRN_RECOMPUTE_PROPOSAL), databaseFile, fileID });
+    if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        ADD_FAILURE() << script.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(script.readAllStandardOutput()).object();
 }
 
 class DayInTheFieldTest : public testing::Test {
@@ -419,10 +462,53 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
                                            "COALESCE(S100_1, '-')) FROM ZAZ_AREA_ITEM WHERE NAME LIKE 'Lamp generic%'")),
         QStringLiteral("Lamp generic in Garage|60.0|LED"));
 
-    // 4. The proposal screen with its report page.
+    // 4. The proposal screen with its report page: the file's LED retrofit priced from the
+    // allocation, with its incentive; the page's totals against a recomputation from the stored file.
     open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
+    auto *items = device.find<QTableView>(QStringLiteral("sgProposedItems"));
+    ASSERT_TRUE(device.waitFor([&] { return items && items->model()->rowCount() > 0; }, 20000));
+    click(device.find<QWidget>(QStringLiteral("btnEditPrice")));
+    auto *allocation = device.find<QComboBox>(QStringLiteral("cbFundingSource"));
+    ASSERT_NE(allocation, nullptr);
+    allocation->setFocus();
+    QTest::keyClick(allocation, Qt::Key_Down);
+    ASSERT_EQ(allocation->currentText(), QStringLiteral("Northwind Power rebate"));
+    EXPECT_EQ(
+        device.find<QLineEdit>(QStringLiteral("edtFundingSourceIncentivePercentage"))->text(), QStringLiteral("10"));
+    click(device.find<QWidget>(QStringLiteral("btnApplyFundingSourceIncentivePercentage")));
     device.picture(QStringLiteral("4-proposal"));
+    auto *tabs = device.find<QTabWidget>(QStringLiteral("tcProposalView"));
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
+    QWebEngineView *report = nullptr;
+    QJsonObject shown;
+    ASSERT_TRUE(device.waitFor(
+        [&] {
+            report = device.find<QWebEngineView>(QStringLiteral("webCostAndSavings"));
+            shown = report ? reportTotals(report) : QJsonObject();
+            return shown.value(QStringLiteral("reportState")).toString() == u"loaded"
+                && shown.value(QStringLiteral("allocationIncentive")).toString() != u"$0.00";
+        },
+        60000))
+        << QJsonDocument(shown).toJson().toStdString() << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    device.picture(QStringLiteral("4-report"));
     back(TViewEnum::CaseData);
+    const QJsonObject recomputed = recomputeProposal(device.databaseFile(), QStringLiteral("NW-1001"));
+    ASSERT_FALSE(recomputed.isEmpty());
+    EXPECT_EQ(shown.value(QStringLiteral("proposalName")).toString(),
+        recomputed.value(QStringLiteral("proposalName")).toString());
+    for (const char *total : { "itemCost", "installationCost", "additionalCosts", "totalCost", "incentives",
+             "allocationIncentive", "savingsPerYear", "npv", "paybackYears", "sir" }) {
+        SCOPED_TRACE(total);
+        const QString name = QString::fromLatin1(total);
+        bool read = false;
+        const double onPage = pageNumber(shown.value(name).toString(), &read);
+        ASSERT_TRUE(read) << shown.value(name).toString().toStdString();
+        // Money to the cent; payback and ratio as the page rounds them, to two places.
+        EXPECT_LT(std::abs(onPage - recomputed.value(name).toDouble()), 0.005)
+            << onPage << " against " << recomputed.value(name).toDouble();
+    }
+    EXPECT_GT(recomputed.value(QStringLiteral("savingsPerYear")).toDouble(), 0);
 
     // 5. A text note, a photo and a drawing.
     click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));

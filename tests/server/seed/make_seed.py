@@ -13,6 +13,7 @@ Usage: make_seed.py  (run from anywhere; the output is committed beside the scri
 """
 import base64
 import csv
+import hashlib
 import io
 import json
 import os
@@ -201,6 +202,39 @@ def measures(program_id):
     return {"items": items}
 
 
+# The proposal report: a static page that reads the report server's data endpoints (the address
+# report pages are written for) and shows the proposal's totals in elements named by id.
+REPORT_PAGE = open(os.path.join(HERE, "proposal_report.html"), encoding="utf-8").read()
+
+# The recommended replacement of the first file: its "Lamp 1" of the lobby (two lamps of 60 W)
+# exchanged for two LED lamps of 9 W. The allocation's cost item prices the LED lamp.
+LED_LAMP = "LED lamp 9W"
+
+
+def item_hash(cls, name):
+    """The hash the program gives an item of a mapped class whose mapped properties are all unset:
+    MD5 over the class identifier and the name, upper-case hex."""
+    return hashlib.md5((cls + name).encode("ascii")).hexdigest().upper()
+
+
+def lamp_measures(program_id, area_id):
+    led = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": "{E1000000-0000-4000-8000-0000000000ED}", "Name": LED_LAMP,
+           "ClassIdentifier": "Lamp", "ItemCount": 1, "MaterialCost": 9.0, "LaborCost": 4.0,
+           "EnergyConsumptionRateElectricity": 0.009}
+    encoded = base64.b64encode(json.dumps(led, separators=(",", ":")).encode("utf-8")).decode("ascii")
+    return {"items": [{
+        "id": "{D1000000-0000-4000-8000-000000000001}", "templateMeasureID": "",
+        "collectorMeasureID": "", "programID": program_id, "title": "LED retrofit",
+        "description": "LED lamps in place of the lobby's halogen lamps", "uniqueMeasureCode": "LR-1",
+        "userRemark": "", "measureType": "0",
+        "transformations": [{
+            "id": "{A1000000-0000-4000-8000-0000000000E1}", "operation": "exchange",
+            "filter": {"areaItemType": "Lamp", "filterMode": "hash", "filterHash": item_hash("Lamp", "Lamp 1")},
+            "actionV1": {"jsonObject": encoded, "unitItemCost": 9.0, "unitInstallationCost": 4.0,
+                         "unitItemPrice": 11.0, "unitInstallationPrice": 7.0,
+                         "targets": [{"areaCompareID": area_id, "count": 2, "usedInProposal": True}]}}]}]}
+
+
 def program(program_id, title, utility, logo, multi_installer):
     flags = {"evaluateOnFT" + kind: True for kind in [
         "SiteAssessmentData", "ProposalData", "InstallationData", "VerificationData",
@@ -232,11 +266,15 @@ def program(program_id, title, utility, logo, multi_installer):
         "valueListOverrideManualEntries": {"items": [{"ValueListTypeName": "VL_Wattage", "value": True}]},
         "measures": measures(program_id),
         "isMultiFamily": False,
-        "fundingSources": {"fundingSources": [{"id": "FS-1", "name": utility + " rebate", "costItems": [
+        "fundingSources": {"fundingSources": [{"id": "FS-1", "name": utility + " rebate",
+                                               "defaultIncentivePercentage": 10.0, "costItems": [
             {"id": "CI-1", "catalogItemID": "{C0000000-0000-4000-8000-000000000001}", "productCode": "LED-9",
+             "materialPrice": 12.5, "installationPrice": 8.0, "measureCode": "LR-1"},
+            {"id": "CI-2", "catalogItemID": LED_LAMP, "productCode": "LED-9",
              "materialPrice": 12.5, "installationPrice": 8.0, "measureCode": "LR-1"}]}]},
+        # Report pages travel Base64-encoded.
         "reports": {"reports": [{"id": "R-1", "title": "Proposal summary",
-                                 "content": "<html><body><h1>Proposal</h1></body></html>"}]},
+                                 "content": base64.b64encode(REPORT_PAGE.encode("utf-8")).decode("ascii")}]},
         "classIdentifiers": {"items": CLASSES + [CLIENT_CLASS]},
         "signableDocuments": {"documents": [{"id": "SD-1", "title": "Work authorization", "docType": "image",
                                              "content": "", "isRequired": True}]},
@@ -304,6 +342,9 @@ def case_file(n, file_id, file_type, program_id, photos):
     for a, area_name in enumerate(["Lobby", "Office"]):
         area_key = "{A%07d-0000-4000-8000-%012d}" % (n, a)
         area = g.obj("ZAZ_Area", {"ID": area_key, "Name": area_name, "AreaCount": 1, "File": {"$ref": root_id}})
+        if n == 1:
+            # The first file's areas are told apart by the proposal's measures.
+            area["CompareID"] = area_key
         items = []
         for i, cls in enumerate(CLASSES[:2] if a == 0 else CLASSES[2:]):
             items.append(g.obj("ZAZ_AreaItem", {
@@ -311,6 +352,9 @@ def case_file(n, file_id, file_type, program_id, photos):
                 "ClassIdentifier": cls, "ItemCount": 2 + i, "MaterialCost": 20.0, "LaborCost": 10.0,
                 "Operating_Schedule": 3000.0, "Operating_ScheduleInPeak": 1200.0,
                 "AreaItemHashID": "h%d%d%d" % (n, a, i), "Area": {"$ref": area["$id"]}}))
+        if n == 1 and a == 0:
+            # The lobby's halogen lamps, which the file's measure replaces.
+            items[0].update({"EnergyConsumptionRateElectricity": 0.06, "AreaItemHashID": item_hash("Lamp", "Lamp 1")})
         area["AreaItems"] = items
         areas.append(area)
     notes = {"photoNotes": [{"hash": "h%d00" % n, "text": "Lamp nameplate", "photoPath": "portal://" + photos[0],
@@ -333,6 +377,9 @@ def case_file(n, file_id, file_type, program_id, photos):
             "ID": "{C%07d-0000-4000-8000-%012d}" % (n, n), "ClassIdentifier": CLIENT_CLASS, "Company": "Client %d Ltd" % n,
             "StreetAddress1": "%d Harbor Road" % n, "City": "Salem", "State": "MA", "Zip": "01970"}),
     })
+    if n == 1:
+        # The first file has a measure to price.
+        root["FileMeasures"] = json.dumps(lamp_measures(program_id, areas[0]["ID"]))
     return root
 
 
