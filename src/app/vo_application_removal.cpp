@@ -216,8 +216,17 @@ void TVOApplication::RehashFiles()
     Log(ltInfo, QStringLiteral("Rehash Files - Start"));
     for (TIBF_File *file : files) {
         CheckUtilities(file);
-        if (engine)
-            engine->SetFile(file);
+        if (engine) {
+            // A file whose measures do not read keeps its hashes, so that its filters and notes
+            // still name its items; the other files are rehashed and the program goes on.
+            try {
+                engine->SetFile(file);
+            } catch (const std::exception &error) {
+                Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"),
+                    { file->ID(), QString::fromUtf8(error.what()) });
+                continue;
+            }
+        }
         const TUniqueFileItems groups(file, true);
         for (const auto &group : groups.Items) {
             for (TIBF_AreaItem *item : group->areaItems)

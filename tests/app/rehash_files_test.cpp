@@ -40,6 +40,9 @@ public:
     public:
         void SetFile(TIBF_File *file) override
         {
+            // As the program's engine does with measures that do not read.
+            if (file->FileMeasures().valueOrDefault().startsWith(QStringLiteral("{broken")))
+                throw std::runtime_error("the measures do not read");
             m_file = file;
             m_filters = QJsonDocument::fromJson(file->FileMeasures().valueOrDefault().toUtf8())
                             .object()
@@ -144,6 +147,28 @@ TEST_F(RehashFilesTest, AnUnchangedHashLeavesFiltersAndNotesAlone)
     EXPECT_FALSE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("Rehash - Hash Changed")));
     EXPECT_EQ(file->FileMeasures().value(), measures);
     EXPECT_EQ(file->AreaItemNotes().value(), notes);
+}
+
+TEST_F(RehashFilesTest, AFileWhoseMeasuresDoNotReadKeepsItsHashesAndTheOthersAreRehashed)
+{
+    TIBF_File *broken = cases.newFile();
+    TIBF_Area *porch = cases.newArea(broken, QStringLiteral("Porch"));
+    TIBF_AreaItem *lamp = cases.newItem(porch, QStringLiteral("Lamp"));
+    lamp->SetAreaItemHashID(hash.GetObjectHash(*lamp));
+    broken->SetFileMeasures(QStringLiteral("{broken"));
+    cases.app.SaveAnchor();
+    cases.folder.takeLog();
+    hash.version = QStringLiteral("V2");
+    cases.app.RehashFiles();
+
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(
+        log, QStringLiteral("Rehash - File ") + broken->ID().toString() + QStringLiteral(" left as it is")));
+    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Rehash Files - Done")));
+    EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM")),
+        QStringList({ QStringLiteral("V1-Lamp"), QStringLiteral("V2-Fan"), QStringLiteral("V2-Lamp"),
+            QStringLiteral("V2-Lamp") }));
+    EXPECT_EQ(broken->FileMeasures().value(), QStringLiteral("{broken"));
 }
 
 TEST_F(RehashFilesTest, DuplicateFuelTypesAreDeletedAndLogged)
