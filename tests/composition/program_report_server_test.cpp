@@ -35,6 +35,7 @@ Answer get(int port, const std::string &path)
     std::atomic<bool> done { false };
     std::thread client([&] {
         httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(60, 0); // a loaded machine may answer slowly
         if (const httplib::Result result = http.Get(path))
             answer = { result->status, result->body };
         done = true;

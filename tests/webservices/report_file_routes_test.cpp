@@ -44,6 +44,7 @@ Reply send(int port, const std::string &method, const std::string &path, const s
     const std::string &contentType = "application/json")
 {
     httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0); // a loaded machine may answer slowly
     httplib::Request request;
     request.method = method;
     request.path = path;

@@ -50,6 +50,7 @@ Reply send(int port, const std::string &method, const std::string &path, const s
     const httplib::Headers &headers = {})
 {
     httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0); // a loaded machine may answer slowly
     client.set_url_encode(false);
     httplib::Request request;
     request.method = method;

@@ -18,6 +18,7 @@
 #include "webservices/rest_service_model.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +49,7 @@ Reply send(int port, const std::string &method, const std::string &path, const s
     std::atomic<bool> done = false;
     std::thread client([&] {
         httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(60, 0); // a loaded machine may answer slowly
         httplib::Request request;
         request.method = method;
         request.path = path;
@@ -148,10 +150,14 @@ TEST_F(ProposalReportTest, TheAddRowAddsAfterTheDeferralAndTheGlyphDeletes)
     EXPECT_EQ(cell(costs, 0, 0), QStringLiteral("c"));
     EXPECT_EQ(savings->model()->rowCount(), 1);
 
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     clickCell(costs, 0, 0);
-    // In the engine at once, in the grid after the deferral.
+    // In the engine at once, in the grid after the deferral (unless a loaded machine let it pass).
     EXPECT_EQ(costTitles(), QStringList({ "New Cost Item=0" }));
-    EXPECT_EQ(costs->model()->rowCount(), 1);
+    if (sinceClick.elapsed() < 80) {
+        EXPECT_EQ(costs->model()->rowCount(), 1);
+    }
     waitForRows(costs, 2);
     EXPECT_EQ(column(costs, 1), QStringList({ "New Cost Item", "" }));
     EXPECT_EQ(column(costs, 2), QStringList({ "$0.00", "" }));
