@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,7 +224,21 @@ protected:
         click(on.find<QWidget>(QStringLiteral("btnFinalizeAccountSetup")));
         ASSERT_TRUE(on.waitFor([&] {
             return on.program().application().PresentationController().GetCurrentView() == TViewEnum::Home;
-        })) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+        })) << dialogs.texts.join(QLatin1Char('\n')).toStdString() << "\n"
+            << [&] {
+                   auto *memo = on.find<QPlainTextEdit>(QStringLiteral("memStatus"));
+                   auto *step = on.find<QLabel>(QStringLiteral("lblStep2"));
+                   QString text = (memo ? memo->toPlainText() : QString()) + QLatin1Char('\n')
+                       + (step ? step->text() : QString()) + QLatin1Char('\n');
+                   QDirIterator logs(on.homeFolder(), { QStringLiteral("*.log") }, QDir::Files,
+                       QDirIterator::Subdirectories);
+                   while (logs.hasNext()) {
+                       QFile log(logs.next());
+                       if (log.open(QIODevice::ReadOnly))
+                           text += QString::fromUtf8(log.readAll().right(6000));
+                   }
+                   return text.toStdString();
+               }();
     }
 
     // Taps the button of that name and waits for the screen it opens.
@@ -473,8 +488,11 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     allocation->setFocus();
     QTest::keyClick(allocation, Qt::Key_Down);
     ASSERT_EQ(allocation->currentText(), QStringLiteral("Northwind Power rebate"));
-    EXPECT_EQ(
-        device.find<QLineEdit>(QStringLiteral("edtFundingSourceIncentivePercentage"))->text(), QStringLiteral("10"));
+    // The server's funding-source records carry no default incentive: the installer types it.
+    auto *incentive = device.find<QLineEdit>(QStringLiteral("edtFundingSourceIncentivePercentage"));
+    ASSERT_NE(incentive, nullptr);
+    EXPECT_EQ(incentive->text(), QStringLiteral("0"));
+    type(incentive, QStringLiteral("10"));
     click(device.find<QWidget>(QStringLiteral("btnApplyFundingSourceIncentivePercentage")));
     device.picture(QStringLiteral("4-proposal"));
     auto *tabs = device.find<QTabWidget>(QStringLiteral("tcProposalView"));
@@ -491,6 +509,8 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         },
         60000))
         << QJsonDocument(shown).toJson().toStdString() << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    // The page's next frame reaches the widget a moment after its script has filled it.
+    QTest::qWait(1000);
     device.picture(QStringLiteral("4-report"));
     back(TViewEnum::CaseData);
     const QJsonObject recomputed = recomputeProposal(device.databaseFile(), QStringLiteral("NW-1001"));

@@ -266,8 +266,7 @@ def program(program_id, title, utility, logo, multi_installer):
         "valueListOverrideManualEntries": {"items": [{"ValueListTypeName": "VL_Wattage", "value": True}]},
         "measures": measures(program_id),
         "isMultiFamily": False,
-        "fundingSources": {"fundingSources": [{"id": "FS-1", "name": utility + " rebate",
-                                               "defaultIncentivePercentage": 10.0, "costItems": [
+        "fundingSources": {"fundingSources": [{"id": "FS-1", "name": utility + " rebate", "costItems": [
             {"id": "CI-1", "catalogItemID": "{C0000000-0000-4000-8000-000000000001}", "productCode": "LED-9",
              "materialPrice": 12.5, "installationPrice": 8.0, "measureCode": "LR-1"},
             {"id": "CI-2", "catalogItemID": LED_LAMP, "productCode": "LED-9",
@@ -378,8 +377,9 @@ def case_file(n, file_id, file_type, program_id, photos):
             "StreetAddress1": "%d Harbor Road" % n, "City": "Salem", "State": "MA", "Zip": "01970"}),
     })
     if n == 1:
-        # The first file has a measure to price.
-        root["FileMeasures"] = json.dumps(lamp_measures(program_id, areas[0]["ID"]))
+        # The first file has a measure to price; measures travel Base64-encoded.
+        root["FileMeasures"] = base64.b64encode(
+            json.dumps(lamp_measures(program_id, areas[0]["ID"])).encode("utf-8")).decode("ascii")
     return root
 
 
