@@ -3,17 +3,16 @@
 // server, and the local store "Documents/KIRN/KIRN.sdb" to look into afterwards.
 #pragma once
 
+#include "fixtures/sync_child_process.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "sync/test_server_process.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -83,15 +82,7 @@ protected:
     // for it; false when that did not happen within two minutes or the process ended first.
     bool waitUntilHeld(QProcess &process, const std::string &method, const std::string &path)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
-            for (const nlohmann::json &held : server.heldRequests())
-                if (held.value("method", "") == method && held.value("path", "") == path)
-                    return true;
-            QThread::msleep(50);
-        }
-        return false;
+        return WaitUntilHeld(server, process, method, path);
     }
 
     TestServerProcess server;

@@ -9,18 +9,9 @@
 // password is kept for the session only), so the runs after a kill, and the run killed during the
 // upload, are those the synchronisation screen starts once the password was typed again: on the
 // same store, in this test program, the killed one started again as a child that only runs.
-#include "app/vo_application.h"
 #include "fixtures/qt_print.h"
-#include "fixtures/store_folder.h"
-#include "model/local_database.h"
-#include "model/vo_settings.h"
-#include "screens/case/controller_synchronize.h"
+#include "fixtures/sync_child_process.h"
 #include "screens/case/program_process_fixture.h"
-#include "sync/vlx_sync_thread.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +22,6 @@ namespace {
 
 const QString kInstaller = QStringLiteral("ina.installer");
 const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
-// The child that runs the stages until it is killed finds the documents folder here.
-const char *kChildDocumentsVariable = "KIRN_SYNC_KILLED_DOCUMENTS";
 
 const QStringList kInstallerFiles = { QStringLiteral("NW-1001"), QStringLiteral("NW-1002") };
 const QStringList kSeedAreas = { QStringLiteral("NW-1001 Lobby"), QStringLiteral("NW-1001 Office"),
@@ -40,37 +29,6 @@ const QStringList kSeedAreas = { QStringLiteral("NW-1001 Lobby"), QStringLiteral
 const QStringList kEditedAreas
     = { QStringLiteral("NW-1001 Lobby edited on the device"), QStringLiteral("NW-1001 Office edited on the device"),
           QStringLiteral("NW-1002 Lobby edited on the device"), QStringLiteral("NW-1002 Office edited on the device") };
-
-// A run of the screen's stages on the store in the documents folder, as the installer who typed the
-// password again; true when the run succeeded.
-bool runStages(const QString &documents, TSyncRunKind kind)
-{
-    StoreFolder folder(documents);
-    TLocalDatabase store(folder.setup);
-    objectStore = &store;
-    bool success = false;
-    {
-        TVOApplication app;
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
-        app.Settings()->SetPassword(kInstallerPassword);
-        TVLXSyncThread run(app.Settings()->PortalURL(), kInstaller, kInstallerPassword);
-        run.SetStages(TControllerSynchronize::StagesOf(kind));
-        run.SetDaysAfterToday(app.Settings()->SiteAssessmentDaysFromNow().valueOrDefault());
-        bool done = false;
-        run.SetOnDone([&done](TVLXSyncThread *) { done = true; });
-        app.SetSynchronizing(true);
-        run.Execute();
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < 240000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        app.SetSynchronizing(false);
-        success = done && run.Success();
-    }
-    objectStore = nullptr;
-    return success;
-}
 
 // Where a run is cut: the request whose answer is held back (after one answered normally), and
 // what the device holds right after the kill.
@@ -106,13 +64,6 @@ protected:
         mapper::Database store(databaseFile());
         store.execute(QStringLiteral("UPDATE ZAZ_AREA SET NAME = NAME || ' edited on the device'"));
         store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
-    }
-
-    static void killNow(QProcess &process)
-    {
-        process.kill();
-        process.waitForFinished(30000);
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     }
 
     // The store is whole: SQLite finds no damage and no broken reference, no area is left without
@@ -168,7 +119,7 @@ TEST_F(SyncKilledTest, TheProgramKilledDuringItsFirstDownloadKeepsNoPartOfItAndT
     startProgram(
         server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
     ASSERT_TRUE(waitUntilHeld(program, "GET", "/vlx/v1/Files/File")) << "the run never asked for the second file";
-    killNow(program);
+    EXPECT_TRUE(KillNow(program));
     server.clearFaults();
 
     expectSoundStore();
@@ -177,7 +128,7 @@ TEST_F(SyncKilledTest, TheProgramKilledDuringItsFirstDownloadKeepsNoPartOfItAndT
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT IS_PROGRAMS_DOWNLOADED || IS_FILES_DOWNLOADED FROM VOSYNC_STATE")),
         QStringList { QStringLiteral("10") });
 
-    ASSERT_TRUE(runStages(documents(), TSyncRunKind::All));
+    ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::All, kInstaller, kInstallerPassword));
     expectSoundStore();
     EXPECT_EQ(storedFiles(), kInstallerFiles);
     EXPECT_EQ(areasOfFiles(), kSeedAreas);
@@ -196,16 +147,10 @@ TEST_P(SyncKilledAfterEditsTest, ARunKilledWhileItWaitsForTheServerLosesNoEditOf
     server.addFault(
         { { "method", moment.method }, { "path", moment.path }, { "delayMs", 600000 }, { "skip", 1 }, { "times", 1 } });
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildDocumentsVariable), documents());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=SyncKilledChild.RunUntilKilled") });
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(waitUntilHeld(child, moment.method, moment.path)) << "the run never waited for that answer";
-    killNow(child);
+    SyncChildProcess child;
+    ASSERT_TRUE(child.start(QStringLiteral("SyncKilledChild.RunUntilKilled"), documents()));
+    ASSERT_TRUE(child.waitUntilHeld(server, moment.method, moment.path)) << "the run never waited for that answer";
+    EXPECT_TRUE(child.kill());
     // The server takes the held request all the same, as a server does whose client went away.
     server.clearFaults();
 
@@ -215,7 +160,7 @@ TEST_P(SyncKilledAfterEditsTest, ARunKilledWhileItWaitsForTheServerLosesNoEditOf
     EXPECT_EQ(fileStates(), moment.statesAfterKill);
     EXPECT_EQ(stateRowCount(), QString::number(moment.statesAfterKill.size()));
 
-    ASSERT_TRUE(runStages(documents(), TSyncRunKind::Files));
+    ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Files, kInstaller, kInstallerPassword));
     expectSoundStore();
     EXPECT_EQ(storedFiles(), kInstallerFiles);
     EXPECT_EQ(areasOfFiles(), kEditedAreas) << "the edits went up and came back";
@@ -238,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Moments, SyncKilledAfterEditsTest,
 // The killed child of the test above: runs the file stages until it is killed.
 TEST(SyncKilledChild, RunUntilKilled)
 {
-    const QString documents = qEnvironmentVariable(kChildDocumentsVariable);
+    const QString documents = SyncChildProcess::documentsOfChild();
     if (documents.isEmpty())
         GTEST_SKIP() << "runs only as the child of SyncKilledAfterEditsTest";
-    runStages(documents, TSyncRunKind::Files);
+    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword);
     ADD_FAILURE() << "the run ended before it was killed";
 }
 
