@@ -11,6 +11,7 @@
 #include "field_device.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/sync_child_process.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "orm/object_graph_writer.h"
@@ -285,6 +286,25 @@ protected:
             if (QString::fromStdString(file.value("id", "")) == id)
                 return file;
         return nlohmann::json::object();
+    }
+
+    // SQLite finds no damage and no broken reference in the device's store.
+    static void expectSoundStore(FieldDevice &on)
+    {
+        EXPECT_EQ(on.stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(on.stored(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")), QStringLiteral("0"));
+    }
+
+    // Every file of the server once, none of them kept aside by the failed-file resource.
+    void expectOneCopyPerFileOnTheServer()
+    {
+        std::set<std::string> ids;
+        for (const nlohmann::json &file : server.state()["files"]) {
+            const std::string id = file.value("id", "");
+            EXPECT_TRUE(ids.insert(id).second) << id << " is held twice";
+            EXPECT_EQ(file.value("failedUploads", -1), 0) << id;
+        }
+        EXPECT_EQ(ids.size(), 4u) << "the seed's four files";
     }
 
     RecordingDialogs dialogs;
@@ -613,11 +633,23 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     ASSERT_TRUE(agreement.open(QIODevice::ReadOnly));
     EXPECT_TRUE(passesQpdfCheck(agreement.readAll()));
 
-    // 6a. Back home and synchronise the files: a server error on the way is retried.
+    // 6a. Back home and synchronise the files: two server errors on the way are retried. The post of
+    // the file is tried again after a new login; a file refused twice in a row would be kept aside by
+    // the server's failed-file resource instead, so the second error falls on a photo, whose stage
+    // the run retries after a new login.
     back(TViewEnum::Home);
-    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
+    server.addFault(
+        { { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 500 }, { "times", 1 } });
+    server.addFault({ { "method", "PUT" }, { "path", "/vlx/v1/Photos/Photo" }, { "status", 500 }, { "times", 1 } });
     synchronise(device);
+    int serverErrors = 0;
+    for (const nlohmann::json &request : server.requests())
+        serverErrors += request.value("status", 0) == 500;
+    EXPECT_EQ(serverErrors, 2) << "both errors were met on the way";
     EXPECT_EQ(fileOnServer(kFirstFileId).value("uploads", 0), 1) << syncLog(device).toStdString();
+    EXPECT_EQ(fileOnServer(kFirstFileId).value("failedUploads", -1), 0);
+    EXPECT_TRUE(server.file(kFirstFileId).contains("555-0142")) << "the server holds the file without its edits";
+    expectOneCopyPerFileOnTheServer();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
     EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
     // The signed form replaced the server's unsigned copy: a sound PDF, the device's bytes, not the seed's.
@@ -667,6 +699,64 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         QStringLiteral("0"));
     EXPECT_FALSE(rowTexts(device.find<TVOListView>(QStringLiteral("VOListView1"))).contains(kFirstFile));
     device.picture(QStringLiteral("6-home"));
+
+    // 8. The second file gets a new cell phone number, then the device dies (kill -9) in the middle of
+    // its upload: the run, a child process on the device's folders, is killed while the server holds
+    // back the answer to the file's post. Started again, the device synchronises once more: nothing
+    // is lost and the server keeps one copy of each file.
+    const QString secondFileId = QStringLiteral("F0000002-0000-4000-8000-000000000002");
+    const QString secondPhone = QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 2 Ltd'");
+    const QString secondFileChanged = QStringLiteral("SELECT s.IS_MODIFIED FROM VOFILE_STATE s JOIN ZAZ_FILE f ON "
+                                                     "s.FILE_OID = f.ZAZ_File_ID WHERE f.FILE_ID = 'NW-1002'");
+    tapRow(device.find<TVOListView>(QStringLiteral("VOListView1")), QStringLiteral("Client 2 Ltd"), "ButtonRight");
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::CaseData; }));
+    open(QStringLiteral("btnClientInfo"), TViewEnum::ClientInfo);
+    auto *secondPhoneRow = device.find<QWidget>(QStringLiteral("Cell phone"));
+    ASSERT_NE(secondPhoneRow, nullptr);
+    type(secondPhoneRow->findChild<QLineEdit *>(), QStringLiteral("555-0177"));
+    back(TViewEnum::CaseData);
+    back(TViewEnum::Home);
+    ASSERT_EQ(device.stored(secondPhone), QStringLiteral("555-0177"));
+    ASSERT_EQ(device.stored(secondFileChanged), QStringLiteral("1"));
+
+    device.stop();
+    server.addFault(
+        { { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "delayMs", 600000 }, { "times", 1 } });
+    {
+        SyncChildProcess run;
+        ASSERT_TRUE(run.start(QStringLiteral("DayInTheFieldChild.SynchroniseUntilKilled"), device.documentsFolder()));
+        ASSERT_TRUE(run.waitUntilHeld(server, "POST", "/vlx/v1/Files/PostOrPutFile"))
+            << "the run never posted the file";
+        EXPECT_TRUE(run.kill());
+    }
+    // The server takes the held post all the same, as a server does whose client went away.
+    server.clearFaults();
+    expectSoundStore(device);
+    EXPECT_EQ(device.stored(secondPhone), QStringLiteral("555-0177"));
+    EXPECT_EQ(device.stored(secondFileChanged), QStringLiteral("1")) << "the device had no answer for the file";
+
+    device.start();
+    ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::Home; }, 20000));
+    synchronise(device);
+    device.picture(QStringLiteral("8-after-kill"));
+    expectSoundStore(device);
+    EXPECT_TRUE(server.file(secondFileId).contains("555-0177")) << syncLog(device).toStdString();
+    EXPECT_EQ(device.stored(secondPhone), QStringLiteral("555-0177")) << "the file came back with its edit";
+    EXPECT_EQ(device.stored(secondFileChanged), QStringLiteral("0"));
+    expectOneCopyPerFileOnTheServer();
+    // The post the kill cut off and the one of the run after the start.
+    EXPECT_EQ(fileOnServer(secondFileId).value("uploads", 0), 2);
+}
+
+// The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's
+// folders, in a child copy of this test program.
+TEST(DayInTheFieldChild, SynchroniseUntilKilled)
+{
+    const QString documents = SyncChildProcess::documentsOfChild();
+    if (documents.isEmpty())
+        GTEST_SKIP() << "runs only as the child of DayInTheFieldTest";
+    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword);
+    ADD_FAILURE() << "the run ended before it was killed";
 }
 
 } // namespace

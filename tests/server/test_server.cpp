@@ -523,6 +523,16 @@ void TestServer::routeTestResources()
         }
         response.set_content(photo->second, "application/octet-stream");
     });
+    // The file as the server holds it now, its last accepted upload.
+    m_server.Get("/_test/file", [this](const httplib::Request &request, httplib::Response &response) {
+        std::lock_guard lock(m_state.mutex);
+        const auto file = m_state.files.find(request.get_param_value("id"));
+        if (file == m_state.files.end()) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(file->second.body, "application/json; charset=utf-8");
+    });
     m_server.Get("/_test/state", [this](const httplib::Request &, httplib::Response &response) {
         std::lock_guard lock(m_state.mutex);
         sendJson(response, m_state.snapshot());

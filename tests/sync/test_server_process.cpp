@@ -127,4 +127,14 @@ QByteArray TestServerProcess::photo(const QString &name)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
+QByteArray TestServerProcess::file(const QString &id)
+{
+    const std::string body = withClient(m_port, m_tls, [&](auto &client) {
+        const auto result
+            = client.Get("/_test/file", httplib::Params { { "id", id.toStdString() } }, httplib::Headers {});
+        return result && result->status == 200 ? result->body : std::string();
+    });
+    return QByteArray(body.data(), qsizetype(body.size()));
+}
+
 } // namespace kirn

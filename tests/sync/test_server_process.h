@@ -1,5 +1,6 @@
 // The project's test server as a child process on a port of its own, with the test resources
-// ("/_test/faults", "/_test/held", "/_test/requests", "/_test/state") at hand.
+// ("/_test/faults", "/_test/held", "/_test/requests", "/_test/state", "/_test/photo",
+// "/_test/file") at hand.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,8 @@ public:
     nlohmann::json state();
     // The bytes of a photo the server holds; empty when it holds none of that name.
     QByteArray photo(const QString &name);
+    // The object-graph text of a file as the server holds it; empty when it holds no file of that ID.
+    QByteArray file(const QString &id);
 
 private:
     QProcess m_process;
