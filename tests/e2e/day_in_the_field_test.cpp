@@ -298,8 +298,9 @@ protected:
     // Every file of the server once, none of them kept aside by the failed-file resource.
     void expectOneCopyPerFileOnTheServer()
     {
+        const nlohmann::json files = server.state()["files"];
         std::set<std::string> ids;
-        for (const nlohmann::json &file : server.state()["files"]) {
+        for (const nlohmann::json &file : files) {
             const std::string id = file.value("id", "");
             EXPECT_TRUE(ids.insert(id).second) << id << " is held twice";
             EXPECT_EQ(file.value("failedUploads", -1), 0) << id;
