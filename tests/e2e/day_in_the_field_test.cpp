@@ -707,8 +707,10 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     // is lost and the server keeps one copy of each file.
     const QString secondFileId = QStringLiteral("F0000002-0000-4000-8000-000000000002");
     const QString secondPhone = QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 2 Ltd'");
-    const QString secondFileChanged = QStringLiteral("SELECT s.IS_MODIFIED FROM VOFILE_STATE s JOIN ZAZ_FILE f ON "
-                                                     "s.FILE_OID = f.ZAZ_File_ID WHERE f.FILE_ID = 'NW-1002'");
+    // A file fetched anew has no state row until it is opened: unchanged.
+    const QString secondFileChanged
+        = QStringLiteral("SELECT COALESCE(MAX(s.IS_MODIFIED), 0) FROM ZAZ_FILE f LEFT JOIN VOFILE_STATE s ON "
+                         "s.FILE_OID = f.ZAZ_File_ID WHERE f.FILE_ID = 'NW-1002'");
     tapRow(device.find<TVOListView>(QStringLiteral("VOListView1")), QStringLiteral("Client 2 Ltd"), "ButtonRight");
     ASSERT_TRUE(device.waitFor([&] { return currentView() == TViewEnum::CaseData; }));
     open(QStringLiteral("btnClientInfo"), TViewEnum::ClientInfo);
@@ -720,6 +722,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     ASSERT_EQ(device.stored(secondPhone), QStringLiteral("555-0177"));
     ASSERT_EQ(device.stored(secondFileChanged), QStringLiteral("1"));
 
+    const int secondUploadsBefore = fileOnServer(secondFileId).value("uploads", 0);
     device.stop();
     server.addFault(
         { { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "delayMs", 600000 }, { "times", 1 } });
@@ -727,7 +730,13 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         SyncChildProcess run;
         ASSERT_TRUE(run.start(QStringLiteral("DayInTheFieldChild.SynchroniseUntilKilled"), device.documentsFolder()));
         ASSERT_TRUE(run.waitUntilHeld(server, "POST", "/vlx/v1/Files/PostOrPutFile"))
-            << "the run never posted the file";
+            << "the run never posted the file; the server's last requests: " << [&] {
+                   const nlohmann::json requests = server.requests();
+                   std::string lines;
+                   for (std::size_t i = requests.size() > 12 ? requests.size() - 12 : 0; i < requests.size(); ++i)
+                       lines += requests[i].dump() + "\n";
+                   return lines;
+               }();
         EXPECT_TRUE(run.kill());
     }
     // The server takes the held post all the same, as a server does whose client went away.
@@ -746,7 +755,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(device.stored(secondFileChanged), QStringLiteral("0"));
     expectOneCopyPerFileOnTheServer();
     // The post the kill cut off and the one of the run after the start.
-    EXPECT_EQ(fileOnServer(secondFileId).value("uploads", 0), 2);
+    EXPECT_EQ(fileOnServer(secondFileId).value("uploads", 0), secondUploadsBefore + 2);
 }
 
 // The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's
@@ -756,7 +765,8 @@ TEST(DayInTheFieldChild, SynchroniseUntilKilled)
     const QString documents = SyncChildProcess::documentsOfChild();
     if (documents.isEmpty())
         GTEST_SKIP() << "runs only as the child of DayInTheFieldTest";
-    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword);
+    // The store is named by the program, which the device's copy of this test program is.
+    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword, ApplicationTitle());
     ADD_FAILURE() << "the run ended before it was killed";
 }
 
