@@ -5,6 +5,7 @@
 #include "attachments/notes_columns.h"
 #include "attachments/notes_fixture.h"
 #include "attachments/sub_controller_file_notes.h"
+#include "fixtures/settle_timers.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -208,7 +209,7 @@ TEST_F(FileNotesTest, ANullColumnReadsEmptyAndAnUnreadableOneIsLeftAlone)
     cases.folder.takeLog();
     closes = 0;
     open();
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts, QStringList({ kUnreadableNotesMessage }));
     EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), broken);

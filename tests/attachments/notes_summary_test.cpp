@@ -20,6 +20,7 @@
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
 #include "composition/program_composition.h"
+#include "fixtures/settle_timers.h"
 #include "helpers/guid_text.h"
 #include "model/model_registration.h"
 #include "orm/area_item_text.h"
@@ -145,7 +146,7 @@ protected:
     }
     void waitForRelease()
     {
-        QTest::qWait(30);
+        SettleTimers(30, [&] { return frame->Controller().OpenDialog() == nullptr; });
         EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     }
 

@@ -11,6 +11,7 @@
 #include "attachments/sub_controller_area_item_photos.h"
 #include "attachments/sub_controller_file_photos.h"
 #include "attachments/sub_view_frm_area_item_photos.h"
+#include "fixtures/settle_timers.h"
 #include "model/vo_settings.h"
 #include "platform/camera/still_image_camera.h"
 
@@ -83,7 +84,7 @@ protected:
     void press(PhotoNotesDialog &dialog)
     {
         QTest::mouseClick(dialog.View()->btnTakePhoto, Qt::LeftButton);
-        QTest::qWait(20); // the camera's frame and the deferred rebuild
+        SettleTimers(20); // the camera's frame and the deferred rebuild
     }
     // Starts the live picture and keeps it.
     void takePhoto(PhotoNotesDialog &dialog)
@@ -333,7 +334,7 @@ TEST_F(PhotoDialogsTest, AnUnreadableColumnIsLeftAsItIs)
     TSubControllerAreaItemPhotos dialog;
     dialog.dto.hash = QStringLiteral("H1");
     open(dialog);
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialogs.texts.contains(kUnreadableNotesMessage));
     EXPECT_EQ(stored(QStringLiteral("AREA_ITEM_NOTES")), broken);

@@ -754,8 +754,11 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(device.stored(secondPhone), QStringLiteral("555-0177")) << "the file came back with its edit";
     EXPECT_EQ(device.stored(secondFileChanged), QStringLiteral("0"));
     expectOneCopyPerFileOnTheServer();
-    // The post the kill cut off and the one of the run after the start.
-    EXPECT_EQ(fileOnServer(secondFileId).value("uploads", 0), secondUploadsBefore + 2);
+    // The run after the start posted the file once more; the post the kill cut off counts too when
+    // its body had reached the server before the kill, which the machine's speed decides.
+    const int secondUploads = fileOnServer(secondFileId).value("uploads", 0);
+    EXPECT_GE(secondUploads, secondUploadsBefore + 1);
+    EXPECT_LE(secondUploads, secondUploadsBefore + 2);
 }
 
 // The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's

@@ -1,5 +1,6 @@
 #include "app/controls/shell_services.h"
 #include "app/controls/veltrin_logo_small.h"
+#include "fixtures/settle_timers.h"
 #include "helpers/kirn_version.h"
 
 #include <QTest>
@@ -21,7 +22,7 @@ TEST(VeltrinLogoSmallTest, ShowsTheBuildAndTakesTheMainWindowsPictureOnTheFirstT
     TVeltrinLogoSmall small;
     EXPECT_EQ(small.lblBuildNumber->text(), QStringLiteral("Build: %1").arg(kBuildNumber));
     EXPECT_TRUE(small.glyphLogoSmall->pixmap().isNull());
-    QTest::qWait(60);
+    SettleTimers(60, [&] { return asked == 1; });
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(small.timer->isActive());
     EXPECT_FALSE(small.glyphLogoSmall->pixmap().isNull());

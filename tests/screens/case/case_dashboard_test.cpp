@@ -23,6 +23,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/settle_timers.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -48,7 +49,6 @@
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_material_list.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -59,7 +59,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -183,24 +182,7 @@ protected:
     {
         app.SaveAnchor();
         ASSERT_TRUE(presentation.PresentView(TViewEnum::CaseData));
-        settle(40);
-    }
-
-    // Waits at least the given time, then until the screens' deferred fills and closes have run,
-    // however slowly a loaded machine gets to them.
-    static void settle(int milliseconds)
-    {
-        QTest::qWait(milliseconds);
-        const auto pending = [] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                for (const QTimer *timer : window->findChildren<QTimer *>()) {
-                    if (timer->isActive() && timer->isSingleShot())
-                        return true;
-                }
-            }
-            return false;
-        };
-        (void)QTest::qWaitFor([&] { return !pending(); }, 5000);
+        SettleTimers(40);
     }
 
     TVOListView *list() const { return frame->lvAuditSteps; }
@@ -326,7 +308,7 @@ TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmptyInTheListsPlace)
     // With a to-do the list comes back where the text stood, and the text goes.
     addToDo(QStringLiteral("Call the landlord"), false);
     frame->NavigationHeader1->btnLeft->click();
-    settle(80);
+    SettleTimers(80);
     enter();
     ASSERT_EQ(rowCount(), 1);
     EXPECT_TRUE(list()->isVisible());
@@ -344,7 +326,7 @@ TEST_F(CaseDashboardTest, AClickThatCompletesItsStepIsStoredAndShownGreen)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(colour(0), 0xFFFFFFFFu);
     click(0, "ButtonMiddleRight");
-    settle(40);
+    SettleTimers(40);
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(colour(0), 0xFFD6EFD5u);
     presentation.PresentView(TViewEnum::Home); // leaving commits
@@ -376,7 +358,7 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
         ASSERT_EQ(rowCount(), 1) << c.call;
         switcher.shown.clear();
         click(0, "ButtonMiddleRight");
-        settle(60);
+        SettleTimers(60, [&] { return presentation.GetCurrentView() == c.view; });
         EXPECT_EQ(presentation.GetCurrentView(), c.view) << c.call;
         EXPECT_EQ(switcher.shown.value(0), QString::fromLatin1(c.waitText)) << c.call;
     }
@@ -386,7 +368,7 @@ TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenReport('Summary');"))) });
     enter();
     click(0, "ButtonMiddleRight");
-    settle(60);
+    SettleTimers(60);
     EXPECT_EQ(app.currentProposalViewStartupMode, TProposalViewStartupMode::pvsSpecificReport);
     EXPECT_EQ(app.currentProposalViewStartupReport, QStringLiteral("Summary"));
 }
@@ -409,7 +391,7 @@ TEST_F(CaseDashboardTest, TheScriptsOpenDocumentOpensTheFilesDocumentOfThatNameI
         enter();
         ASSERT_EQ(rowCount(), 1) << call;
         click(0, "ButtonMiddleRight");
-        settle(60);
+        SettleTimers(60);
     }
     EXPECT_EQ(shownNames(), QStringList({ QStringLiteral("Contract") })) << "no dialog for a name the file lacks";
 }
@@ -424,14 +406,14 @@ TEST_F(CaseDashboardTest, DeletingAToDoAfterTheQuestionRemovesItsRowAndMarksTheF
 
     dialogs.answer = QMessageBox::Cancel;
     click(0, "ButtonMiddleRight");
-    settle(30);
+    SettleTimers(30);
     EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Do you want to delete this To Do Item?"));
     EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
     EXPECT_EQ(rowCount(), 1);
 
     dialogs.answer = QMessageBox::Ok;
     click(0, "ButtonMiddleRight");
-    settle(30);
+    SettleTimers(30);
     EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_TRUE(file->ToDo().isEmpty());
@@ -449,7 +431,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     ASSERT_NE(dialog(), nullptr);
     dialog()->View()->Memo1->setPlainText(QStringLiteral("Check the attic"));
     dialog()->View()->btnCancel->click();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
     EXPECT_EQ(stored(toDoRows), QStringLiteral("0"));
     EXPECT_EQ(rowCount(), 0);
@@ -460,7 +442,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     dialog()->View()->btnDone->click();
     EXPECT_EQ(stored(QStringLiteral("SELECT TASK FROM ZAZ_TO_DO")), QStringLiteral("Check the attic"))
         << "stored at once, not only when the dashboard is left";
-    settle(40);
+    SettleTimers(40);
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(row(0)->Data(QStringLiteral("det1")).toString(), QStringLiteral("Check the attic"));
 
@@ -470,7 +452,7 @@ TEST_F(CaseDashboardTest, ANewToDoIsStoredWhenItsDialogIsDoneAndDroppedOnCancel)
     EXPECT_EQ(dialog()->View()->Memo1->toPlainText(), QStringLiteral("Check the attic"));
     dialog()->View()->chbCompleted->setChecked(true);
     dialog()->View()->btnDone->click();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(stored(QStringLiteral("SELECT COMPLETED FROM ZAZ_TO_DO")), QStringLiteral("1"));
     EXPECT_EQ(colour(0), 0xFFD6EFD5u);
     EXPECT_EQ(stored(toDoRows), QStringLiteral("1"));
@@ -499,7 +481,7 @@ TEST_F(CaseDashboardTest, TheCheckListOpensOverTheDashboardAndIsFreedAfterDone)
     frame->SideBarCaseData1->btnCreateMeasure->click();
     EXPECT_EQ(frame->findChildren<TSubViewFrmExitChecklist *>().size(), 1);
     QTest::mouseClick(checklist->btnDone, Qt::LeftButton);
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(frame->findChild<TSubViewFrmExitChecklist *>(), nullptr);
 }
 
@@ -516,7 +498,7 @@ TEST_F(CaseDashboardTest, TheMaterialListIsOfferedForInstallationFilesAndOpensOv
     ASSERT_NE(materials, nullptr);
     EXPECT_EQ(materials->lblTitle->text(), QStringLiteral("Material List for Harbor Bakery"));
     QTest::mouseClick(materials->btnDone, Qt::LeftButton);
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(frame->findChild<TSubViewMaterialList *>(), nullptr);
 }
 
@@ -593,7 +575,7 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     caseComplete->click();
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseComplete);
     completion->btnContinue->click();
-    settle(80);
+    SettleTimers(80);
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(stored(QStringLiteral("SELECT MARKED_AS_DONE FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("DONE"));
@@ -626,7 +608,7 @@ TEST_F(CaseDashboardTest, CaseCompletionShowsTheClientBlockAndCancelKeepsTheMark
         QStringLiteral("12 Quay Street\nUnit 4\nPortsmouth\nPhone 555-0199\n\n\nF-1"));
     EXPECT_EQ(completion->lblIssues->text(), QStringLiteral("No issues can be found. You are in the clear."));
     completion->btnCancel->click();
-    settle(80);
+    SettleTimers(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_FALSE(IsFileMarkedAsDone(file));
 }
@@ -647,7 +629,7 @@ TEST_F(CaseDashboardTest, ColumnsThatDoNotReadAreLoggedAndTheScreenStillWorks)
         EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(column))) << column;
     EXPECT_EQ(rowCount(), 1);
     frame->NavigationHeader1->btnLeft->click();
-    settle(80);
+    SettleTimers(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
 }
 
@@ -663,7 +645,7 @@ TEST_F(CaseDashboardTest, TheAssessmentDateIsEditedInItsDialogAndReadAgainFromTh
     dialog()->View()->TimeEdit1->setTime(QTime(9, 30));
     picture("case_dashboard_assessment_date");
     dialog()->View()->btnDone->click();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(dialog(), nullptr) << "freed by the deferred close";
     EXPECT_NE(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QString());
 
@@ -693,7 +675,7 @@ TEST_F(CaseDashboardTest, AScriptOpensItsUtilityAndCancelWritesTheCopyBackWithTw
     EXPECT_EQ(dialog->View()->monthCosts.value(2)->text().toDouble(), 30);
     picture("case_dashboard_edit_utility");
     dialog->View()->btnCancel->click();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     presentation.PresentView(TViewEnum::Home); // leaving commits
     EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
@@ -738,7 +720,7 @@ TEST_F(CaseDashboardTest, AScriptOpensTheAreaItemInTheItemDialogOfItsArea)
     EXPECT_EQ(dialog()->dto.aiWithOptions, nullptr);
     picture("case_dashboard_item_info");
     dialog()->DoCancel();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     EXPECT_EQ(rowCount(), 2);
 }
@@ -779,7 +761,7 @@ TEST_F(CaseDashboardTest, AScriptOpensTheInspectionRatingSelfContainedAndItClose
     ASSERT_NE(dialog->dto.target, nullptr) << "the dialog found its transformation's target";
     picture("case_dashboard_inspection_state");
     dialog->View()->btnCancel->click();
-    settle(40);
+    SettleTimers(40);
     EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
     EXPECT_TRUE(switcher.shown.isEmpty());
     presentation.controllerMain = nullptr;
@@ -792,7 +774,7 @@ TEST_F(CaseDashboardTest, AScriptsOpenDocumentOpensAPdfInThePdfDialog)
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenDocument('contract');"))) });
     enter();
     click(0, "ButtonMiddleRight");
-    settle(40);
+    SettleTimers(40);
     EXPECT_NE(frame->findChild<TSubViewFrmPDF *>(), nullptr);
 }
 
@@ -815,7 +797,7 @@ TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhe
     ASSERT_TRUE(dialog->btnDone->isEnabled());
     file->ClientInfo()->SetCompany(QStringLiteral("Harbor Bakery Ltd"));
     dialog->btnDone->click();
-    settle(60);
+    SettleTimers(60);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Harbor Bakery Ltd")) << "the header is filled anew";
 
@@ -824,7 +806,7 @@ TEST_F(CaseDashboardTest, AfterTheUploadDialogTheDashboardIsEnteredAnewOrHomeWhe
     ASSERT_NE(dialog, nullptr);
     app.SetCurrentFile(nullptr); // as an upload that closed the file leaves it
     dialog->btnDone->click();
-    settle(60);
+    SettleTimers(60);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
 }
 
@@ -843,7 +825,7 @@ TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardSt
     EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Configuration")));
     EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("GetMeasureNoteCount: the measures of file")));
     frame->NavigationHeader1->btnLeft->click();
-    settle(80);
+    SettleTimers(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home)
         << cases.folder.takeLog().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT CONFIGURATION FROM ZAZ_FILE")), QStringLiteral("{broken"))

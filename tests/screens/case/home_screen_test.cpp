@@ -18,6 +18,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/settle_timers.h"
 #include "model/ibf_client_info.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
@@ -217,14 +218,14 @@ TEST_F(HomeScreenTest, DeletingAsksFirstAndOkRemovesTheFileWithItsState)
     dialogs.answer = QMessageBox::Cancel;
     tap(0, "ButtonMiddleLeft");
     EXPECT_EQ(dialogs.texts, QStringList({ "Do you want to delete the Project and all its content?" }));
-    QTest::qWait(30);
+    SettleTimers(30);
     EXPECT_EQ(cases.app.CurrentFile(), nullptr);
     EXPECT_EQ(fileRows(), QStringLiteral("3"));
     EXPECT_EQ(stateRows(), QStringLiteral("1"));
 
     dialogs.answer = QMessageBox::Ok;
     tap(0, "ButtonMiddleLeft");
-    QTest::qWait(50);
+    SettleTimers(50);
     EXPECT_EQ(rowTexts(), QStringList({ "Cedar Mills", "Acme Bakery" }));
     EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("2 Projects"));
     EXPECT_EQ(fileRows(), QStringLiteral("2"));

@@ -6,6 +6,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_expander.h"
 #include "app/guarded_call.h"
+#include "fixtures/settle_timers.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_building_info.h"
 #include "model/vo_settings.h"
@@ -227,7 +228,7 @@ TEST_F(GeneratedEditorTest, QuickEditsGiveOneRefreshWhoseRulesSeeTheLastEdit)
     QTest::keyClicks(watts, QStringLiteral("50"));
     EXPECT_TRUE(strategy().IsDeferredUpdatePending());
     EXPECT_EQ(strategy().LastChangedPropertyName(), QStringLiteral("Watts"));
-    QTest::qWait(20);
+    SettleTimers(20);
     settle();
     const QStringList log = cases.folder.takeLog();
     EXPECT_EQ(ScriptRunsFor(log, QStringLiteral("Watts")), 1);

@@ -6,6 +6,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/settle_timers.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_control_area_item.h"
 #include "orm/area_item_text.h"
@@ -333,7 +334,7 @@ TEST_F(RecommendedControlTest, AControlThatCannotBeFoundClosesTheDialogAndChange
 {
     const QString before = sql(QStringLiteral("SELECT FILE_MEASURES FROM ZAZ_FILE"));
     openRecommended(QStringLiteral("T-GONE"));
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("The recommended control could not be found.") });
     cases.app.SaveAnchor();

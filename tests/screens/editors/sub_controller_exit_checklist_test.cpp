@@ -7,6 +7,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/settle_timers.h"
 #include "model/ibf_building_info.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
@@ -142,7 +143,7 @@ protected:
         return names;
     }
     // Lets the closed nested dialog be freed; a loaded machine may take its time.
-    void settleNested() { (void)QTest::qWaitFor([&] { return dialog->NestedDialog() == nullptr; }, 5000); }
+    void settleNested() { SettleTimers(40, [&] { return dialog->NestedDialog() == nullptr; }); }
 
     void grab(const QString &name)
     {
@@ -288,7 +289,7 @@ TEST_F(ExitChecklistTest, MendingTheBuildingRecordInItsDialogRemovesItsRow)
     ASSERT_NE(floorArea, nullptr);
     floorArea->selectAll();
     QTest::keyClicks(floorArea, QStringLiteral("1200"));
-    (void)QTest::qWaitFor([&] { return building->F(1) == Nullable<double>(1200.0); }, 5000);
+    SettleTimers(30, [&] { return building->F(1) == Nullable<double>(1200.0); });
     EXPECT_EQ(building->F(1), Nullable<double>(1200.0));
     QTest::mouseClick(record->View()->btnDone, Qt::LeftButton);
     settleNested();
@@ -355,7 +356,7 @@ TEST_F(ExitChecklistTest, UnreadableMeasuresAreReportedAndTheDialogCloses)
 {
     file->SetFileMeasures(QStringLiteral("{\"items\":[{"));
     open();
-    (void)QTest::qWaitFor([&] { return closes == 1; }, 5000);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     ASSERT_FALSE(dialogs.texts.isEmpty());
     EXPECT_EQ(dialogs.texts.last(),

@@ -3,6 +3,7 @@
 #include "app/controls/veltrin_button.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/settle_timers.h"
 #include "model/json/global_properties.h"
 #include "model/json/notes_models.h"
 #include "orm/area_item_text.h"
@@ -171,14 +172,14 @@ TEST_F(InspectionStateTest, WhatCannotBeFoundOrReadClosesWithAMessageAndWritesNo
 {
     const QString before = stored(QStringLiteral("note")) + stored(QStringLiteral("targets[0].inspectionState"));
     open(QStringLiteral("{NO-SUCH-MEASURE}"));
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts, QStringList { "The inspected item could not be found." });
     EXPECT_EQ(stored(QStringLiteral("note")) + stored(QStringLiteral("targets[0].inspectionState")), before);
 
     file->SetFileMeasures(QStringLiteral("{\"items\":[{\"id\":"));
     open(QStringLiteral("{M1}"));
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts, QStringList { "The measures of this file could not be read." });
     EXPECT_EQ(file->FileMeasures().valueOrDefault(), QStringLiteral("{\"items\":[{\"id\":"));

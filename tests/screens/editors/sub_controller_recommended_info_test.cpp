@@ -2,6 +2,7 @@
 
 #include "app/controls/icon_font.h"
 #include "app/controls/veltrin_button.h"
+#include "fixtures/settle_timers.h"
 #include "model/json/notes_models.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
@@ -135,7 +136,7 @@ TEST_F(RecommendedInfoTest, TheOriginalItemShowsItsNoteAloneAndHandsNoNotesBack)
 TEST_F(RecommendedInfoTest, AnUnreadableItemClosesWithEverythingAsItCame)
 {
     open(QStringLiteral("not an item"), QStringLiteral("plain note"));
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return closes == 1; });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialog->dto.jsonString, QStringLiteral("not an item"));
     EXPECT_EQ(dialog->dto.note, QStringLiteral("plain note"));

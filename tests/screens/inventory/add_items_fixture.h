@@ -4,6 +4,7 @@
 // buttons where the lists draw them.
 #pragma once
 
+#include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
 #include "fixtures/qt_print.h"
@@ -161,7 +162,7 @@ public:
         ASSERT_NE(open, nullptr);
         open->edtCount->setText(count);
         tap(open->btnDone);
-        QTest::qWait(40);
+        SettleTimers(40);
     }
     void saveStoreAs(const char *name)
     {

@@ -5,6 +5,7 @@
 
 #include "app/controls/veltrin_button.h"
 #include "app/vo_application.h"
+#include "fixtures/settle_timers.h"
 #include "model/ibf_program.h"
 
 #include "screens/editors/sub_controller_lv_area_info.h"
@@ -196,7 +197,7 @@ TEST_F(AddItemsMenuTest, ARecommendationsScheduleIsStoredInItsOccurrenceOfThisAr
     EXPECT_EQ(dialog->dto.caption, QStringLiteral("LED 9W"));
     dialog->View()->edtHoursPerYear->setText(QStringLiteral("3000"));
     s.tap(dialog->View()->btnDone);
-    QTest::qWait(30);
+    SettleTimers(30);
     s.leave();
     const QJsonObject target = storedTarget(s, QStringLiteral("X1"), InventoryAreaKey(3));
     EXPECT_TRUE(target.value(QStringLiteral("isOperatingScheduleChanged")).toBool());
@@ -242,7 +243,7 @@ TEST_F(AddItemsMenuTest, ARecommendationRenamedForThisAreaOnlyIsSplitOffAndNamed
     dialog->TestAreaItem()->SetName(QStringLiteral("LED 12W"));
     s.dialogs.answer = QMessageBox::No;
     dialog->DoOk();
-    QTest::qWait(30);
+    SettleTimers(30);
     EXPECT_EQ(s.dialogs.texts,
         (QStringList {
             QStringLiteral("Make this change in all areas?"), QStringLiteral("Item was renamed to LED 12W - 1") }));

@@ -6,6 +6,7 @@
 
 #include "app/area_visibility.h"
 #include "app/controls/veltrin_button.h"
+#include "fixtures/settle_timers.h"
 #include "helpers/guid_text.h"
 #include "model/json/stage_models.h"
 #include "model/json/transformation.h"
@@ -188,7 +189,7 @@ TEST_F(AddItemsTest, AddingPutsTheCatalogItemIntoANewAreaRaisesItsCountAndRename
     s.tap(popup->VeltrinButton2);
     EXPECT_EQ(popup->edtCount->text(), QStringLiteral("3"));
     s.tap(popup->btnDone);
-    QTest::qWait(40);
+    SettleTimers(40, [&] { return s.popup() == nullptr; });
     EXPECT_EQ(s.popup(), nullptr);
     EXPECT_TRUE(page.btnAddItemsBack->isVisible());
     EXPECT_EQ(AddItemsCase::texts(s.areaList()), QStringList { QStringLiteral("Garage Light") });
@@ -220,7 +221,7 @@ TEST_F(AddItemsTest, AddingPutsTheCatalogItemIntoANewAreaRaisesItsCountAndRename
         auto *dialog = qobject_cast<TSubControllerItemInfo *>(s.controller().OpenDialog());
         ASSERT_NE(dialog, nullptr);
         dialog->DoOk();
-        QTest::qWait(30);
+        SettleTimers(30);
     }
     EXPECT_EQ(AddItemsCase::texts(s.areaList()),
         (QStringList { QStringLiteral("Garage Light"), QStringLiteral("Generic Fixture in Garage"),

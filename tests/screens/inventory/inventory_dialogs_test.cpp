@@ -1,6 +1,7 @@
 // The dialogs the all-items rows open, on the real screen: area and item information for the row
 // tapped, the areas of an item handing an area to the add-items page, and an item's operating
 // schedule set in every area it is in; each dialog is released after it closed.
+#include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
 #include "model/ibf_area_item.h"
@@ -31,7 +32,7 @@ protected:
 
     void released()
     {
-        QTest::qWait(20);
+        SettleTimers(20, [&] { return s.controller().OpenDialog() == nullptr; });
         EXPECT_EQ(s.controller().OpenDialog(), nullptr);
     }
 
@@ -137,7 +138,7 @@ TEST_F(InventoryDialogsTest, AnItemsRightButtonOpensItsRecommendationsAndTheList
     TVOListViewItem *second = view.lvOptions->GetItem(1);
     view.lvOptions->OnButtonClick(view.lvOptions, second,
         second->Objects().FindObjectT<TVOListItemActionButton>(QStringLiteral("ButtonMiddleRight")));
-    QTest::qWait(30);
+    SettleTimers(30);
     QTest::mouseClick(view.btnDone, Qt::LeftButton);
     released();
     s.tapSwitch(s.frame->swAllShowRecommended);

@@ -1,6 +1,7 @@
 // The inventory screen's shared pop-ups on the real screen: the count pop-up's steps and place,
 // its shortcut that confirms by itself, and the "more" menu with its confirm box, which a tap on
 // the dimmed background closes without acting.
+#include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
 #include "model/ibf_area.h"
@@ -58,7 +59,7 @@ TEST_F(InventoryPopupsTest, TheCountStepsStopAtZeroAndOpenAboveTheLastVisibleRow
     // Done sets the count and the pop-up goes after the event.
     above->edtCount->setText(QStringLiteral("3"));
     s.tap(above->btnDone);
-    QTest::qWait(20);
+    SettleTimers(20, [&] { return s.controller().ItemCountDialog() == nullptr; });
     EXPECT_EQ(s.controller().ItemCountDialog(), nullptr);
     EXPECT_EQ(s.button(last, "ButtonLeft")->Text, QStringLiteral("3x"));
 }
@@ -75,7 +76,7 @@ TEST_F(InventoryPopupsTest, AShortcutConfirmsACountOfOneByItself)
     ASSERT_NE(s.controller().ItemCountDialog(), nullptr);
     EXPECT_FALSE(s.controller().ItemCountDialog()->isVisible());
     EXPECT_EQ(done, 0);
-    QTest::qWait(40);
+    SettleTimers(40, [&] { return done == 1; });
     EXPECT_EQ(done, 1);
     EXPECT_EQ(confirmed, QStringLiteral("1"));
     EXPECT_EQ(s.controller().ItemCountDialog(), nullptr);

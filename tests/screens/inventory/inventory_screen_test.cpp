@@ -2,6 +2,7 @@
 // installation views with their texts and pictures, the search, the switches, removals that act on
 // the row shown when rows are hidden, the page set-up by file kind, the commit when the screen is
 // left, and files whose documents do not read.
+#include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
 #include "app/area_visibility.h"
@@ -242,7 +243,7 @@ TEST_F(InventoryScreenTest, LeavingCommitsTheCountsAndTheMeasures)
             s->tap(s->frame->NavigationHeader1->btnLeft);
         else
             s->leave();
-        QTest::qWait(20);
+        SettleTimers(20);
         EXPECT_EQ(s->inventory.stored(QStringLiteral("SELECT AREA_COUNT FROM ZAZ_AREA WHERE NAME = 'Office'")),
             QStringLiteral("1"));
         const QString kitchen = InventoryAreaKey(2);
