@@ -14,7 +14,9 @@ function(kirn_add_library name)
 endfunction()
 
 # kirn_add_test(<name> SOURCES <files…> DEPS <targets…>)
-# One test program; its cases are discovered for ctest.
+# One test program, run whole as one ctest test: starting a Qt program once per case cost more than
+# the cases themselves, above all in the sanitizer build on a small machine. One case alone:
+# <program> --gtest_filter=Suite.Case.
 function(kirn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -22,7 +24,8 @@ function(kirn_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kirn_test_main)
   target_precompile_headers(${name} REUSE_FROM kirn_test_pch)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400)
 endfunction()
 
 # kirn_add_benchmark(<name> SOURCES <files…> DEPS <targets…>)
