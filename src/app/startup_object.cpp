@@ -38,7 +38,6 @@ void TStartupObject::StartWorkingAction()
     }
     if (!CheckSettings()) {
         InitializeSettings();
-        ApplyServerUrlOverride();
         return;
     }
     ApplyServerUrlOverride();
@@ -123,6 +122,8 @@ bool TStartupObject::InitializeSettings()
             settingsObject->SetKIRNDir(configLocations.documentsFolder);
         }
         commit(settingsObject);
+        // Before the welcome screen reads the address.
+        ApplyServerUrlOverride();
         initialized = true;
     } catch (const std::exception &error) {
         // Without a word the main window would stay on the tab it was made with.

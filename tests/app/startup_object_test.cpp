@@ -95,7 +95,11 @@ TEST_F(StartupObjectTest, AServerAddressFromTheCommandLineIsStoredAndLoggedOnFir
 {
     writeConfig(QStringLiteral("[user]\nurl=https://portal.example.org\n"));
     startup().serverUrlOverride = QStringLiteral("http://127.0.0.1:8600");
+    // The welcome screen shows the address as it stands when the screen is presented.
+    QStringList shownAddresses;
+    startup().presentScreen = [&](TStartupScreen) { shownAddresses << app.Settings()->PortalURL(); };
     startup().StartWorkingAction();
+    EXPECT_EQ(shownAddresses, QStringList { QStringLiteral("http://127.0.0.1:8600") });
     EXPECT_EQ(stored("PORTAL_URL"), QStringLiteral("http://127.0.0.1:8600"));
     EXPECT_EQ(stored("DEFAULT_URL"), QStringLiteral("https://portal.example.org"));
     EXPECT_TRUE(StoreFolder::contains(
