@@ -36,8 +36,9 @@ function(kirn_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# Precompiled headers shared by every library (Qt Core and the standard library) and every test
-# (the same plus GoogleTest). Users reuse them, so they are built with the same options.
+# Precompiled headers shared by every library (Qt Core, the standard library and the JSON library
+# the models are read with, which most sources include) and every test (the same plus GoogleTest).
+# Users reuse them, so they are built with the same options.
 file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_stub.cpp "")
 add_library(kirn_pch STATIC ${CMAKE_BINARY_DIR}/pch/pch_stub.cpp)
 set_target_properties(kirn_pch PROPERTIES AUTOMOC OFF)
@@ -46,7 +47,7 @@ target_link_libraries(kirn_pch PUBLIC Qt6::Core)
 target_precompile_headers(kirn_pch PUBLIC
   <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
   <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
-  <memory> <vector> <string> <functional> <optional>)
+  <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp>)
 
 if(KIRN_BUILD_TESTS)
   file(WRITE ${CMAKE_BINARY_DIR}/pch/test_pch_stub.cpp "")
@@ -57,5 +58,5 @@ if(KIRN_BUILD_TESTS)
   target_precompile_headers(kirn_test_pch PUBLIC
     <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
     <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
-    <memory> <vector> <string> <functional> <optional> <gtest/gtest.h> <gmock/gmock.h>)
+    <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp> <gtest/gtest.h> <gmock/gmock.h>)
 endif()
