@@ -20,6 +20,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -51,9 +52,17 @@ Reply send(int port, const std::string &method, const std::string &path, const s
     request.body = body;
     if (method == "POST")
         request.set_header("Content-Type", contentType);
-    const httplib::Result result = client.send(request);
-    if (!result)
+    httplib::Result result = client.send(request);
+    // In a full parallel run a connection to the fresh server failed now and then before any
+    // answer (status 0); it is tried once more and the library's reason is kept in the output.
+    if (!result && result.error() == httplib::Error::Connection) {
+        std::cerr << "report server connection failed, tried again: " << httplib::to_string(result.error()) << "\n";
+        result = client.send(request);
+    }
+    if (!result) {
+        std::cerr << "report server request failed: " << httplib::to_string(result.error()) << "\n";
         return {};
+    }
     return { result->status, result->body, result->headers };
 }
 
