@@ -79,6 +79,17 @@ httplib::Server::Handler TestServer::authorized(
     };
 }
 
+void TestServer::answerFile(const httplib::Request &request, httplib::Response &response)
+{
+    std::lock_guard lock(m_state.mutex);
+    const auto file = m_state.files.find(request.get_param_value("id"));
+    if (file == m_state.files.end()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(file->second.body, "application/json; charset=utf-8");
+}
+
 bool TestServer::applyFault(const httplib::Request &request, httplib::Response &response)
 {
     Fault fault;
@@ -332,13 +343,7 @@ void TestServer::routeFiles()
         }));
     m_server.Get(route("Files/File"),
         authorized([this](const httplib::Request &request, httplib::Response &response, const std::string &) {
-            std::lock_guard lock(m_state.mutex);
-            const auto file = m_state.files.find(request.get_param_value("id"));
-            if (file == m_state.files.end()) {
-                response.status = 404;
-                return;
-            }
-            response.set_content(file->second.body, "application/json; charset=utf-8");
+            answerFile(request, response);
         }));
     const auto upload = [this](bool failedBefore) {
         return authorized([this, failedBefore](
@@ -524,15 +529,8 @@ void TestServer::routeTestResources()
         response.set_content(photo->second, "application/octet-stream");
     });
     // The file as the server holds it now, its last accepted upload.
-    m_server.Get("/_test/file", [this](const httplib::Request &request, httplib::Response &response) {
-        std::lock_guard lock(m_state.mutex);
-        const auto file = m_state.files.find(request.get_param_value("id"));
-        if (file == m_state.files.end()) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(file->second.body, "application/json; charset=utf-8");
-    });
+    m_server.Get("/_test/file",
+        [this](const httplib::Request &request, httplib::Response &response) { answerFile(request, response); });
     m_server.Get("/_test/state", [this](const httplib::Request &, httplib::Response &response) {
         std::lock_guard lock(m_state.mutex);
         sendJson(response, m_state.snapshot());

@@ -44,6 +44,8 @@ private:
     void routePhotos();
     void routeActivitiesAndEmail();
     void routeTestResources();
+    // The body of the file the request's "id" names, as the server holds it now; 404 for none.
+    void answerFile(const httplib::Request &request, httplib::Response &response);
     // Runs the handler only for a valid token; 401 otherwise.
     httplib::Server::Handler authorized(
         std::function<void(const httplib::Request &, httplib::Response &, const std::string &userId)> handler);
