@@ -270,8 +270,9 @@ TEST(VlxOperationsTest, ABrokenOffOrLateReplyIsAClientFailure)
             else
                 fault.update({ { "status", 200 }, { "cutAfter", 10 }, { "body", std::string(200, '[') } });
             rest.server.addFault(fault);
+            SCOPED_TRACE(late ? "late answer" : "answer broken off");
             const Outcome outcome = harness.run(QString::fromLatin1(operation.name));
-            EXPECT_FALSE(outcome.result) << describe(operation, outcome) << (late ? " (late)" : " (cut)");
+            EXPECT_FALSE(outcome.result) << describe(operation, outcome);
             expectStatus(outcome, operation.statusBeforeFailure, operation);
             EXPECT_TRUE(outcome.error.startsWith(operation.exceptionPrefix)) << describe(operation, outcome);
             EXPECT_GT(outcome.error.size(), operation.exceptionPrefix.size()) << describe(operation, outcome);

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace kirn::http {
 
@@ -68,6 +69,23 @@ void useTrustedCertificates(QNetworkAccessManager &manager, const QList<QSslCert
     if (lastUsed.hasLocalData())
         manager.clearConnectionCache();
     lastUsed.setLocalData(certificates);
+}
+
+// The length of the body the answer announced, where its bytes must match it. Qt can end a reply
+// whose connection closed early as if it were whole, and when it sends a request again it can
+// append the new answer to the bytes of the broken one: neither may reach the caller as an answer.
+std::optional<qint64> announcedLength(const QNetworkReply &reply, const QByteArray &method, int statusCode)
+{
+    // These answers carry no body whatever length they name.
+    if (method == "HEAD" || statusCode == 204 || statusCode == 304 || !reply.hasRawHeader("Content-Length"))
+        return std::nullopt;
+    // A compressed answer announces the length of what travelled, not of what Qt hands over.
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(length) : std::nullopt;
 }
 
 } // namespace
@@ -166,6 +184,12 @@ Response Send(const Request &request, const ClientSettings &settings)
                               .arg(response.statusCode)
                               .arg(response.reasonPhrase);
     response.body = reply->readAll();
+    if (const std::optional<qint64> announced = announcedLength(*reply, request.method, response.statusCode);
+        announced && *announced != response.body.size()) {
+        return failure(QStringLiteral("The answer broke off: %1 of %2 bytes arrived")
+                           .arg(response.body.size())
+                           .arg(*announced));
+    }
     return response;
 }
 

@@ -37,6 +37,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(800));
             response.set_content("late", "text/plain");
         });
+        // Announces 200 bytes and breaks off after 10, on every attempt.
+        server.Get("/cut", [this](const httplib::Request &, httplib::Response &response) {
+            ++cutHits;
+            response.set_content_provider(
+                200, "application/json", [](size_t offset, size_t, httplib::DataSink &sink) {
+                    if (offset == 0)
+                        sink.write("[[[[[[[[[[", 10);
+                    return offset == 0;
+                });
+        });
         server.Put("/echo", [](const httplib::Request &request, httplib::Response &response) {
             response.status = 409;
             response.set_content(request.get_header_value("Content-Type") + "|" + request.body, "text/plain");
@@ -59,6 +69,7 @@ public:
     httplib::Server server;
     int port = 0;
     std::atomic<int> targetHits { 0 };
+    std::atomic<int> cutHits { 0 };
     std::thread thread;
 };
 
@@ -114,6 +125,22 @@ TEST(HttpClientTest, ASilentServerEndsInATimeOutAndAClosedPortInAFailure)
     const Response refused = Send(get(QStringLiteral("http://127.0.0.1:%1/bytes").arg(closedPort)), quick);
     EXPECT_FALSE(refused.answered);
     EXPECT_FALSE(refused.errorMessage.isEmpty());
+}
+
+// Qt may end such a reply as if it were whole, or send the request again and append the new
+// answer to the bytes of the broken one; either way the caller must not get a body.
+TEST(HttpClientTest, AnAnswerShorterThanItsAnnouncedLengthIsAFailure)
+{
+    LocalServer server;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Response cut = Send(get(server.url("/cut")), {});
+        EXPECT_FALSE(cut.answered) << "attempt " << attempt << ": " << cut.body.size() << " bytes";
+        EXPECT_FALSE(cut.errorMessage.isEmpty());
+        EXPECT_TRUE(cut.body.isEmpty());
+    }
+    EXPECT_GE(server.cutHits, 20);
+    const Response whole = Send(get(server.url("/bytes")), {});
+    EXPECT_TRUE(whole.answered) << whole.errorMessage.toStdString();
 }
 
 TEST(HttpClientTest, AWorkerThreadSendsThroughItsOwnManager)
