@@ -1,6 +1,7 @@
 #include "app/area_stages.h"
 
 #include "app/area_visibility.h"
+#include "app/count_weight.h"
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
@@ -13,12 +14,6 @@
 namespace kirn {
 
 namespace {
-
-qint32 weight(const Nullable<qint32> &count)
-{
-    const qint32 value = count.valueOr(0);
-    return value < 1 ? 1 : value;
-}
 
 template <typename Collection> bool activateNewlyCreated(const Nullable<QString> &text, QString &written)
 {
@@ -36,11 +31,11 @@ template <typename Visit> void forEachWeightedItem(const TIBF_File *file, bool v
     for (const TIBF_Area *area : file->Areas()) {
         if (visibleOnly && !IsAreaVisible(area))
             continue;
-        const qint32 areaWeight = weight(area->AreaCount());
+        const qint32 areaWeight = CountWeight(area->AreaCount());
         for (const TIBF_AreaItem *item : area->AreaItems()) {
             if (visibleOnly && !IsAreaItemVisible(item, file->FileType(), lastStageID))
                 continue;
-            visit(item, areaWeight * weight(item->ItemCount()));
+            visit(item, areaWeight * CountWeight(item->ItemCount()));
         }
     }
 }

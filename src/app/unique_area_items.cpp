@@ -1,6 +1,7 @@
 #include "app/unique_area_items.h"
 
 #include "app/area_visibility.h"
+#include "app/count_weight.h"
 #include "app/unique_order.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -13,13 +14,6 @@
 namespace kirn {
 
 namespace {
-
-// Every count below 1 weighs 1.
-qint32 weight(const Nullable<qint32> &count)
-{
-    const qint32 value = count.valueOr(0);
-    return value < 1 ? 1 : value;
-}
 
 double schedule(const TIBF_AreaItem *item)
 {
@@ -92,7 +86,7 @@ qint32 TUniqueAreaItem::SingleAreaGetCount() const
 {
     qint32 count = 0;
     for (const TIBF_AreaItem *item : areaItems)
-        count += weight(item->ItemCount());
+        count += CountWeight(item->ItemCount());
     return count;
 }
 
@@ -106,10 +100,10 @@ TOperatingScheduleAndCountPairs GetOperatingScheduleCountPairs(const TUniqueArea
             return each->operatingSchedule == schedule(item) && each->operatingScheduleInPeak == scheduleInPeak(item);
         });
         if (pair != pairs.end())
-            (*pair)->count += weight(item->ItemCount());
+            (*pair)->count += CountWeight(item->ItemCount());
         else
             pairs.push_back(std::make_unique<TOperatingScheduleAndCountPair>(
-                schedule(item), scheduleInPeak(item), weight(item->ItemCount())));
+                schedule(item), scheduleInPeak(item), CountWeight(item->ItemCount())));
     }
     return pairs;
 }
@@ -125,7 +119,7 @@ void TUniqueAreaItems::Collect(const TIBF_Area *area)
     const qint32 lastStageID = GetLastStageID(file);
     const TEnumFileType fileType = file ? file->FileType() : TEnumFileType::SiteAssessmentData;
     Items.clear();
-    const qint32 areaWeight = weight(area->AreaCount());
+    const qint32 areaWeight = CountWeight(area->AreaCount());
     GroupIndex groups(Items);
     for (TIBF_AreaItem *item : area->AreaItems()) {
         if (!IsAreaItemVisible(item, fileType, lastStageID))
@@ -133,7 +127,7 @@ void TUniqueAreaItems::Collect(const TIBF_Area *area)
         TUniqueAreaItem &group = groups.groupFor(item, false);
         group.areaMultiplicity = areaWeight;
         group.areaItems.append(item);
-        group.totalItemCount += weight(item->ItemCount()) * areaWeight;
+        group.totalItemCount += CountWeight(item->ItemCount()) * areaWeight;
     }
     sortGroups(Items);
 }
@@ -151,13 +145,13 @@ void TUniqueFileItems::Collect(const TIBF_File *file, bool discardOperatingSched
     for (const TIBF_Area *area : file->Areas()) {
         if (!IsAreaVisible(area))
             continue;
-        const qint32 areaWeight = weight(area->AreaCount());
+        const qint32 areaWeight = CountWeight(area->AreaCount());
         for (TIBF_AreaItem *item : area->AreaItems()) {
             if (!IsAreaItemVisible(item, file->FileType(), lastStageID))
                 continue;
             TUniqueAreaItem &group = groups.groupFor(item, !discardOperatingSchedule);
             group.areaItems.append(item);
-            group.totalItemCount += weight(item->ItemCount()) * areaWeight;
+            group.totalItemCount += CountWeight(item->ItemCount()) * areaWeight;
         }
     }
     sortGroups(Items);

@@ -1,6 +1,7 @@
 // The inventory counts of the application object.
 #include "app/area_visibility.h"
 #include "app/case_engines.h"
+#include "app/count_weight.h"
 #include "app/vo_application.h"
 #include "helpers/log.h"
 #include "model/ibf_area.h"
@@ -11,23 +12,12 @@
 
 namespace kirn {
 
-namespace {
-
-// Missing, zero and negative counts weigh 1.
-qint32 weight(const Nullable<qint32> &count)
-{
-    const qint32 value = count.valueOr(0);
-    return value < 1 ? 1 : value;
-}
-
-} // namespace
-
 qint32 TVOApplication::GetAreaCount(const TIBF_File *file) const
 {
     qint32 count = 0;
     for (const TIBF_Area *area : file->Areas()) {
         if (IsAreaVisible(area))
-            count += weight(area->AreaCount());
+            count += CountWeight(area->AreaCount());
     }
     return count;
 }
@@ -41,7 +31,7 @@ qint32 TVOApplication::GetAreaItemCount(const TIBF_File *file) const
             continue;
         for (const TIBF_AreaItem *item : area->AreaItems()) {
             if (IsAreaItemVisible(item, file->FileType(), lastStageID))
-                count += weight(area->AreaCount()) * weight(item->ItemCount());
+                count += CountWeight(area->AreaCount()) * CountWeight(item->ItemCount());
         }
     }
     return count;

@@ -1,5 +1,6 @@
 #include "components/builtin_appearances.h"
 
+#include "components/appearance_placement.h"
 #include "components/appearance_registry.h"
 #include "components/list_errors.h"
 #include "components/list_view_host.h"
@@ -19,11 +20,6 @@ void ShowEditGlyph(TVOItemAppearanceObjects &appearance, TVOGlyphButtonType type
     appearance.GlyphButton().RestoreDefaults();
 }
 
-double AtLeast1(double value)
-{
-    return value < 1 ? 1 : value;
-}
-
 // The room for objects across the row: the control's width less the item spaces (the scroll bar
 // counts whether it shows or not).
 double OuterWidth(const ListViewHost &owner)
@@ -35,11 +31,6 @@ double OuterWidth(const ListViewHost &owner)
 double ActualX(const TVOCommonObjectAppearance &object)
 {
     return object.ActualPlaceOffset().x();
-}
-
-void SetInternalX(TVOCommonObjectAppearance &object, double x)
-{
-    object.SetInternalPlaceOffset(QPointF(x, object.InternalPlaceOffset().y()));
 }
 
 void SetInternalY(TVOCommonObjectAppearance &object, double y)

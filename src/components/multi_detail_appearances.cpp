@@ -1,5 +1,6 @@
 #include "components/multi_detail_appearances.h"
 
+#include "components/appearance_placement.h"
 #include "components/appearance_registry.h"
 #include "components/list_errors.h"
 #include "components/list_view_host.h"
@@ -46,16 +47,6 @@ double X(const TVOCommonObjectAppearance &object)
 void SetAt(TVOCommonObjectAppearance &object, double x, double y)
 {
     object.SetInternalPlaceOffset(QPointF(x, y));
-}
-
-void SetInternalX(TVOCommonObjectAppearance &object, double x)
-{
-    object.SetInternalPlaceOffset(QPointF(x, object.InternalPlaceOffset().y()));
-}
-
-double AtLeast1(double value)
-{
-    return value < 1 ? 1 : value;
 }
 
 // The layout's room: the control's width less the item spaces, and the item spaces' own height.

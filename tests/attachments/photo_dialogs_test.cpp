@@ -86,10 +86,11 @@ protected:
         QTest::mouseClick(dialog.View()->btnTakePhoto, Qt::LeftButton);
         SettleTimers(20); // the camera's frame and the deferred rebuild
     }
-    // Starts the live picture and keeps it.
+    // Starts the live picture and keeps it once the camera has given a frame.
     void takePhoto(PhotoNotesDialog &dialog)
     {
         press(dialog);
+        SettleTimers(0, [&] { return lastCamera && !lastCamera->CurrentFrame().isNull(); });
         press(dialog);
     }
     QStringList captions(PhotoNotesDialog &dialog) const

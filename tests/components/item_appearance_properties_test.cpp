@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kirn {
 namespace {
 
@@ -159,7 +161,11 @@ TEST(AppearanceRegistryTest, ADefaultOptionBelongsToOneClassAtATime)
     AppearanceRegistry &registry = AppearanceRegistry::Instance();
     using O = TRegisterAppearanceOption;
     EXPECT_EQ(registry.FindAppearanceOption(O::DefaultItem), &TListItemAppearance::StaticClass());
-    EXPECT_EQ(registry.GetRegisteredAppearances().size(), 19u);
+    // The built-in appearances; a list view made by an earlier test adds the multi-detail ones.
+    const auto registered = registry.GetRegisteredAppearances();
+    EXPECT_EQ(std::count_if(registered.begin(), registered.end(),
+                  [](const TRegisteredAppearance &entry) { return entry.UnitName != u"MultiDetailAppearanceU"; }),
+        19);
     EXPECT_EQ(registry.GetRegisteredAppearances({ O::Header }).size(), 2u); // Custom and ListHeader
 
     registry.RegisterAppearance(
