@@ -209,15 +209,17 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The text an item holds in its members, as UTF-16: plain texts and nullable ones (the text slots).
+// The text an item holds in its members, as UTF-16: plain texts, nullable ones and the text slots.
 qint64 setTextBytes(const TIBF_AreaItem &item)
 {
     qint64 bytes = 0;
     for (const PropertyInfo *property : item.GetClassInfo().properties()) {
         if (const QString *text = property->memberOf<QString>(item))
             bytes += text->size() * qint64(sizeof(QChar));
-        else if (const Nullable<QString> *slot = property->memberOf<Nullable<QString>>(item); slot && slot->hasValue())
-            bytes += slot->value().size() * qint64(sizeof(QChar));
+        else if (const Nullable<QString> *member = property->memberOf<Nullable<QString>>(item))
+            bytes += member->valueOrDefault().size() * qint64(sizeof(QChar));
+        else if (const SlotText *slot = property->memberOf<SlotText>(item))
+            bytes += slot->view().size() * qint64(sizeof(QChar));
     }
     return bytes;
 }

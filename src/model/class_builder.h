@@ -435,7 +435,7 @@ public:
     }
 
     template <SlotFamily Family, size_t Count>
-    void slotFamily(std::array<typename SlotValue<Family>::Type, Count> C::*field, SetterKind kind,
+    void slotFamily(std::array<typename SlotValue<Family>::Storage, Count> C::*field, SetterKind kind,
         void (C::*setter)(int, const typename SlotValue<Family>::Type &), const declare::Specs &propertySpecs,
         const declare::Specs &memberSpecs)
     {
@@ -450,7 +450,7 @@ public:
             FieldInfo::Access fieldAccess;
             const size_t index = size_t(n - 1);
             fieldAccess.get = [field, index](const ReflectedObject &o) {
-                return Value::of((static_cast<const C &>(o).*field)[index]);
+                return Value::of(SlotRead((static_cast<const C &>(o).*field)[index]));
             };
             fieldAccess.set = [field, index](ReflectedObject &o, const Value &v) {
                 markChanged(static_cast<C &>(o));
@@ -461,10 +461,13 @@ public:
                 = addField(QLatin1Char('F') + name, TypeOf<T>(), std::move(fieldAttributes), std::move(fieldAccess));
 
             PropertyInfo::Access access;
-            access.get = fieldAccessGet(index, field);
+            access.get = [field, index](const ReflectedObject &o) {
+                return Value::of(SlotRead((static_cast<const C &>(o).*field)[index]));
+            };
             access.member = [field, index](const ReflectedObject &o) -> const void * {
                 return &(static_cast<const C &>(o).*field)[index];
             };
+            access.memberIsSlotText = std::is_same_v<typename SlotValue<Family>::Storage, SlotText>;
             if (kind == SetterKind::Direct) {
                 access.set = [field, index](ReflectedObject &o, const Value &v) {
                     markChanged(static_cast<C &>(o));
@@ -571,12 +574,6 @@ private:
                     return Value::of((static_cast<C &>(o).*function)());
                 }
             }));
-    }
-
-    template <typename A> static std::function<Value(const ReflectedObject &)> fieldAccessGet(size_t index, A C::*field)
-    {
-        return
-            [field, index](const ReflectedObject &o) { return Value::of((static_cast<const C &>(o).*field)[index]); };
     }
 
     template <typename T> static T *objectOf(const Value &v)
@@ -763,11 +760,12 @@ private:                                                                        
     Type Member {};
 
 #define KIRN_SLOT_TYPE(Family) ::kirn::SlotValue<::kirn::SlotFamily::Family>::Type
+#define KIRN_SLOT_STORAGE(Family) ::kirn::SlotValue<::kirn::SlotFamily::Family>::Storage
 
 #define KIRN_SLOT_SETTER_Tracked(Family)                                                                               \
     void Set##Family(int n, const KIRN_SLOT_TYPE(Family) & value)                                                      \
     {                                                                                                                  \
-        KIRN_SLOT_TYPE(Family) &slot = F##Family.at(size_t(n - 1));                                                    \
+        KIRN_SLOT_STORAGE(Family) &slot = F##Family.at(size_t(n - 1));                                                 \
         const bool changed = !(slot == value);                                                                         \
         UpdateAdapter(::kirn::SlotPropertyName(::kirn::SlotFamily::Family, n), changed);                               \
         ::kirn::detail::MarkChanged(*this);                                                                            \
@@ -788,13 +786,13 @@ private:                                                                        
 
 #define KIRN_DECLARE_SLOTS(Family, Count, Setter, propertyAttributes, memberAttributes)                                \
 private:                                                                                                               \
-    std::array<KIRN_SLOT_TYPE(Family), Count> F##Family {};                                                            \
+    std::array<KIRN_SLOT_STORAGE(Family), Count> F##Family {};                                                         \
                                                                                                                        \
 public:                                                                                                                \
     static constexpr int Family##Count = Count;                                                                        \
-    const KIRN_SLOT_TYPE(Family) & Family(int n) const                                                                 \
+    decltype(auto) Family(int n) const                                                                                 \
     {                                                                                                                  \
-        return F##Family.at(size_t(n - 1));                                                                            \
+        return ::kirn::SlotRead(F##Family.at(size_t(n - 1)));                                                         \
     }                                                                                                                  \
     KIRN_SLOT_SETTER_##Setter(Family)
 

@@ -112,6 +112,10 @@ void appendValueText(QByteArray &buffer, const PropertyInfo &property, const Ref
     const bool nullable = type.isNullable();
     switch (type.kind()) {
     case TypeInfo::Kind::Text:
+        if (const SlotText *slot = property.memberOf<SlotText>(object)) {
+            appendAscii(buffer, slot->view());
+            return;
+        }
         if (appendMemberText<QString>(buffer, property, object, nullable))
             return;
         break;

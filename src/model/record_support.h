@@ -4,6 +4,7 @@
 
 #include "helpers/nullable.h"
 #include "model/model_services.h"
+#include "model/slot_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,12 +17,12 @@ namespace kirn {
 class JSONDynamicVisibilities;
 
 // The texts of the expression slots in slot order, skipping slots without value or with empty text.
-template <size_t N> QStringList NonEmptyTexts(const std::array<Nullable<QString>, N> &values)
+template <size_t N> QStringList NonEmptyTexts(const std::array<SlotText, N> &values)
 {
     QStringList texts;
-    for (const auto &slot : values) {
-        if (slot.hasValue() && !slot.value().isEmpty())
-            texts.append(slot.value());
+    for (const SlotText &slot : values) {
+        if (!slot.view().isEmpty())
+            texts.append(slot.view().toString());
     }
     return texts;
 }

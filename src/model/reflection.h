@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,7 @@ class ClassInfo;
 class EnumInfo;
 class ReferenceBase;
 class ObjectListBase;
+class SlotText;
 
 // The declared type of a property, field or method parameter.
 class TypeInfo {
@@ -160,6 +162,8 @@ public:
         std::function<void(ReflectedObject &, const Value &)> set; // none when read-only
         // The member get reads, for properties that read a value member without a getter of their own.
         std::function<const void *(const ReflectedObject &)> member;
+        // The member is a text slot's compact form, not a value of the property's type.
+        bool memberIsSlotText = false;
     };
 
     PropertyInfo(QString name, const ClassInfo &owner, AttributeList attributes, const TypeInfo &type,
@@ -182,8 +186,14 @@ public:
     // property computes its value. Raises like getValue for an object of another class.
     template <typename T> const T *memberOf(const ReflectedObject &object) const
     {
-        if (!m_access.member || &m_type != &TypeOf<T>())
+        if (!m_access.member)
             return nullptr;
+        if constexpr (std::is_same_v<T, SlotText>) {
+            if (!m_access.memberIsSlotText)
+                return nullptr;
+        } else if (m_access.memberIsSlotText || &m_type != &TypeOf<T>()) {
+            return nullptr;
+        }
         checkObject(object);
         return static_cast<const T *>(m_access.member(object));
     }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace kirn {
@@ -29,6 +32,21 @@ TEST(NullableTest, ReadingAnEmptyValueRaisesAndFallbacksApply)
     EXPECT_EQ(count.value(), 5);
     count.clear();
     EXPECT_TRUE(count.isNull());
+}
+
+TEST(NullableTest, ANumberThatIsNotANumberIsStillAValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Nullable<double> number(nan);
+    EXPECT_TRUE(number.hasValue());
+    EXPECT_NE(number, Nullable<double>());
+    EXPECT_NE(number, number); // as NaN is unequal to itself
+    EXPECT_TRUE(std::isnan(number.valueOr(1.0)));
+    number.clear();
+    EXPECT_EQ(number, Nullable<double>());
+    EXPECT_EQ(number.valueOr(1.0), 1.0);
+    number = -0.0;
+    EXPECT_EQ(number, Nullable<double>(0.0));
 }
 
 } // namespace

@@ -258,8 +258,13 @@ TEST(ReflectionTest, ValueMembersAreReadInPlaceAsTheirOwnType)
     EXPECT_EQ(property(child, u"NAME")->memberOf<Nullable<QString>>(child), &child.NAME());
     EXPECT_EQ(property(base, u"Name")->memberOf<QString>(base), &base.Name());
     EXPECT_EQ(property(child, u"Count")->memberOf<qint32>(child), &child.Count());
-    EXPECT_EQ(property(item, u"S100_3")->memberOf<Nullable<QString>>(item), &item.S100(3));
     EXPECT_EQ(property(item, u"F12")->memberOf<Nullable<double>>(item), &item.F(12));
+    // A text slot is kept compactly: its member is no Nullable<QString>.
+    item.SetS100(3, QStringLiteral("T8"));
+    EXPECT_EQ(property(item, u"S100_3")->memberOf<Nullable<QString>>(item), nullptr);
+    ASSERT_NE(property(item, u"S100_3")->memberOf<SlotText>(item), nullptr);
+    EXPECT_EQ(property(item, u"S100_3")->memberOf<SlotText>(item)->view(), u"T8");
+    EXPECT_EQ(property(item, u"F12")->memberOf<SlotText>(item), nullptr);
     // Another type than the declared one, and a computed value, have no member to read.
     EXPECT_EQ(property(child, u"Width")->memberOf<double>(child), nullptr);
     EXPECT_EQ(property(child, u"Count")->memberOf<Nullable<qint32>>(child), nullptr);

@@ -253,3 +253,44 @@ TEST_F(StoreEntitiesTest, EntitiesFromTheServerKeepTheirKeysAndAreStoredOnce)
     store.ClearObjectManager();
     EXPECT_NE(manager().Find<TIBF_Program>(serverKey), nullptr);
 }
+
+// The item keeps its text slots compactly and its optional numbers with a marker for "no value":
+// neither may turn a missing value into an empty or zero one, or the reverse, on the way through
+// the store.
+TEST_F(StoreEntitiesTest, SlotsKeepNoValueTheEmptyTextAndEveryCharacterThroughTheStore)
+{
+    const QString text = QStringLiteral("Lamp \u00e4 \U0001D11E 5\"");
+    auto *item = new TIBF_AreaItem;
+    item->SetS100(2, QString());
+    item->SetS100(3, text);
+    item->SetSUnlimited(1, QString(3000, QLatin1Char('u')));
+    item->SetF(2, 0.0);
+    item->SetF(3, -1.5e300);
+    item->SetB(2, false);
+    manager().Save(item);
+    manager().Flush();
+    const QUuid key = item->ID();
+    store.ClearObjectManager();
+
+    const TIBF_AreaItem *loaded = manager().Find<TIBF_AreaItem>(key);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->S100(1), Nullable<QString>());
+    EXPECT_EQ(loaded->S100(2), Nullable<QString>(QString()));
+    EXPECT_EQ(loaded->S100(3), Nullable<QString>(text));
+    EXPECT_EQ(loaded->SUnlimited(1).valueOrDefault().size(), 3000);
+    EXPECT_EQ(loaded->F(1), Nullable<double>());
+    EXPECT_EQ(loaded->F(2), Nullable<double>(0.0));
+    EXPECT_EQ(loaded->F(3), Nullable<double>(-1.5e300));
+    EXPECT_EQ(loaded->B(1), Nullable<bool>());
+    EXPECT_EQ(loaded->B(2), Nullable<bool>(false));
+    EXPECT_EQ(GetProperty(loaded, u"S100_3")->getValue(*loaded).to<Nullable<QString>>(), Nullable<QString>(text));
+
+    mapper::Statement stored(
+        store.SQLiteAdapter(), QStringLiteral("SELECT S100_1 IS NULL, S100_2, F1 IS NULL, F2 FROM ZAZ_AREA_ITEM"));
+    ASSERT_TRUE(stored.step());
+    EXPECT_EQ(stored.columnInt64(0), 1);
+    EXPECT_EQ(stored.columnText(1), QString());
+    EXPECT_FALSE(stored.columnIsNull(1));
+    EXPECT_EQ(stored.columnInt64(2), 1);
+    EXPECT_FALSE(stored.columnIsNull(3));
+}
