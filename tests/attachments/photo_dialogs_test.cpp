@@ -84,7 +84,7 @@ protected:
     void press(PhotoNotesDialog &dialog)
     {
         QTest::mouseClick(dialog.View()->btnTakePhoto, Qt::LeftButton);
-        SettleTimers(20); // the camera's frame and the deferred rebuild
+        SettleTimersOf(&dialog, 20); // the camera's frame and the grid's deferred rebuild
     }
     // Starts the live picture and keeps it once the camera has given a frame.
     void takePhoto(PhotoNotesDialog &dialog)
