@@ -417,11 +417,11 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_TRUE(device.waitFor([&] { return !wattageMark->isVisible(); }, 5000));
     device.picture(QStringLiteral("3-item-info"));
     click(device.find<QWidget>(QStringLiteral("btnDone")));
-    QTest::qWait(40);
+    const QString garageItems = QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON "
+                                               "i.ZAZ_AreaItem_Area_ID = a.ZAZ_Area_ID WHERE a.NAME = 'Garage'");
+    EXPECT_TRUE(device.waitFor([&] { return device.stored(garageItems) == QStringLiteral("3"); }, 20000))
+        << device.stored(garageItems).toStdString() << dialogs.texts.join(QLatin1Char('\n')).toStdString();
     device.picture(QStringLiteral("3-added"));
-    EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = "
-                                           "a.ZAZ_Area_ID WHERE a.NAME = 'Garage'")),
-        QStringLiteral("3")) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
 
     // A count changed with the row's count button: one more lamp.
     auto *areaItems = device.find<TVOListView>(QStringLiteral("lvAddItemsInArea"));
@@ -567,10 +567,11 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     QCoreApplication::processEvents();
     device.picture(QStringLiteral("5-text-note"));
     click(device.find<QWidget>(QStringLiteral("btnDone")));
-    QTest::qWait(20);
-    EXPECT_EQ(device.stored(QStringLiteral("SELECT json_extract(FILE_NOTES, '$.textNotes[#-1].text') FROM ZAZ_FILE "
-                                           "WHERE FILE_ID = 'NW-1001'")),
-        QStringLiteral("Meter in the basement"));
+    const QString lastTextNote = QStringLiteral(
+        "SELECT json_extract(FILE_NOTES, '$.textNotes[#-1].text') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
+    EXPECT_TRUE(device.waitFor(
+        [&] { return device.stored(lastTextNote) == QStringLiteral("Meter in the basement"); }, 20000))
+        << device.stored(lastTextNote).toStdString();
 
     click(device.find<QWidget>(QStringLiteral("btnPhotoNotes")));
     ASSERT_NE(device.find<QWidget>(QStringLiteral("btnTakePhoto")), nullptr);
@@ -580,9 +581,10 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     QTest::qWait(20);
     device.picture(QStringLiteral("5-photo"));
     click(device.find<QWidget>(QStringLiteral("btnDone")));
-    QTest::qWait(20);
-    const QString photoReference = device.stored(QStringLiteral(
-        "SELECT json_extract(FILE_NOTES, '$.photoNotes[#-1].photoPath') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'"));
+    const QString lastPhoto = QStringLiteral(
+        "SELECT json_extract(FILE_NOTES, '$.photoNotes[#-1].photoPath') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
+    (void)device.waitFor([&] { return device.stored(lastPhoto).startsWith(QStringLiteral("mobile://")); }, 20000);
+    const QString photoReference = device.stored(lastPhoto);
     ASSERT_TRUE(photoReference.startsWith(QStringLiteral("mobile://"))) << photoReference.toStdString();
     const QString photoName = photoReference.mid(9);
     QFile photoFile(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/") + photoName));

@@ -237,7 +237,8 @@ TEST_F(HomeScreenTest, TwoQuickTapsOnViewProjectOpenTheDashboardOnce)
 {
     tap(2, "ButtonRight");
     tap(2, "ButtonRight");
-    QTest::qWait(300);
+    // Long enough for a second opening to show, however slowly the first one comes.
+    SettleTimers(300, [&] { return dashboard.entries > 0; });
     EXPECT_EQ(dashboard.entries, 1);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(cases.app.CurrentFile(), acme);
