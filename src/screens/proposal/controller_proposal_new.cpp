@@ -406,8 +406,17 @@ void TControllerProposalNew::ScaleColumnSizes()
     header->resizeSection(0, int(0.05 * w));
     header->resizeSection(1, int(0.3 * w));
     header->resizeSection(2, int(0.05 * w));
-    for (int column = 3; column <= 9; ++column)
-        header->resizeSection(column, int(0.082 * w));
+    // A money column is never narrower than its widest amount: on a narrow screen the item's name
+    // gives up the width, down to half its share, and the grid scrolls sideways beyond that.
+    int widened = 0;
+    const QAbstractItemView *cells = view.sgProposedItems; // where the widest cell's width is public
+    for (int column = 3; column <= 9; ++column) {
+        const int share = int(0.082 * w);
+        const int needed = qMax(cells->sizeHintForColumn(column), header->sectionSizeHint(column));
+        header->resizeSection(column, qMax(share, needed));
+        widened += qMax(0, needed - share);
+    }
+    header->resizeSection(1, qMax(int(0.15 * w), int(0.3 * w) - widened));
     for (TProposalGrid *grid : { view.sgAdditionalCosts, view.sgAdditionalSavings }) {
         grid->horizontalHeader()->resizeSection(0, int(0.05 * w));
         grid->horizontalHeader()->resizeSection(1, int(0.7 * w));

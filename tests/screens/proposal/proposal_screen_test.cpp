@@ -15,6 +15,8 @@
 #include "webservices/rest_service_model.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,6 +81,28 @@ TEST_F(ProposalScreenTest, EnteringAFileWithoutProposalsShowsProposalOneWithTheF
     EXPECT_EQ(background(0, 3).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());
     EXPECT_EQ(background(2, 3).rgb(), QColor(0xFF, 0xF7, 0xCC).rgb());
     picture(frame, "proposal_screen_item_cost");
+}
+
+TEST_F(ProposalScreenTest, OnAPortraitTabletEveryAmountFitsItsColumn)
+{
+    start();
+    host.resize(768, 1024);
+    frame->resize(768, 1024);
+    QCoreApplication::processEvents();
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    const QHeaderView *header = grid->horizontalHeader();
+    const QFontMetrics metrics(grid->font());
+    for (int column = 3; column <= 9; ++column) {
+        for (const QString &amount : this->column(grid, column)) {
+            SCOPED_TRACE(amount.toStdString());
+            // The text and the cell's margins on both sides.
+            EXPECT_LE(metrics.horizontalAdvance(amount) + 6, header->sectionSize(column)) << "column " << column;
+        }
+    }
+    // The item's name keeps room for a few words.
+    EXPECT_GE(header->sectionSize(1), int(0.15 * grid->viewport()->width()));
+    picture(&host, "proposal_screen_portrait");
 }
 
 TEST_F(ProposalScreenTest, AddingAfterProposalsOneAndThreeGivesTwoWithThePricesOfThree)
