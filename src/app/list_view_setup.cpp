@@ -1,5 +1,6 @@
 #include "app/list_view_setup.h"
 
+#include "app/controls/palette.h"
 #include "components/list_view.h"
 #include "components/multi_detail_appearances.h"
 
@@ -8,10 +9,7 @@ namespace kirn {
 namespace {
 
 using Button = TGenericListViewSetupButton;
-
-constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr TAlphaColor kDetailGrey = 0xFF5F5F5F;
-constexpr TAlphaColor kButtonGrey = 0xFFEEEEEE;
 constexpr TAlphaColor kBorderGrey = 0xFF4D4D4D;
 
 void setFont(TVOCustomTextObjectAppearance &text, double size, unsigned style)
@@ -72,7 +70,7 @@ void actionButton(TVOActionButtonObjectAppearance &button)
     button.SetVertAlign(TVOListItemAlign::Center);
     button.SetVisible(true);
     TVOActionButtonAppearanceData &data = button.AppearanceData();
-    data.BackgroundColor = kButtonGrey;
+    data.BackgroundColor = kFrameGrey;
     data.TextColor = kDetailGrey;
     data.ShowText = true;
     data.BackGroundGlyphSize = 48;
@@ -122,7 +120,7 @@ void multiDetailSettings(TVOMultiDetailItemAppearance &look, const TGenericListV
         TVOActionButtonAppearanceData &data = look.ActionButtonLeft().AppearanceData();
         data.TextVertAlign = TTextAlign::Center;
         data.Font.size = 18;
-        data.BackgroundColor = kButtonGrey;
+        data.BackgroundColor = kFrameGrey;
         data.TextColor = kBlack;
         data.showBorder = false;
         data.ForeGroundGlyphSize = 48;

@@ -6,6 +6,7 @@
 #include "app/controls/callout_panel.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
@@ -36,7 +37,6 @@ const QString kNewDrawingTitle = QStringLiteral("New Drawing");
 const QString kAddTag = QStringLiteral("+");
 constexpr int kTileStep = TDrawingTile::kSide + 10;
 constexpr int kOptionCell = 48;
-constexpr quint32 kGrey = 0xFF808080;
 
 size_t index(TFunctionDraw tool)
 {

@@ -3,6 +3,7 @@
 #include "app/case_finders.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/search_header.h"
 #include "app/controls/veltrin_edit.h"
@@ -36,11 +37,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kGreen = 0xFF009900;
 
 using DTO = TControllerNotesSummaryDTO;
 using Type = TControllerNotesSummaryDTOType;

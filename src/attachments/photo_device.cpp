@@ -20,15 +20,15 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kGreen = 0xFF287D25;
+constexpr TAlphaColor kDarkGreen = 0xFF287D25;
 
 TVeltrinButton *outlinedButton(QWidget *parent, const QString &text, QSize size)
 {
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QStringLiteral("btnClose"));
     button->setText(text);
-    button->SetTextColor(kGreen);
-    button->SetBackgroundColor(kGreen);
+    button->SetTextColor(kDarkGreen);
+    button->SetBackgroundColor(kDarkGreen);
     button->SetShowFill(false);
     button->setFixedSize(size);
     return button;

@@ -1,5 +1,6 @@
 #include "attachments/sub_controller_file_notes.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -22,8 +23,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameColor = 0xFFEEEEEE;
 const QString kMinus = QStringLiteral("0");
 const QString kPlus = QStringLiteral("1");
 
@@ -56,7 +55,7 @@ TSubViewFrmAreaItemNotes::TSubViewFrmAreaItemNotes(QWidget *parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmAreaItemNotes"));
     setStyleSheet(
-        QStringLiteral("QFrame#TSubViewFrmAreaItemNotes { background: %1; }").arg(StyleSheetColor(kFrameColor)));
+        QStringLiteral("QFrame#TSubViewFrmAreaItemNotes { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     lblTitle = AddNoteTitle(this, QString());

@@ -1,5 +1,6 @@
 #include "attachments/sub_controller_photo_note.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/data_folders.h"
 #include "app/guarded_call.h"
@@ -17,8 +18,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameColor = 0xFFEEEEEE;
 
 TNotesColumn columnOf(TPhotoNotesTargetType target)
 {
@@ -39,7 +38,7 @@ TSubViewFrmPhotoNote::TSubViewFrmPhotoNote(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmPhotoNote"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmPhotoNote { background: %1; }").arg(StyleSheetColor(kFrameColor)));
+    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmPhotoNote { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     lblTitle = AddNoteTitle(this, QStringLiteral("Photo Note"));

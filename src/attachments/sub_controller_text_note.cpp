@@ -1,5 +1,6 @@
 #include "attachments/sub_controller_text_note.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/guarded_call.h"
 #include "app/vo_application.h"
@@ -15,9 +16,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameColor = 0xFFEEEEEE;
-constexpr TAlphaColor kCancelText = 0xFFFF0000;
 
 TNotesColumn columnOf(TNotesTargetType target)
 {
@@ -54,7 +52,7 @@ void AddNoteButtons(QWidget *frame, TVeltrinButton *&cancel, TVeltrinButton *&do
     cancel = new TVeltrinButton(frame);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setText(QStringLiteral("Cancel"));
-    cancel->SetTextColor(kCancelText);
+    cancel->SetTextColor(kRed);
     cancel->setFixedSize(90, 40);
     done = new TVeltrinButton(frame);
     done->setObjectName(QStringLiteral("btnDone"));
@@ -70,7 +68,7 @@ TSubViewFrmTextNote::TSubViewFrmTextNote(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmTextNote"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmTextNote { background: %1; }").arg(StyleSheetColor(kFrameColor)));
+    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmTextNote { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     lblTitle = AddNoteTitle(this, QStringLiteral("Text Note"));

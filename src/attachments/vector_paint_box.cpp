@@ -1,5 +1,6 @@
 #include "attachments/vector_paint_box.h"
 
+#include "app/controls/palette.h"
 #include "attachments/poly_simplify.h"
 #include "components/ui_font.h"
 
@@ -13,9 +14,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr quint32 kWhite = 0xFFFFFFFF;
-constexpr quint32 kBlack = 0xFF000000;
 constexpr quint32 kMarkerFill = 0x8FFFA500;
 constexpr quint32 kMarkerStroke = 0x8F6495ED;
 constexpr double kMarkerStrokeWidth = 3;

@@ -1,6 +1,7 @@
 #include "app/controls/sidebar.h"
 
 #include "app/controls/button_styles.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/controls/veltrin_logo_small.h"
@@ -13,7 +14,6 @@ namespace kirn {
 namespace {
 
 constexpr int kSidebarWidth = 120;
-constexpr TAlphaColor kSidebarGrey = 0xFF777777;
 
 QVBoxLayout *columnOnBackground(QWidget *bar, Rectangle *background)
 {
@@ -48,7 +48,7 @@ TSidebar::TSidebar(QWidget *parent)
     VeltrinLogoSmall1 = new TVeltrinLogoSmall(this);
     column->addStretch(1);
     column->addWidget(VeltrinLogoSmall1, 0, Qt::AlignHCenter);
-    rectBackground->SetFill(kSidebarGrey);
+    rectBackground->SetFill(kMidGrey);
 }
 
 TSideBarAddRemove::TSideBarAddRemove(QWidget *parent)
@@ -71,7 +71,7 @@ TSideBarAddRemove::TSideBarAddRemove(QWidget *parent)
     column->addStretch(1);
     column->addWidget(btnNotesAndMeasures, 0, Qt::AlignHCenter);
     column->addWidget(VeltrinLogoSmall1, 0, Qt::AlignHCenter);
-    rectBackground->SetFill(kSidebarGrey);
+    rectBackground->SetFill(kMidGrey);
 }
 
 } // namespace kirn

@@ -1,6 +1,7 @@
 #include "screens/case/account.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -19,9 +20,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kBackground = 0xFFEEEEEE;
-constexpr TAlphaColor kPanel = 0xFFF7F7F7;
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -91,7 +89,7 @@ TAccount::TAccount(QWidget *parent, TPresentationController &presentation, TVOAp
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *background = new Rectangle(body);
-    background->SetFill(kBackground);
+    background->SetFill(kFrameGrey);
     stack->addWidget(background, 0, 0);
     auto *content = new QVBoxLayout;
     content->setContentsMargins(40, 16, 40, 12);
@@ -104,7 +102,7 @@ TAccount::TAccount(QWidget *parent, TPresentationController &presentation, TVOAp
     content->addWidget(lblCompany);
 
     rectCredentials = named(new Rectangle(body), "rectCredentials");
-    rectCredentials->SetFill(kPanel);
+    rectCredentials->SetFill(kPanelGrey);
     rectCredentials->SetCornerRadius(6);
     auto *form = new QFormLayout(rectCredentials);
     form->setContentsMargins(20, 14, 20, 14);

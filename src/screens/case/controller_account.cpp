@@ -2,6 +2,7 @@
 
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
@@ -30,8 +31,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kGreen = 0xFF009900;
 constexpr int kTimerMilliseconds = 100;
 
 TVeltrinObjectManager &manager()

@@ -1,6 +1,7 @@
 #include "screens/case/controller_attachments.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/search_header.h"
 #include "app/controls/sub_dialog.h"
 #include "app/controls/veltrin_button.h"
@@ -29,12 +30,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBorder = 0xFF777777;
-constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr int kDeferredMilliseconds = 10;
 
 std::unique_ptr<TVOActionButtonInstanceData> rowButton(
@@ -45,7 +40,7 @@ std::unique_ptr<TVOActionButtonInstanceData> rowButton(
     data->Text = text;
     data->BackgroundGlyph = backgroundGlyph;
     data->ForegroundGlyph = foregroundGlyph;
-    data->BackgroundGlyphColor = kGrey;
+    data->BackgroundGlyphColor = kFrameGrey;
     data->ForegroundGlyphColor = kBlack;
     return data;
 }
@@ -204,10 +199,10 @@ void TControllerAttachments::FillListview()
             row->SetData(QStringLiteral("det2"), QStringLiteral("Is PDF: %1").arg(trueFalse(false)));
         }
         auto background = std::make_unique<TVOBackgroundInstanceData>();
-        background->Color = document.isSigned ? kGrey : kWhite;
-        background->SelectedColor = document.isSigned ? kGrey : kSelected;
-        background->borderColor = kBorder;
-        background->borderSelectedColor = kGrey;
+        background->Color = document.isSigned ? kFrameGrey : kWhite;
+        background->SelectedColor = document.isSigned ? kFrameGrey : kSelected;
+        background->borderColor = kMidGrey;
+        background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
         auto icon = rowButton(QString(), QString(), QStringLiteral("W"));

@@ -5,6 +5,7 @@
 #include "app/controls/button_styles.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
@@ -61,15 +62,9 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kGreen = 0xFF009900;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
 constexpr TAlphaColor kCompleted = 0xFFD6EFD5;
 constexpr TAlphaColor kDisabledStep = 0x80CCCCCC;
 constexpr TAlphaColor kOpenFileToDo = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFEEEEEE;
 constexpr TAlphaColor kCheckboxGrey = 0xFFCCCCCC;
 constexpr TAlphaColor kDeleteRed = 0xFFCC0000;
 
@@ -82,7 +77,7 @@ std::unique_ptr<TVOActionButtonInstanceData> actionButton(
     data->Visible = visible;
     data->Text = text;
     data->BackgroundGlyph = QStringLiteral("C");
-    data->BackgroundGlyphColor = kButtonGrey;
+    data->BackgroundGlyphColor = kFrameGrey;
     data->ForegroundGlyph = glyph;
     data->ForegroundGlyphColor = glyphColor;
     return data;

@@ -3,6 +3,7 @@
 #include "app/catalog_loader_hold.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/search_info_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
@@ -37,11 +38,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kButtonGrey = 0xFFEEEEEE;
 
 // The last configuration stage's date and kind; a configuration that does not read counts as no
 // date (logged).
@@ -109,7 +105,7 @@ std::unique_ptr<TVOActionButtonInstanceData> actionButton(
     data->Visible = true;
     data->Text = text;
     data->BackgroundGlyph = QStringLiteral("C");
-    data->BackgroundGlyphColor = kButtonGrey;
+    data->BackgroundGlyphColor = kFrameGrey;
     data->ForegroundGlyph = foregroundGlyph;
     data->ForegroundGlyphColor = foregroundColor;
     return data;

@@ -3,6 +3,7 @@
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/plain_detail.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/search_header.h"
@@ -34,9 +35,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kBlack = 0xFF000000;
 const QString kChecked = QStringLiteral("U");
 constexpr int kMakeDefaultWidth = 80;
 
@@ -48,7 +46,7 @@ std::unique_ptr<TVOActionButtonInstanceData> rowButton(
     data->Text = text;
     data->BackgroundGlyph = backgroundGlyph;
     data->ForegroundGlyph = foregroundGlyph;
-    data->BackgroundGlyphColor = kGrey;
+    data->BackgroundGlyphColor = kFrameGrey;
     data->ForegroundGlyphColor = kBlack;
     return data;
 }

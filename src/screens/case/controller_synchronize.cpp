@@ -3,6 +3,7 @@
 #include "app/area_item_lookup.h"
 #include "app/controls/alpha_color.h"
 #include "app/controls/controller_part_tool_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/current_selection.h"
 #include "app/file_state_marks.h"
@@ -32,8 +33,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kGrey = 0xFFA9A9A9;
 const QString kFailedPrefix = QStringLiteral("Failed: ");
 
 QString DoneFilesSentence(int doneFiles)
@@ -357,7 +356,7 @@ void TControllerSynchronize::SetCirclesGlowing(bool glowing)
 {
     for (const GlowCircle &circle : { GlowCircle { view.lblCircle1, view.effectStep0, view.FloatAnimation0 },
              GlowCircle { view.lblCircle2, view.effectStep2, view.FloatAnimation2 } }) {
-        SetGlowing(circle, glowing, kGrey);
+        SetGlowing(circle, glowing, kDarkGrey);
         if (glowing)
             circle.label->show();
     }

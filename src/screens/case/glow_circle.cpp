@@ -1,6 +1,7 @@
 #include "screens/case/glow_circle.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPropertyAnimation>
@@ -10,8 +11,6 @@ namespace kirn {
 namespace {
 
 constexpr int kCircleSize = 32;
-constexpr TAlphaColor kGrey = 0xFFA9A9A9;
-constexpr TAlphaColor kGreen = 0xFF009900;
 
 } // namespace
 
@@ -33,14 +32,14 @@ GlowCircle MakeGlowCircle(QWidget *parent, const char *name)
     circle.animation->setKeyValueAt(0.5, 14.0);
     circle.animation->setEndValue(4.0);
     circle.animation->setLoopCount(-1);
-    SetFontColor(circle.label, kGrey);
+    SetFontColor(circle.label, kDarkGrey);
     return circle;
 }
 
 void SetGlowing(const GlowCircle &circle, bool glowing, TAlphaColor restingGlow)
 {
     // The glow fills the circle as well as pulsing around it, so a working run shows green circles.
-    SetFontColor(circle.label, glowing ? kGreen : kGrey);
+    SetFontColor(circle.label, glowing ? kGreen : kDarkGrey);
     circle.effect->setColor(QColor::fromRgba(glowing ? kGreen : restingGlow));
     if (glowing)
         circle.animation->start();

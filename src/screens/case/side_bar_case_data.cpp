@@ -1,6 +1,7 @@
 #include "screens/case/side_bar_case_data.h"
 
 #include "app/controls/button_styles.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/controls/veltrin_logo_small.h"
@@ -11,8 +12,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kSidebarGrey = 0xFF777777;
 
 TVeltrinImageButton *sidebarButton(QWidget *parent, const char *name, const QString &glyph)
 {
@@ -34,7 +33,7 @@ TSideBarCaseData::TSideBarCaseData(QWidget *parent)
     auto *stack = new QGridLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     rectBackground = new Rectangle(this);
-    rectBackground->SetFill(kSidebarGrey);
+    rectBackground->SetFill(kMidGrey);
     stack->addWidget(rectBackground, 0, 0);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(6, 10, 6, 6);

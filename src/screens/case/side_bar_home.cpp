@@ -3,6 +3,7 @@
 #include "app/controls/alpha_color.h"
 #include "app/controls/button_styles.h"
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/controls/veltrin_logo_small.h"
@@ -17,7 +18,6 @@ namespace kirn {
 namespace {
 
 constexpr int kSidebarWidth = 120;
-constexpr TAlphaColor kSidebarGrey = 0xFF777777;
 constexpr TAlphaColor kBadgeRed = 0xFFCC0000;
 constexpr int kBadgeSize = 30;
 
@@ -52,7 +52,7 @@ TSideBarHome::TSideBarHome(QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     rectBackground = new Rectangle(this);
     rectBackground->setObjectName(QStringLiteral("rectBackground"));
-    rectBackground->SetFill(kSidebarGrey);
+    rectBackground->SetFill(kMidGrey);
     stack->addWidget(rectBackground, 0, 0);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(6, 10, 6, 6);

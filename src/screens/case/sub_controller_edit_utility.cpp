@@ -1,6 +1,7 @@
 #include "screens/case/sub_controller_edit_utility.h"
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -27,8 +28,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kRed = 0xFFFF0000;
 const QString kFuelProviderPrefix = QStringLiteral("ZAZ_VL_FuelProvider_");
 const std::array<const char *, 12> kMonthNames
     = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };

@@ -1,6 +1,7 @@
 #include "screens/case/synchronize.h"
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -19,9 +20,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kBackground = 0xFFEEEEEE;
-constexpr TAlphaColor kRed = 0xFFFF0000;
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -72,7 +70,7 @@ TSynchronize::TSynchronize(QWidget *parent, TPresentationController &presentatio
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     Rectangle1 = named(new Rectangle(body), "Rectangle1");
-    Rectangle1->SetFill(kBackground);
+    Rectangle1->SetFill(kFrameGrey);
     stack->addWidget(Rectangle1, 0, 0);
     auto *margins = new QVBoxLayout;
     margins->setContentsMargins(20, 20, 20, 10);

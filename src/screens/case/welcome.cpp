@@ -1,5 +1,6 @@
 #include "screens/case/welcome.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -18,9 +19,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kBackground = 0xFFEEEEEE;
-constexpr TAlphaColor kPanel = 0xFFF7F7F7;
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -76,7 +74,7 @@ TWelcome::TWelcome(QWidget *parent, TPresentationController &presentation, TVOAp
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *background = new Rectangle(body);
-    background->SetFill(kBackground);
+    background->SetFill(kFrameGrey);
     stack->addWidget(background, 0, 0);
     auto *content = new QVBoxLayout;
     content->setContentsMargins(40, 24, 40, 12);
@@ -90,7 +88,7 @@ TWelcome::TWelcome(QWidget *parent, TPresentationController &presentation, TVOAp
     content->addWidget(lblCompany);
 
     rectCredentials = named(new Rectangle(body), "rectCredentials");
-    rectCredentials->SetFill(kPanel);
+    rectCredentials->SetFill(kPanelGrey);
     rectCredentials->SetCornerRadius(6);
     auto *credentials = new QVBoxLayout(rectCredentials);
     credentials->setContentsMargins(20, 16, 20, 16);
@@ -115,7 +113,7 @@ TWelcome::TWelcome(QWidget *parent, TPresentationController &presentation, TVOAp
     content->addWidget(rectCredentials);
 
     rectProgressPanel = named(new Rectangle(body), "rectProgressPanel");
-    rectProgressPanel->SetFill(kPanel);
+    rectProgressPanel->SetFill(kPanelGrey);
     rectProgressPanel->SetCornerRadius(6);
     auto *progress = new QVBoxLayout(rectProgressPanel);
     progress->setContentsMargins(20, 12, 20, 12);

@@ -1,6 +1,7 @@
 #include "screens/editors/notes_panel.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -24,10 +25,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFCCCCCC;
-constexpr TAlphaColor kRed = 0xFFFF0000;
 constexpr int kTextColumn = 0;
 constexpr int kDeleteColumn = 1;
 constexpr int kUseColumn = 2;
@@ -38,7 +35,7 @@ TVeltrinButton *panelButton(QWidget *parent, const char *name, const QString &te
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(text);
-    button->SetBackgroundColor(kButtonGrey);
+    button->SetBackgroundColor(kSilverGrey);
     button->SetShowFill(true);
     button->SetShowBorder(true);
     // At least the design's width, and wide enough for the caption in the platform's font.
@@ -136,7 +133,7 @@ TNotesPanel::TNotesPanel(QWidget *parent, QWidget *overlayParent)
     // The library covers the whole frame while it is open.
     rectSavedNotes = new Rectangle(overlayParent);
     rectSavedNotes->setObjectName(QStringLiteral("rectSavedNotes"));
-    rectSavedNotes->SetFill(kGrey);
+    rectSavedNotes->SetFill(kFrameGrey);
     rectSavedNotes->hide();
     overlayParent->installEventFilter(this);
     auto *laySavedNotes = new QVBoxLayout(rectSavedNotes);
@@ -167,7 +164,7 @@ TNotesPanel::TNotesPanel(QWidget *parent, QWidget *overlayParent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setText(QStringLiteral("Cancel"));
     btnCancel->SetTextColor(kRed);
-    btnCancel->SetBackgroundColor(kButtonGrey);
+    btnCancel->SetBackgroundColor(kSilverGrey);
     btnCancel->setFixedSize(64, 30);
     btnCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     cancelRow->addWidget(btnCancel);
@@ -236,7 +233,7 @@ void TNotesPanel::FillNotes()
 void TNotesPanel::ShowWriting(bool writing)
 {
     m_writing = writing;
-    rectNotesBackground->SetFill(writing ? kGrey : 0);
+    rectNotesBackground->SetFill(writing ? kFrameGrey : 0);
     // Without readable notes or library the buttons that need them are off.
     btnAddNote->setEnabled(m_store != nullptr);
     btnAddSavedNote->setEnabled(!writing && m_store != nullptr && m_library != nullptr);

@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/guarded_call.h"
 #include "app/list_view_setup.h"
@@ -18,11 +19,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameColor = 0xFFEEEEEE;
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
 
 std::unique_ptr<TVOActionButtonInstanceData> button(bool visible, const QString &text, const QString &backgroundGlyph,
     const QString &foregroundGlyph, TAlphaColor backgroundColor)
@@ -62,8 +58,8 @@ TSubViewFrmAllItemsExistingAreas::TSubViewFrmAllItemsExistingAreas(QWidget *pare
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmAllItemsExistingAreas"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmAllItemsExistingAreas { background: %1; }")
-                      .arg(StyleSheetColor(kFrameColor)));
+    setStyleSheet(
+        QStringLiteral("QFrame#TSubViewFrmAllItemsExistingAreas { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -138,10 +134,10 @@ void TSubControllerAllItemsExistingAreas::FillListview()
         row->SetDetail(dto.areaIDs.at(position));
 
         auto background = std::make_unique<TVOBackgroundInstanceData>();
-        background->Color = shown % 2 == 0 ? kWhite : kFrameColor;
+        background->Color = shown % 2 == 0 ? kWhite : kFrameGrey;
         background->SelectedColor = kSelected;
         background->borderColor = 0xFF777777;
-        background->borderSelectedColor = kFrameColor;
+        background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
 
@@ -149,12 +145,12 @@ void TSubControllerAllItemsExistingAreas::FillListview()
         const int itemCount = atLeastOne(position < dto.areaCounts.size() ? dto.areaCounts.at(position) : 0);
         row->SetData(QStringLiteral("ButtonLeft"),
             ListValue(button(
-                true, QStringLiteral("%1x").arg(areaCount), QStringLiteral("C"), QStringLiteral("v"), kFrameColor)));
+                true, QStringLiteral("%1x").arg(areaCount), QStringLiteral("C"), QStringLiteral("v"), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonMiddleLeft"),
             ListValue(
-                button(true, QStringLiteral("Used"), QStringLiteral("C"), QString::number(itemCount), kFrameColor)));
+                button(true, QStringLiteral("Used"), QStringLiteral("C"), QString::number(itemCount), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonMiddleRight"),
-            ListValue(button(true, QStringLiteral("-> Area"), QStringLiteral("C"), QStringLiteral("q"), kFrameColor)));
+            ListValue(button(true, QStringLiteral("-> Area"), QStringLiteral("C"), QStringLiteral("q"), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonRight"),
             ListValue(button(false, QStringLiteral("More..."), QString(), QStringLiteral("#"), 0xFF009900)));
         ++shown;

@@ -2,6 +2,7 @@
 
 #include "app/area_item_lookup.h"
 #include "app/case_finders.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -39,16 +40,7 @@ using all_items_recommend::TViewModelReplacementTableData;
 using Origin = all_items_recommend::TViewModelReplacementTableDataType;
 
 namespace {
-
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kLightGrey = 0xFFD3D3D3;
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kMatchTint = 0x9BEEEEEE;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBorder = 0xFF777777;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kGreen = 0xFF009900;
-constexpr TAlphaColor kRed = 0xFFCC0000;
 constexpr int kMaxCatalogRows = 201;
 
 const QString kNotLoaded = QStringLiteral("The selected item could not be loaded from the catalog.");
@@ -77,7 +69,7 @@ void setRowLook(TVOListViewItem *row, TAlphaColor color)
     auto background = std::make_unique<TVOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = kSelected;
-    background->borderColor = kBorder;
+    background->borderColor = kMidGrey;
     background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
@@ -345,9 +337,9 @@ void TSubControllerAllItemsExistingRecommend::FillRecommendationOptions()
                 false, QStringLiteral("Used"), QStringLiteral("C"), QString::number(entry->count), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonMiddleRight"),
             ListValue(
-                rowButton(true, QStringLiteral("Delete"), QStringLiteral("C"), QStringLiteral("$"), kRed, kWhite)));
+                rowButton(true, QStringLiteral("Delete"), QStringLiteral("C"), QStringLiteral("$"), kDarkRed, kWhite)));
         row->SetData(QStringLiteral("ButtonRight"),
-            ListValue(rowButton(false, QStringLiteral("Delete"), QStringLiteral("C"), QStringLiteral("$"), kRed)));
+            ListValue(rowButton(false, QStringLiteral("Delete"), QStringLiteral("C"), QStringLiteral("$"), kDarkRed)));
     }
     list->EndUpdate();
 }

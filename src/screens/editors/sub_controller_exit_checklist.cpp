@@ -1,6 +1,7 @@
 #include "screens/editors/sub_controller_exit_checklist.h"
 
 #include "app/case_finders.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/search_info_header.h"
 #include "app/controls/veltrin_button.h"
@@ -50,12 +51,6 @@ namespace kirn {
 namespace {
 
 using ItemType = TControllerControllerExitChecklistDTOItemType;
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kBorder = 0xFF777777;
 constexpr int kMaxMeasureRows = 200;
 
 const QString kMeasuresUnreadable
@@ -84,7 +79,7 @@ std::unique_ptr<TVOBackgroundInstanceData> rowBackground(TAlphaColor color, TAlp
     auto background = std::make_unique<TVOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = selected;
-    background->borderColor = kBorder;
+    background->borderColor = kMidGrey;
     background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     return background;

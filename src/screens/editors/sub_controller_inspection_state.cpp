@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_inspection_state.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -23,16 +24,12 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
-constexpr TAlphaColor kRed = 0xFFFF0000;
-
 TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(text);
-    button->SetBackgroundColor(kButtonGrey);
+    button->SetBackgroundColor(kLightGrey);
     button->SetShowFill(true);
     button->setFixedSize(qMax(64, button->fontMetrics().horizontalAdvance(text) + 24), 40);
     return button;

@@ -4,6 +4,7 @@
 #include "app/area_visibility.h"
 #include "app/case_finders.h"
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -52,14 +53,7 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFCCCCCC;
-constexpr TAlphaColor kLightGrey = 0xFFD3D3D3;
 constexpr TAlphaColor kHeaderGreen = 0xFFD6EFD5;
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
 constexpr TAlphaColor kExplanationRed = 0xFFCC0000;
 constexpr TAlphaColor kExplanationGreen = 0xFF009900;
 constexpr int kMaxCatalogRows = 201;
@@ -579,7 +573,7 @@ void TSubControllerItemInfo::SetupButtons()
             ? QStringLiteral("Additional Measure")
             : configuration->additionalMeasureButtonText);
     for (TVeltrinButton *button : { view->btnRecommend, view->btnAdditionalMeasure })
-        button->SetBackgroundColor(kButtonGrey);
+        button->SetBackgroundColor(kSilverGrey);
 }
 
 void TSubControllerItemInfo::SetupExplanation()

@@ -1,6 +1,7 @@
 #include "screens/editors/sub_controller_lv_area_info.h"
 
 #include "app/area_stages.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -27,10 +28,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
-constexpr TAlphaColor kRed = 0xFFFF0000;
 const QString kNoGroup = QStringLiteral("---");
 
 TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &text)
@@ -38,7 +35,7 @@ TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &t
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(text);
-    button->SetBackgroundColor(kButtonGrey);
+    button->SetBackgroundColor(kLightGrey);
     button->SetShowFill(true);
     button->setFixedSize(qMax(64, button->fontMetrics().horizontalAdvance(text) + 24), 40);
     return button;

@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_measure_info.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -25,8 +26,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
 
 QPlainTextEdit *memo(QWidget *parent, const char *name, int height = 60)
 {

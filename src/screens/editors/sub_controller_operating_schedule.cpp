@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_operating_schedule.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/guarded_call.h"
 #include "app/nullable_double_text.h"
@@ -19,8 +20,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kRed = 0xFFFF0000;
 constexpr TAlphaColor kCrimson = 0xFFDC143C;
 
 QLineEdit *hoursEdit(QWidget *parent, const QString &name, const QString &prompt)

@@ -1,6 +1,7 @@
 #include "screens/editors/sub_controller_recommended_info.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
@@ -28,9 +29,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kFrameGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kButtonGrey = 0xFFD3D3D3;
 
 bool areaNameDisabled()
 {
@@ -128,7 +126,7 @@ TSubViewFrmRecommendedInfo::TSubViewFrmRecommendedInfo(QWidget *parent)
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(kButtonGrey);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->SetShowFill(true);
     btnDone->setFixedSize(64, 40);
     bar->addWidget(btnDone);

@@ -4,6 +4,7 @@
 #include "screens/inventory/add_items_view.h"
 
 #include "app/area_item_lookup.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/dialog_service.h"
@@ -37,13 +38,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kGreenRow = 0xFFD6EFD5;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kLightGrey = 0xFFEEEEEE;
-constexpr TAlphaColor kGreen = 0xFF009900;
 constexpr int kAddingCatalogRows = 200;
 constexpr int kRecommendingCatalogRows = 201;
 
@@ -334,10 +328,10 @@ void setSearchRow(TVOListViewItem *row, int index, const QString &text, const QS
     row->SetTag(index);
     row->SetText(text);
     auto background = std::make_unique<TVOBackgroundInstanceData>();
-    background->Color = green ? kGreenRow : kWhite;
+    background->Color = green ? kLightGreen : kWhite;
     background->SelectedColor = kSelected;
     background->borderColor = 0xFF777777;
-    background->borderSelectedColor = kLightGrey;
+    background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
     row->SetData(QStringLiteral("det1"), QStringLiteral("%1 - (%2)").arg(kindText, classIdentifier));
@@ -345,10 +339,10 @@ void setSearchRow(TVOListViewItem *row, int index, const QString &text, const QS
         row->SetData(QStringLiteral("det2"), QStringLiteral("Generic item, must be changed"));
     row->SetData(QStringLiteral("ButtonMiddleLeft"),
         ListValue(button(
-            showUsed, QStringLiteral("Used"), QStringLiteral("C"), kLightGrey, QString::number(useCount), kBlack)));
+            showUsed, QStringLiteral("Used"), QStringLiteral("C"), kFrameGrey, QString::number(useCount), kBlack)));
     row->SetData(QStringLiteral("ButtonMiddleRight"),
         ListValue(button(true, recommending ? QStringLiteral("Recommend") : QStringLiteral("This Area"),
-            QStringLiteral("C"), recommending ? kGreen : kLightGrey, QStringLiteral("c"), kBlack)));
+            QStringLiteral("C"), recommending ? kGreen : kFrameGrey, QStringLiteral("c"), kBlack)));
     row->SetData(QStringLiteral("ButtonRight"),
         ListValue(button(false, QStringLiteral("More..."), QString(), kGreen, QStringLiteral("#"), kBlack)));
 }

@@ -7,6 +7,7 @@
 #include "app/area_visibility.h"
 #include "app/controls/button_styles.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
@@ -49,12 +50,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kGreenRow = 0xFFD6EFD5;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kLightGrey = 0xFFEEEEEE;
 
 std::unique_ptr<TVOActionButtonInstanceData> button(bool visible, const QString &text, const QString &background,
     TAlphaColor backgroundColor, const QString &foreground, TAlphaColor foregroundColor)
@@ -551,18 +546,18 @@ void AddItemsView::addAreaRow(const TFlattenedAreaItemsAndOptions &entry)
     using K = TFlattenedAreaItemsAndOptionsType;
     TVOListViewItem *row = page.lvAddItemsInArea->Items().Add();
     auto background = std::make_unique<TVOBackgroundInstanceData>();
-    background->Color = entry.kind == K::isExisting ? kWhite : kGreenRow;
+    background->Color = entry.kind == K::isExisting ? kWhite : kLightGreen;
     background->SelectedColor = kSelected;
     background->borderColor = 0xFF777777;
-    background->borderSelectedColor = kLightGrey;
+    background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
     row->SetData(QStringLiteral("ButtonMiddleLeft"),
-        ListValue(button(isShowExistingItemCountButton, QStringLiteral("This Area"), QStringLiteral("C"), kLightGrey,
+        ListValue(button(isShowExistingItemCountButton, QStringLiteral("This Area"), QStringLiteral("C"), kFrameGrey,
             QString::number(std::max(1, entry.itemCount)), kBlack)));
     row->SetData(QStringLiteral("ButtonRight"),
         ListValue(
-            button(true, QStringLiteral("More..."), QStringLiteral("C"), kLightGrey, QStringLiteral("#"), kBlack)));
+            button(true, QStringLiteral("More..."), QStringLiteral("C"), kFrameGrey, QStringLiteral("#"), kBlack)));
 
     const TInventoryFileKind &flags = kind();
     bool recommendVisible = false;
@@ -612,7 +607,7 @@ void AddItemsView::addAreaRow(const TFlattenedAreaItemsAndOptions &entry)
         break;
     }
     row->SetData(QStringLiteral("ButtonMiddleRight"),
-        ListValue(button(recommendVisible, QStringLiteral("Recommend"), QStringLiteral("C"), kLightGrey,
+        ListValue(button(recommendVisible, QStringLiteral("Recommend"), QStringLiteral("C"), kFrameGrey,
             QStringLiteral("Z"), kBlack)));
     setCheckbox(row, entry);
 }

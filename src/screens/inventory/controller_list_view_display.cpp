@@ -4,6 +4,7 @@
 #include "app/controls/button_styles.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/search_header.h"
 #include "app/controls/search_info_header.h"
@@ -45,13 +46,6 @@
 #include <cmath>
 
 namespace kirn {
-
-namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kGreen = 0xFF009900;
-
-} // namespace
 
 TControllerListViewDisplay::TControllerListViewDisplay(
     TListViewDisplay &frame, TPresentationController &presentation, TVOApplication &application)

@@ -3,6 +3,7 @@
 
 #include "app/area_visibility.h"
 #include "app/area_stages.h"
+#include "app/controls/palette.h"
 #include "app/controls/search_header.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/list_view_setup.h"
@@ -31,11 +32,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kSelected = 0xFFFFF7CC;
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kLightGrey = 0xFFEEEEEE;
 const QString kIndent = QStringLiteral("      ");
 
 std::unique_ptr<TVOActionButtonInstanceData> button(bool visible, const QString &text, TAlphaColor backgroundColor,
@@ -58,13 +54,13 @@ void setCommonRowData(TVOListViewItem *row, TAlphaColor color, qint32 count)
     background->Color = color;
     background->SelectedColor = kSelected;
     background->borderColor = 0xFF777777;
-    background->borderSelectedColor = kLightGrey;
+    background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
     row->SetData(QStringLiteral("ButtonMiddleLeft"),
-        ListValue(button(true, QStringLiteral("Items"), kLightGrey, QString::number(count), kBlack)));
+        ListValue(button(true, QStringLiteral("Items"), kFrameGrey, QString::number(count), kBlack)));
     row->SetData(QStringLiteral("ButtonMiddleRight"),
-        ListValue(button(true, QStringLiteral("More..."), kLightGrey, QStringLiteral("#"), kBlack)));
+        ListValue(button(true, QStringLiteral("More..."), kFrameGrey, QStringLiteral("#"), kBlack)));
 }
 
 void setItemButtonRight(TVOListViewItem *row)
@@ -475,7 +471,7 @@ void TControllerListViewDisplay::FillAllModeArea()
         const TInstallationProgress progress = *counted;
         const qint32 toBeInstalled = progress.total;
         const qint32 isInstalled = progress.installed;
-        TAlphaColor color = kLightGrey;
+        TAlphaColor color = kFrameGrey;
         if (kind.transformationTracking || kind.historyTracking) {
             if (hide && (toBeInstalled == 0 || toBeInstalled == isInstalled))
                 continue;
@@ -492,7 +488,7 @@ void TControllerListViewDisplay::FillAllModeArea()
         const QString multiplicity = area->Name() == u"Whole Building (No Area)"
             ? QString()
             : QStringLiteral("%1x").arg(atLeastOne(area->AreaCount()));
-        row->SetData(QStringLiteral("ButtonLeft"), ListValue(button(true, multiplicity, kLightGrey, QStringLiteral("v"), kBlack)));
+        row->SetData(QStringLiteral("ButtonLeft"), ListValue(button(true, multiplicity, kFrameGrey, QStringLiteral("v"), kBlack)));
         row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), 0xFF009900, QString(), kBlack)));
     }
     if (kind.transformationTracking)

@@ -1,6 +1,7 @@
 #include "screens/proposal/pop_override_control_energy_reduction.h"
 
 #include "app/controls/callout_panel.h"
+#include "app/controls/palette.h"
 #include "app/controls/popover_position.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kPopoverWidth = 600;
 constexpr int kPopoverHeight = 680;
-constexpr TAlphaColor kCancelText = 0xFFFF0000;
 
 } // namespace
 
@@ -59,7 +59,7 @@ TPopOverrideControlEnergyReduction::TPopOverrideControlEnergyReduction(
     btnCancel = new TVeltrinButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setText(QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(kCancelText);
+    btnCancel->SetTextColor(kRed);
     btnCancel->setFixedSize(100, 40);
     btnUpdateAndContinue = new TVeltrinButton(this);
     btnUpdateAndContinue->setObjectName(QStringLiteral("btnUpdateAndContinue"));

@@ -1,6 +1,7 @@
 #include "screens/proposal/proposal_dialog_frame.h"
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_number_box.h"
 
@@ -10,18 +11,11 @@
 
 namespace kirn {
 
-namespace {
-
-constexpr TAlphaColor kFrameColor = 0xFFEEEEEE;
-constexpr TAlphaColor kCancelText = 0xFFFF0000;
-
-} // namespace
-
 TProposalDialogFrame::TProposalDialogFrame(const QString &name, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(name);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, StyleSheetColor(kFrameColor)));
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 10, 20, 10);
     lblTitle = new QLabel(this);
@@ -44,7 +38,7 @@ void TProposalDialogFrame::AddButtons()
     btnCancel = new TVeltrinButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setText(QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(kCancelText);
+    btnCancel->SetTextColor(kRed);
     btnCancel->setFixedSize(90, 40);
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
