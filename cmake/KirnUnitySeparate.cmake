@@ -1,9 +1,7 @@
 # Sources compiled on their own in the batched (unity) build: each keeps file-local helpers or
 # constants under a name that a neighbour in its batch also uses (the screens' colours, test fixtures).
 set(KIRN_UNITY_SEPARATE
-  src/attachments/controller_notes_summary.cpp
   src/attachments/drawing_widgets.cpp
-  src/attachments/sub_controller_file_notes.cpp
   src/attachments/sub_controller_multiple_email.cpp
   src/attachments/sub_controller_pdf.cpp
   src/attachments/sub_controller_photo_note.cpp
@@ -12,30 +10,22 @@ set(KIRN_UNITY_SEPARATE
   src/rules/rule_events.cpp
   src/screens/case/case_complete.cpp
   src/screens/case/case_data.cpp
+  src/screens/case/controller_attachments.cpp
   src/screens/case/controller_building_info_utilities.cpp
   src/screens/case/controller_case_data.cpp
-  src/screens/case/controller_operating_schedules.cpp
-  src/screens/case/controller_synchronize.cpp
   src/screens/case/new_file_with_program.cpp
   src/screens/case/side_bar_case_data.cpp
-  src/screens/case/sub_controller_edit_utility.cpp
   src/screens/case/welcome.cpp
-  src/screens/editors/notes_panel.cpp
   src/screens/editors/sub_controller_all_items_existing_recommend.cpp
   src/screens/editors/sub_controller_audit_step_info.cpp
   src/screens/editors/sub_controller_date_time.cpp
-  src/screens/editors/sub_controller_exit_checklist.cpp
-  src/screens/editors/sub_controller_inspection_state.cpp
   src/screens/editors/sub_controller_installer_times.cpp
-  src/screens/editors/sub_controller_item_info.cpp
   src/screens/editors/sub_controller_lv_area_info.cpp
-  src/screens/editors/sub_controller_measure_info.cpp
   src/screens/inventory/add_items_row_actions.cpp
   src/screens/inventory/add_items_search.cpp
   src/screens/inventory/add_items_view.cpp
   src/screens/inventory/controller_list_view_display_fill.cpp
   src/screens/proposal/pop_measure_info.cpp
-  src/screens/proposal/pop_override_control_energy_reduction.cpp
   src/screens/proposal/proposal_view_new.cpp
   src/sync/vlx_files.cpp
   src/webservices/report_file_routes.cpp
