@@ -387,6 +387,7 @@ void TControllerListViewDisplay::CreateMoreMenu(const std::vector<TMoreMenuEntry
     view.layMoreMenuItems->resize(view.width(), index * TfrmMoreMenuEntry::kHeight);
     view.layMoreMenuItems->show();
     view.LayoutOverlay();
+    view.rectMoreMenu->raise();
 }
 
 void TControllerListViewDisplay::DoMoreMenuClose()
@@ -416,6 +417,7 @@ void TControllerListViewDisplay::ShowDialog(
     view.rectDialog->show();
     view.rectMoreMenu->show();
     view.LayoutOverlay();
+    view.rectMoreMenu->raise();
     view.rectDialog->raise();
 }
 

@@ -230,7 +230,6 @@ void TListViewDisplay::LayoutOverlay()
     for (QWidget *entry : layMoreMenuItems->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         entry->resize(width(), entry->height());
     rectDialog->move((width() - rectDialog->width()) / 2, (height() - rectDialog->height()) / 2);
-    rectMoreMenu->raise();
 }
 
 void TListViewDisplay::resizeEvent(QResizeEvent *event)

@@ -55,6 +55,27 @@ TEST_F(InventoryDialogsTest, AreaInfoOpensForTheAreaOfTheRow)
     EXPECT_EQ(s.rowTexts(), QStringList({ "Whole Building (No Area)", "Kitchen", "Office" }));
 }
 
+TEST_F(InventoryDialogsTest, ADialogOpenedFromTheMenuStaysOnTopWhenTheScreenTurns)
+{
+    s.enter();
+    s.tapSwitch(s.frame->swAllShowArea);
+    s.tapButton(1, "ButtonMiddleRight");
+    s.tapMenu(QStringLiteral("Area Info"));
+    auto *dialog = qobject_cast<TSubControllerLVAreaInfo *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    const auto dialogOnTop = [&] {
+        QWidget *overlay = dialog->Background();
+        QWidget *top = s.frame->childAt(overlay->geometry().center());
+        return top == overlay || overlay->isAncestorOf(top);
+    };
+    EXPECT_TRUE(dialogOnTop());
+    s.frame->resize(s.frame->height(), s.frame->width());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogOnTop());
+    dialog->DoCancel();
+    released();
+}
+
 TEST_F(InventoryDialogsTest, ItemInfoOpensForTheItemOfTheRowInEveryAreaItIsIn)
 {
     s.enter();
