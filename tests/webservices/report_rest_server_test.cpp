@@ -20,8 +20,15 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <limits>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +357,41 @@ TEST_F(ReportRestServerTest, ForeignPagesAreRefused)
                   .status,
         403);
     EXPECT_EQ(engine.GetProposal(QStringLiteral("{AB12}"))->additionalCosts.at(0)->title, QStringLiteral("Permit"));
+}
+
+// What comes back on a connection whose request is written only after the given pause.
+std::string answerToALateRequest(int port, std::chrono::milliseconds pause)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return "not connected";
+    }
+    std::this_thread::sleep_for(pause);
+    const std::string request = "GET /report/resultProjections HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+        + "\r\nConnection: keep-alive\r\n\r\n";
+    (void)::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+    const timeval limit { 30, 0 };
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, size_t(got));
+    ::close(socket);
+    return answer;
+}
+
+TEST_F(ReportRestServerTest, ARequestWrittenLateOnItsConnectionIsAnsweredAndTheConnectionCloses)
+{
+    // A loaded device's browser may connect and write its request a moment later.
+    const std::string answer = answerToALateRequest(port, std::chrono::milliseconds(300));
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer;
+    // The answer ends the connection, which the recv loop above only sees when the server closes it.
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
 }
 
 TEST_F(ReportRestServerTest, PortInUseRaisesAndRestartServesAgain)

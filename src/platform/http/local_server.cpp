@@ -80,8 +80,11 @@ void LocalServer::Start()
     auto server = std::make_unique<httplib::Server>();
     server->set_socket_options(reuseAddressOnly);
     server->set_tcp_nodelay(true);
-    // A stop waits for idle kept-alive connections; the report page reconnects at once.
-    server->set_keep_alive_timeout(0);
+    // One request per connection, answered with "Connection: close": no idle kept-alive connection
+    // holds up a stop. A new connection's request gets a second to arrive, as a loaded device needs
+    // (a connection the browser had not yet written to was otherwise closed unanswered).
+    server->set_keep_alive_max_count(1);
+    server->set_keep_alive_timeout(1);
     server->set_payload_max_length(kMaxBodyBytes);
     // The page's Origin and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
