@@ -421,6 +421,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
                                                "i.ZAZ_AreaItem_Area_ID = a.ZAZ_Area_ID WHERE a.NAME = 'Garage'");
     EXPECT_TRUE(device.waitFor([&] { return device.stored(garageItems) == QStringLiteral("3"); }, 20000))
         << device.stored(garageItems).toStdString() << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("Wattage")) == nullptr; }, 20000));
     device.picture(QStringLiteral("3-added"));
 
     // A count changed with the row's count button: one more lamp.
@@ -572,6 +573,8 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_TRUE(device.waitFor(
         [&] { return device.stored(lastTextNote) == QStringLiteral("Meter in the basement"); }, 20000))
         << device.stored(lastTextNote).toStdString();
+    // The note's dialog closes after its Done.
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QPlainTextEdit>(QStringLiteral("Memo1")) == nullptr; }, 20000));
 
     click(device.find<QWidget>(QStringLiteral("btnPhotoNotes")));
     ASSERT_NE(device.find<QWidget>(QStringLiteral("btnTakePhoto")), nullptr);
@@ -584,6 +587,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     const QString lastPhoto = QStringLiteral(
         "SELECT json_extract(FILE_NOTES, '$.photoNotes[#-1].photoPath') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
     (void)device.waitFor([&] { return device.stored(lastPhoto).startsWith(QStringLiteral("mobile://")); }, 20000);
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("btnTakePhoto")) == nullptr; }, 20000));
     const QString photoReference = device.stored(lastPhoto);
     ASSERT_TRUE(photoReference.startsWith(QStringLiteral("mobile://"))) << photoReference.toStdString();
     const QString photoName = photoReference.mid(9);

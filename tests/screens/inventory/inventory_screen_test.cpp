@@ -243,7 +243,11 @@ TEST_F(InventoryScreenTest, LeavingCommitsTheCountsAndTheMeasures)
             s->tap(s->frame->NavigationHeader1->btnLeft);
         else
             s->leave();
-        SettleTimers(20);
+        // The screen is left once the presentation's timed change has run.
+        SettleTimers(20, [&] {
+            return !s->presentation.IsTimedChangePending()
+                && s->presentation.GetCurrentView() != TViewEnum::ListViewDisplay;
+        });
         EXPECT_EQ(s->inventory.stored(QStringLiteral("SELECT AREA_COUNT FROM ZAZ_AREA WHERE NAME = 'Office'")),
             QStringLiteral("1"));
         const QString kitchen = InventoryAreaKey(2);
