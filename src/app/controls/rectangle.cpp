@@ -4,10 +4,11 @@
 
 namespace kirn {
 
+// Not transparent for the mouse: that would hide its children from the window's hit-testing too.
+// A press on the rectangle itself is ignored by QFrame and so goes on to its parent.
 Rectangle::Rectangle(QWidget *parent)
     : QFrame(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Rectangle::SetFill(TAlphaColor color)

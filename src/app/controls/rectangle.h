@@ -1,5 +1,7 @@
 // A filled rectangle with an optional stroke on chosen sides and optional round corners: the
-// background of frames and bars, and the validation frame of editor lines.
+// background of frames and bars, and the validation frame of editor lines. Its children take taps;
+// a tap on the rectangle itself goes on to its parent. One that lies over other controls as mere
+// decoration is made transparent for the mouse where it is placed.
 #pragma once
 
 #include "app/controls/alpha_color.h"
