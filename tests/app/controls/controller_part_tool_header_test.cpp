@@ -3,6 +3,7 @@
 #include "app/controls/shell_services.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
+#include "fixtures/tap.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -46,18 +47,19 @@ TEST(ControllerPartToolHeaderTest, HelpReportsOnlyToAConnectedHandlerAndAllFiles
     GetShellServices().presentHome = [&] { ++homes; };
     TToolHeader view;
     view.btnHelp->show();
+    view.show();
     TControllerPartToolHeader controller(&view);
     controller.Initialize();
     controller.Initialize(); // entering the screen again must not wire the buttons twice
     EXPECT_EQ(view.lblUserName->text(), QStringLiteral("auditor"));
 
-    QTest::mouseClick(view.btnHelp, Qt::LeftButton); // nobody listens: nothing happens
+    kirn::Tap(view.btnHelp); // nobody listens: nothing happens
     QSignalSpy help(&controller, &TControllerPartToolHeader::OnHelp);
-    QTest::mouseClick(view.btnHelp, Qt::LeftButton);
+    kirn::Tap(view.btnHelp);
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.first().first().value<QObject *>(), &controller);
 
-    QTest::mouseClick(view.btnSwitchCase, Qt::LeftButton);
+    kirn::Tap(view.btnSwitchCase);
     EXPECT_EQ(homes, 1);
 }
 

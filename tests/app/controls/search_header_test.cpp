@@ -2,6 +2,7 @@
 #include "app/controls/search_info_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "fixtures/tap.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -28,7 +29,7 @@ TEST(SearchHeaderTest, ClearButtonShowsWhileThereIsTextAndEveryChangeIsReported)
     EXPECT_EQ(changes.last().first().value<QObject *>(), header.edtSearch);
 
     QTest::keyClicks(header.edtSearch, QStringLiteral("lamp"));
-    QTest::mouseClick(header.btnClear, Qt::LeftButton);
+    kirn::Tap(header.btnClear);
     EXPECT_EQ(header.edtSearch->text(), QString());
     EXPECT_FALSE(header.btnClear->isVisible());
 }

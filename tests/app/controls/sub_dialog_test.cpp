@@ -1,4 +1,5 @@
 #include "app/controls/sub_dialog.h"
+#include "fixtures/tap.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,13 +62,12 @@ std::unique_ptr<QWidget> whitePage(int width, int height)
 // A point on the grey area, left of the frame.
 void tapOverlay(TSubDialog &dialog)
 {
-    QTest::mouseClick(dialog.Background(), Qt::LeftButton, {}, QPoint(3, 3));
+    kirn::Tap(dialog.Background(), QPoint(3, 3));
 }
 
 void tapFrame(TSubDialog &dialog)
 {
-    QTest::mouseClick(
-        dialog.Frame(), Qt::LeftButton, {}, QPoint(dialog.Frame()->width() - 5, dialog.Frame()->height() - 5));
+    kirn::Tap(dialog.Frame(), QPoint(dialog.Frame()->width() - 5, dialog.Frame()->height() - 5));
 }
 
 QPushButton *doneButton(TSubDialog &dialog)
@@ -151,7 +151,7 @@ TEST(SubDialogTest, TheCloseHandlerRunsOnceAndNotWhileAQuestionIsOpen)
     EXPECT_EQ(dialog.oks, 0);
     dialog.WaitForAnswer(false);
 
-    QTest::mouseClick(doneButton(dialog), Qt::LeftButton);
+    kirn::Tap(doneButton(dialog));
     tapOverlay(dialog);
     tapOverlay(dialog);
     EXPECT_EQ(closes, 1);
@@ -176,7 +176,7 @@ TEST(SubDialogTest, OpenerReleasesTheDialogAndItsOverlayFromTheHandler)
 
     for (int tap = 0; tap < 2; ++tap) {
         if (overlay)
-            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(3, 3));
+            kirn::Tap(overlay, QPoint(3, 3));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

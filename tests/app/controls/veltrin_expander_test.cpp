@@ -1,4 +1,5 @@
 #include "app/controls/veltrin_expander.h"
+#include "fixtures/tap.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -34,7 +35,7 @@ TEST(VeltrinExpanderTest, FoldingKeepsTheHeaderAndUnfoldingRestoresTheHeight)
     QToolButton *button = expandButton(expander);
     ASSERT_NE(button, nullptr);
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    kirn::Tap(button);
     EXPECT_FALSE(expander.IsExpanded());
     EXPECT_FALSE(expander.Content()->isVisible());
     // As high as the expand button reaches: its top margin plus its height, within the header.
@@ -42,7 +43,7 @@ TEST(VeltrinExpanderTest, FoldingKeepsTheHeaderAndUnfoldingRestoresTheHeight)
     EXPECT_EQ(expander.height(), styled->mapTo(&expander, QPoint(0, 0)).y() + styled->height());
     EXPECT_LT(expander.height(), 60);
 
-    QTest::mouseClick(expandButton(expander), Qt::LeftButton);
+    kirn::Tap(expandButton(expander));
     EXPECT_TRUE(expander.IsExpanded());
     EXPECT_TRUE(expander.Content()->isVisible());
     EXPECT_EQ(expander.height(), 240);
@@ -75,7 +76,7 @@ TEST(VeltrinExpanderTest, UncheckingTheBoxDisablesTheContentAndReportsIt)
     ASSERT_TRUE(check->isVisible());
     EXPECT_TRUE(check->isChecked());
 
-    QTest::mouseClick(check, Qt::LeftButton);
+    kirn::Tap(check);
     EXPECT_FALSE(expander.IsChecked());
     EXPECT_FALSE(edit->isEnabled());
     ASSERT_EQ(changes.count(), 1);
