@@ -11,6 +11,7 @@
 #include "attachments/file_documents.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
@@ -198,7 +199,7 @@ TEST_F(DocumentEmailTest, ThePdfPanelSendsTheStoredFileUnderTheDocumentsName)
 {
     setTemplates({ { QStringLiteral("EMAILTEMPLATE_AGREEMENT"), QStringLiteral("Please sign.") } });
     TSubViewFrmPDF &view = openPdf();
-    QTest::mouseClick(view.btnSendEmail, Qt::LeftButton);
+    kirn::Tap(view.btnSendEmail);
     ASSERT_TRUE(view.rectEmail->isVisible());
     EXPECT_EQ(view.memBody->toPlainText(), QStringLiteral("Please sign."));
     EXPECT_EQ(view.edtSendTo->text(), QStringLiteral("grace@example.org"));
@@ -206,13 +207,13 @@ TEST_F(DocumentEmailTest, ThePdfPanelSendsTheStoredFileUnderTheDocumentsName)
 
     // A refused recipient starts nothing.
     view.edtSendTo->setText(QStringLiteral("a@b.c"));
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_EQ(dialogs.texts, QStringList({ kInvalidRecipientMessage }));
     EXPECT_FALSE(app.isSynchronizing());
     EXPECT_EQ(pdfDialog->SyncThread(), nullptr);
 
     view.edtSendTo->setText(QStringLiteral("grace@example.org"));
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_TRUE(app.isSynchronizing());
     waitFor([&] { return !view.rectEmail->isVisible(); });
     EXPECT_FALSE(app.isSynchronizing());
@@ -237,7 +238,7 @@ TEST_F(DocumentEmailTest, ThePdfPanelSendsTheStoredFileUnderTheDocumentsName)
         home.sha256(QStringLiteral("a.pdf")));
     EXPECT_EQ(countRequests("PUT", "/vlx/v1/Email"), 1);
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
 }
@@ -245,14 +246,14 @@ TEST_F(DocumentEmailTest, ThePdfPanelSendsTheStoredFileUnderTheDocumentsName)
 TEST_F(DocumentEmailTest, ThePdfPanelNamesAFileThatVanished)
 {
     TSubViewFrmPDF &view = openPdf();
-    QTest::mouseClick(view.btnSendEmail, Qt::LeftButton);
+    kirn::Tap(view.btnSendEmail);
     QFile::remove(home.photo(QStringLiteral("a.pdf")));
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_EQ(dialogs.texts,
         QStringList({ QStringLiteral("Document not found in file: ") + home.photo(QStringLiteral("a.pdf")) }));
     EXPECT_FALSE(app.isSynchronizing());
     // Closing the dialog with the panel open leaves nothing synchronising either.
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
 }
@@ -284,7 +285,7 @@ TEST_F(DocumentEmailTest, TheMultipleDialogListsThePdfsWithTheSizeOfTheEmail)
     view.grab().toImage().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/multiple_email_dialog.png"));
 
     // Sending with the missing file checked names it and closes.
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_EQ(dialogs.texts,
         QStringList({ QStringLiteral("Document not found in file: ") + home.photo(QStringLiteral("b.pdf")) }));
     EXPECT_EQ(closes, 1);
@@ -296,7 +297,7 @@ TEST_F(DocumentEmailTest, TheMultipleDialogSendsTheCheckedDocumentsAndClosesAfte
     TSubViewMultipleEmail &view = openMultiple();
     view.edtSubject->setText(QStringLiteral("Your documents"));
     view.memBody->setPlainText(QStringLiteral("Both attached."));
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_TRUE(app.isSynchronizing());
     EXPECT_FALSE(view.btnEmailSend->isEnabled());
     waitFor([&] { return closes == 1; });
@@ -321,7 +322,7 @@ TEST_F(DocumentEmailTest, AFailedRunSaysSoAndClosesTheMultipleDialog)
         { std::pair { QStringLiteral("a@b.c"), true }, std::pair { QStringLiteral("grace@example.org"), false } }) {
         dialogs.texts.clear();
         view.edtSendTo->setText(recipient);
-        QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+        kirn::Tap(view.btnEmailSend);
         if (refused) {
             EXPECT_EQ(dialogs.texts, QStringList({ kInvalidRecipientMessage }));
             EXPECT_FALSE(app.isSynchronizing());
@@ -341,11 +342,11 @@ TEST_F(DocumentEmailTest, NothingCheckedSendsNothing)
     TSubViewMultipleEmail &view = openMultiple();
     view.lbDocuments->item(0)->setCheckState(Qt::Unchecked);
     view.lbDocuments->item(1)->setCheckState(Qt::Unchecked);
-    QTest::mouseClick(view.btnEmailSend, Qt::LeftButton);
+    kirn::Tap(view.btnEmailSend);
     EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("You have not selected any documents to send...") }));
     EXPECT_EQ(closes, 0);
     EXPECT_FALSE(app.isSynchronizing());
-    QTest::mouseClick(view.btnEmailCancel, Qt::LeftButton);
+    kirn::Tap(view.btnEmailCancel);
     EXPECT_EQ(closes, 1);
 }
 

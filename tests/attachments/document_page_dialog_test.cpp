@@ -14,6 +14,7 @@
 #include "attachments/image_paint_box.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 #include "photo_home.h"
@@ -102,10 +103,7 @@ protected:
     void draw(TSubViewFrmDocument &view)
     {
         TImagePaintBox *box = view.ImagePaintBox1;
-        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(20, 100));
-        QTest::mouseMove(box, QPoint(120, 150));
-        QTest::mouseMove(box, QPoint(220, 120));
-        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(220, 120));
+        kirn::Drag(box, { QPoint(20, 100), QPoint(120, 150), QPoint(220, 120) });
     }
 
     std::unique_ptr<TSignableDocuments> stored() { return ReadFileDocuments(*file); }
@@ -153,7 +151,7 @@ TEST_F(DocumentPageDialogTest, ANewDocumentWhoseNameIsTakenIsCopiedUnderTheNextF
     draw(view);
     savePicture(view, "document_page_dialog");
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(storedNames(), QStringList({ "name", "name {1)", "name {2)" }));
     EXPECT_TRUE(stored()->documents.last()->isSigned);
@@ -171,7 +169,7 @@ TEST_F(DocumentPageDialogTest, OverwriteReplacesEveryEntryOfTheNameInItsPlace)
     storeDocuments({ a.get(), old.get(), z.get() });
     const auto incoming = photoDocument(QStringLiteral("name"), { QStringLiteral("p1.jpg") });
     TSubViewFrmDocument &view = open(*incoming, true);
-    QTest::mouseClick(view.btnOverwrite, Qt::LeftButton);
+    kirn::Tap(view.btnOverwrite);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(storedNames(), QStringList({ "A", "name", "Z" }));
     EXPECT_EQ(stored()->documents.at(1)->pages.at(0), QStringLiteral("p1.jpg"));
@@ -188,12 +186,12 @@ TEST_F(DocumentPageDialogTest, AnExistingDocumentShowsOneDoneThatStoresItOverIts
     EXPECT_TRUE(view.btnOverwrite->isVisible());
     EXPECT_EQ(view.btnOverwrite->text(), QStringLiteral("Done"));
     EXPECT_FALSE(view.lblDocumentExists->isVisible());
-    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    kirn::Tap(view.btnNext);
     EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("page 2 of 2"));
-    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    kirn::Tap(view.btnNext);
     EXPECT_EQ(dialog->CurrentPageIndex(), 1) << "not past the last page";
     draw(view);
-    QTest::mouseClick(view.btnOverwrite, Qt::LeftButton);
+    kirn::Tap(view.btnOverwrite);
     EXPECT_EQ(storedNames(), QStringList({ "Contract" }));
     EXPECT_TRUE(stored()->documents.first()->isSigned);
 }
@@ -209,11 +207,11 @@ TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumen
     TSubViewFrmDocument &view = open(*existing, false);
     EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 200);
     draw(view);
-    QTest::mouseClick(view.btnNext, Qt::LeftButton);
+    kirn::Tap(view.btnNext);
     draw(view);
-    QTest::mouseClick(view.btnPrevious, Qt::LeftButton);
+    kirn::Tap(view.btnPrevious);
     EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 100) << "page 1 shows its drawing again";
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(home.sha256(QStringLiteral("p1.jpg")), page1);
     EXPECT_EQ(home.sha256(QStringLiteral("p2.jpg")), page2);
@@ -272,7 +270,7 @@ TEST_F(DocumentPageDialogTest, APlaceholderPageIsNeverStored)
         if (c.bytes.isEmpty() && !c.entry.contains(QStringLiteral("..")))
             savePicture(view, "document_page_dialog_missing");
         draw(view);
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(home.sha256(c.fileName), before);
         EXPECT_FALSE(stored()->documents.last()->isSigned);
     }
@@ -289,7 +287,7 @@ TEST_F(DocumentPageDialogTest, ADrawnBase64PageComesBackAsBase64Jpeg)
     EXPECT_EQ(view.btnDone->text(), QStringLiteral("Done"));
     EXPECT_FALSE(view.btnOverwrite->isVisible());
     draw(view);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     const QByteArray page = QByteArray::fromBase64(stored()->documents.first()->pages.at(0).toLatin1());
     EXPECT_NE(page, original);
     EXPECT_TRUE(page.startsWith("\xFF\xD8")) << "JPEG";
@@ -315,7 +313,7 @@ TEST_F(DocumentPageDialogTest, DocumentsThatCannotBeReadAreLeftAsTheyAre)
     dialog->DoOk();
     dialog->DoOverwrite();
     EXPECT_EQ(closes, 0);
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
 }
@@ -341,7 +339,7 @@ TEST_F(DocumentPageDialogTest, TheOpenerPicksTheDialogByKindAndFreesItAfterItsHa
         auto *close = dialog->Frame()->findChild<TVeltrinButton *>(
             c.isPdfDialog ? QStringLiteral("btnDone") : QStringLiteral("btnCancel"));
         ASSERT_TRUE(close);
-        QTest::mouseClick(close, Qt::LeftButton);
+        kirn::Tap(close);
         EXPECT_EQ(handled, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialog.isNull());

@@ -17,6 +17,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/log_capture.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "platform/mapper/statement.h"
 
@@ -63,10 +64,7 @@ protected:
     }
     void leave() { ASSERT_TRUE(presentation.PresentView(TViewEnum::Home)); }
 
-    void click(QWidget *widget, QPoint at = QPoint())
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
-    }
+    void click(QWidget *widget, QPoint at = QPoint()) { kirn::Tap(widget, at.isNull() ? widget->rect().center() : at); }
 
     // A tap on the canvas in the Area tool, then the name typed into the picker and "Done".
     void linkByTyping(QPoint at, const QString &name)
@@ -146,10 +144,7 @@ TEST_F(DrawingsScreenTest, LinksReachExistingAndNewAreasAndAreSavedOnLeaving)
 
     // A pen stroke, then the View tool, as a field worker leaves it.
     click(frame->pPen);
-    QTest::mousePress(frame->fDrawBox, Qt::LeftButton, Qt::NoModifier, QPoint(40, 400));
-    QTest::mouseMove(frame->fDrawBox, QPoint(200, 420));
-    QTest::mouseMove(frame->fDrawBox, QPoint(400, 400));
-    QTest::mouseRelease(frame->fDrawBox, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
+    kirn::Drag(frame->fDrawBox, { QPoint(40, 400), QPoint(200, 420), QPoint(400, 400) });
     click(frame->imgSelect);
     // A new title shows on the tile at the next selection.
     frame->edtTitle->setText(QStringLiteral("Ground floor"));

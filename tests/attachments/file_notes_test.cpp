@@ -6,6 +6,7 @@
 #include "attachments/notes_fixture.h"
 #include "attachments/sub_controller_file_notes.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -73,7 +74,7 @@ protected:
     void clickCell(int row, int column)
     {
         const QRect rect = grid()->visualRect(grid()->model()->index(row, column));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        kirn::Tap(grid()->viewport(), rect.center());
         settle();
     }
     // Lets the dialog's deferred rebuild run, however slow the machine: until none of its timers waits.
@@ -120,7 +121,7 @@ TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
     EXPECT_EQ(rows(), QStringList({ "0 boiler in basement, 1998", "1 " }));
     EXPECT_EQ(cell(0, 3), QString());
     picture(&host, "file_notes_dialog");
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.textNotes')")), QStringLiteral("1"));
@@ -143,7 +144,7 @@ TEST_F(FileNotesTest, LeavingTheMemoTwiceWithoutARowAddsOneNote)
     EXPECT_EQ(cell(0, 3), QStringLiteral("X"));
     EXPECT_EQ(cell(0, 2), QLocale().toString(QDate(2025, 2, 1), QLocale::ShortFormat));
     EXPECT_EQ(cell(2, 2) + cell(2, 3), QString());
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.textNotes')")), QStringLiteral("3"));
     EXPECT_EQ(note(2, "text"), QStringLiteral("roof leaks at the chimney"));
 }
@@ -164,7 +165,7 @@ TEST_F(FileNotesTest, AStoredNoteChangesOnlyItsTextOnDoneAndNothingOnCancel)
         clickCell(0, 0);
         EXPECT_EQ(dialogs.texts, QStringList({ "This is note is not be deletable." }));
         EXPECT_EQ(grid()->rowCount(), 3);
-        QTest::mouseClick(done ? dialog->View()->btnDone : dialog->View()->btnCancel, Qt::LeftButton);
+        kirn::Tap(done ? dialog->View()->btnDone : dialog->View()->btnCancel);
         if (!done) {
             EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
             continue;
@@ -189,7 +190,7 @@ TEST_F(FileNotesTest, APendingNoteCanBeDroppedAgain)
     EXPECT_EQ(memo()->toPlainText(), QString());
     EXPECT_EQ(rows(), QStringList({ "0 gas meter outside", "0 attic not reachable", "1 " }));
     EXPECT_TRUE(dialogs.texts.isEmpty());
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
 }
 
@@ -200,7 +201,7 @@ TEST_F(FileNotesTest, ANullColumnReadsEmptyAndAnUnreadableOneIsLeftAlone)
     open();
     EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
     EXPECT_EQ(rows(), QStringList({ "1 " }));
-    QTest::mouseClick(dialog->View()->btnCancel, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnCancel);
     EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
 
     const QString broken = QStringLiteral("{\"textNotes\":[{\"id\":");

@@ -1,6 +1,7 @@
 // The image paint box on the offscreen platform: the surface against widget and image sizes,
 // strokes and pans with pointer events, and the saved JPEG of the whole image.
 #include "attachments/image_paint_box.h"
+#include "fixtures/tap.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -32,13 +33,7 @@ protected:
         box.show();
     }
 
-    void drag(const QList<QPoint> &points)
-    {
-        QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, points.first());
-        for (qsizetype index = 1; index < points.size(); ++index)
-            QTest::mouseMove(&box, points[index]);
-        QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, points.last());
-    }
+    void drag(const QList<QPoint> &points) { kirn::Drag(&box, points); }
 
     QImage saved()
     {
@@ -113,7 +108,7 @@ TEST_F(ImagePaintBoxTest, APenTapDrawsADot)
 {
     box.LoadFromBitmap(page(300, 200));
     box.SetThickness(6);
-    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    kirn::Tap(&box, QPoint(100, 50));
     EXPECT_TRUE(box.IsModified());
     EXPECT_TRUE(dark(box.Surface(), 100, 50));
     EXPECT_FALSE(dark(box.Surface(), 110, 50));

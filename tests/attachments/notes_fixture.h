@@ -6,6 +6,7 @@
 #include "app/data_folders.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/json/area_item_note_helper.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
@@ -74,9 +75,9 @@ protected:
         return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void click(QWidget *widget) { kirn::Tap(widget); }
     // A tap on the grey overlay outside the frame.
-    void tapOverlay(QWidget *overlay) { QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
+    void tapOverlay(QWidget *overlay) { kirn::Tap(overlay, QPoint(3, 3)); }
 
     // A photo file of the given size in the photo folder.
     QString writePhoto(const QString &name, QSize size = QSize(64, 48), QColor color = Qt::darkGreen)

@@ -21,6 +21,7 @@
 #include "components/multi_detail_objects.h"
 #include "composition/program_composition.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/model_registration.h"
 #include "orm/area_item_text.h"
@@ -141,7 +142,7 @@ protected:
         TVOListItemObject *button = list()->GetItem(row)->Objects().FindObject(QStringLiteral("ButtonRight"));
         ASSERT_NE(button, nullptr);
         const QPointF at = list()->GetItemRect(row).topLeft() + button->LocalRect().center();
-        QTest::mouseClick(list(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        kirn::Tap(list(), at.toPoint());
         QCoreApplication::processEvents();
     }
     void waitForRelease()
@@ -253,7 +254,7 @@ TEST_F(NotesSummaryTest, ACaptionChangedThroughViewKeepsTheRestAndTheSearch)
     EXPECT_FALSE(dialog->View()->imgPhoto->Picture().isNull());
     picture(frame, "notes_summary_photo_note");
     dialog->View()->Memo1->setPlainText(QStringLiteral("boiler nameplate"));
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
 
     EXPECT_EQ(photoField("text"), QStringLiteral("boiler nameplate"));
     QStringList after;
@@ -282,7 +283,7 @@ TEST_F(NotesSummaryTest, ARecommendedItemsNoteIsWrittenIntoTheMeasuresOnly)
     auto *dialog = dynamic_cast<TSubControllerTextNote *>(frame->Controller().OpenDialog());
     ASSERT_NE(dialog, nullptr);
     dialog->View()->Memo1->setPlainText(QStringLiteral("ceiling, 12 ft"));
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
 
     EXPECT_EQ(stored(QStringLiteral("json_extract(FILE_MEASURES, '$.items[0].transformations[0].actionV1.note')")),
         QStringLiteral("ceiling, 12 ft"));

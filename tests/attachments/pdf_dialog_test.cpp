@@ -12,6 +12,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 #include "photo_home.h"
@@ -87,10 +88,7 @@ protected:
         return QPoint(qRound(pdf::PointsToPixels(x * zoom, ppi)), qRound(pdf::PointsToPixels((792 - y) * zoom, ppi)));
     }
 
-    void clickPage(double x, double y)
-    {
-        QTest::mouseClick(dialog->View()->FPdfView, Qt::LeftButton, {}, viewPoint(x, y));
-    }
+    void clickPage(double x, double y) { kirn::Tap(dialog->View()->FPdfView, viewPoint(x, y)); }
 
     std::unique_ptr<TJSONPDFAnnotation> storedField(int index)
     {
@@ -112,7 +110,7 @@ protected:
         QTest::keyClicks(view.memTextEditor, QStringLiteral("Hello"));
         QTest::keyClick(view.memTextEditor, Qt::Key_Return);
         QTest::keyClicks(view.memTextEditor, QStringLiteral("World"));
-        QTest::mouseClick(view.btnCommitSignature, Qt::LeftButton);
+        kirn::Tap(view.btnCommitSignature);
     }
 
     PhotoHome home;
@@ -162,7 +160,7 @@ TEST_F(PdfDialogTest, OpeningDescribesEveryFieldInOrder)
     EXPECT_FALSE(view.btnPrevious->isEnabled());
     EXPECT_TRUE(view.btnNext->isEnabled());
     EXPECT_TRUE(view.btnLast->isEnabled());
-    QTest::mouseClick(view.btnLast, Qt::LeftButton);
+    kirn::Tap(view.btnLast);
     EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("2 of 2"));
     EXPECT_TRUE(view.btnFirst->isEnabled());
     EXPECT_FALSE(view.btnNext->isEnabled());
@@ -186,7 +184,7 @@ TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
     EXPECT_FALSE(view.btnDone->isEnabled());
     EXPECT_FALSE(view.btnNext->isEnabled()) << "the page stays while a field is filled";
     EXPECT_FALSE(view.FPdfView->isEnabled());
-    QTest::mouseClick(view.btnCancelSignature, Qt::LeftButton);
+    kirn::Tap(view.btnCancelSignature);
     EXPECT_FALSE(view.layTextEditor->isVisible());
     EXPECT_TRUE(view.btnDone->isEnabled());
 
@@ -202,7 +200,7 @@ TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
     clickPage(150, 650);
     EXPECT_FALSE(view.layTextEditor->isVisible());
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
@@ -297,7 +295,7 @@ TEST_F(PdfDialogTest, CancelLeavesTheFileAndTheRecordAsTheyWere)
     const QString column = file->SignableDocuments().valueOrDefault();
     TSubViewFrmPDF &view = open();
     fillSignature(view);
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
     EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
@@ -348,7 +346,7 @@ TEST_F(PdfDialogTest, WhatCannotBeReadLeavesOnlyOneWayOutAndChangesNothing)
         EXPECT_EQ(view.btnDone->isVisible(), !c.onlyCancel);
         EXPECT_EQ(view.btnCancel->isVisible(), c.onlyCancel);
         EXPECT_FALSE(view.laySignature->isVisible());
-        QTest::mouseClick(c.onlyCancel ? view.btnCancel : view.btnDone, Qt::LeftButton);
+        kirn::Tap(c.onlyCancel ? view.btnCancel : view.btnDone);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
         EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
@@ -386,7 +384,7 @@ TEST_F(PdfDialogTest, ASaveThatFailsKeepsTheFileTheRecordAndTheDialog)
     ImmutableFolder locked(home.photoFolder());
     if (!locked.holds())
         GTEST_SKIP() << "this file system cannot lock a folder";
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Document could not be saved: Agreement") }));
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(view.btnDone->isEnabled());
@@ -458,7 +456,7 @@ TEST_F(PdfDialogTest, ZoomFitsTogglesAndStaysWithinItsBounds)
     for (int i = 0; i < 30; ++i)
         turn(-120, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(dialog->Zoom(), initial);
-    QTest::mouseClick(view.btnZoom, Qt::LeftButton);
+    kirn::Tap(view.btnZoom);
     EXPECT_DOUBLE_EQ(dialog->Zoom(), std::max(opened.fitWidth, opened.fitHeight));
 }
 

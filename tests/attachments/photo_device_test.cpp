@@ -10,6 +10,7 @@
 #include "attachments/photo_device.h"
 #include "attachments/photo_display.h"
 #include "composition/program_composition.h"
+#include "fixtures/tap.h"
 #include "platform/camera/still_image_camera.h"
 
 #include <QGuiApplication>
@@ -66,7 +67,7 @@ TEST_F(PhotoDeviceTest, AddPhotoHandsACopyOfTheLivePictureToTheApplication)
     EXPECT_EQ(device->imgPhoto->Picture().size(), QSize(200, 150));
     EXPECT_EQ(device->btnClose->text(), QStringLiteral("Add Photo"));
     picture(device, "photo_device_screen");
-    QTest::mouseClick(device->btnClose, Qt::LeftButton);
+    kirn::Tap(device->btnClose);
 
     EXPECT_EQ(app.currentPhoto.size(), QSize(200, 150));
     EXPECT_EQ(app.currentPhoto.pixelColor(10, 10), QColor(200, 80, 40));
@@ -76,7 +77,7 @@ TEST_F(PhotoDeviceTest, AddPhotoHandsACopyOfTheLivePictureToTheApplication)
 
     // Before the first picture arrives, an empty one.
     ASSERT_TRUE(presentation.PresentView(TViewEnum::PhotoDevice));
-    QTest::mouseClick(device->btnClose, Qt::LeftButton);
+    kirn::Tap(device->btnClose);
     EXPECT_TRUE(app.currentPhoto.isNull());
 }
 
@@ -103,7 +104,7 @@ TEST_F(PhotoDeviceTest, TheNotePhotoScreenGoesBackOnClose)
     EXPECT_EQ(notePhoto->btnClose->text(), QStringLiteral("Close"));
     EXPECT_TRUE(notePhoto->lblBuildNumber->text().startsWith(QStringLiteral("Build: ")));
     picture(notePhoto, "note_photo_screen");
-    QTest::mouseClick(notePhoto->btnClose, Qt::LeftButton);
+    kirn::Tap(notePhoto->btnClose);
     EXPECT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }, 5000));
 }
 

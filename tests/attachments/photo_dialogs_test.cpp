@@ -12,6 +12,7 @@
 #include "attachments/sub_controller_file_photos.h"
 #include "attachments/sub_view_frm_area_item_photos.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/vo_settings.h"
 #include "platform/camera/still_image_camera.h"
 
@@ -83,7 +84,7 @@ protected:
     }
     void press(PhotoNotesDialog &dialog)
     {
-        QTest::mouseClick(dialog.View()->btnTakePhoto, Qt::LeftButton);
+        kirn::Tap(dialog.View()->btnTakePhoto);
         SettleTimersOf(&dialog, 20); // the camera's frame and the grid's deferred rebuild
     }
     // Starts the live picture and keeps it once the camera has given a frame.
@@ -105,7 +106,7 @@ protected:
     {
         QTableWidget *grid = dialog.View()->sgNotes;
         const QRect rect = grid->visualRect(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        kirn::Tap(grid->viewport(), rect.center());
         QCoreApplication::processEvents();
     }
     QString photoField(const char *column, int index, const char *field)
@@ -162,7 +163,7 @@ TEST_F(PhotoDialogsTest, TwoPhotosTakenAndDoneBecomeTwoNotesWithTheirJpegFiles)
     EXPECT_EQ(captions(dialog), QStringList({ "stored OLD.jpg", "New photo 2", "New photo 3" }));
     EXPECT_EQ(dialog.View()->sgNotes->selectedRanges().first().topRow(), 2);
     picture(&host, "file_photos_dialog");
-    QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog.View()->btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(photoField("FILE_NOTES", 1, "text"), QStringLiteral("New photo 2"));
@@ -198,7 +199,7 @@ TEST_F(PhotoDialogsTest, CancelDeletesTheNewFilesAndWritesNoNotes)
     EXPECT_EQ(captions(dialog), QStringList({ "New photo 2" }));
     takePhoto(dialog);
     EXPECT_EQ(photosInFolder().size(), 3);
-    QTest::mouseClick(dialog.View()->btnCancel, Qt::LeftButton);
+    kirn::Tap(dialog.View()->btnCancel);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
@@ -218,7 +219,7 @@ TEST_F(PhotoDialogsTest, ACaptionEditedInTheGridKeepsTheReferenceAndTheBytes)
     clickCell(dialog, 0, 1);
     EXPECT_EQ(dialog.View()->imgPhoto->Picture().size(), QSize(64, 48));
     dialog.View()->sgNotes->item(0, 1)->setText(QStringLiteral("meter room"));
-    QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog.View()->btnDone);
 
     EXPECT_EQ(photoField("FILE_NOTES", 0, "text"), QStringLiteral("meter room"));
     EXPECT_EQ(photoField("FILE_NOTES", 0, "photoPath"), QStringLiteral("mobile://SITE 1.jpg"));
@@ -245,7 +246,7 @@ TEST_F(PhotoDialogsTest, ARemovedPhotoLeavesTheNotesFirstAndItsFileAfter)
         QStringList({ "Do you want to delete the selected photo?", "Do you want to delete the selected photo?" }));
     EXPECT_TRUE(QFileInfo(gone).isFile()); // until Done
     cases.folder.takeLog();
-    QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog.View()->btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.photoNotes')")), QStringLiteral("1"));
@@ -281,7 +282,7 @@ TEST_F(PhotoDialogsTest, TheCameraChoiceIsBoundedByTheDevicesAndSaved)
         EXPECT_EQ(dialog.View()->btnTakePhoto->isEnabled(), c.enabled);
         if (c.devices.isEmpty())
             picture(&host, "file_photos_no_camera");
-        QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+        kirn::Tap(dialog.View()->btnDone);
         EXPECT_EQ(stored(QStringLiteral("(SELECT CAMERA_INDEX FROM VOSETTINGS)")), QString::number(c.savedAfter));
     }
 }
@@ -298,7 +299,7 @@ TEST_F(PhotoDialogsTest, ACameraThatDoesNotStartSaysSoAndDoneKeepsALivePicture)
     press(failing);
     EXPECT_EQ(failing.View()->btnTakePhoto->text(), QStringLiteral("Done taking photo"));
     // Done while the live picture runs keeps it as a photo.
-    QTest::mouseClick(failing.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(failing.View()->btnDone);
     EXPECT_EQ(photoField("FILE_NOTES", 0, "text"), QStringLiteral("New photo 1"));
     EXPECT_EQ(photosInFolder().size(), 1);
 }
@@ -317,7 +318,7 @@ TEST_F(PhotoDialogsTest, ReadOnlyFilePhotosAreMarkedAndKept)
     dialogs.answer = QMessageBox::Yes;
     clickCell(dialog, 1, 0);
     EXPECT_EQ(photosInFolder(), QStringList({ "RO.jpg" }));
-    QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog.View()->btnDone);
     EXPECT_EQ(photoField("FILE_NOTES", 0, "text"), QStringLiteral("stored RO.jpg"));
     EXPECT_EQ(stored(QStringLiteral("json_array_length(FILE_NOTES, '$.photoNotes')")), QStringLiteral("1"));
     // The file dialog's overlay does nothing.
@@ -383,7 +384,7 @@ TEST_F(PhotoDialogsTest, ItemAndRecommendationPhotosAreKeptApart)
     takePhoto(item);
     takePhoto(item);
     EXPECT_EQ(dialogs.texts.size(), 1); // the message once, on opening
-    QTest::mouseClick(item.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(item.View()->btnDone);
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 2, "hash"), QStringLiteral("H1"));
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 2, "text"), QStringLiteral("New photo 2"));
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 3, "text"), QStringLiteral("New photo 3"));
@@ -398,7 +399,7 @@ TEST_F(PhotoDialogsTest, ItemAndRecommendationPhotosAreKeptApart)
     open(recommendation);
     EXPECT_EQ(captions(recommendation), QStringList({ "rec photo" }));
     takePhoto(recommendation);
-    QTest::mouseClick(recommendation.View()->btnDone, Qt::LeftButton);
+    kirn::Tap(recommendation.View()->btnDone);
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 4, "isRecommendation"), QStringLiteral("1"));
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 4, "measureID"), QStringLiteral("C1"));
     EXPECT_EQ(photoField("AREA_ITEM_NOTES", 4, "transformationID"), QStringLiteral("T1"));
@@ -442,7 +443,7 @@ TEST_F(PhotoDialogsTest, WhereAPhotoWasTaken)
         open(dialog);
         EXPECT_EQ(dialogs.texts, c.messages);
         takePhoto(dialog);
-        QTest::mouseClick(dialog.View()->btnDone, Qt::LeftButton);
+        kirn::Tap(dialog.View()->btnDone);
         EXPECT_EQ(photoField("AREA_ITEM_NOTES", index, "hasLocation"), QLatin1String(c.hasLocation));
         EXPECT_EQ(photoField("AREA_ITEM_NOTES", index, "latitude"), QLatin1String(c.latitude));
         ++index;

@@ -11,6 +11,7 @@
 #include "attachments/sub_controller_pdf.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
@@ -112,10 +113,10 @@ TEST_F(UploadFileDialogTest, WithoutAServerTheFourLinesShowAndOnlyDoneCloses)
     EXPECT_EQ(view.lblProgress->text(), QStringLiteral("Uploading file"));
 
     // A tap on the grey overlay does nothing; Done closes once.
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 0);
     ASSERT_TRUE(view.btnDone->isEnabled());
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
 }
@@ -142,7 +143,7 @@ TEST_F(UploadFileDialogTest, TheCurrentFileGoesUpWithItsPhotoAndComesBackAsTheSe
     EXPECT_FALSE(view.btnDone->isEnabled());
     EXPECT_EQ(view.effectStep0->color().rgb(), QColor::fromRgba(TSubControllerUploadFile::kRunningColor).rgb());
     // The run is not over: a tap on Done does nothing yet.
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 0);
     waitForDoneEnabled();
 
@@ -190,7 +191,7 @@ TEST_F(UploadFileDialogTest, TheCurrentFileGoesUpWithItsPhotoAndComesBackAsTheSe
         QCryptographicHash::hash(photo, QCryptographicHash::Sha256));
 
     view.grab().toImage().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/upload_file_dialog.png"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
 }
@@ -217,13 +218,13 @@ TEST_F(UploadFileDialogTest, AFormSignedOnTheDeviceReplacesTheServersUnsignedCop
         signing.Present(&page);
         TSubViewFrmPDF &view = *signing.View();
         const double scale = pdf::PointsToPixels(signing.Zoom(), TSubControllerPDF::kPixelsPerInch);
-        QTest::mouseClick(view.FPdfView, Qt::LeftButton, {}, QPointF(150 * scale, (792 - 650) * scale).toPoint());
+        kirn::Tap(view.FPdfView, QPointF(150 * scale, (792 - 650) * scale).toPoint());
         ASSERT_TRUE(view.layTextEditor->isVisible());
         QTest::keyClicks(view.memTextEditor, QStringLiteral("Ina Installer"));
         QTest::keyClick(view.memTextEditor, Qt::Key_Return);
         QTest::keyClicks(view.memTextEditor, QStringLiteral("Salem"));
-        QTest::mouseClick(view.btnCommitSignature, Qt::LeftButton);
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnCommitSignature);
+        kirn::Tap(view.btnDone);
     }
     EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
     app.SaveAnchor();
@@ -268,7 +269,7 @@ TEST_F(UploadFileDialogTest, AFailedUploadKeepsTheFileOnTheDeviceAndCurrent)
     EXPECT_EQ(app.CurrentFile()->ID(), fileID);
     EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentFile()));
     EXPECT_TRUE(app.Settings()->LastSyncLog().valueOrDefault().contains(QStringLiteral("Failed: ")));
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(app.isSynchronizing());
 }

@@ -1,6 +1,7 @@
 // The sketch canvas driven with pointer events on the offscreen platform: what each gesture stores,
 // which marker a tap or drag reaches, and what the rendering shows.
 #include "attachments/vector_paint_box.h"
+#include "fixtures/tap.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -20,15 +21,9 @@ protected:
         canvas.show();
     }
 
-    void tap(QPoint at) { QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier, at); }
+    void tap(QPoint at) { kirn::Tap(&canvas, at); }
 
-    void drag(const QList<QPoint> &points)
-    {
-        QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, points.first());
-        for (qsizetype index = 1; index < points.size(); ++index)
-            QTest::mouseMove(&canvas, points[index]);
-        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, points.last());
-    }
+    void drag(const QList<QPoint> &points) { kirn::Drag(&canvas, points); }
 
     QString lastPathText() { return canvas.ToDTO().data.last().pathData; }
 
@@ -206,13 +201,13 @@ TEST_F(VectorPaintBoxTest, APenMoveShowsWhatAFullRedrawShows)
     canvas.FromDTO(&drawing);
     canvas.DrawPathes();
     canvas.SetThickness(5);
-    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    kirn::Press(&canvas, QPoint(20, 20));
     for (const QPoint at : { QPoint(90, 130), QPoint(160, 110), QPoint(250, 240) }) {
-        QTest::mouseMove(&canvas, at);
+        kirn::MoveTo(&canvas, at);
         const QImage moved = canvas.DrawBitmap().copy();
         canvas.DrawPathes();
         EXPECT_TRUE(moved == canvas.DrawBitmap()) << at.x();
     }
-    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(250, 240));
+    kirn::Release(&canvas, QPoint(250, 240));
     EXPECT_EQ(canvas.PathDataEntries().size(), 3u);
 }
