@@ -18,6 +18,7 @@
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
+#include "fixtures/tap.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/local_database.h"
@@ -190,7 +191,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+    void click(QWidget *widget) { kirn::Tap(widget); }
 
     void type(TVeltrinEdit *edit, const QString &text)
     {

@@ -18,6 +18,7 @@
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
 #include "fixtures/pdf_fixtures.h"
+#include "fixtures/tap.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 #include "screens/case/controller_attachments.h"
@@ -220,7 +221,7 @@ TEST_F(AttachmentsScreenTest, ViewAndSendMultipleOpenTheirDialogsAndTheListIsRea
         if (c.row >= 0)
             clickRow(c.row, "ButtonMiddleRight");
         else
-            QTest::mouseClick(view().btnSendMultiple, Qt::LeftButton);
+            kirn::Tap(view().btnSendMultiple);
         TSubDialog *dialog = controller().OpenDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(c.isExpectedDialog(dialog));

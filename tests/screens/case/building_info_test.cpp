@@ -11,6 +11,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/tap.h"
 #include "model/ibf_building_info.h"
 #include "model/ibf_file.h"
 #include "model/ibf_utility.h"
@@ -157,18 +158,18 @@ TEST_F(BuildingInfoScreenTest, AddingStoresNothingUntilTheScreenIsLeft)
 {
     enter(TViewEnum::BuildingInfo);
     ASSERT_EQ(utilityCount(), QStringLiteral("3"));
-    QTest::mouseClick(frame->btnAddUtility, Qt::LeftButton);
-    QTest::mouseClick(dialogView().btnCancel, Qt::LeftButton);
+    kirn::Tap(frame->btnAddUtility);
+    kirn::Tap(dialogView().btnCancel);
     QCoreApplication::processEvents();
     EXPECT_EQ(list().ItemCount(), 3);
 
-    QTest::mouseClick(frame->btnAddUtility, Qt::LeftButton);
+    kirn::Tap(frame->btnAddUtility);
     TSubViewFrmEditUtility &view = dialogView();
     EXPECT_EQ(view.cbVendor->currentIndex(), -1);
     view.cbVendor->setCurrentIndex(view.cbVendor->findText(QStringLiteral("Lake Utility")));
     type(view.EdtAnnualCost, QStringLiteral("300"));
     type(view.EdtUnitCost, QStringLiteral("0.002"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     QCoreApplication::processEvents();
     ASSERT_EQ(list().ItemCount(), 4);
     EXPECT_EQ(list().Items().GetItem(3)->Text(), QStringLiteral("Water Vendor: Lake Utility"));
@@ -193,7 +194,7 @@ TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAfterWriting
     // An edit of the oil utility on this visit.
     clickRow(2, "ButtonRight");
     type(dialogView().EdtAccount, QStringLiteral("OIL-9"));
-    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    kirn::Tap(dialogView().btnDone);
     QCoreApplication::processEvents();
 
     dialogs.answer = QMessageBox::No;
@@ -238,7 +239,7 @@ TEST_F(BuildingInfoScreenTest, MonthlyDataIsWrittenBackWithTwelveMonthsAndAnUnre
     enter(TViewEnum::BuildingInfo);
     clickRow(2, "ButtonRight");
     EXPECT_EQ(dialogView().monthCosts[0]->text(), QStringLiteral("0"));
-    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    kirn::Tap(dialogView().btnDone);
     leave();
     EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') FROM ZAZ_UTILITY "
                                     "WHERE FUEL_TYPE = 'Oil'")),
@@ -253,7 +254,7 @@ TEST_F(BuildingInfoScreenTest, AVendorMissingFromAClosedListSurvivesDoneAndLeavi
     clickRow(0, "ButtonRight");
     EXPECT_EQ(dialogView().cbVendor->currentIndex(), -1);
     type(dialogView().EdtUnitCost, QStringLiteral("0.17"));
-    QTest::mouseClick(dialogView().btnDone, Qt::LeftButton);
+    kirn::Tap(dialogView().btnDone);
     QCoreApplication::processEvents();
     leave();
     EXPECT_EQ(
@@ -279,11 +280,11 @@ TEST_F(BuildingInfoScreenTest, LeavingWritesTheBuildingNotesAndSavedNotesAndMark
     enter(TViewEnum::BuildingInfo);
     EXPECT_FALSE(frame->layGeneratedContent->isEnabled());
     TRecordNotesPanel *panel = frame->notesPanel;
-    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+    kirn::Tap(panel->btnAddNote);
     panel->memNote->selectAll();
     QTest::keyClicks(panel->memNote, QStringLiteral("Roof access via north stairs"));
-    QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
-    QTest::mouseClick(panel->btnSaveLastNote, Qt::LeftButton);
+    kirn::Tap(panel->btnAddNote);
+    kirn::Tap(panel->btnSaveLastNote);
     leave();
     EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_BUILDING_INFO")),
         QStringLiteral("Roof access via north stairs"));

@@ -24,6 +24,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -480,7 +481,7 @@ TEST_F(CaseDashboardTest, TheCheckListOpensOverTheDashboardAndIsFreedAfterDone)
     // One dialog at a time.
     frame->SideBarCaseData1->btnCreateMeasure->click();
     EXPECT_EQ(frame->findChildren<TSubViewFrmExitChecklist *>().size(), 1);
-    QTest::mouseClick(checklist->btnDone, Qt::LeftButton);
+    kirn::Tap(checklist->btnDone);
     SettleTimers(40);
     EXPECT_EQ(frame->findChild<TSubViewFrmExitChecklist *>(), nullptr);
 }
@@ -493,11 +494,11 @@ TEST_F(CaseDashboardTest, TheMaterialListIsOfferedForInstallationFilesAndOpensOv
     file->SetFileType(TEnumFileType::InstallationData);
     enter();
     ASSERT_TRUE(frame->SideBarCaseData1->btnMaterialList->isVisible());
-    QTest::mouseClick(frame->SideBarCaseData1->btnMaterialList, Qt::LeftButton);
+    kirn::Tap(frame->SideBarCaseData1->btnMaterialList);
     auto *materials = frame->findChild<TSubViewMaterialList *>();
     ASSERT_NE(materials, nullptr);
     EXPECT_EQ(materials->lblTitle->text(), QStringLiteral("Material List for Harbor Bakery"));
-    QTest::mouseClick(materials->btnDone, Qt::LeftButton);
+    kirn::Tap(materials->btnDone);
     SettleTimers(40);
     EXPECT_EQ(frame->findChild<TSubViewMaterialList *>(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
 #include "case_screen_fixture.h"
+#include "fixtures/tap.h"
 #include "model/ibf_file.h"
 #include "model/ibf_project_info.h"
 #include "model/vo_settings.h"
@@ -34,14 +35,14 @@ protected:
     void addNote(const QString &text)
     {
         TRecordNotesPanel *panel = frame->notesPanel;
-        QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+        kirn::Tap(panel->btnAddNote);
         EXPECT_EQ(panel->btnAddNote->text(), QStringLiteral("Done"));
         EXPECT_FALSE(panel->memNote->isReadOnly());
         EXPECT_EQ(panel->rectNotesBackground->Fill(), 0xFFEEEEEEu);
         EXPECT_FALSE(panel->btnAddSavedNote->isEnabled());
         panel->memNote->selectAll();
         QTest::keyClicks(panel->memNote, text);
-        QTest::mouseClick(panel->btnAddNote, Qt::LeftButton);
+        kirn::Tap(panel->btnAddNote);
         EXPECT_EQ(panel->btnAddNote->text(), QStringLiteral("Add Note"));
         EXPECT_TRUE(panel->memNote->isReadOnly());
         EXPECT_TRUE(panel->btnAddSavedNote->isEnabled());
@@ -102,7 +103,7 @@ TEST_F(ClientInfoScreenTest, SavedNotesAreFoundByEveryWordAndDeletedOnlyWhenConf
         R"({"Notes":[{"id":"{N1}","text":"Boiler in the north wing"},{"id":"{N2}","text":"North entrance blocked"},)"
         R"({"id":"{N3}","text":"boiler serviced; WING B north side"},{"id":"{N4}","text":"Wing north boilers"}]})"));
     enter(TViewEnum::ClientInfo);
-    QTest::mouseClick(frame->notesPanel->btnAddSavedNote, Qt::LeftButton);
+    kirn::Tap(frame->notesPanel->btnAddSavedNote);
     ASSERT_TRUE(frame->savedNotes->isVisible());
     EXPECT_EQ(savedRows().size(), 4);
 
@@ -153,12 +154,12 @@ TEST_F(ClientInfoScreenTest, SavedNotesAreFoundByEveryWordAndDeletedOnlyWhenConf
 TEST_F(ClientInfoScreenTest, SaveLastNoteStoresTheNewestNoteAndDoesNothingWithoutNotes)
 {
     enter(TViewEnum::ClientInfo);
-    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
+    kirn::Tap(frame->notesPanel->btnSaveLastNote);
     EXPECT_EQ(frame->Controller().NotesPanel().localnotes->Notes.count(), 0);
     addNote(QStringLiteral("First"));
     addNote(QStringLiteral("Second"));
-    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
-    QTest::mouseClick(frame->notesPanel->btnSaveLastNote, Qt::LeftButton);
+    kirn::Tap(frame->notesPanel->btnSaveLastNote);
+    kirn::Tap(frame->notesPanel->btnSaveLastNote);
     ASSERT_EQ(frame->Controller().NotesPanel().localnotes->Notes.count(), 1);
     EXPECT_EQ(frame->Controller().NotesPanel().localnotes->Notes.at(0)->text, QStringLiteral("Second"));
 }
@@ -191,7 +192,7 @@ TEST_F(ClientInfoScreenTest, AFormThatCannotBeMadeIsReportedAndTheScreenStaysUsa
     EXPECT_TRUE(dialogs.texts[0].startsWith(QStringLiteral("Exception in CreateView: ")))
         << dialogs.texts[0].toStdString();
     addNote(QStringLiteral("Form missing, noted by hand"));
-    QTest::mouseClick(frame->NavigationHeader1->btnLeft, Qt::LeftButton);
+    kirn::Tap(frame->NavigationHeader1->btnLeft);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[0].text') FROM ZAZ_CLIENT_INFO")),
         QStringLiteral("Form missing, noted by hand"));

@@ -19,6 +19,7 @@
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
@@ -135,7 +136,7 @@ protected:
         ASSERT_NE(button, nullptr);
         // The object's rectangle is in the list's coordinates.
         const QPointF at = button->LocalRect().center();
-        QTest::mouseClick(list(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        kirn::Tap(list(), at.toPoint());
         QCoreApplication::processEvents();
     }
 
@@ -201,7 +202,7 @@ TEST_F(HomeScreenTest, FilesComeByAssessmentDateWithTheirTagsAndTheFilterNarrows
     EXPECT_TRUE(frame->SearchInfoHeader1->isVisible());
     EXPECT_EQ(frame->SearchInfoHeader1->lblText->text(), QStringLiteral("No Projects match your criteria."));
     picture("home_no_match");
-    QTest::mouseClick(frame->btnClear, Qt::LeftButton);
+    kirn::Tap(frame->btnClear);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->lblFileCount->text(), QStringLiteral("3 Projects"));
     EXPECT_FALSE(frame->SearchInfoHeader1->isVisible());

@@ -14,6 +14,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "fixtures/test_main_view_application.h"
 #include "model/ibf_operating_schedule.h"
 #include "model/ibf_program.h"
@@ -76,7 +77,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+    void click(QWidget *widget) { kirn::Tap(widget); }
 
     QString stored(const QString &sql)
     {

@@ -14,6 +14,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/tap.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
@@ -218,7 +219,7 @@ TEST_F(OperatingSchedulesTest, RemovingTickedSchedulesDeletesThemAndMarksTheFile
     EXPECT_TRUE(remove->isEnabled());
     clickRow(2, "Checkbox");
     clickRow(2, "Checkbox");
-    QTest::mouseClick(remove, Qt::LeftButton);
+    kirn::Tap(remove);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_EQ(rowTexts(), QStringList({ "B" }));
     EXPECT_FALSE(remove->isEnabled());
@@ -242,7 +243,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
 {
     addSchedule(QStringLiteral("Office hours"), 2080.0);
     enter(TViewEnum::OperatingSchedules);
-    QTest::mouseClick(list->SideBarAddRemove1->btnAdd, Qt::LeftButton);
+    kirn::Tap(list->SideBarAddRemove1->btnAdd);
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::NewOperatingSchedule);
 
     struct Case {
@@ -264,7 +265,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
         newSchedule->layoutError->hide();
         newSchedule->edtScheduleName->setText(QString::fromUtf8(c.name));
         newSchedule->edtHoursPerYear->setText(QString::fromUtf8(c.hours));
-        QTest::mouseClick(newSchedule->btnContinue, Qt::LeftButton);
+        kirn::Tap(newSchedule->btnContinue);
         EXPECT_EQ(newSchedule->layoutError->isVisible(), c.error != nullptr);
         if (c.error) {
             EXPECT_EQ(newSchedule->lblError->text(), QString::fromUtf8(c.error));
@@ -274,7 +275,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
     }
     // A name differing in letter case only is a new name; 0 hours are hours.
     newSchedule->edtHoursPerYear->setText(QStringLiteral("0"));
-    QTest::mouseClick(newSchedule->btnContinue, Qt::LeftButton);
+    kirn::Tap(newSchedule->btnContinue);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::OperatingSchedules);
     EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME || '=' || HOURS_PER_YEAR || '/' || "
                                     "COALESCE(HOURS_PER_YEAR_IN_PEAK, 'null'), ', ') FROM ZAZ_OPERATING_SCHEDULE")),
@@ -285,7 +286,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
 TEST_F(OperatingSchedulesTest, CancelLeavesWithoutCheckingAndANewVisitChecksAgain)
 {
     enter(TViewEnum::NewOperatingSchedule);
-    QTest::mouseClick(newSchedule->btnCancel, Qt::LeftButton);
+    kirn::Tap(newSchedule->btnCancel);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     enter(TViewEnum::NewOperatingSchedule);
@@ -315,7 +316,7 @@ TEST_F(OperatingSchedulesTest, ViewEditStoresNameAndHoursAndOffersToCarryTheHour
     dialogs.answer = QMessageBox::Yes;
     viewEdit->edtScheduleName->clear();
     viewEdit->edtHoursPerYear->setText(QStringLiteral("6000"));
-    QTest::mouseClick(viewEdit->NavigationHeader1->btnLeft, Qt::LeftButton);
+    kirn::Tap(viewEdit->NavigationHeader1->btnLeft);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::OperatingSchedules);
     ASSERT_EQ(dialogs.texts.size(), 1);
     EXPECT_TRUE(dialogs.texts[0].startsWith(

@@ -7,6 +7,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/ibf_program.h"
 #include "screens/case/controller_utility_dto.h"
 
@@ -147,7 +148,7 @@ TEST_F(EditUtilityDialogTest, ANumberThatDoesNotReadStopsDoneAndChangesNothing)
     TSubViewFrmEditUtility &view = open(copy.get());
     type(view.EdtAnnualCost, QStringLiteral("999"));
     type(view.monthUsages[1], QStringLiteral("1..2"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts,
         QStringList({ QStringLiteral(
             "Number conversion has failed in \"Feb Usage\". Please check numbers and punctuation.") }));
@@ -159,12 +160,12 @@ TEST_F(EditUtilityDialogTest, ANumberThatDoesNotReadStopsDoneAndChangesNothing)
 
     dialogs.texts.clear();
     view.monthUsages[1]->clear();
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts,
         QStringList({ QStringLiteral(
             "Number conversion has failed in \"Feb Usage\". Please check numbers and punctuation.") }));
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(copy->annualCost, 1200);
     EXPECT_EQ(copy->jsonData->monthlyUsages.at(1), 0);
@@ -190,7 +191,7 @@ TEST_F(EditUtilityDialogTest, DoneWritesEveryFieldIntoTheCopy)
         type(view.monthCosts[month], QString::number(100 + month));
         type(view.monthUsages[month], QString::number(month) + QStringLiteral(".5"));
     }
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts, QStringList());
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(view.btnDone->isEnabled());
@@ -235,7 +236,7 @@ TEST_F(EditUtilityDialogTest, TheVendorControlFollowsTheFuelTypesVendorList)
         if (view.ceVendor->isVisible()) {
             EXPECT_EQ(view.ceVendor->currentText(), QString::fromUtf8(c.vendor));
         }
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(copy->providerName, QString::fromUtf8(c.stored));
         dialog.reset();
     }
@@ -261,7 +262,7 @@ TEST_F(EditUtilityDialogTest, AddingStartsWithoutAVendorAndTakesTheFuelTypeFromT
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     dialog->Background()->grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/edit-utility-dialog-add.png"));
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts.value(0),
         QStringLiteral("Number conversion has failed in \"Annual Cost\". Please check numbers and punctuation."));
 
@@ -272,7 +273,7 @@ TEST_F(EditUtilityDialogTest, AddingStartsWithoutAVendorAndTakesTheFuelTypeFromT
     type(view.EdtUnitCost, QStringLiteral("0.5"));
     type(view.edtFuelUnit, QStringLiteral("kWh"));
     EXPECT_EQ(view.edtAnnualUsage->text(), QStringLiteral("200"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(copy->isOkNewUtility);
     EXPECT_EQ(copy->providerName, QStringLiteral("Alpha Power"));
@@ -296,7 +297,7 @@ TEST_F(EditUtilityDialogTest, TheEmptyDateShowsItsDateOnceTouchedAndDoneStoresWh
     // Dates before the opening day can be picked once the box is touched.
     view.edtDate->setDate(QDate(2020, 2, 29));
     EXPECT_EQ(view.edtDate->date(), QDate(2020, 2, 29));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(copy->jsonData->date, DateTime::fromParts(2020, 2, 29));
 }
 

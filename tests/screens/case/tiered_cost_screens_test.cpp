@@ -6,6 +6,7 @@
 #include "app/controls/veltrin_button.h"
 #include "case_screen_fixture.h"
 #include "fixtures/log_capture.h"
+#include "fixtures/tap.h"
 #include "model/ibf_file.h"
 #include "model/ibf_utility.h"
 
@@ -52,14 +53,14 @@ TEST_F(TieredCostScreensTest, CreateStoresTheTierAtOnceWithNullForNumbersThatAre
         QTest::keyClicks(newTier->edtName, QString::fromUtf8(c.name));
         QTest::keyClicks(newTier->edtMaxUnits, QString::fromUtf8(c.maxUnits));
         QTest::keyClicks(newTier->edtCostPerUnit, QString::fromUtf8(c.costPerUnit));
-        QTest::mouseClick(newTier->btnContinue, Qt::LeftButton);
+        kirn::Tap(newTier->btnContinue);
         QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     }
     EXPECT_EQ(tiers(), QStringLiteral("Unnamed Tiered Cost=null/null, Above 500=500.0/0.125, Odd=null/null"));
     // Cancel creates nothing.
     enter(TViewEnum::NewTieredCost);
     QTest::keyClicks(newTier->edtName, QStringLiteral("Dropped"));
-    QTest::mouseClick(newTier->btnCancel, Qt::LeftButton);
+    kirn::Tap(newTier->btnCancel);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_EQ(utility->TieredCosts().count(), 3);
 }
@@ -95,7 +96,7 @@ TEST_F(TieredCostScreensTest, WithoutACurrentUtilityOrTierNothingIsWrittenAndThe
     LogCapture log;
     enter(TViewEnum::NewTieredCost);
     QTest::keyClicks(newTier->edtName, QStringLiteral("Lost"));
-    QTest::mouseClick(newTier->btnContinue, Qt::LeftButton);
+    kirn::Tap(newTier->btnContinue);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     enter(TViewEnum::ViewEditTieredCost);
     EXPECT_EQ(editTier->edtName->text(), QString());

@@ -15,6 +15,7 @@
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
+#include "fixtures/tap.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
@@ -101,7 +102,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+    void click(QWidget *widget) { kirn::Tap(widget); }
 
     // Done, or failed with the inputs enabled again (a run disables them until its end).
     bool attemptEnded()
