@@ -7,6 +7,7 @@
 #include "app/controls/veltrin_expander.h"
 #include "app/guarded_call.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_building_info.h"
 #include "model/vo_settings.h"
@@ -205,7 +206,7 @@ TEST_F(GeneratedEditorTest, TickingACheckBoxMarksTheFileChanged)
     ASSERT_NE(state, nullptr);
     state->SetIsModified(false);
     auto *dimmable = editorOf<QCheckBox>("Dimmable");
-    QTest::mouseClick(dimmable, Qt::LeftButton, {}, QPoint(10, dimmable->height() / 2));
+    kirn::Tap(dimmable, QPoint(10, dimmable->height() / 2));
     EXPECT_EQ(item->B(1), Nullable<bool>(true));
     EXPECT_EQ(state->IsModified(), Nullable<bool>(true));
     EXPECT_TRUE(controller->IsBOChanged());
@@ -281,7 +282,7 @@ TEST_F(GeneratedEditorTest, DynamicVisibilityHidesLinesAndGroupsAndColoursFrames
     EXPECT_TRUE(FrameOfLine(lineOf("Dimmable"))->isHidden());
 
     // A click on the frame tells why the line is invalid.
-    QTest::mouseClick(watts, Qt::LeftButton, {}, QPoint(30, watts->height() / 2));
+    kirn::Tap(watts, QPoint(30, watts->height() / 2));
     EXPECT_EQ(dialogs.texts, QStringList({ "Watts is required\n\rFailed: Watts > \"0\"" }));
 }
 

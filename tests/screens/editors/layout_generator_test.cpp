@@ -5,6 +5,7 @@
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_expander.h"
+#include "fixtures/tap.h"
 #include "model/ibf_area_item.h"
 #include "model/reflection.h"
 #include "model/vo_settings.h"
@@ -81,12 +82,12 @@ TEST_F(LayoutGeneratorTest, AGroupFoldsAndUnfoldsToItsLinesAtItsHeader)
     const int expanded = lamp->height();
     auto *button = lamp->findChild<QToolButton *>(QStringLiteral("button"));
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    kirn::Tap(button);
     EXPECT_FALSE(lamp->IsExpanded());
     EXPECT_LT(lamp->height(), 60);
     EXPECT_TRUE(lamp->Content()->isHidden());
     button = lamp->findChild<QToolButton *>(QStringLiteral("button"));
-    QTest::mouseClick(button, Qt::LeftButton);
+    kirn::Tap(button);
     EXPECT_TRUE(lamp->IsExpanded());
     EXPECT_EQ(lamp->height(), expanded);
 }

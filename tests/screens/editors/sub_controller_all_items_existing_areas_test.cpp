@@ -6,6 +6,7 @@
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
 #include "fixtures/case_store.h"
+#include "fixtures/tap.h"
 
 #include <QDir>
 #include <QLabel>
@@ -122,9 +123,9 @@ TEST_F(ExistingAreasDialogTest, DoneAndAnOverlayTapCloseWithoutAChoice)
         open();
         dialog->dto.returnAreaID = QStringLiteral("stale");
         if (byOverlay)
-            QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
         else
-            QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+            kirn::Tap(dialog->View()->btnDone);
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(dialog->dto.returnAreaID.isEmpty());
     }

@@ -12,6 +12,7 @@
 #include "fixtures/inventory_case.h"
 #include "fixtures/log_capture.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/json/measures.h"
 #include "model/json/transformation.h"
 #include "proposal/file_items_and_options.h"
@@ -201,8 +202,7 @@ protected:
         list->repaint();
         const TVOListItemObject *object = button(list, row, name);
         const QRectF rect = list->GetItemRect(row);
-        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
-            QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
+        kirn::Tap(list, QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
         settle();
     }
     void pick(const QString &title)
@@ -354,7 +354,7 @@ TEST_F(RecommendTest, PicksAreWrittenOnDoneAsExchangesOfTheItemInEachOfItsAreas)
     // Nothing is written while the dialog is open.
     EXPECT_EQ(storedMeasures(), before);
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(view.btnDone->isEnabled());
     const QString kitchen = InventoryAreaKey(2);
@@ -390,7 +390,7 @@ TEST_F(RecommendTest, AnOverlayTapCommitsLikeDone)
     pick(QStringLiteral("LED Corn 20W"));
     // Picking an option the item already has revives its occurrences with the item's counts.
     pick(QStringLiteral("LED 12W"));
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    kirn::Tap(dialog->Background(), QPoint(5, 5));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(view.btnDone->isEnabled());
     const QStringList stored = storedTransformations();
@@ -414,7 +414,7 @@ TEST_F(RecommendTest, DeletingAPickLeavesNoTraceAndDeletingAHeldOptionRemovesIts
     settle();
     EXPECT_EQ(texts(view.lvOptions), QStringList({ "LED 9W", "LED Tube" }));
     const QString before = storedMeasures();
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     // The engine only: LED 12W no longer occurs in either area, nothing was committed.
     for (const char *id : { "X1", "X2" }) {
@@ -461,7 +461,7 @@ TEST_F(RecommendTest, AHeldOptionWithoutOccurrencesGoesWithItsEmptiedMeasure)
     ASSERT_EQ(texts(view.lvOptions), QStringList({ "LED Strip" }));
     tapRow(view.lvOptions, 0);
     settle();
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(engine.GetMeasure(QStringLiteral("M2")), nullptr);
     EXPECT_NE(engine.GetTransformation(QStringLiteral("M1"), QStringLiteral("X1")), nullptr);
@@ -493,7 +493,7 @@ TEST_F(RecommendTest, APickWhoseSourceIsGoneByDoneWritesNothing)
         open(lampRow());
         pick(QString::fromLatin1(c.title));
         c.remove();
-        QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+        kirn::Tap(dialog->View()->btnDone);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(storedMeasures(), before);
         EXPECT_EQ(engine.GetMeasures()->items.count(), measures);

@@ -3,6 +3,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_web_container.h"
 #include "fixtures/case_store.h"
+#include "fixtures/tap.h"
 #include "model/ibf_to_do.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ TEST_F(AuditStepDialogTest, ANewToDoIsStoredOnDoneAndDroppedOnCancel)
     TUSubViewAuditStepInfo &view = open(cancelled.get(), true);
     EXPECT_EQ(view.lblTitle->text(), QStringLiteral("Edit Todo Item"));
     QTest::keyClicks(view.Memo1, QStringLiteral("Ask for the gas bill"));
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    kirn::Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialog->dto.isDeleteNewToDo);
     EXPECT_EQ(toDos(), before);
@@ -98,10 +99,10 @@ TEST_F(AuditStepDialogTest, ANewToDoIsStoredOnDoneAndDroppedOnCancel)
     auto *added = new TIBF_ToDo;
     TUSubViewAuditStepInfo &again = open(added, true);
     QTest::keyClicks(again.Memo1, QStringLiteral("Ask for the gas bill"));
-    QTest::mouseClick(again.chbCompleted, Qt::LeftButton);
+    kirn::Tap(again.chbCompleted);
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/todo-dialog.png")));
-    QTest::mouseClick(again.btnDone, Qt::LeftButton);
+    kirn::Tap(again.btnDone);
     EXPECT_FALSE(dialog->dto.isDeleteNewToDo);
     EXPECT_EQ(toDos(), QStringLiteral("Ask for the gas bill|1\nPhotograph the meter|0"));
 }
@@ -111,10 +112,10 @@ TEST_F(AuditStepDialogTest, AClickBesideTheFrameDoesNothing)
     TUSubViewAuditStepInfo &view = open(stored, false);
     view.Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(view.Memo1, QStringLiteral(" twice"));
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(view.isVisible());
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(toDos(), QStringLiteral("Photograph the meter twice|0"));
 }
@@ -138,7 +139,7 @@ TEST_F(AuditStepDialogTest, AnAuditStepShowsItsOwnStoredTextsAndWritesNothing)
         EXPECT_EQ(dialog->HtmlContainer()->HTML(), c.html);
         EXPECT_TRUE(view.Memo1->isHidden());
         EXPECT_TRUE(view.chbCompleted->isHidden());
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
     }
     EXPECT_EQ(toDos(), QStringLiteral("Photograph the meter|0"));

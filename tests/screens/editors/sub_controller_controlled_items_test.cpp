@@ -7,6 +7,7 @@
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_control_area_item.h"
 #include "orm/area_item_text.h"
@@ -112,7 +113,7 @@ protected:
     {
         QTableView *table = dialog->View()->sgControlledItems;
         const QRect rect = table->visualRect(grid().index(row, columnIndex));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+        kirn::Tap(table->viewport(), rect.center());
     }
     // Types the text into the editor of column 1 of the row and confirms it.
     void type(int row, const QString &text)
@@ -202,7 +203,7 @@ TEST_F(ControlledItemsTest, TypedQuantitiesAreClampedToTheItemsCountAndTicksAreS
     click(1, 0);
     EXPECT_FALSE(cell(1, 0).isEmpty());
     type(0, QStringLiteral("0"));
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(closes, 1);
     keepStore("controlled-items-existing");
     EXPECT_EQ(storedLinks(), QStringLiteral("High bay:4\nPanel:1"));
@@ -216,7 +217,7 @@ TEST_F(ControlledItemsTest, UncheckingEveryItemDeletesEveryLinkAndMarksTheFileCh
     openExisting();
     click(0, 0);
     EXPECT_TRUE(cell(0, 0).isEmpty());
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ZAZ_CONTROL_AREA_ITEM")), QStringLiteral("0"));
     EXPECT_EQ(sql(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_TRUE(sensor->ControlledItems().isEmpty());
@@ -229,7 +230,7 @@ TEST_F(ControlledItemsTest, AFilteredSearchKeepsTheTicksItHides)
     ASSERT_EQ(grid().rowCount(), 1);
     EXPECT_EQ(cell(0, 3), QStringLiteral("[Office] - Ceiling fan"));
     click(0, 0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(storedLinks(), QStringLiteral("Ceiling fan:3\nPanel:2"));
 }
 
@@ -316,7 +317,7 @@ TEST_F(RecommendedControlTest, SavingsAreClampedAndTheTicksBecomeControlTargetsO
     EXPECT_EQ(cell(2, 1), QStringLiteral("0"));
     type(2, QStringLiteral("12.5x"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("0"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     keepStore("controlled-items-recommended");
     EXPECT_EQ(
@@ -326,7 +327,7 @@ TEST_F(RecommendedControlTest, SavingsAreClampedAndTheTicksBecomeControlTargetsO
     openRecommended();
     click(0, 0);
     click(1, 0);
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(storedTargets(), QString());
 }
 

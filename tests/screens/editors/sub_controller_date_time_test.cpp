@@ -3,6 +3,7 @@
 #include "app/controls/veltrin_button.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -120,7 +121,7 @@ TEST_F(DateTimeDialogTest, TheAssessmentTimeIsStoredAsUtcAndShownAgainInLocalTim
         dialogs.texts.clear();
         TSubViewFrmFileAssessmentDateTime &view = openAssessment(DateTime());
         pick(view, c.date, c.local);
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         if (c.utc.isEmpty()) {
             EXPECT_EQ(closes, 0);
             EXPECT_EQ(dialogs.texts,
@@ -155,13 +156,13 @@ TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayC
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/assessment-date-dialog.png")));
 
     pick(view, QDate(2024, 7, 2), QTime(10, 0));
-    QTest::mouseClick(assessment->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(assessment->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), QString());
 
     TSubViewFrmFileAssessmentDateTime &again = openAssessment(DateTime());
     pick(again, QDate(2024, 7, 2), QTime(10, 0));
-    QTest::mouseClick(again.btnDone, Qt::LeftButton);
+    kirn::Tap(again.btnDone);
     EXPECT_EQ(stored(QStringLiteral("json_extract(CONFIGURATION, '$.stages[0].stageID')")), QStringLiteral("0"));
     EXPECT_TRUE(storedAssessment().contains(QStringLiteral("08:00"))) << storedAssessment().toStdString();
 }
@@ -173,7 +174,7 @@ TEST_F(DateTimeDialogTest, AConfigurationThatDoesNotReadIsSaidAndKeptAndDoneClos
     cases.folder.takeLog();
     TSubViewFrmFileAssessmentDateTime &view = openAssessment(DateTime());
     pick(view, QDate(2024, 7, 2), QTime(10, 0));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts,
         QStringList { "The configuration of this file cannot be read. The assessment date was not changed." });
@@ -182,7 +183,7 @@ TEST_F(DateTimeDialogTest, AConfigurationThatDoesNotReadIsSaidAndKeptAndDoneClos
     const QStringList log = cases.folder.takeLog();
     EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("DoOk"))) << log.join(QLatin1Char('\n')).toStdString();
     // Closed: a second press does nothing.
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts.size(), 1);
 }
@@ -205,16 +206,16 @@ TEST_F(DateTimeDialogTest, TheInstallationTimeIsHandedBackOnlyOnDone)
             QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
             EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/installation-date-dialog.png")));
         }
-        QTest::mouseClick(view.btnNow, Qt::LeftButton);
+        kirn::Tap(view.btnNow);
         EXPECT_EQ(view.DEInstallationDate->date(), QDate::currentDate());
         view.TEInstallationTime->setTime(QTime(7, 5));
-        QTest::mouseClick(done ? view.btnDone : view.btnCancel, Qt::LeftButton);
+        kirn::Tap(done ? view.btnDone : view.btnCancel);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(installation->dto.doChange, done);
         EXPECT_EQ(installation->dto.installationDateTime,
             done ? DateTime::fromDateAndTime(QDate::currentDate(), QTime(7, 5)) : given);
         // Nothing gets through a second time.
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
     }
 }

@@ -8,6 +8,7 @@
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/ibf_building_info.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
@@ -234,7 +235,7 @@ TEST_F(ExitChecklistTest, TheThreeTabsNameWhatIsMissingAndHowEachMeasureQualifie
     EXPECT_EQ(list.ItemCount(), 3);
 
     // The overlay's tap is Done.
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
 }
 
@@ -272,7 +273,7 @@ TEST_F(ExitChecklistTest, MendingTheBuildingRecordInItsDialogRemovesItsRow)
     EXPECT_EQ(existing->dto.areaItemHash, dark->AreaItemHashID());
     // One nested dialog at a time.
     EXPECT_EQ(openDetail(2), existing);
-    QTest::mouseClick(existing->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(existing->View()->btnDone);
     settleNested();
     EXPECT_EQ(dialog->NestedDialog(), nullptr);
 
@@ -291,7 +292,7 @@ TEST_F(ExitChecklistTest, MendingTheBuildingRecordInItsDialogRemovesItsRow)
     QTest::keyClicks(floorArea, QStringLiteral("1200"));
     SettleTimers(30, [&] { return building->F(1) == Nullable<double>(1200.0); });
     EXPECT_EQ(building->F(1), Nullable<double>(1200.0));
-    QTest::mouseClick(record->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(record->View()->btnDone);
     settleNested();
     EXPECT_EQ(dialog->NestedDialog(), nullptr);
     EXPECT_EQ(detailRows(), (QStringList { QStringLiteral("Dark lamp"), QStringLiteral("New lamp") }));
@@ -312,10 +313,10 @@ TEST_F(ExitChecklistTest, TheRecommendedItemEditedInItsDialogIsCommittedToTheFil
     ASSERT_NE(nested->TestAreaItem(), nullptr);
     nested->TestAreaItem()->SetF(1, 45.0);
     TNotesPanel &notes = *nested->View()->layNotes;
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
     QTest::keyClicks(notes.memNote, QStringLiteral("Use warm white"));
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
-    QTest::mouseClick(nested->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
+    kirn::Tap(nested->View()->btnDone);
     const QString jsonString = nested->dto.jsonString;
     const QString note = nested->dto.note;
     settleNested();
@@ -342,7 +343,7 @@ TEST_F(ExitChecklistTest, AfterAMeasureDialogTheListStillFollowsTheSearchText)
     auto *nested = dynamic_cast<TSubControllerMeasureInfo *>(dialog->NestedDialog());
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->View()->edtName->text(), QStringLiteral("Fan swap"));
-    QTest::mouseClick(nested->View()->btnDone, Qt::LeftButton);
+    kirn::Tap(nested->View()->btnDone);
     settleNested();
     EXPECT_EQ(dialog->NestedDialog(), nullptr);
     EXPECT_EQ(view.edtSearch->text(), QStringLiteral("fan"));

@@ -4,6 +4,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/json/global_properties.h"
 #include "model/json/notes_models.h"
 #include "orm/area_item_text.h"
@@ -103,10 +104,10 @@ protected:
     }
     void addNote(TSubViewFrmInspectionState &view, const QString &text, bool confirm = true)
     {
-        QTest::mouseClick(view.notesPanel->btnAddNote, Qt::LeftButton);
+        kirn::Tap(view.notesPanel->btnAddNote);
         QTest::keyClicks(view.notesPanel->memNote, text);
         if (confirm)
-            QTest::mouseClick(view.notesPanel->btnAddNote, Qt::LeftButton);
+            kirn::Tap(view.notesPanel->btnAddNote);
     }
 
     CaseStore cases;
@@ -134,7 +135,7 @@ TEST_F(InspectionStateTest, APickedStateTheTimeAndTheNotesReachTheTargetAndTheAc
     addNote(view, QStringLiteral("Label missing"), false);
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/inspection-state-dialog.png")));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("targets[0].inspectionState")), QStringLiteral("Pass"));
@@ -150,7 +151,7 @@ TEST_F(InspectionStateTest, MonitorInspectionsWriteTheMonitorState)
     TSubViewFrmInspectionState &view = open(QStringLiteral("{M1}"), true);
     EXPECT_EQ(view.lbStates->currentRow(), 0);
     view.lbStates->setCurrentRow(3);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(stored(QStringLiteral("targets[0].monitorInspectionState")), QStringLiteral("N/A"));
     EXPECT_EQ(stored(QStringLiteral("targets[0].inspectionState")), QStringLiteral("fail"));
 }
@@ -163,7 +164,7 @@ TEST_F(InspectionStateTest, WithoutAListTheNotesAreStoredAndTheStateIsLeft)
     EXPECT_EQ(view.lbStates->count(), 0);
     EXPECT_EQ(view.lblTitle->text(), QStringLiteral("Inspection for LED tube 12W"));
     addNote(view, QStringLiteral("Could not reach the fixture"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(storedNotes(), QStringList { "Could not reach the fixture|Ada Inspector" });
     EXPECT_EQ(stored(QStringLiteral("targets[0].inspectionState")), QStringLiteral("fail"));
 }

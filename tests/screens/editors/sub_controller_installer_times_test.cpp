@@ -4,6 +4,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "model/json/measures.h"
 #include "model/json/stage_models.h"
@@ -98,7 +99,7 @@ protected:
     {
         QTableWidget *grid = dialog->View()->sgItems;
         const QRect rect = grid->visualRect(grid->model()->index(row, Col::scName));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        kirn::Tap(grid->viewport(), rect.center());
     }
     static void typeInto(QLineEdit *edit, const QString &text)
     {
@@ -167,12 +168,12 @@ TEST_F(InstallerTimesTest, TheUserAndEachInstallerGetARowAndUnknownIdsAreNamedSo
     EXPECT_EQ(view.edtEditHours->text(), QStringLiteral("0.00"));
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/installer-times-editor.png")));
-    QTest::mouseClick(view.btnEditCancel, Qt::LeftButton);
+    kirn::Tap(view.btnEditCancel);
     EXPECT_FALSE(view.rectEditor->isVisible());
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/installer-times.png")));
 
     // Records added on opening are stored on Done like the others.
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     const auto stored = storedHistory();
     ASSERT_EQ(stored->GetEnsuredStage(1).timeRecords.size(), 4);
@@ -188,10 +189,10 @@ TEST_F(InstallerTimesTest, HoursAreRoundedInTheEditorSoThatThePickedDateIsKept)
     view.deEditDate->setDate(QDate(2026, 3, 2));
     typeInto(view.edtEditHours, QStringLiteral("1.255"));
     typeInto(view.edtEditMinutes, QString());
-    QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
+    kirn::Tap(view.btnEditOk);
     EXPECT_FALSE(view.rectEditor->isVisible());
     EXPECT_EQ(column(Col::scDuration).first(), QStringLiteral("1.26"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     keepStore("installer-times-history");
     const auto stored = storedHistory();
     const JSONModel_TimeRecord &record = *stored->GetEnsuredStage(1).timeRecords.at(0);
@@ -220,27 +221,27 @@ TEST_F(InstallerTimesTest, TextsThatAreNotNumbersKeepTheEditorOpenWithTheirMessa
         clickRow(1);
         typeInto(view.edtEditHours, QString::fromUtf8(c.hours));
         typeInto(view.edtEditMinutes, QString::fromUtf8(c.minutes));
-        QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
+        kirn::Tap(view.btnEditOk);
         EXPECT_EQ(dialogs.texts, QStringList { QString::fromUtf8(c.message) });
         EXPECT_TRUE(view.rectEditor->isVisible());
         EXPECT_EQ(column(Col::scDuration).at(1), QStringLiteral("0.00"));
-        QTest::mouseClick(view.btnEditCancel, Qt::LeftButton);
+        kirn::Tap(view.btnEditCancel);
     }
 }
 
 TEST_F(InstallerTimesTest, AddingNeedsAnInstallerAndChangingKeepsTheRecordsInstaller)
 {
     TSubViewInstallerTimes &view = open();
-    QTest::mouseClick(view.btnAddTime, Qt::LeftButton);
+    kirn::Tap(view.btnAddTime);
     ASSERT_TRUE(view.rectEditor->isVisible());
     EXPECT_EQ(view.cbEditName->currentIndex(), -1);
     EXPECT_EQ(view.cbEditName->count(), 3);
     typeInto(view.edtEditHours, QStringLiteral("2"));
-    QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
+    kirn::Tap(view.btnEditOk);
     EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Please select an installer.") });
     EXPECT_EQ(view.sgItems->rowCount(), 3);
     view.cbEditName->setCurrentIndex(2);
-    QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
+    kirn::Tap(view.btnEditOk);
     ASSERT_EQ(view.sgItems->rowCount(), 4);
     EXPECT_EQ(column(Col::scName).last(), QStringLiteral("cy"));
     EXPECT_EQ(column(Col::scDuration).last(), QStringLiteral("2.00"));
@@ -248,7 +249,7 @@ TEST_F(InstallerTimesTest, AddingNeedsAnInstallerAndChangingKeepsTheRecordsInsta
     clickRow(1);
     view.cbEditName->setCurrentIndex(0);
     typeInto(view.edtEditMinutes, QStringLiteral("45"));
-    QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
+    kirn::Tap(view.btnEditOk);
     EXPECT_EQ(column(Col::scName).at(1), QStringLiteral("Bo Fitter (bo)"));
     EXPECT_EQ(column(Col::scDurationMinutes).at(1), QStringLiteral("45"));
 }
@@ -276,8 +277,8 @@ TEST_F(InstallerTimesTest, ForcedInstallerRecordsLandInTheTargetOfTheFilesMeasur
     EXPECT_EQ(view.lblTitle->text(), QStringLiteral("Installer Times for LED high bay @ "));
     clickRow(1);
     typeInto(view.edtEditHours, QStringLiteral("3.5"));
-    QTest::mouseClick(view.btnEditOk, Qt::LeftButton);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnEditOk);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     keepStore("installer-times-target");
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(value, '$.userID') || ':' || json_extract(value, '$.duration') "

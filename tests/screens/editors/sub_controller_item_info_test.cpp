@@ -9,6 +9,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/tap.h"
 #include "helpers/error.h"
 #include "helpers/guid_text.h"
 #include "model/json/area_item_note_helper.h"
@@ -313,19 +314,19 @@ TEST_F(ItemInfoTest, ANoteWrittenInPlaceIsAddedAndOneStillBeingTypedSurvivesDone
 {
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
     TNotesPanel &notes = *view.notesPanel;
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
     EXPECT_EQ(notes.btnAddNote->text(), QStringLiteral("Done"));
     EXPECT_FALSE(notes.memNote->isReadOnly());
     EXPECT_EQ(notes.memNote->textCursor().selectedText(), QStringLiteral("New Note"));
     EXPECT_FALSE(notes.btnSaveLastNote->isEnabled());
     QTest::keyClicks(notes.memNote, QStringLiteral("Lamp is warm"));
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
     EXPECT_TRUE(notes.memNote->isReadOnly());
     EXPECT_EQ(notes.memNote->toPlainText().split('\n').value(1), QStringLiteral("Lamp is warm"));
 
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
     QTest::keyClicks(notes.memNote, QStringLiteral("Ballast hums"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(value, '$.text') || '|' || json_extract(value, '$.userName') "
                                  "FROM ZAZ_FILE, json_each(AREA_ITEM_NOTES, '$.textNotes')")),
@@ -341,7 +342,7 @@ TEST_F(ItemInfoTest, SavedNotesAreSearchedUsedAndDeletedForGood)
     cases.app.SaveAnchor();
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
     TNotesPanel &notes = *view.notesPanel;
-    QTest::mouseClick(notes.btnAddSavedNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddSavedNote);
     ASSERT_TRUE(notes.rectSavedNotes->isVisible());
     EXPECT_EQ(notes.sgNotes->rowCount(), 3);
     QTest::keyClicks(notes.edtSearchSavedNotes, QStringLiteral("warm lamp"));
@@ -359,7 +360,7 @@ TEST_F(ItemInfoTest, SavedNotesAreSearchedUsedAndDeletedForGood)
     EXPECT_FALSE(notes.rectSavedNotes->isVisible());
     EXPECT_EQ(notes.memNote->toPlainText().split('\n').value(1), QStringLiteral("Warm white light"));
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(value, '$.text') FROM VOSETTINGS, "
                                  "json_each(LOCAL_NOTES, '$.items[0].notes')")),
         QStringLiteral("Lamp is cold\nWarm white light"));
@@ -369,10 +370,10 @@ TEST_F(ItemInfoTest, SavedNotesAreSearchedUsedAndDeletedForGood)
 
     // Reopened: the deleted text stays gone; Save Last Note stores the newest note's text at once.
     TSubViewFrmItemInfo &again = open({ kWarehouseID });
-    QTest::mouseClick(again.notesPanel->btnAddNote, Qt::LeftButton);
+    kirn::Tap(again.notesPanel->btnAddNote);
     QTest::keyClicks(again.notesPanel->memNote, QStringLiteral("Diffuser yellowed"));
-    QTest::mouseClick(again.notesPanel->btnAddNote, Qt::LeftButton);
-    QTest::mouseClick(again.notesPanel->btnSaveLastNote, Qt::LeftButton);
+    kirn::Tap(again.notesPanel->btnAddNote);
+    kirn::Tap(again.notesPanel->btnSaveLastNote);
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(value, '$.text') FROM VOSETTINGS, "
                                  "json_each(LOCAL_NOTES, '$.items[0].notes')")),
         QStringLiteral("Lamp is cold\nWarm white light\nDiffuser yellowed"));
@@ -386,7 +387,7 @@ TEST_F(ItemInfoTest, UnreadableNotesAreShownAsNoneAndLeftByteForByte)
     ASSERT_EQ(dialogs.texts.size(), 1);
     EXPECT_FALSE(view.notesPanel->btnAddNote->isEnabled());
     item->SetF(1, 40.0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(
         sql(QStringLiteral("SELECT AREA_ITEM_NOTES FROM ZAZ_FILE")), QStringLiteral("{\"textNotes\":[{\"hash\":"));
@@ -401,7 +402,7 @@ TEST_F(ItemInfoTest, AVisibleTwinOfTheSameNameStopsEveryChangingAction)
     for (QAbstractButton *button :
         { static_cast<QAbstractButton *>(view.notesPanel->btnAddNote), static_cast<QAbstractButton *>(view.btnDone) }) {
         dialogs.texts.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
+        kirn::Tap(button);
         EXPECT_EQ(dialogs.texts, QStringList { kDuplicate }) << button->objectName().toStdString();
     }
     EXPECT_EQ(closes, 0);
@@ -410,7 +411,7 @@ TEST_F(ItemInfoTest, AVisibleTwinOfTheSameNameStopsEveryChangingAction)
     // A deleted twin does not count.
     SetObjectState(twin, JSONModel_AreaItemObjectState::iosDeleted);
     dialogs.texts.clear();
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_EQ(closes, 1);
 }
@@ -418,13 +419,13 @@ TEST_F(ItemInfoTest, AVisibleTwinOfTheSameNameStopsEveryChangingAction)
 TEST_F(ItemInfoTest, DoneWithoutAChangeAsksNothingAndCommits)
 {
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(item->AreaItemHashID(), originalHash);
     // A second tap after closing does nothing.
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 1);
 }
 
@@ -462,7 +463,7 @@ TEST_P(ItemInfoHashTest, NotesAndMeasuresFollowTheHashThatIsStored)
         ASSERT_NE(dialog->ReplacementItem(), nullptr);
     }
     item->SetF(1, 40.0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.texts.contains(QStringLiteral("Do you want to make this change in all areas?")), c.asked);
@@ -534,7 +535,7 @@ TEST_F(ItemInfoTest, GivenWithItsOptionsTheReplacementAndAdditionalMeasuresGetEd
 
     // Done writes the edited recommended item back into its transformation.
     static_cast<TIBF_AreaItem *>(dialog->AssociatedItems()[0]->areaItem)->SetMaterialCost(75.0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     const QString stored
         = sql(QStringLiteral("SELECT json_extract(t.value, '$.actionV1.unitItemCost') FROM ZAZ_FILE, "
@@ -551,11 +552,11 @@ TEST_F(ItemInfoTest, ANameGivenAfterTheDuplicateMessageIsTheOneCommitted)
     twin->SetF(1, 50.0);
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
     item->SetF(1, 40.0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 0);
     item->SetName(QStringLiteral("LED high bay east"));
     dialogs.answer = QMessageBox::No;
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(item->Name(), QStringLiteral("LED high bay east in Warehouse"));
     EXPECT_EQ(sql(QStringLiteral(
@@ -583,11 +584,11 @@ TEST_F(ItemInfoTest, RecommendWithOneCandidateStoresAnExchangeOfTheItemsCount)
         closes = 0;
         // No engine from the opener: the dialog binds its own and writes it back.
         TSubViewFrmItemInfo &view = open({ kWarehouseID });
-        QTest::mouseClick(view.btnRecommend, Qt::LeftButton);
+        kirn::Tap(view.btnRecommend);
         ASSERT_NE(dialog->ReplacementItem(), nullptr) << dialogs.texts.join('|').toStdString();
         EXPECT_EQ(headerOf(dialog->ReplacementItem()), QStringLiteral("Recommended Measure: LED tube 12W"));
         EXPECT_FALSE(existing()->layoutGeneratedContent->isEnabled());
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(t.value, '$.operation') || '|' || "
                                      "json_extract(t.value, '$.filter.filterHash') || '|' || "
@@ -608,9 +609,9 @@ TEST_F(ItemInfoTest, AdditionalMeasuresAreAssociatedOnceEachAndShownBelowTheRepl
     addNote(originalHash, QStringLiteral("Sensor wanted by the tenant"), DateTime::fromParts(2024, 6, 3, 8, 5));
     page.resize(760, 1400);
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
-    QTest::mouseClick(view.btnRecommend, Qt::LeftButton);
+    kirn::Tap(view.btnRecommend);
     for (int i = 0; i < 2; ++i) {
-        QTest::mouseClick(view.btnAdditionalMeasure, Qt::LeftButton);
+        kirn::Tap(view.btnAdditionalMeasure);
         // Even a single candidate is offered in the list.
         ASSERT_TRUE(view.layRecommendations->isVisible()) << dialogs.texts.join('|').toStdString();
         EXPECT_FALSE(view.VertScrollBox1->isEnabled());
@@ -630,7 +631,7 @@ TEST_F(ItemInfoTest, AdditionalMeasuresAreAssociatedOnceEachAndShownBelowTheRepl
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/item-info-dialog.png")));
 
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(t.value, '$.operation') || '|' || "
                                  "json_extract(t.value, '$.actionV1.targets[0].count') "
                                  "FROM ZAZ_FILE, json_each(FILE_MEASURES, '$.items') m, "
@@ -645,7 +646,7 @@ TEST_F(ItemInfoTest, ReplacingWithTheSingleCandidateAsksFirst)
 {
     writeCatalog();
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
-    QTest::mouseClick(view.btnRecommend, Qt::LeftButton);
+    kirn::Tap(view.btnRecommend);
     const QString first = dialog->ReplacementItem()->transFormationID;
     const struct {
         QMessageBox::StandardButton answer;
@@ -656,7 +657,7 @@ TEST_F(ItemInfoTest, ReplacingWithTheSingleCandidateAsksFirst)
         SCOPED_TRACE(int(c.answer));
         dialogs.answer = c.answer;
         dialogs.texts.clear();
-        QTest::mouseClick(view.btnRecommend, Qt::LeftButton);
+        kirn::Tap(view.btnRecommend);
         EXPECT_EQ(dialogs.texts,
             QStringList { QStringLiteral("Do you want to replace the current recommendation (Yes)? "
                                          "Or add a new recommendation (No)?") });
@@ -680,7 +681,7 @@ TEST_F(ItemInfoTest, TypedSearchesKeepTheFundingSourceRestriction)
     file->SetSelectedFundingSources(QStringLiteral("Utility A"));
     cases.app.SaveAnchor();
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
-    QTest::mouseClick(view.btnAdditionalMeasure, Qt::LeftButton);
+    kirn::Tap(view.btnAdditionalMeasure);
     // Only the sensor offered under every source is listed, also once a text is typed.
     ASSERT_TRUE(view.layRecommendations->isVisible());
     ASSERT_EQ(view.lvItems->Items().Count(), 1);

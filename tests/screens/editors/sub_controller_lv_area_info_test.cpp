@@ -4,6 +4,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_operating_schedule.h"
 #include "model/ibf_program.h"
@@ -143,7 +144,7 @@ TEST_F(AreaInfoDialogTest, ANewAreaIsStoredUnderANameNoOtherAreaHasInAnyCase)
         TSubViewFrmLVAreaInfo &view = open(nullptr, c.name);
         EXPECT_EQ(view.lblAreaCount->text(), QStringLiteral("1"));
         EXPECT_EQ(view.cbOperatingSchedules->currentText(), QStringLiteral("Two shifts"));
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, c.message.isEmpty() ? 1 : 0);
         EXPECT_EQ(dialogs.texts, c.message.isEmpty() ? QStringList() : QStringList { c.message });
     }
@@ -157,7 +158,7 @@ TEST_F(AreaInfoDialogTest, RenamingToTheOwnNameInAnotherCaseIsAllowed)
 {
     TSubViewFrmLVAreaInfo &view = open(warehouse);
     retype(view.edtAreaName, QStringLiteral("WareHouse"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(sql(QStringLiteral("SELECT NAME FROM ZAZ_AREA")), QStringLiteral("WareHouse"));
 }
@@ -171,7 +172,7 @@ TEST_F(AreaInfoDialogTest, ANewDefaultScheduleMovesOnlyTheItemsOnTheOldOneWhenAs
         view.cbOperatingSchedules->setFocus();
         QTest::keyClick(view.cbOperatingSchedules, Qt::Key_Down);
         EXPECT_EQ(view.edtHoursPerYear->text(), QStringLiteral("4368"));
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         ASSERT_EQ(dialogs.texts.size(), 1);
         EXPECT_EQ(dialogs.texts[0],
             QStringLiteral(
@@ -209,7 +210,7 @@ TEST_F(AreaInfoDialogTest, TextsThatAreNoNumbersStopDoneAndEmptyOnesClear)
         SCOPED_TRACE(c.what);
         TSubViewFrmLVAreaInfo &view = open(warehouse);
         retype(view.*c.edit, c.text);
-        QTest::mouseClick(view.btnDone, Qt::LeftButton);
+        kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, 0);
         EXPECT_EQ(dialogs.texts, QStringList { c.message });
     }
@@ -220,7 +221,7 @@ TEST_F(AreaInfoDialogTest, TextsThatAreNoNumbersStopDoneAndEmptyOnesClear)
     view.edtWidth->clear();
     view.edtHoursPerYear->clear();
     view.cbMeasureGroup->setCurrentIndex(0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_EQ(
@@ -234,9 +235,9 @@ TEST_F(AreaInfoDialogTest, CancelAndTheOverlayChangeNothing)
     for (const bool byOverlay : { false, true }) {
         TSubViewFrmLVAreaInfo &view = open(nullptr, QStringLiteral("Kitchen"));
         if (byOverlay)
-            QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
         else
-            QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+            kirn::Tap(view.btnCancel);
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(dialog->dto.area, nullptr);
     }

@@ -4,6 +4,7 @@
 #include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "model/json/installation_models.h"
 #include "model/json/stage_models.h"
@@ -93,7 +94,7 @@ protected:
     {
         QTableWidget *grid = dialog->View()->sgItems;
         const QRect rect = grid->visualRect(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        kirn::Tap(grid->viewport(), rect.center());
     }
     void typeInto(QLineEdit *edit, const QString &text)
     {
@@ -151,7 +152,7 @@ TEST_F(MaterialListTest, ThePlannedMaterialsAreListedWithTheirTicksAndLosses)
     EXPECT_FALSE(view.EdtDetailLostQuantity->isReadOnly());
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/material-list-detail.png")));
-    QTest::mouseClick(view.btnCloseDetail, Qt::LeftButton);
+    kirn::Tap(view.btnCloseDetail);
     EXPECT_FALSE(view.rectDetail->isVisible());
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/material-list.png")));
     // The overlay does nothing; nothing is written before Done.
@@ -178,11 +179,11 @@ TEST_F(MaterialListTest, LostAndUsedQuantitiesAboveThePlannedDecimalAreRefused)
         ASSERT_TRUE(view.rectDetail->isVisible());
         typeInto(view.EdtDetailLostQuantity, QString::fromUtf8(c.lost));
         typeInto(view.EdtDetailQuantityUsed, QString::fromUtf8(c.used));
-        QTest::mouseClick(view.btnCloseDetail, Qt::LeftButton);
+        kirn::Tap(view.btnCloseDetail);
         if (*c.message) {
             EXPECT_EQ(dialogs.texts, QStringList { QString::fromUtf8(c.message) });
             EXPECT_TRUE(view.rectDetail->isVisible());
-            QTest::mouseClick(view.btnCloseDetail, Qt::LeftButton);
+            kirn::Tap(view.btnCloseDetail);
             view.rectDetail->hide();
         } else {
             EXPECT_TRUE(dialogs.texts.isEmpty());
@@ -203,8 +204,8 @@ TEST_F(MaterialListTest, DoneStoresTheTicksOnTheDeviceAndALossEntryPerMaterialIn
     clickCell(0, Col::scName);
     typeInto(view.EdtDetailLostQuantity, QStringLiteral("1"));
     typeInto(view.EdtDetailReason, QStringLiteral("Dropped in the shaft"));
-    QTest::mouseClick(view.btnCloseDetail, Qt::LeftButton);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnCloseDetail);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     keepStore("material-list-done");
 
@@ -225,7 +226,7 @@ TEST_F(MaterialListTest, ANumberThatDoesNotReadStopsDoneAndStoresNothing)
     const QString before = sql(QStringLiteral("SELECT HISTORY FROM ZAZ_FILE"));
     TSubViewMaterialList &view = open();
     view.sgItems->item(1, Col::scUsedQty)->setText(QStringLiteral("1..2"));
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(dialogs.texts,
         QStringList { QStringLiteral("The value for Used Qty is not a valid number. Valid numbers are for example "

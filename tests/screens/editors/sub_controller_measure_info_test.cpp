@@ -4,6 +4,7 @@
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/area_item_class_mappings.h"
 #include "orm/area_item_text.h"
 
@@ -140,7 +141,7 @@ TEST_F(MeasureInfoTest, AMeasureThatDoesNotReadLeavesTheFieldsEmptyAndDoneCloses
     TSubViewFrmMeasureInfo &view = open(QStringLiteral("{\"id\":"));
     EXPECT_TRUE(view.edtName->text().isEmpty());
     EXPECT_TRUE(view.lblPreConditionResult->toPlainText().isEmpty());
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
 }
 

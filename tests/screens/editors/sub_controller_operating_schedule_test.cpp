@@ -2,6 +2,7 @@
 
 #include "app/controls/veltrin_button.h"
 #include "fixtures/case_store.h"
+#include "fixtures/tap.h"
 #include "model/ibf_operating_schedule.h"
 
 #include <QComboBox>
@@ -104,7 +105,7 @@ TEST_F(OperatingScheduleDialogTest, ChoosingAScheduleWritesItsHoursAndDoneHandsT
 
     view.edtPeakHoursPerYear->selectAll();
     QTest::keyClick(view.edtPeakHoursPerYear, Qt::Key_Backspace);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
 
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(dialog->dto.doChange);
@@ -136,9 +137,9 @@ TEST_F(OperatingScheduleDialogTest, CancelAndAnOverlayTapKeepTheInput)
         TSubViewFrmOperatingSchedule &view = open(4368, 300);
         QTest::keyClicks(view.edtHoursPerYear, QStringLiteral("1"));
         if (byOverlay)
-            QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
         else
-            QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+            kirn::Tap(view.btnCancel);
         EXPECT_EQ(closes, 1);
         EXPECT_FALSE(dialog->dto.doChange);
         EXPECT_EQ(dialog->dto.operatingHoursPerYear, 4368);

@@ -3,6 +3,7 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/veltrin_button.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "model/json/notes_models.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
@@ -83,11 +84,11 @@ TEST_F(RecommendedInfoTest, DoneHandsBackTheEditedItemItsNotesAndItsCosts)
 
     TNotesPanel &notes = *view.layNotes;
     for (const char *text : { "Tube length 4 ft", "TUBE LENGTH 4 FT" }) {
-        QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+        kirn::Tap(notes.btnAddNote);
         QTest::keyClicks(notes.memNote, QString::fromUtf8(text));
-        QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+        kirn::Tap(notes.btnAddNote);
     }
-    QTest::mouseClick(notes.btnAddNote, Qt::LeftButton);
+    kirn::Tap(notes.btnAddNote);
     QTest::keyClicks(notes.memNote, QStringLiteral("Order spare tubes"));
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/recommended-item-dialog.png")));
@@ -95,7 +96,7 @@ TEST_F(RecommendedInfoTest, DoneHandsBackTheEditedItemItsNotesAndItsCosts)
     dialog->TestAreaItem()->SetF(1, 14.0);
     dialog->TestAreaItem()->SetMaterialCost(31.5);
     dialog->TestAreaItem()->SetLaborCost(8.0);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(noteTexts(dialog->dto.note),
         QStringList({ "Installer asked for 4000 K", "Tube length 4 ft", "Order spare tubes" }));
@@ -118,7 +119,7 @@ TEST_F(RecommendedInfoTest, ASpecificItemIsShownReadOnlyAndAnUnchangedOneKeepsIt
     TSubViewFrmRecommendedInfo &view = open(SerializeAreaItemToString(&specific));
     EXPECT_EQ(view.lblExplanation->text(), QStringLiteral("This Item is specific and cannot be edited (read-only)"));
     EXPECT_FALSE(view.layoutGeneratedContent->isEnabled());
-    QTest::mouseClick(dialog->Background(), Qt::LeftButton, {}, QPoint(2, 2));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(dialog->dto.isHashChanged);
 }
@@ -128,7 +129,7 @@ TEST_F(RecommendedInfoTest, TheOriginalItemShowsItsNoteAloneAndHandsNoNotesBack)
     TSubViewFrmRecommendedInfo &view = open(itemText, QStringLiteral("{\"Notes\":[]}"), true);
     EXPECT_EQ(view.layNotes->memNote->toPlainText(), QStringLiteral("Original Note\nKept from the catalog"));
     EXPECT_TRUE(view.layNotes->btnAddNote->isHidden());
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     EXPECT_EQ(dialog->dto.note, QStringLiteral("{\"Notes\":[]}"));
     EXPECT_EQ(engine.GetTransformation(QStringLiteral("{M1}"), transformationID)->actionV1->unitItemCost, 25.0);
 }
