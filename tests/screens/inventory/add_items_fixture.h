@@ -11,6 +11,7 @@
 
 #include "app/area_item_lookup.h"
 #include "app/data_folders.h"
+#include "fixtures/tap.h"
 #include "model/area_item_permissions.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -151,7 +152,7 @@ public:
         ASSERT_NE(object, nullptr) << name;
         const QRectF rect = list->GetItemRect(row);
         const QPointF at(rect.left() + object->LocalRect().center().x(), rect.center().y());
-        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        kirn::Tap(list, at.toPoint());
         QCoreApplication::processEvents();
     }
     TfrmItemCount *popup() { return controller().ItemCountDialog(); }

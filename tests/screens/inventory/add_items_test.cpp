@@ -7,6 +7,7 @@
 #include "app/area_visibility.h"
 #include "app/controls/veltrin_button.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/json/stage_models.h"
 #include "model/json/transformation.h"
@@ -159,8 +160,7 @@ TEST_F(AddItemsTest, TheAreaBoxFindsAreasInAnyLetterCaseAndListsTheVisibleOnesTh
     // A pick from the drop-down takes the area without retyping.
     s.replaceText(page.edtAddAdrea, QStringLiteral("Kit"));
     ASSERT_EQ(page.lbAreas->count(), 1);
-    QTest::mouseClick(page.lbAreas->viewport(), Qt::LeftButton, Qt::NoModifier,
-        page.lbAreas->visualItemRect(page.lbAreas->item(0)).center());
+    kirn::Tap(page.lbAreas->viewport(), page.lbAreas->visualItemRect(page.lbAreas->item(0)).center());
     QCoreApplication::processEvents();
     EXPECT_EQ(page.edtAddAdrea->text(), QStringLiteral("Kitchen"));
     EXPECT_EQ(

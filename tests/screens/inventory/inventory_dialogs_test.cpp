@@ -4,6 +4,7 @@
 #include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
+#include "fixtures/tap.h"
 #include "model/ibf_area_item.h"
 #include "proposal/measures_engine.h"
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
@@ -109,8 +110,7 @@ TEST_F(InventoryDialogsTest, AnAreaPickedFromTheAreasOfAnItemOpensTheAddItemsPag
     TVOListItemObject *pick = areas->GetItem(1)->Objects().FindObject(QStringLiteral("ButtonMiddleRight"));
     ASSERT_NE(pick, nullptr);
     const QRectF rect = areas->GetItemRect(1);
-    QTest::mouseClick(areas, Qt::LeftButton, Qt::NoModifier,
-        QPointF(rect.left() + pick->LocalRect().center().x(), rect.center().y()).toPoint());
+    kirn::Tap(areas, QPointF(rect.left() + pick->LocalRect().center().x(), rect.center().y()).toPoint());
     released();
     EXPECT_EQ(s.frame->tcMode->currentWidget(), s.frame->taAddItems);
     EXPECT_EQ(s.controller().AddItemsAreaName(), QStringLiteral("Office"));
@@ -160,7 +160,7 @@ TEST_F(InventoryDialogsTest, AnItemsRightButtonOpensItsRecommendationsAndTheList
     view.lvOptions->OnButtonClick(view.lvOptions, second,
         second->Objects().FindObjectT<TVOListItemActionButton>(QStringLiteral("ButtonMiddleRight")));
     SettleTimers(30);
-    QTest::mouseClick(view.btnDone, Qt::LeftButton);
+    kirn::Tap(view.btnDone);
     released();
     s.tapSwitch(s.frame->swAllShowRecommended);
     EXPECT_EQ(

@@ -4,6 +4,7 @@
 #include "fixtures/settle_timers.h"
 #include "inventory_screen_fixture.h"
 
+#include "fixtures/tap.h"
 #include "model/ibf_area.h"
 
 using namespace kirn;
@@ -96,7 +97,7 @@ TEST_F(InventoryPopupsTest, ATapOnTheBackgroundClosesBoxAndMenuWithoutRemovingAn
     ASSERT_TRUE(s.frame->rectDialog->isVisible());
     s.picture("inventory-confirm");
 
-    QTest::mouseClick(s.frame->rectMoreMenu, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    kirn::Tap(s.frame->rectMoreMenu, QPoint(5, 5));
     QCoreApplication::processEvents();
     EXPECT_FALSE(s.frame->rectMoreMenu->isVisible());
     EXPECT_FALSE(s.frame->rectDialog->isVisible());
@@ -109,10 +110,10 @@ TEST_F(InventoryPopupsTest, AfterADragATapHitsTheRowUnderTheFinger)
     TVOListView *list = s.list();
     list->repaint();
     const int x = 200;
-    QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, 700));
+    kirn::Press(list, QPoint(x, 700));
     for (int y = 680; y >= 300; y -= 20)
-        QTest::mouseMove(list, QPoint(x, y), 5);
-    QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, 300), 5);
+        kirn::MoveTo(list, QPoint(x, y), 5);
+    kirn::Release(list, QPoint(x, 300), 5);
     // Until the list comes to rest.
     double position = -1;
     for (int wait = 0; wait < 60 && position != list->ScrollViewPos(); ++wait) {

@@ -6,10 +6,10 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/navigation_header.h"
 #include "app/controls/rectangle.h"
-#include "app/controls/veltrin_image_button.h"
 #include "app/controls/search_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/controls/veltrin_image_button.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "components/list_item_object.h"
@@ -19,6 +19,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/inventory_case.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "model/model_registration.h"
 #include "screens/inventory/controller_list_view_display.h"
 #include "screens/inventory/inventory_switch.h"
@@ -96,12 +97,12 @@ public:
         ASSERT_NE(object, nullptr) << name;
         const QRectF rect = list()->GetItemRect(row);
         const QPointF at(rect.left() + object->LocalRect().center().x(), rect.center().y());
-        QTest::mouseClick(list(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        kirn::Tap(list(), at.toPoint());
         QCoreApplication::processEvents();
     }
     void tap(QWidget *widget)
     {
-        QTest::mouseClick(widget, Qt::LeftButton);
+        kirn::Tap(widget);
         QCoreApplication::processEvents();
     }
     void tapSwitch(TInventorySwitch *toggle) { tap(toggle); }
