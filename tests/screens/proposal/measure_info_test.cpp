@@ -8,6 +8,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "screens/proposal/pop_measure_info.h"
@@ -64,7 +65,7 @@ protected:
     }
     void done()
     {
-        QTest::mouseClick(frame->btnOk, Qt::LeftButton);
+        kirn::Tap(frame->btnOk);
         QTRY_VERIFY(!presentation.IsTimedChangePending());
         EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
     }

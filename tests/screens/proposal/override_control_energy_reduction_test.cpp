@@ -8,6 +8,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "screens/proposal/energy_reduction_editor_helper.h"
@@ -55,7 +56,7 @@ protected:
     }
     void press(QWidget *button)
     {
-        QTest::mouseClick(button, Qt::LeftButton);
+        kirn::Tap(button);
         QTRY_VERIFY(!presentation.IsTimedChangePending());
     }
     QLineEdit *custom(int line) { return frame->findChild<QLineEdit *>(QStringLiteral("edtCustom%1").arg(line)); }

@@ -5,6 +5,7 @@
 #include "app/controls/veltrin_number_box.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "screens/proposal/sub_controller_proposal_filter.h"
 #include "screens/proposal/sub_controller_proposal_incentive.h"
 #include "screens/proposal/sub_controller_proposal_item_cost.h"
@@ -39,8 +40,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    void tapOverlay(QWidget *overlay) { QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
+    void click(QWidget *widget) { kirn::Tap(widget); }
+    void tapOverlay(QWidget *overlay) { kirn::Tap(overlay, QPoint(3, 3)); }
     // Replaces what the box shows by typing.
     void type(QAbstractSpinBox *box, const QString &text)
     {

@@ -19,6 +19,7 @@
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_program.h"
@@ -196,12 +197,12 @@ protected:
     static void clickCell(TProposalGrid *grid, int row, int column)
     {
         grid->scrollTo(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(row, column).center());
+        kirn::Tap(grid->viewport(), grid->CellRect(row, column).center());
         QCoreApplication::processEvents();
     }
     void click(QWidget *widget)
     {
-        QTest::mouseClick(widget, Qt::LeftButton);
+        kirn::Tap(widget);
         QCoreApplication::processEvents();
     }
 
