@@ -309,8 +309,9 @@ void TVOApplication::RehashFiles()
     }
     if (changedFiles > 0)
         SaveAnchor();
-    Log(ltInfo, QStringLiteral("Rehash Files - Done: %s of %s files changed"),
+    Log(ltInfo, QStringLiteral("Rehash - %s of %s files changed"),
         { QString::number(changedFiles), QString::number(files.size()) });
+    Log(ltInfo, QStringLiteral("Rehash Files - Done"));
 }
 
 void TVOApplication::CheckUtilities(TIBF_File *file)
