@@ -283,12 +283,17 @@ void TVOApplication::RehashFiles()
                 continue;
             }
         }
+        // Hidden items are not rehashed: an out-of-date hash of a deleted item changes nothing.
+        bool changed = !findings.areasWithoutCompareID.isEmpty();
         const TUniqueFileItems groups(file, true);
         for (const auto &group : groups.Items) {
             // Only an item whose hash changes is stamped (and so marks its file changed).
-            for (TIBF_AreaItem *item : group->areaItems)
-                if (findings.staleItems.contains(item))
+            for (TIBF_AreaItem *item : group->areaItems) {
+                if (findings.staleItems.contains(item)) {
                     UpdateHash(item, true, false);
+                    changed = true;
+                }
+            }
             const QString newHash = group->areaItems.last()->AreaItemHashID();
             if (newHash == group->hash)
                 continue;
@@ -302,6 +307,8 @@ void TVOApplication::RehashFiles()
             notes.ChangeNotesHash(group->hash, newHash);
             file->SetAreaItemNotes(notes.ToJson());
         }
+        if (!changed)
+            continue;
         for (TIBF_Area *area : findings.areasWithoutCompareID)
             UpdateHash(area, true, false);
         UpdateHash(file, true, false);

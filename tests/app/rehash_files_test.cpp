@@ -227,6 +227,18 @@ TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndMarked)
             QStringLiteral("V1-Lamp") }));
 }
 
+TEST_F(RehashFilesTest, ADeletedItemWithAnOutOfDateHashLeavesItsFileAlone)
+{
+    TIBF_AreaItem *removed = newItem(hall, QStringLiteral("Lamp"));
+    removed->SetAreaItemHashID(QStringLiteral("from-another-mapping"));
+    SetObjectState(removed, JSONModel_AreaItemObjectState::iosDeleted);
+    cases.app.SaveAnchor();
+    const QStringList before = stampsOf(file);
+    cases.app.RehashFiles();
+    EXPECT_EQ(stampsOf(file), before);
+    EXPECT_EQ(isModified(file), QStringLiteral("0"));
+}
+
 TEST_F(RehashFilesTest, AnItemWhoseClassHasNoMappingKeepsItsHashAndItsNotes)
 {
     TIBF_AreaItem *heater = cases.newItem(hall, QStringLiteral("Heater"));
