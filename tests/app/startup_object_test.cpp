@@ -4,6 +4,7 @@
 #include "app/vo_application.h"
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/store_folder.h"
+#include "load_store.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -278,4 +279,45 @@ TEST_F(StartupObjectTest, TheProgramsStartRebuildsTheClassMappingsBeforeItRehash
     ASSERT_TRUE(hash.step());
     EXPECT_EQ(hash.columnText(0), expected);
     EXPECT_NE(hash.columnText(0), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+}
+
+TEST(StartOnAGeneratedStoreTest, TwoStartsInARowChangeNoHashAndMarkNoFile)
+{
+    QTemporaryDir documents;
+    const QString storeFile = WriteLoadStore(documents.path(), { 4, 30, 12 });
+    const auto column = [&](const QString &sql) {
+        mapper::Database check(storeFile);
+        mapper::Statement query(check, sql);
+        QStringList values;
+        while (query.step())
+            values << query.columnText(0);
+        return values.join(QLatin1Char(','));
+    };
+    const QString hashes = QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM ORDER BY ZAZ_AreaItem_ID");
+    const QString marks = QStringLiteral("SELECT quote(IS_MODIFIED) FROM VOFILE_STATE ORDER BY FILE_OID");
+    const QString stamps = QStringLiteral("SELECT quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE ORDER BY ZAZ_File_ID");
+    const QString hashesBefore = column(hashes);
+    const QString stampsBefore = column(stamps);
+    ASSERT_EQ(column(marks), QStringLiteral("0,0,0,0"));
+    ASSERT_FALSE(hashesBefore.contains(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E")));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        LocalDatabaseSetup setup;
+        setup.configLocations = { documents.path(), QString() };
+        setup.applicationTitle = QStringLiteral("KIRN");
+        TLocalDatabase store(setup);
+        objectStore = &store;
+        std::vector<TStartupScreen> screens;
+        {
+            TVOApplication program;
+            program.StartupObject().configLocations = setup.configLocations;
+            program.StartupObject().presentScreen = [&](TStartupScreen screen) { screens.push_back(screen); };
+            program.StartupObject().StartWorkingAction();
+        }
+        objectStore = nullptr;
+        EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Home }));
+        EXPECT_EQ(column(hashes), hashesBefore);
+        EXPECT_EQ(column(marks), QStringLiteral("0,0,0,0"));
+        EXPECT_EQ(column(stamps), stampsBefore);
+    }
 }
