@@ -57,12 +57,10 @@ int main(int argc, char *argv[])
     program.StartupObject().serverUrlOverride = options.value(serverUrl);
     if (syncKind) {
         const bool quitAfter = options.isSet(quitAfterSync);
-        program.onStarted = [&program, kind = *syncKind, quitAfter] {
-            kirn::SyncAtStart(program.PresentationController(), kind, [quitAfter](bool success) {
-                if (quitAfter)
-                    kirn::RequestProgramExit(success ? 0 : 1);
-            });
-        };
+        kirn::ArrangeSyncAtStart(program, *syncKind, [quitAfter](bool success) {
+            if (quitAfter)
+                kirn::RequestProgramExit(success ? 0 : 1);
+        });
     }
     running.window().show();
 

@@ -5,6 +5,7 @@
 #include "helpers/ini_file.h"
 #include "helpers/log.h"
 #include "helpers/number_text.h"
+#include "model/area_item_class_mappings.h"
 #include "model/ibf_user_extension.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
@@ -30,6 +31,11 @@ void commit(TBOBaseObject *object)
 
 } // namespace
 
+TStartupObject::TStartupObject()
+    : rebuildClassMappings([] { RebuildClassMappings(); })
+{
+}
+
 void TStartupObject::StartWorkingAction()
 {
     if (CheckSettings() && settingsObject->AppID().isNull()) {
@@ -46,10 +52,12 @@ void TStartupObject::StartWorkingAction()
         if (rebuildClassMappings)
             rebuildClassMappings();
         GApplication->RehashFiles();
+        Log(ltInfo, QStringLiteral("Start-up: home screen"));
         if (presentScreen)
             presentScreen(TStartupScreen::Home);
         return;
     }
+    Log(ltInfo, QStringLiteral("Start-up: welcome screen"));
     if (presentScreen)
         presentScreen(TStartupScreen::Welcome);
 }

@@ -32,7 +32,7 @@ struct TStartupConfig {
 
 class TStartupObject {
 public:
-    TStartupObject() = default;
+    TStartupObject();
     TStartupObject(const TStartupObject &) = delete;
     TStartupObject &operator=(const TStartupObject &) = delete;
 
@@ -72,9 +72,13 @@ public:
     QString serverUrlOverride;
     // Where "config.xml" is looked for; tests point it elsewhere.
     ConfigFileLocations configLocations = ConfigFile::defaultLocations();
+    // A synchronisation asked for on the command line follows this start: the welcome screen starts
+    // no run of its own, which would keep the synchronisation screen from opening.
+    bool syncRequestedAtStart = false;
     // Presents the first screen; set by the application object.
     std::function<void(TStartupScreen)> presentScreen;
-    // Rebuilds the value-list and item class mappings from the store; set by the application object.
+    // Rebuilds the value-list and item class mappings from the store, before the start's rehash:
+    // items hashed without their mappings would all get the digest of nothing. Tests may count it.
     std::function<void()> rebuildClassMappings;
 };
 

@@ -8,6 +8,7 @@
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/log.h"
+#include "model/area_item_class_mapping_accessor.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_control_area_item.h"
@@ -18,6 +19,7 @@
 #include "model/json/drawing_dtos.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
+#include "model/model_services.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/transaction.h"
 
@@ -206,16 +208,70 @@ void TVOApplication::RemoveFile(TIBF_File *file)
     SaveAnchor();
 }
 
+namespace {
+
+// What a rehash finds in one file before it changes anything.
+struct RehashFindings {
+    // Items whose hash, computed now, differs from the one they hold.
+    QSet<const TIBF_AreaItem *> staleItems;
+    // Areas without a comparison identifier, which the rehash gives one.
+    QList<TIBF_Area *> areasWithoutCompareID;
+
+    bool empty() const { return staleItems.isEmpty() && areasWithoutCompareID.isEmpty(); }
+};
+
+bool HasNoCompareID(const TIBF_Area *area)
+{
+    return area->CompareID().isNull() || area->CompareID().value().isNull();
+}
+
+// Reads the file without writing: which item hashes are out of date and which areas lack their
+// identifier. An item whose class has no mapping keeps its hash: without the mapping its content
+// cannot be hashed (every such item would get the digest of nothing), and its notes and measure
+// filters must go on naming it. Each such class is named once per rehash in the log.
+RehashFindings FindRehashWork(TIBF_File *file, QSet<QString> &classesWithoutMapping)
+{
+    RehashFindings findings;
+    for (TIBF_Area *area : file->Areas()) {
+        if (HasNoCompareID(area))
+            findings.areasWithoutCompareID.append(area);
+        for (TIBF_AreaItem *item : area->AreaItems()) {
+            if (!TAreaItemClassMappingAccessor(item).IsValidMapping()) {
+                if (!classesWithoutMapping.contains(item->ClassIdentifier())) {
+                    classesWithoutMapping.insert(item->ClassIdentifier());
+                    Log(ltInfo, QStringLiteral("Rehash - No class mapping for \"%s\": its items keep their hashes"),
+                        { item->ClassIdentifier() });
+                }
+                continue;
+            }
+            if (GModelServices().GetObjectHash(*item) != item->AreaItemHashID())
+                findings.staleItems.insert(item);
+        }
+    }
+    return findings;
+}
+
+} // namespace
+
 void TVOApplication::RehashFiles()
 {
     CatalogLoaderHold hold(m_catalogIndexLoader);
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     const std::vector<TIBF_File *> files = manager->FindAll<TIBF_File>();
-    std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
+    std::unique_ptr<CaseMeasuresEngine> engine;
     TAreaItemNoteHelper notes;
+    QSet<QString> classesWithoutMapping;
+    int changedFiles = 0;
     Log(ltInfo, QStringLiteral("Rehash Files - Start"));
     for (TIBF_File *file : files) {
         CheckUtilities(file);
+        // A file whose hashes are all current is neither stamped nor marked: a start, or a
+        // synchronisation screen, that changed nothing must leave nothing to upload.
+        const RehashFindings findings = FindRehashWork(file, classesWithoutMapping);
+        if (findings.empty())
+            continue;
+        if (!engine)
+            engine = GCaseEngines().CreateMeasuresEngine();
         if (engine) {
             // A file whose measures do not read keeps its hashes, so that its filters and notes
             // still name its items; the other files are rehashed and the program goes on.
@@ -227,10 +283,17 @@ void TVOApplication::RehashFiles()
                 continue;
             }
         }
+        // Hidden items are not rehashed: an out-of-date hash of a deleted item changes nothing.
+        bool changed = !findings.areasWithoutCompareID.isEmpty();
         const TUniqueFileItems groups(file, true);
         for (const auto &group : groups.Items) {
-            for (TIBF_AreaItem *item : group->areaItems)
-                UpdateHash(item, true, false);
+            // Only an item whose hash changes is stamped (and so marks its file changed).
+            for (TIBF_AreaItem *item : group->areaItems) {
+                if (findings.staleItems.contains(item)) {
+                    UpdateHash(item, true, false);
+                    changed = true;
+                }
+            }
             const QString newHash = group->areaItems.last()->AreaItemHashID();
             if (newHash == group->hash)
                 continue;
@@ -244,11 +307,17 @@ void TVOApplication::RehashFiles()
             notes.ChangeNotesHash(group->hash, newHash);
             file->SetAreaItemNotes(notes.ToJson());
         }
-        for (TIBF_Area *area : file->Areas())
+        if (!changed)
+            continue;
+        for (TIBF_Area *area : findings.areasWithoutCompareID)
             UpdateHash(area, true, false);
         UpdateHash(file, true, false);
+        ++changedFiles;
     }
-    SaveAnchor();
+    if (changedFiles > 0)
+        SaveAnchor();
+    Log(ltInfo, QStringLiteral("Rehash - %s of %s files changed"),
+        { QString::number(changedFiles), QString::number(files.size()) });
     Log(ltInfo, QStringLiteral("Rehash Files - Done"));
 }
 

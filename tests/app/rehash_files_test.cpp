@@ -1,8 +1,13 @@
 // The start-up rehash on a real store: a changed item hash is carried into the measure filters
-// and the notes of the file, duplicate utilities go, and the log tells both.
+// and the notes of the file, duplicate utilities go, and the log tells both. A rehash that finds
+// every hash current stamps and marks nothing; one that changes a hash stamps and marks only that
+// item's file; an item whose class has no mapping keeps its hash.
 #include "app/case_engines.h"
+#include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
+#include "fixtures/class_mapping_definitions.h"
+#include "model/area_item_class_mappings.h"
 #include "model/ibf_utility.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/model_services.h"
@@ -79,18 +84,68 @@ class RehashFilesTest : public testing::Test {
 protected:
     RehashFilesTest()
     {
-        cases.newItem(hall, QStringLiteral("Lamp"), 2);
-        cases.newItem(hall, QStringLiteral("Lamp"));
-        cases.newItem(hall, QStringLiteral("Fan"));
-        for (TIBF_AreaItem *item : hall->AreaItems())
-            item->SetAreaItemHashID(hash.GetObjectHash(*item));
+        // The items' classes have mappings; only a mapped class can be hashed.
+        StoreMappingModule(cases.manager(), QStringLiteral("Lighting"),
+            { { "Lamp", QString(), { { "S100_1", "Lamp type" } } }, { "Fan", QString(), { { "F1", "Watts" } } } });
+        RebuildClassMappings(cases.manager());
+        newItem(hall, QStringLiteral("Lamp"), 2);
+        newItem(hall, QStringLiteral("Lamp"));
+        newItem(hall, QStringLiteral("Fan"));
         file->SetFileMeasures(QStringLiteral(R"({"filters":["V1-Lamp","V1-Fan"]})"));
         TAreaItemNoteHelper notes;
         notes.FromJson(QString());
         notes.AddTextNote(QStringLiteral("V1-Lamp"), QStringLiteral("flickers"));
         notes.AddPhotoNote(QStringLiteral("V1-Fan"), QStringLiteral("mobile://fan.jpg"), QStringLiteral("dusty"));
         file->SetAreaItemNotes(notes.ToJson());
+        hall->SetCompareID(QUuid::fromString(QStringLiteral("{0000000A-0000-4000-8000-00000000000A}")));
+        AddFileToFileStateList(file)->SetIsModified(false);
         cases.app.SaveAnchor();
+    }
+
+    ~RehashFilesTest() override
+    {
+        // The next test starts without mappings.
+        cases.store.ClearObjectManager();
+        RebuildClassMappings(cases.manager());
+    }
+
+    // An item of its own name as its class, with its current hash.
+    TIBF_AreaItem *newItem(TIBF_Area *area, const QString &name, Nullable<qint32> count = {})
+    {
+        TIBF_AreaItem *item = cases.newItem(area, name, count);
+        item->SetClassIdentifier(name);
+        item->SetAreaItemHashID(hash.GetObjectHash(*item));
+        return item;
+    }
+
+    // Whether the file's device state says it was changed since its last upload.
+    QString isModified(const TIBF_File *of)
+    {
+        return column(QStringLiteral("SELECT s.IS_MODIFIED FROM VOFILE_STATE s JOIN ZAZ_FILE f "
+                                     "ON s.FILE_OID = f.ZAZ_File_ID WHERE f.FILE_ID = '%1'")
+                          .arg(of->FileID()))
+            .value(0);
+    }
+
+    // Every stamp a rehash may write: the times and histories of the file's items, areas and itself.
+    QStringList stampsOf(const TIBF_File *of)
+    {
+        const QString fileID = of->FileID();
+        QStringList stamps = column(QStringLiteral(
+            "SELECT quote(LAST_MODIFIED_DATE) || '|' || quote(HISTORY) || '|' || quote(CONFIGURATION) FROM ZAZ_FILE "
+            "WHERE FILE_ID = '%1'")
+                                        .arg(fileID));
+        stamps += column(QStringLiteral(
+            "SELECT quote(a.LAST_MODIFIED_DATE) || '|' || quote(a.HISTORY) || '|' || quote(a.COMPARE_ID) "
+            "FROM ZAZ_AREA a JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID "
+            "WHERE f.FILE_ID = '%1'")
+                             .arg(fileID));
+        stamps += column(QStringLiteral(
+            "SELECT quote(i.LAST_MODIFIED_DATE) || '|' || quote(i.AREA_ITEM_HASH_ID) FROM ZAZ_AREA_ITEM i "
+            "JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = a.ZAZ_Area_ID "
+            "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID WHERE f.FILE_ID = '%1'")
+                             .arg(fileID));
+        return stamps;
     }
 
     QStringList column(const QString &sql)
@@ -136,6 +191,75 @@ TEST_F(RehashFilesTest, AChangedHashIsCarriedIntoMeasureFiltersAndNotes)
     EXPECT_EQ(column(QStringLiteral("SELECT json_extract(value, '$.hash') FROM ZAZ_FILE, "
                                     "json_each(AREA_ITEM_NOTES, '$.photoNotes')")),
         QStringList({ QStringLiteral("V2-Fan") }));
+    // The changed hashes are the device's change: the file goes up with the next synchronisation.
+    EXPECT_EQ(isModified(file), QStringLiteral("1"));
+}
+
+TEST_F(RehashFilesTest, ARehashThatFindsEveryHashCurrentStampsAndMarksNothing)
+{
+    const QStringList before = stampsOf(file);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        cases.app.RehashFiles();
+        EXPECT_EQ(stampsOf(file), before);
+        EXPECT_EQ(isModified(file), QStringLiteral("0"));
+    }
+}
+
+TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndMarked)
+{
+    TIBF_File *other = cases.newFile();
+    TIBF_Area *porch = cases.newArea(other, QStringLiteral("Porch"));
+    porch->SetCompareID(QUuid::fromString(QStringLiteral("{0000000B-0000-4000-8000-00000000000B}")));
+    newItem(porch, QStringLiteral("Lamp"))->SetAreaItemHashID(QStringLiteral("stale"));
+    AddFileToFileStateList(other)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QStringList hallStamps = stampsOf(file);
+    const QStringList porchStamps = stampsOf(other);
+
+    cases.app.RehashFiles();
+    EXPECT_EQ(stampsOf(file), hallStamps);
+    EXPECT_EQ(isModified(file), QStringLiteral("0"));
+    EXPECT_NE(stampsOf(other), porchStamps);
+    EXPECT_EQ(isModified(other), QStringLiteral("1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM")),
+        QStringList({ QStringLiteral("V1-Fan"), QStringLiteral("V1-Lamp"), QStringLiteral("V1-Lamp"),
+            QStringLiteral("V1-Lamp") }));
+}
+
+TEST_F(RehashFilesTest, ADeletedItemWithAnOutOfDateHashLeavesItsFileAlone)
+{
+    TIBF_AreaItem *removed = newItem(hall, QStringLiteral("Lamp"));
+    removed->SetAreaItemHashID(QStringLiteral("from-another-mapping"));
+    SetObjectState(removed, JSONModel_AreaItemObjectState::iosDeleted);
+    cases.app.SaveAnchor();
+    const QStringList before = stampsOf(file);
+    cases.app.RehashFiles();
+    EXPECT_EQ(stampsOf(file), before);
+    EXPECT_EQ(isModified(file), QStringLiteral("0"));
+}
+
+TEST_F(RehashFilesTest, AnItemWhoseClassHasNoMappingKeepsItsHashAndItsNotes)
+{
+    TIBF_AreaItem *heater = cases.newItem(hall, QStringLiteral("Heater"));
+    heater->SetClassIdentifier(QStringLiteral("Heater"));
+    heater->SetAreaItemHashID(QStringLiteral("H-OLD"));
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file->AreaItemNotes().valueOrDefault());
+    notes.AddTextNote(QStringLiteral("H-OLD"), QStringLiteral("pilot light out"));
+    file->SetAreaItemNotes(notes.ToJson());
+    cases.app.SaveAnchor();
+    cases.folder.takeLog();
+    hash.version = QStringLiteral("V2");
+    cases.app.RehashFiles();
+
+    EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM WHERE CLASS_IDENTIFIER = 'Heater'")),
+        QStringList({ QStringLiteral("H-OLD") }));
+    EXPECT_EQ(column(QStringLiteral("SELECT json_extract(value, '$.hash') FROM ZAZ_FILE, "
+                                    "json_each(AREA_ITEM_NOTES, '$.textNotes')")),
+        QStringList({ QStringLiteral("H-OLD"), QStringLiteral("V2-Lamp") }));
+    EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(),
+        QStringLiteral("Rehash - No class mapping for \"Heater\": its items keep their hashes")));
 }
 
 TEST_F(RehashFilesTest, AnUnchangedHashLeavesFiltersAndNotesAlone)

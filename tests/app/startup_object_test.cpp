@@ -2,11 +2,18 @@
 // the three start-up states and the first screen, and a failure while the row is made.
 #include "app/startup_object.h"
 #include "app/vo_application.h"
+#include "fixtures/class_mapping_definitions.h"
 #include "fixtures/store_folder.h"
+#include "load_store.h"
+#include "model/area_item_class_mappings.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
+#include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/statement.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -229,4 +236,88 @@ TEST_F(StartupObjectTest, AMissingAnchorIsMadeAnew)
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.columnInt64(0), 1);
     EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Home }));
+}
+
+TEST_F(StartupObjectTest, TheProgramsStartRebuildsTheClassMappingsBeforeItRehashesTheFiles)
+{
+    // No mappings in memory, as in a program that has just started.
+    RebuildClassMappings(*store.ObjectManager());
+    StoreMappingModule(
+        *store.ObjectManager(), QStringLiteral("Lighting"), { { "Lamp", QString(), { { "S100_1", "Lamp type" } } } });
+    storeConfirmedUser(true);
+    auto *anchor = new TIBF_UserExtension;
+    auto *file = new TIBF_File;
+    auto *area = new TIBF_Area;
+    area->SetName(QStringLiteral("Lobby"));
+    area->SetCompareID(QUuid::fromString(QStringLiteral("{0000000A-0000-4000-8000-00000000000A}")));
+    area->Set_File(file);
+    file->Areas().append(area);
+    auto *lamp = new TIBF_AreaItem;
+    lamp->SetClassIdentifier(QStringLiteral("Lamp"));
+    lamp->SetName(QStringLiteral("Lamp 1"));
+    lamp->SetS100(1, QStringLiteral("LED"));
+    // Received from a server that hashes otherwise.
+    lamp->SetAreaItemHashID(QStringLiteral("SERVER-HASH"));
+    lamp->SetArea(area);
+    area->AreaItems().append(lamp);
+    anchor->TransferFiles().append(file);
+    store.ObjectManager()->Save(anchor);
+    store.ObjectManager()->Flush();
+    store.ClearObjectManager();
+
+    // The start-up object as the program makes it: nothing assigned to its mapping rebuild.
+    TVOApplication program;
+    program.StartupObject().configLocations = startup().configLocations;
+    program.StartupObject().presentScreen = [](TStartupScreen) {};
+    program.StartupObject().StartWorkingAction();
+
+    // The lamp's mapped value, class and name: what the program hashes once it knows the mapping.
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("LEDLampLamp 1"), QCryptographicHash::Md5).toHex().toUpper());
+    mapper::Database check(folder.databaseFile());
+    mapper::Statement hash(check, QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM"));
+    ASSERT_TRUE(hash.step());
+    EXPECT_EQ(hash.columnText(0), expected);
+    EXPECT_NE(hash.columnText(0), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+}
+
+TEST(StartOnAGeneratedStoreTest, TwoStartsInARowChangeNoHashAndMarkNoFile)
+{
+    QTemporaryDir documents;
+    const QString storeFile = WriteLoadStore(documents.path(), { 4, 30, 12 });
+    const auto column = [&](const QString &sql) {
+        mapper::Database check(storeFile);
+        mapper::Statement query(check, sql);
+        QStringList values;
+        while (query.step())
+            values << query.columnText(0);
+        return values.join(QLatin1Char(','));
+    };
+    const QString hashes = QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM ORDER BY ZAZ_AreaItem_ID");
+    const QString marks = QStringLiteral("SELECT quote(IS_MODIFIED) FROM VOFILE_STATE ORDER BY FILE_OID");
+    const QString stamps = QStringLiteral("SELECT quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE ORDER BY ZAZ_File_ID");
+    const QString hashesBefore = column(hashes);
+    const QString stampsBefore = column(stamps);
+    ASSERT_EQ(column(marks), QStringLiteral("0,0,0,0"));
+    ASSERT_FALSE(hashesBefore.contains(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E")));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        LocalDatabaseSetup setup;
+        setup.configLocations = { documents.path(), QString() };
+        setup.applicationTitle = QStringLiteral("KIRN");
+        TLocalDatabase store(setup);
+        objectStore = &store;
+        std::vector<TStartupScreen> screens;
+        {
+            TVOApplication program;
+            program.StartupObject().configLocations = setup.configLocations;
+            program.StartupObject().presentScreen = [&](TStartupScreen screen) { screens.push_back(screen); };
+            program.StartupObject().StartWorkingAction();
+        }
+        objectStore = nullptr;
+        EXPECT_EQ(screens, std::vector<TStartupScreen>({ TStartupScreen::Home }));
+        EXPECT_EQ(column(hashes), hashesBefore);
+        EXPECT_EQ(column(marks), QStringLiteral("0,0,0,0"));
+        EXPECT_EQ(column(stamps), stampsBefore);
+    }
 }

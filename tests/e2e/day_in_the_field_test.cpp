@@ -276,6 +276,34 @@ protected:
         }, 20000));
     }
 
+    // Restarts the device twice as a new process of the program itself, then once more as the
+    // device's own program, which synchronises its files: no start changes an item's hash or a
+    // file's changed mark, no item is hashed to nothing, and the synchronisation sends no file.
+    void restartTwiceAndSynchronise(FieldDevice &on)
+    {
+        on.stop();
+        const FieldDevice::StartState before = on.startState();
+        ASSERT_FALSE(before.itemHashes.isEmpty());
+        ASSERT_EQ(on.itemsHashedToNothing(), 0);
+        for (int restart = 1; restart <= 2; ++restart) {
+            SCOPED_TRACE(restart);
+            const QString failure = on.startAndEndProgramProcess();
+            ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+            EXPECT_EQ(on.startState(), before);
+            EXPECT_EQ(on.itemsHashedToNothing(), 0);
+        }
+        on.start();
+        ASSERT_TRUE(on.waitFor(
+            [&] { return on.program().application().PresentationController().GetCurrentView() == TViewEnum::Home; },
+            20000));
+        EXPECT_EQ(on.startState(), before);
+        server.clearRequests();
+        synchronise(on);
+        for (const nlohmann::json &request : server.requests())
+            EXPECT_NE(request.value("path", ""), "/vlx/v1/Files/PostOrPutFile") << "a file nobody changed went up";
+        EXPECT_EQ(on.itemsHashedToNothing(), 0);
+    }
+
     // The last run's log, as the settings row keeps it.
     static QString syncLog(FieldDevice &on) { return on.stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")); }
 
@@ -318,8 +346,10 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     ASSERT_TRUE(server.isListening());
     device.start();
 
-    // 1. First synchronisation; the home list shows the installer's files.
+    // 1. First synchronisation; the home list shows the installer's files. Restarted, the device
+    // finds its files as it left them and has nothing to send.
     logIn(device, kInstaller, kInstallerPassword);
+    restartTwiceAndSynchronise(device);
     TVOListView *homeList = nullptr;
     ASSERT_TRUE(device.waitFor([&] {
         homeList = device.find<TVOListView>(QStringLiteral("VOListView1"));
@@ -767,6 +797,48 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_LE(secondUploads, secondUploadsBefore + 2);
 }
 
+TEST_F(DayInTheFieldTest, AnUntouchedDeviceRestartedAndSynchronisedKeepsAnotherDevicesEdit)
+{
+    ASSERT_TRUE(server.isListening());
+    const QString phone = QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'");
+    // Device A receives the shared file and is put away.
+    device.start();
+    logIn(device, kInstaller, kInstallerPassword);
+    device.stop();
+
+    // Device B changes the file's client and synchronises.
+    {
+        FieldDevice editing(QStringLiteral("editing-device"));
+        const auto viewOf = [&] { return editing.program().application().PresentationController().GetCurrentView(); };
+        editing.start();
+        logIn(editing, kInspector, kInspectorPassword);
+        TVOListView *files = nullptr;
+        ASSERT_TRUE(editing.waitFor([&] {
+            files = editing.find<TVOListView>(QStringLiteral("VOListView1"));
+            return rowTexts(files).contains(kFirstFile);
+        }, 20000));
+        tapRow(files, kFirstFile, "ButtonRight");
+        ASSERT_TRUE(editing.waitFor([&] { return viewOf() == TViewEnum::CaseData; }));
+        click(editing.find<QWidget>(QStringLiteral("btnClientInfo")));
+        ASSERT_TRUE(editing.waitFor([&] { return viewOf() == TViewEnum::ClientInfo; }, 20000));
+        auto *phoneRow = editing.find<QWidget>(QStringLiteral("Cell phone"));
+        ASSERT_NE(phoneRow, nullptr);
+        type(phoneRow->findChild<QLineEdit *>(), QStringLiteral("555-0199"));
+        for (const TViewEnum to : { TViewEnum::CaseData, TViewEnum::Home }) {
+            click(editing.find<QWidget>(QStringLiteral("btnLeft")));
+            ASSERT_TRUE(editing.waitFor([&] { return viewOf() == to; }, 20000));
+        }
+        synchronise(editing);
+        ASSERT_TRUE(server.file(kFirstFileId).contains("555-0199")) << syncLog(editing).toStdString();
+    }
+
+    // Device A, untouched, is restarted and synchronises: the other device's edit stays on the
+    // server and comes to device A.
+    restartTwiceAndSynchronise(device);
+    EXPECT_TRUE(server.file(kFirstFileId).contains("555-0199")) << "device A's copy replaced device B's edit";
+    EXPECT_EQ(device.stored(phone), QStringLiteral("555-0199"));
+}
+
 // The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's
 // folders, in a child copy of this test program.
 TEST(DayInTheFieldChild, SynchroniseUntilKilled)
@@ -774,8 +846,8 @@ TEST(DayInTheFieldChild, SynchroniseUntilKilled)
     const QString documents = SyncChildProcess::documentsOfChild();
     if (documents.isEmpty())
         GTEST_SKIP() << "runs only as the child of DayInTheFieldTest";
-    // The store is named by the program, which the device's copy of this test program is.
-    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword, ApplicationTitle());
+    // The store is named by the program's name, which the device takes as the program does.
+    RunSyncStages(documents, TSyncRunKind::Files, kInstaller, kInstallerPassword, QStringLiteral("KIRN"));
     ADD_FAILURE() << "the run ended before it was killed";
 }
 

@@ -1,6 +1,7 @@
 // One field device of the scenario: a home folder of its own (documents, "config.xml", data root,
 // log), an in-memory credential store, a camera showing a still picture, and the real program built
-// as the program's entry builds it, shown on the screen. Widgets are found by object name and driven with clicks and keys.
+// as the program's entry builds it, shown on the screen. Widgets are found by object name and driven with clicks and
+// keys.
 #pragma once
 
 #include "composition/running_program.h"
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <ostream>
 
 #include <memory>
 
@@ -25,6 +28,10 @@ public:
     void start();
     // Closes the window and frees the program, as ending it does.
     void stop();
+    // Starts the program itself (the built "kirn") as a new process on this device's folders, waits
+    // until its start-up has presented the first screen and asks it to end (SIGTERM). The device
+    // must be stopped. Empty on success, else what went wrong.
+    QString startAndEndProgramProcess();
 
     RunningProgram &program() { return *m_program; }
     TViewMain &window() { return m_program->window(); }
@@ -60,6 +67,19 @@ public:
     // The first column of the query's first row, from a connection of its own.
     QString stored(const QString &sql) const;
 
+    // What a start alone must never change: every item's hash and every file's changed mark.
+    struct StartState {
+        QString itemHashes;
+        QString changedMarks;
+        bool operator==(const StartState &other) const
+        {
+            return itemHashes == other.itemHashes && changedMarks == other.changedMarks;
+        }
+    };
+    StartState startState() const;
+    // Items whose hash is the digest of nothing (what an item hashed without its mappings gets).
+    int itemsHashedToNothing() const;
+
 private:
     QString m_name;
     QTemporaryDir m_home;
@@ -67,9 +87,15 @@ private:
     QByteArray m_savedConfigHome;
     QByteArray m_savedDataHome;
     QString m_savedWorkingFolder;
+    QString m_savedApplicationName;
     QString m_databaseFile;
     InMemoryCredentialStore m_credentials;
     std::unique_ptr<RunningProgram> m_program;
 };
+
+inline std::ostream &operator<<(std::ostream &out, const FieldDevice::StartState &state)
+{
+    return out << "hashes " << state.itemHashes.toStdString() << "\nchanged marks " << state.changedMarks.toStdString();
+}
 
 } // namespace kirn

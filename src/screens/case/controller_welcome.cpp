@@ -113,8 +113,10 @@ void TControllerWelcome::AfterEnterView()
         m_application.areaItemlookup->TerminateThread();
     perfMeter().Clear();
     TVOSettings *settings = m_application.Settings();
-    // Without a stored password (no credential store in this session) the user types it again.
-    if (settings->IsUserAndPasswordCorrect() && !settings->Password().isEmpty()) {
+    // Without a stored password (no credential store in this session) the user types it again. A
+    // synchronisation asked for on the command line runs instead, on its own screen.
+    if (settings->IsUserAndPasswordCorrect() && !settings->Password().isEmpty()
+        && !m_application.StartupObject().syncRequestedAtStart) {
         DisableUIElements();
         DoSync();
     } else {

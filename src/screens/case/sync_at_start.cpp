@@ -1,6 +1,7 @@
 #include "screens/case/sync_at_start.h"
 
 #include "app/presentation_controller.h"
+#include "app/vo_application.h"
 #include "helpers/log.h"
 
 namespace kirn {
@@ -36,6 +37,16 @@ void SyncAtStart(TPresentationController &presentation, TSyncRunKind kind, std::
         if (onEnd)
             onEnd(false);
     }
+}
+
+void ArrangeSyncAtStart(TVOApplication &application, TSyncRunKind kind, std::function<void(bool success)> onEnd)
+{
+    application.StartupObject().syncRequestedAtStart = true;
+    application.onStarted = [&application, kind, onEnd = std::move(onEnd)] {
+        SyncAtStart(application.PresentationController(), kind, onEnd);
+        // Once the synchronisation screen was asked for, a later welcome screen acts as always.
+        application.StartupObject().syncRequestedAtStart = false;
+    };
 }
 
 } // namespace kirn

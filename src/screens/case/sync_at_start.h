@@ -12,6 +12,7 @@
 namespace kirn {
 
 class TPresentationController;
+class TVOApplication;
 
 // "all", "files" or "programs"; none for any other text.
 std::optional<TSyncRunKind> SyncRunKindOfOption(const QString &text);
@@ -19,5 +20,10 @@ std::optional<TSyncRunKind> SyncRunKindOfOption(const QString &text);
 // Presents the synchronisation screen and presses the run's button. onEnd gets the run's success
 // after its end, or false at once when the button cannot be pressed (no connection).
 void SyncAtStart(TPresentationController &presentation, TSyncRunKind kind, std::function<void(bool success)> onEnd);
+
+// Arranges SyncAtStart for the end of the program's start-up, and tells the start that it follows,
+// so that the welcome screen of a device whose first synchronisation is not done yet starts no run
+// of its own in the meantime.
+void ArrangeSyncAtStart(TVOApplication &application, TSyncRunKind kind, std::function<void(bool success)> onEnd);
 
 } // namespace kirn

@@ -8,6 +8,7 @@
 #include "platform/mapper/statement.h"
 #include "sync/test_server_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,15 @@
 
 namespace kirn {
 
+inline constexpr const char *kProgramChildHomeVariable = "KIRN_PROGRAM_CHILD_HOME";
+
+// In the child copy of the test program, the home folder of the program it stands for; empty in
+// every other run.
+inline QString ProgramChildHome()
+{
+    return qEnvironmentVariable(kProgramChildHomeVariable);
+}
+
 class ProgramProcessFixture : public testing::Test {
 protected:
     ProgramProcessFixture() { QDir().mkpath(documents()); }
@@ -27,6 +37,20 @@ protected:
 
     // A start of the program for the installer at the server address.
     void startProgram(const QString &url, const QStringList &arguments)
+    {
+        startProcess(url, QStringLiteral(KIRN_EXECUTABLE), arguments);
+    }
+
+    // A later start of the program on the same store as a child copy of this test program, which
+    // builds the program as its entry does and runs the child test (GoogleTest name): the user has
+    // typed the password again, which a machine without a credential store cannot keep.
+    void startChild(const QString &url, const QString &childTest)
+    {
+        startProcess(url, QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=") + childTest });
+    }
+
+private:
+    void startProcess(const QString &url, const QString &executable, const QStringList &arguments)
     {
         QFile config(QDir(documents()).filePath(QStringLiteral("config.xml")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -44,12 +68,14 @@ protected:
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QString::fromLatin1(kProgramChildHomeVariable), m_home.path());
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(KIRN_EXECUTABLE), arguments);
+        program.start(executable, arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
+protected:
     // The exit status; -1 when the program did not end within two minutes or crashed.
     int exitStatus()
     {

@@ -1,11 +1,18 @@
 // The program itself started with "--sync": the synchronisation screen runs the chosen stages at
 // start, "--quit-after-sync" ends the program with the run's outcome as exit status, a request to
 // end (SIGTERM) during a run waits until the run has delivered its end, and on a display the
-// running screen and its completion are seen.
+// running screen and its completion are seen. A later start with "--sync" runs it too, where the
+// welcome screen would otherwise start a run of its own first.
+#include "app/program_exit.h"
+#include "composition/running_program.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/virtual_display.h"
+#include "helpers/log.h"
+#include "model/credential_store.h"
 #include "screens/case/program_process_fixture.h"
+#include "screens/case/sync_at_start.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -44,6 +51,51 @@ TEST_F(SyncAtStartTest, QuitAfterSyncEndsWithTheRunsOutcome)
         // Without a connection no run starts and no log is stored.
         EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), c.lastLine);
     }
+}
+
+TEST_F(SyncAtStartTest, ASecondStartWithSyncRunsItAfterAFirstRunOnTheSyncScreen)
+{
+    // The first start synchronises on the synchronisation screen: the welcome screen's first
+    // synchronisation is still not done, so the next start comes to the welcome screen again, which
+    // knows the password now and would start a run of its own.
+    startProgram(
+        server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    ASSERT_EQ(exitStatus(), 0);
+    startChild(server.url(), QStringLiteral("SyncAtStartChild.StartsWithSyncAllAndTheRetypedPassword"));
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Disconnected from server"));
+}
+
+// The later start of ASecondStartWithSyncRunsItAfterAFirstRunOnTheSyncScreen: the program built as
+// its entry builds it for "--sync all --quit-after-sync", with the password typed again.
+TEST(SyncAtStartChild, StartsWithSyncAllAndTheRetypedPassword)
+{
+    const QString home = ProgramChildHome();
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs only as the child of SyncAtStartTest";
+    QCoreApplication::setApplicationName(QStringLiteral("KIRN"));
+    QString appID;
+    {
+        mapper::Database store(QDir(home).filePath(QStringLiteral("Documents/KIRN/KIRN.sdb")));
+        mapper::Statement query(store, QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
+        ASSERT_TRUE(query.step());
+        appID = query.columnText(0);
+    }
+    InMemoryCredentialStore credentials;
+    credentials.write(QStringLiteral("password/") + appID, QStringLiteral("Install&Pass+1"));
+    InstallCredentialStore(&credentials);
+    InitializeLog();
+    int status = -1;
+    {
+        RunningProgram running(0);
+        ArrangeSyncAtStart(
+            running.application(), TSyncRunKind::All, [](bool success) { RequestProgramExit(success ? 0 : 1); });
+        running.window().show();
+        status = QApplication::exec();
+    }
+    FinalizeLog();
+    InstallCredentialStore(nullptr);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(SyncAtStartTest, AnUnknownRunIsRefusedAtStart)
