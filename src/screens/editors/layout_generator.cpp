@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace kirn {
 
 namespace {
@@ -58,7 +60,28 @@ TLayoutGenerator::TLayoutGenerator(std::unique_ptr<TLayoutStrategyBase> strategy
     strategy->isEvaluateExpressions = isEvaluateExpressions;
 }
 
-TLayoutGenerator::~TLayoutGenerator() = default;
+TLayoutGenerator::~TLayoutGenerator()
+{
+    // The objects outlive their form: one left linked would reach the freed adapter through its
+    // next change-tracked setter.
+    for (TBOBaseObject *object : m_linkedObjects) {
+        if (object->adapter() == GetBOEditorAdapter())
+            object->SetAdapter(nullptr);
+    }
+}
+
+void TLayoutGenerator::LinkObject(TBOBaseObject *object)
+{
+    object->SetAdapter(GetBOEditorAdapter());
+    if (std::find(m_linkedObjects.begin(), m_linkedObjects.end(), object) == m_linkedObjects.end())
+        m_linkedObjects.push_back(object);
+}
+
+void TLayoutGenerator::UnlinkObject(TBOBaseObject *object)
+{
+    object->SetAdapter(nullptr);
+    m_linkedObjects.erase(std::remove(m_linkedObjects.begin(), m_linkedObjects.end(), object), m_linkedObjects.end());
+}
 
 void TLayoutGenerator::DoOnStrategyBOChanged(ReflectedObject *sender)
 {
@@ -99,7 +122,7 @@ void TLayoutGenerator::GenerateLayout(
         BuildLayout(businessObject, layoutParent, viewMode, addExtraLayoutHeight);
     } catch (...) {
         // A form that could not be made completely is not shown in part.
-        businessObject->SetAdapter(nullptr);
+        UnlinkObject(businessObject);
         ClearLayout(nullptr, layoutParent);
         throw;
     }
@@ -200,7 +223,7 @@ void TLayoutGenerator::BuildLayout(
         }
     }
 
-    businessObject->SetAdapter(GetBOEditorAdapter());
+    LinkObject(businessObject);
 
     try {
         GetBOEditorAdapter()->ApplyConditionalAppearance();
@@ -260,7 +283,7 @@ void TLayoutGenerator::UpdateLayout(ReflectedObject *businessObject, QWidget *la
     if (!adapter)
         return;
     if (auto *object = dynamic_cast<TBOBaseObject *>(businessObject))
-        object->SetAdapter(adapter);
+        LinkObject(object);
     for (const auto &binding : adapter->items()) {
         binding->isChanged = false;
         binding->boInstance = businessObject;
@@ -272,7 +295,7 @@ void TLayoutGenerator::UpdateLayout(ReflectedObject *businessObject, QWidget *la
 void TLayoutGenerator::ClearLayout(ReflectedObject *businessObject, QWidget *layoutParent)
 {
     if (auto *object = dynamic_cast<TBOBaseObject *>(businessObject))
-        object->SetAdapter(nullptr);
+        UnlinkObject(object);
     groupFoldingStateCache.clear();
     currentLayoutPositionCache.clear();
     if (inventoryComboBox) {
