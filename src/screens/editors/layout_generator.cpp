@@ -27,11 +27,16 @@ const QString kGeneralGroup = QStringLiteral("General");
 // Marks the room added below the last group, so that clearing the form finds it.
 constexpr int kExtraSpaceMark = TLayoutGenerator::kExtraLayoutHeight;
 
-// The vertical scroll box whose viewport holds the layout parent.
+// The vertical scroll box that shows the layout parent. Hosts put the form at different depths: a
+// plain scroll box holds it in its viewport, the item dialog one content layout further down.
 QScrollArea *ScrollBoxOf(QWidget *layoutParent)
 {
-    QWidget *viewport = layoutParent ? layoutParent->parentWidget() : nullptr;
-    return viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+    for (QWidget *ancestor = layoutParent ? layoutParent->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget()) {
+        if (auto *scrollBox = qobject_cast<QScrollArea *>(ancestor))
+            return scrollBox;
+    }
+    return nullptr;
 }
 
 TAreaItemPermissions *Permissions()
@@ -331,8 +336,9 @@ void TLayoutGenerator::DoInventoryItemChange()
     auto *control = qobject_cast<QWidget *>(inventoryComboBox->currentData().value<QObject *>());
     if (!control)
         return;
-    if (QScrollArea *scrollBox = ScrollBoxOf(layoutParentForInventory))
-        scrollBox->verticalScrollBar()->setValue(control->y());
+    // The group's top within everything the box scrolls, which may hold more than this form.
+    if (QScrollArea *scrollBox = ScrollBoxOf(layoutParentForInventory); scrollBox && scrollBox->widget())
+        scrollBox->verticalScrollBar()->setValue(control->mapTo(scrollBox->widget(), QPoint(0, 0)).y());
     if (auto *group = qobject_cast<TVeltrinExpander *>(control))
         group->HighlightExpander();
 }
