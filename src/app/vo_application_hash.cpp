@@ -102,8 +102,17 @@ void TVOApplication::UpdateAreaTimeStamp(TIBF_Area *area)
 {
     if (!area || !area->_File())
         return;
-    const qint32 fileStageID
-        = JSONModel_FileConfigItems::FromString(area->_File()->Configuration().valueOrDefault())->GetLastStageID();
+    TIBF_File *file = area->_File();
+    qint32 fileStageID = 0;
+    try {
+        fileStageID = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault())->GetLastStageID();
+    } catch (const Error &error) {
+        // Without the file's stage the area's stage is unknown: nothing is stamped, nothing is
+        // written over the text, and the file still goes up as edited.
+        LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("Configuration"), error.message());
+        MarkFileAsEdited(file);
+        return;
+    }
     auto configuration = JSONModel_AreaConfigItems::FromString(area->Configuration().valueOrDefault());
     const qint32 stageID = configuration->GetEnsuredStage(fileStageID).stageID;
     auto history = JSONModel_AreaHistoryItems::FromString(area->History().valueOrDefault());
@@ -134,7 +143,17 @@ void TVOApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem *item)
     static const QStringList ignored = { QStringLiteral("history"), QStringLiteral("configuration"),
         QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate") };
     const TChangedPropertiesList changes = GetAreaItemChanges(item);
-    auto history = JSONModel_AreaItemHistoryItems::FromString(item->History().valueOrDefault());
+    std::unique_ptr<JSONModel_AreaItemHistoryItems> history;
+    try {
+        history = JSONModel_AreaItemHistoryItems::FromString(item->History().valueOrDefault());
+    } catch (const Error &error) {
+        // The changes go unrecorded rather than over a history that could not be read; the item's
+        // edit itself still goes up.
+        LogBadColumnJson(item->GetClassInfo().name(), item->ID(), QStringLiteral("History"), error.message());
+        if (const TIBF_Area *area = item->Area())
+            MarkFileAsEdited(area->_File());
+        return;
+    }
     JSONModel_AreaItemHistoryStage &stage = history->GetEnsuredStage(GetLastFileStageID());
     // The column's member name is the key: it names every column, mapped or not, and the ignore
     // list speaks of the same names.

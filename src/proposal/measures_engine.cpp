@@ -63,7 +63,16 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     // unbound rather than holding an empty document that UpdateFile would write over it.
     auto measures = FromMeasureString(theFile->FileMeasures().valueOrDefault());
     auto proposals = FromProposalsString(theFile->FileProposals().valueOrDefault());
-    auto config = JSONModel_FileConfigItems::FromString(theFile->Configuration().valueOrDefault());
+    // The configuration is only read (the flattened mark and the last stage) and never written
+    // back: one that cannot be read counts as none, so that the measures stay usable.
+    std::unique_ptr<JSONModel_FileConfigItems> config;
+    try {
+        config = JSONModel_FileConfigItems::FromString(theFile->Configuration().valueOrDefault());
+    } catch (const Error &error) {
+        LogBadColumnJson(
+            theFile->GetClassInfo().name(), theFile->ID(), QStringLiteral("Configuration"), error.message());
+        config = JSONModel_FileConfigItems::FromString(QString());
+    }
 
     m_fileRef = theFile;
     fileMeasures = std::move(measures);

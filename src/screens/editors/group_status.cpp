@@ -6,6 +6,7 @@
 #include "app/controls/veltrin_expander.h"
 #include "app/dialog_service.h"
 #include "helpers/error.h"
+#include "helpers/log.h"
 #include "model/application_link.h"
 #include "model/area_item_class_mappings.h"
 #include "model/bo_base_object.h"
@@ -25,6 +26,8 @@ namespace kirn {
 namespace {
 
 constexpr Qt::Edges kAllSides = Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge;
+const QString kUnreadableVisibility
+    = QStringLiteral("The visibility rules of this form could not be read; every field is shown.");
 
 // The frame of an editor's line: among the line's children (the editor's grandparent), or one
 // level up for an editor nested in a composite.
@@ -162,7 +165,21 @@ void TLayoutStrategyOneColumn::RunPropertyChangeRules(TBOBaseObject *object)
 
 void TLayoutStrategyOneColumn::ApplyDynamicVisibility(TBOBaseObject *object)
 {
-    const DynamicVisibilitiesPtr visibilities = object->GetDynamicVisibilities();
+    DynamicVisibilitiesPtr visibilities;
+    try {
+        visibilities = object->GetDynamicVisibilities();
+    } catch (const std::exception &error) {
+        // Rules that cannot be read hide nothing; the form stays usable and the text is kept. Said
+        // once, not after every edit.
+        if (!unreadableVisibilityReported) {
+            unreadableVisibilityReported = true;
+            Log(ltExcept,
+                QStringLiteral("Invalid JSON in column DynamicVisibility of %1: %2")
+                    .arg(object->GetClassInfo().name(), QString::fromUtf8(error.what())));
+            GDialogService().ShowMessage(kUnreadableVisibility);
+        }
+        return;
+    }
     if (!visibilities || visibilities->items.size() == 0)
         return;
     std::vector<TVeltrinExpander *> groups;

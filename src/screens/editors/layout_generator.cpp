@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace kirn {
 
 namespace {
@@ -25,11 +27,16 @@ const QString kGeneralGroup = QStringLiteral("General");
 // Marks the room added below the last group, so that clearing the form finds it.
 constexpr int kExtraSpaceMark = TLayoutGenerator::kExtraLayoutHeight;
 
-// The vertical scroll box whose viewport holds the layout parent.
+// The vertical scroll box that shows the layout parent. Hosts put the form at different depths: a
+// plain scroll box holds it in its viewport, the item dialog one content layout further down.
 QScrollArea *ScrollBoxOf(QWidget *layoutParent)
 {
-    QWidget *viewport = layoutParent ? layoutParent->parentWidget() : nullptr;
-    return viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+    for (QWidget *ancestor = layoutParent ? layoutParent->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget()) {
+        if (auto *scrollBox = qobject_cast<QScrollArea *>(ancestor))
+            return scrollBox;
+    }
+    return nullptr;
 }
 
 TAreaItemPermissions *Permissions()
@@ -58,7 +65,28 @@ TLayoutGenerator::TLayoutGenerator(std::unique_ptr<TLayoutStrategyBase> strategy
     strategy->isEvaluateExpressions = isEvaluateExpressions;
 }
 
-TLayoutGenerator::~TLayoutGenerator() = default;
+TLayoutGenerator::~TLayoutGenerator()
+{
+    // The objects outlive their form: one left linked would reach the freed adapter through its
+    // next change-tracked setter.
+    for (TBOBaseObject *object : m_linkedObjects) {
+        if (object->adapter() == GetBOEditorAdapter())
+            object->SetAdapter(nullptr);
+    }
+}
+
+void TLayoutGenerator::LinkObject(TBOBaseObject *object)
+{
+    object->SetAdapter(GetBOEditorAdapter());
+    if (std::find(m_linkedObjects.begin(), m_linkedObjects.end(), object) == m_linkedObjects.end())
+        m_linkedObjects.push_back(object);
+}
+
+void TLayoutGenerator::UnlinkObject(TBOBaseObject *object)
+{
+    object->SetAdapter(nullptr);
+    m_linkedObjects.erase(std::remove(m_linkedObjects.begin(), m_linkedObjects.end(), object), m_linkedObjects.end());
+}
 
 void TLayoutGenerator::DoOnStrategyBOChanged(ReflectedObject *sender)
 {
@@ -99,7 +127,7 @@ void TLayoutGenerator::GenerateLayout(
         BuildLayout(businessObject, layoutParent, viewMode, addExtraLayoutHeight);
     } catch (...) {
         // A form that could not be made completely is not shown in part.
-        businessObject->SetAdapter(nullptr);
+        UnlinkObject(businessObject);
         ClearLayout(nullptr, layoutParent);
         throw;
     }
@@ -200,7 +228,7 @@ void TLayoutGenerator::BuildLayout(
         }
     }
 
-    businessObject->SetAdapter(GetBOEditorAdapter());
+    LinkObject(businessObject);
 
     try {
         GetBOEditorAdapter()->ApplyConditionalAppearance();
@@ -260,7 +288,7 @@ void TLayoutGenerator::UpdateLayout(ReflectedObject *businessObject, QWidget *la
     if (!adapter)
         return;
     if (auto *object = dynamic_cast<TBOBaseObject *>(businessObject))
-        object->SetAdapter(adapter);
+        LinkObject(object);
     for (const auto &binding : adapter->items()) {
         binding->isChanged = false;
         binding->boInstance = businessObject;
@@ -272,7 +300,7 @@ void TLayoutGenerator::UpdateLayout(ReflectedObject *businessObject, QWidget *la
 void TLayoutGenerator::ClearLayout(ReflectedObject *businessObject, QWidget *layoutParent)
 {
     if (auto *object = dynamic_cast<TBOBaseObject *>(businessObject))
-        object->SetAdapter(nullptr);
+        UnlinkObject(object);
     groupFoldingStateCache.clear();
     currentLayoutPositionCache.clear();
     if (inventoryComboBox) {
@@ -308,8 +336,9 @@ void TLayoutGenerator::DoInventoryItemChange()
     auto *control = qobject_cast<QWidget *>(inventoryComboBox->currentData().value<QObject *>());
     if (!control)
         return;
-    if (QScrollArea *scrollBox = ScrollBoxOf(layoutParentForInventory))
-        scrollBox->verticalScrollBar()->setValue(control->y());
+    // The group's top within everything the box scrolls, which may hold more than this form.
+    if (QScrollArea *scrollBox = ScrollBoxOf(layoutParentForInventory); scrollBox && scrollBox->widget())
+        scrollBox->verticalScrollBar()->setValue(control->mapTo(scrollBox->widget(), QPoint(0, 0)).y());
     if (auto *group = qobject_cast<TVeltrinExpander *>(control))
         group->HighlightExpander();
 }

@@ -57,6 +57,10 @@ private:
     void BuildLayout(TBOBaseObject *businessObject, QWidget *layoutParent, bool viewMode, bool addExtraLayoutHeight);
     void DoInventoryItemChange();
     void DoOnStrategyBOChanged(ReflectedObject *sender);
+    // Links the object to the adapter, remembering it, so that the generator unlinks it at the
+    // latest when it goes.
+    void LinkObject(TBOBaseObject *object);
+    void UnlinkObject(TBOBaseObject *object);
 
     int editorIndex = 0;
     // Per class identifier: the expanded state of each group by name, and the scroll position.
@@ -68,6 +72,8 @@ private:
     std::unique_ptr<TLayoutStrategyBase> strategy;
     // What the last GenerateLayout added to its layout parent, removed again by ClearLayout.
     std::vector<QPointer<QWidget>> m_groupControls;
+    // The objects linked to the adapter and not unlinked since.
+    std::vector<TBOBaseObject *> m_linkedObjects;
 };
 
 } // namespace kirn

@@ -146,6 +146,8 @@ private:
     bool disableDeferredUpdateGroupStatusTimer = false;
     // The group whose lines GenerateControls is making.
     QWidget *currentGroup = nullptr;
+    // The object's visibility rules could not be read, and the user was told so once.
+    bool unreadableVisibilityReported = false;
 };
 
 } // namespace kirn

@@ -204,9 +204,10 @@ QWidget *TSubControllerLVAreaInfo::CreateFrame(QWidget *overlay)
 
 bool TSubControllerLVAreaInfo::IsNameTaken(const QString &name) const
 {
-    // Deleted areas count too; the add-items box finds areas ignoring letter case.
+    // Deleted areas count too; the add-items box finds areas ignoring letter case, and a name
+    // stored with blanks around it before they were trimmed is the same name.
     for (const TIBF_Area *other : GApplication->CurrentFile()->Areas()) {
-        if (other != dto.area && other->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (other != dto.area && other->Name().trimmed().compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -241,8 +242,9 @@ void TSubControllerLVAreaInfo::DoOk()
 {
     if (IsClosed())
         return;
-    const QString name = view->edtAreaName->text();
-    if (name.trimmed().isEmpty()) {
+    // Blanks around a name are not seen in the lists: "Kitchen " would stand as a second "Kitchen".
+    const QString name = view->edtAreaName->text().trimmed();
+    if (name.isEmpty()) {
         GDialogService().ShowMessage(QStringLiteral("Please enter an area name."));
         return;
     }

@@ -3,6 +3,7 @@
 // what the user entered.
 #include "screens/editors/layout_strategy_one_column.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_number_box.h"
 #include "app/dialog_service.h"
@@ -33,7 +34,8 @@ constexpr qint64 kTwoSeconds = 2000;
 // The text of an editable value list that its change handler took last.
 const char *const kHandledText = "kirnHandledText";
 
-// Text edits, number boxes and combo edits: bold black text of size 16, 28 high.
+// Text edits, number boxes and combo edits: bold black text of size 16, 28 high. A disabled
+// editor shows its text in grey, so that a read-only form does not look editable.
 void ApplyEditorTextStyle(QWidget *editor)
 {
     QFont font = editor->font();
@@ -41,7 +43,9 @@ void ApplyEditorTextStyle(QWidget *editor)
     font.setBold(true);
     editor->setFont(font);
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text, Qt::black);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        palette.setColor(group, QPalette::Text, QColor::fromRgba(kBlack));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgba(kMidGrey));
     editor->setPalette(palette);
     editor->setFixedHeight(TLayoutStrategyOneColumn::kEditorHeight);
 }

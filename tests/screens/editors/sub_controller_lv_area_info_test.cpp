@@ -163,6 +163,36 @@ TEST_F(AreaInfoDialogTest, RenamingToTheOwnNameInAnotherCaseIsAllowed)
     EXPECT_EQ(sql(QStringLiteral("SELECT NAME FROM ZAZ_AREA")), QStringLiteral("WareHouse"));
 }
 
+TEST_F(AreaInfoDialogTest, BlanksAroundANameNeitherMakeItNewNorAreStored)
+{
+    // An area stored with a trailing blank before names were trimmed.
+    cases.newArea(file, QStringLiteral("Kitchen "));
+    cases.app.SaveAnchor();
+    const QString notUnique = QStringLiteral("The Area name is not unique. Please enter a different name.");
+    const struct {
+        TIBF_Area *area; // none: a new area
+        QString typed;
+        QString message; // empty: stored under the name without blanks
+    } cases[] = {
+        { nullptr, QStringLiteral("Warehouse "), notUnique },
+        { nullptr, QStringLiteral(" warehouse"), notUnique },
+        { nullptr, QStringLiteral("kitchen"), notUnique },
+        { nullptr, QStringLiteral(" \tOffice  "), QString() },
+        { warehouse, QStringLiteral("  Warehouse "), QString() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TSubViewFrmLVAreaInfo &view = open(c.area, c.typed);
+        if (c.area)
+            retype(view.edtAreaName, c.typed);
+        Tap(view.btnDone);
+        EXPECT_EQ(closes, c.message.isEmpty() ? 1 : 0);
+        EXPECT_EQ(dialogs.texts, c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT '[' || NAME || ']' FROM ZAZ_AREA ORDER BY NAME")),
+        QStringLiteral("[Kitchen ]\n[Office]\n[Warehouse]"));
+}
+
 TEST_F(AreaInfoDialogTest, ANewDefaultScheduleMovesOnlyTheItemsOnTheOldOneWhenAsked)
 {
     for (const auto answer : { QMessageBox::No, QMessageBox::Yes }) {

@@ -7,11 +7,13 @@
 #include "model/json/notes_models.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
+#include "screens/editors/dialog_contrast.h"
 #include "screens/editors/editor_case.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace kirn {
@@ -141,6 +143,29 @@ TEST_F(RecommendedInfoTest, AnUnreadableItemClosesWithEverythingAsItCame)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialog->dto.jsonString, QStringLiteral("not an item"));
     EXPECT_EQ(dialog->dto.note, QStringLiteral("plain note"));
+}
+
+// A recommended item that is not generic opens disabled: its texts are grey, not the bold black of
+// an editable form.
+TEST_F(RecommendedInfoTest, OnATabletADisabledFormShowsItsTextsInGrey)
+{
+    RegisterIconFont();
+    page.resize(768, 1024);
+    TIBF_AreaItem specific;
+    specific.SetName(QStringLiteral("LED tube 12W"));
+    specific.SetClassIdentifier(QStringLiteral("LED"));
+    specific.SetMustBeChanged(false);
+    specific.SetS100(1, QStringLiteral("T5 tube"));
+    TSubViewFrmRecommendedInfo &view = open(SerializeAreaItemToString(&specific));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view.layoutGeneratedContent->isEnabled());
+    auto *line = view.layoutGeneratedContent->findChild<EditorLine *>(QStringLiteral("Lamp"));
+    ASSERT_NE(line, nullptr);
+    auto *lamp = line->findChild<QLineEdit *>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->text(), QStringLiteral("T5 tube"));
+    EXPECT_GT(DarkestGrey(lamp), 100);
+    EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("recommended-item-dialog-disabled")));
 }
 
 } // namespace
