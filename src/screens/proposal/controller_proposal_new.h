@@ -150,6 +150,9 @@ private:
     void RedrawPriceColumns();
     void StampProposal();
     double ReadNumber(const QString &text, bool &ok) const;
+    // A percentage typed into the price editor; a text that is not a number (or a negative one
+    // where that is not allowed) is refused with a message and gives ok false.
+    double ReadPercent(const QString &text, bool mayBeNegative, bool &ok) const;
     QString FormatNumber(double value) const;
     void DoSCSignableDocumentClose();
 
