@@ -86,8 +86,9 @@ TEST_F(Width400, HomeListItem)
         { "title x", { X(a.Text()), 20 } },
         { "det2 x", { X(a.MultiDetail2()), 20 } },
         { "TextBottom x", { X(a.TextBottom()), 20 } },
-        { "title width", { a.Text().ActualWidth(), 221 } },
-        { "det1 width", { a.MultiDetail1().ActualWidth(), 221 } },
+        // Up to 8 before the Delete button, the leftmost of the three.
+        { "title width", { a.Text().ActualWidth(), 146 } },
+        { "det1 width", { a.MultiDetail1().ActualWidth(), 146 } },
         { "TextBottom width", { a.TextBottom().ActualWidth(), 379 } },
         { "Tag x", { X(a.Tag()), 20 } },
         { "Tag width", { a.Tag().ActualWidth(), 379 } },
