@@ -143,7 +143,7 @@ void TControllerWelcome::DoOnFinalizeAccountSetup()
     settings->SetPassword(view.edtPassword->text());
     settings->SetPortalURL(view.edtURL->text());
     settings->SetUsername(view.edtUsername->text());
-    ShowSignedInUser();
+    // The header names the typed user only when the server has accepted the login (DoDone).
     DisableUIElements();
     DoSync();
 }
