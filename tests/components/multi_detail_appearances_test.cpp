@@ -111,7 +111,9 @@ TEST_F(Width400, HomeListRowObjectsLandAtThoseCoordinates)
     EXPECT_EQ(rect("ButtonRight"), QRectF(10 + 314, 240 - 12 - 65, 65, 65 - 3));
     EXPECT_EQ(rect("ButtonMiddleLeft").left(), 10 + 174);
     EXPECT_EQ(rect("T").left(), 10 + 20);
-    EXPECT_EQ(rect("T").width(), 221);
+    // The title ends 8 before the Delete button, the leftmost of the three, instead of under it.
+    EXPECT_EQ(rect("T").width(), 146);
+    EXPECT_EQ(rect("T").right() + 8, rect("ButtonMiddleLeft").left());
     EXPECT_EQ(rect("Background"), QRectF(0, 120, 400, 120));
     QStringList names;
     for (int i = 0; i < row->Count(); ++i)
