@@ -3,6 +3,7 @@
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
+#include "app/qt_message_log.h"
 #include "app/signal_quit.h"
 #include "composition/running_program.h"
 #include "helpers/log.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     kirn::InstallQuitOnTerminationSignals();
 
     kirn::InitializeLog();
+    // The web engine's lines and the report page's console belong in the log, not on the terminal.
+    kirn::InstallQtMessageLog();
     kirn::Log(kirn::ltInfo, QStringLiteral("KIRN started, version %s (%s)"),
         { kirn::GetVersionString(), kirn::GetBuildString() });
     if (kirn::web::RunsAsRoot())

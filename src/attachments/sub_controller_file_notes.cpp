@@ -45,6 +45,9 @@ QIcon glyphIcon(bool plus)
 
 QString dateText(const DateTime &time)
 {
+    // No stored date (day 0, 30 Dec 1899) shows nothing rather than a date nobody wrote.
+    if (time.isZero())
+        return QString();
     return QLocale().toString(time.toQDateTime(Qt::UTC).toLocalTime().date(), QLocale::ShortFormat);
 }
 
@@ -201,7 +204,11 @@ void TSubControllerFileNotes::GridCellClick(int column, int row)
     if (column == TSubViewFrmAreaItemNotes::GlyphColumn1) {
         if (row == NoteCount()) {
             AddPendingNote(QStringLiteral("New Note"));
+            // The text is selected and the memo takes the keys, so typing replaces "New Note"
+            // instead of running on after it.
             view->Memo1->setPlainText(QStringLiteral("New Note"));
+            view->Memo1->selectAll();
+            view->Memo1->setFocus();
         } else if (row >= 0 && row < StoredCount()) {
             GDialogService().ShowMessage(QStringLiteral("This is note is not be deletable."));
             return;

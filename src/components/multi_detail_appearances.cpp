@@ -5,6 +5,7 @@
 #include "components/list_errors.h"
 #include "components/list_view_host.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace kirn {
@@ -314,10 +315,15 @@ void TVOHomeListItemAppearance::UpdateSizes()
         for (TVOCommonObjectAppearance *line : std::initializer_list<TVOCommonObjectAppearance *> {
                  m_multiDetail1.get(), m_multiDetail2.get(), m_textBottom.get() })
             SetInternalX(*line, Text().InternalPlaceOffset().x());
-        double avail = W - X(Text());
-        // The middle-right button is not taken off the title's width.
-        if (AW(*m_actionButtonRight) > 0)
-            avail -= 8 + AW(*m_actionButtonRight) + AW(*m_actionButtonMiddleLeft);
+        // The title and its details end 8 before the leftmost shown button, so that an elided
+        // title never runs under the Delete button.
+        double end = W;
+        for (TVOActionButtonObjectAppearance *button :
+            { m_actionButtonRight.get(), m_actionButtonMiddleRight.get(), m_actionButtonMiddleLeft.get() }) {
+            if (AW(*button) > 0)
+                end = std::min(end, X(*button) - 8);
+        }
+        const double avail = end - X(Text());
         Text().SetInternalWidth(AtLeast1(avail));
         m_multiDetail1->SetInternalWidth(Text().InternalWidth());
         m_multiDetail2->SetInternalWidth(Text().InternalWidth());

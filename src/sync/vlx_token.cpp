@@ -147,10 +147,17 @@ bool TVLXToken::GetToken(const QString &userName, const QString &password, int &
         return false;
     }
     statusCode = m_response.StatusCode;
-    if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
-    if (!m_response.IsJSONObject())
+    // A refused login always says why: the rejected credentials, else what the server answered.
+    if (statusCode != 200) {
+        ConventionResult(statusCode, errorText);
+        if (errorText.isEmpty())
+            errorText = QStringLiteral("The server answered the login with ") + m_response.StatusLine;
         return false;
+    }
+    if (!m_response.IsJSONObject()) {
+        errorText = QStringLiteral("The server's answer to the login could not be read.");
+        return false;
+    }
     TVLXModel_Token answer;
     JsonToObject(m_response.JSONValue(), answer);
     fToken = answer.token;

@@ -108,6 +108,31 @@ protected:
     int closes = 0;
 };
 
+TEST_F(FileNotesTest, TypingAfterThePlusGlyphReplacesNewNoteAndANoteWithoutADateShowsNone)
+{
+    // A note that came without a time stamp: day 0 is no date anybody wrote.
+    TAreaItemNoteHelper helper;
+    helper.FromJson(QString());
+    helper.AddTextNote(QString(), QStringLiteral("meter room locked"));
+    helper.GetTextNotes().first()->lastChangedDateTime = DateTime();
+    file->SetFileNotes(helper.ToJson());
+    app.SaveAnchor();
+    open();
+    EXPECT_EQ(cell(0, 1), QStringLiteral("meter room locked"));
+    EXPECT_EQ(cell(0, 2), QString());
+
+    Tap(grid()->viewport(), grid()->visualRect(grid()->model()->index(1, 0)).center());
+    settle();
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("New Note"));
+    // The keys go to the memo, whose "New Note" they replace.
+    EXPECT_EQ(QApplication::focusWidget(), memo());
+    QTest::keyClicks(memo(), QStringLiteral("Garage door"));
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("Garage door"));
+    grid()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), QStringList({ "0 meter room locked", "0 Garage door", "1 " }));
+}
+
 TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
 {
     open();

@@ -86,8 +86,9 @@ TEST_F(Width400, HomeListItem)
         { "title x", { X(a.Text()), 20 } },
         { "det2 x", { X(a.MultiDetail2()), 20 } },
         { "TextBottom x", { X(a.TextBottom()), 20 } },
-        { "title width", { a.Text().ActualWidth(), 221 } },
-        { "det1 width", { a.MultiDetail1().ActualWidth(), 221 } },
+        // Up to 8 before the Delete button, the leftmost of the three.
+        { "title width", { a.Text().ActualWidth(), 146 } },
+        { "det1 width", { a.MultiDetail1().ActualWidth(), 146 } },
         { "TextBottom width", { a.TextBottom().ActualWidth(), 379 } },
         { "Tag x", { X(a.Tag()), 20 } },
         { "Tag width", { a.Tag().ActualWidth(), 379 } },
@@ -110,7 +111,9 @@ TEST_F(Width400, HomeListRowObjectsLandAtThoseCoordinates)
     EXPECT_EQ(rect("ButtonRight"), QRectF(10 + 314, 240 - 12 - 65, 65, 65 - 3));
     EXPECT_EQ(rect("ButtonMiddleLeft").left(), 10 + 174);
     EXPECT_EQ(rect("T").left(), 10 + 20);
-    EXPECT_EQ(rect("T").width(), 221);
+    // The title ends 8 before the Delete button, the leftmost of the three, instead of under it.
+    EXPECT_EQ(rect("T").width(), 146);
+    EXPECT_EQ(rect("T").right() + 8, rect("ButtonMiddleLeft").left());
     EXPECT_EQ(rect("Background"), QRectF(0, 120, 400, 120));
     QStringList names;
     for (int i = 0; i < row->Count(); ++i)

@@ -30,14 +30,25 @@ TEST(VlxTokenTest, LoginKeepsTokenUserAndNameAndWrongCredentialsLeaveTheTokenEmp
     EXPECT_EQ(session.UserOID(), QStringLiteral("u-installer-1"));
     EXPECT_EQ(session.FullName(), QStringLiteral("Ina Installer"));
 
-    // A login answered with an array or nothing fails without text and leaves no token.
-    for (const char *body : { "[]", "" }) {
-        rest.server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Tokens/Token" }, { "status", 200 },
-            { "body", body }, { "times", 1 } });
+    // A login answered with an array or nothing, or with another refusal than 401, fails with a text
+    // that says what the server answered, and leaves no token: a screen that shows the text never
+    // shows an empty reason.
+    const struct {
+        int status;
+        const char *body;
+        QString error;
+    } refusals[] = {
+        { 200, "[]", QStringLiteral("The server's answer to the login could not be read.") },
+        { 200, "", QStringLiteral("The server's answer to the login could not be read.") },
+        { 403, "", QStringLiteral("The server answered the login with HTTP/1.1 403 Forbidden") },
+    };
+    for (const auto &refusal : refusals) {
+        rest.server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Tokens/Token" }, { "status", refusal.status },
+            { "body", refusal.body }, { "times", 1 } });
         error = QStringLiteral("stale");
-        EXPECT_FALSE(session.GetToken(kInstallerName, kInstallerPassword, status, error)) << body;
-        EXPECT_EQ(status, 200);
-        EXPECT_EQ(error, QString());
+        EXPECT_FALSE(session.GetToken(kInstallerName, kInstallerPassword, status, error)) << refusal.status;
+        EXPECT_EQ(status, refusal.status);
+        EXPECT_EQ(error, refusal.error);
         EXPECT_TRUE(session.Token().isEmpty());
     }
 }

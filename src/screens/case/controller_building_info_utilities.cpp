@@ -195,8 +195,12 @@ void TControllerBuildinginfo::DoOnButtonClick(TVOListViewItem *item, TVOListItem
 void TControllerBuildinginfo::DoEditUtilityClose()
 {
     if (newUtilityDTO && tempSubController && tempSubController->dto == newUtilityDTO.get()) {
-        if (newUtilityDTO->isOkNewUtility)
+        // Once listed, the new utility is edited like any other: Edit... opens its values, not a
+        // blank add form whose Done would overwrite them.
+        if (newUtilityDTO->isOkNewUtility) {
+            newUtilityDTO->isAddNewUtility = false;
             utilityDTOs.push_back(std::move(newUtilityDTO));
+        }
         newUtilityDTO.reset();
     }
     FillUtilities();

@@ -289,7 +289,8 @@ QString TControllerHome::GetFileMetricString(TIBF_File *file)
                    .arg(GetAuditScriptCompletedCount(file))
             + QStringLiteral("           Items: (%1)").arg(application->GetAreaItemExistingCount(file))
             + QStringLiteral("  Photos: (%1)").arg(GetFilePhotoCount(file) + GetAreaItemPhotoCount(file))
-            + QStringLiteral("  Notes: (%1)").arg(GetFileNoteCount(file) + GetAreaItemNoteCount(file))
+            // The same count as the dashboard's "Notes Summary": every note the summary lists.
+            + QStringLiteral("  Notes: (%1)").arg(GetTotalFileNoteCount(file))
             + QStringLiteral("          Measures: (%1)").arg(application->GetAreaItemRecommendationCount(file))
             + QStringLiteral("          Docs: (%1)").arg(GetDocumentCount(file));
     } catch (const std::exception &) {

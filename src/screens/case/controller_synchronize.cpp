@@ -285,26 +285,42 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     m_application.StartupObject().CheckAnchorObject();
     selection.FindAgain();
 
+    // The log of every run is kept; "Last Sync" on the home screen names the last run that worked,
+    // so a failed run leaves its time as it was.
+    const bool success = sender->Success();
     TVOSettings *settings = m_application.Settings();
-    settings->SetLastSync(DateTime::currentLocal());
+    if (success)
+        settings->SetLastSync(DateTime::currentLocal());
     settings->SetLastSyncLog(view.memStatus->toPlainText());
     objectStore->ObjectManager()->SaveOrUpdate(settings);
     objectStore->ObjectManager()->Flush();
 
     SetRunButtonsEnabled(true);
-    const bool success = sender->Success();
-    if (success) {
-        view.lblSuccess->setText(QStringLiteral("success"));
-    } else {
-        const QString failure = LastFailureOfRun();
-        view.lblSuccess->setText(
-            failure.isEmpty() ? QStringLiteral("Sync Failed") : QStringLiteral("Sync Failed\n") + failure);
-    }
+    ShowCompletion(success);
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
     // The handler may replace itself while it runs (the start options' one does): run a copy.
     if (const auto handler = m_onRunDone)
         handler(success);
+}
+
+void TControllerSynchronize::ShowCompletion(bool success)
+{
+    if (success) {
+        view.Label1->setText(QStringLiteral("Sync Complete"));
+        view.lblSuccess->setText(QStringLiteral("success"));
+        return;
+    }
+    // A failed run must not look like a finished one: a failure heading and red, resting circles.
+    const QString failure = LastFailureOfRun();
+    view.Label1->setText(QStringLiteral("Sync Failed"));
+    view.lblSuccess->setText(failure.isEmpty() ? QStringLiteral("The log below says where the run stopped.") : failure);
+    for (const GlowCircle &circle : { GlowCircle { view.lblCircle1, view.effectStep0, view.FloatAnimation0 },
+             GlowCircle { view.lblCircle2, view.effectStep2, view.FloatAnimation2 } }) {
+        SetGlowing(circle, false, kRed);
+        SetFontColor(circle.label, kRed);
+        circle.label->show();
+    }
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -73,6 +73,8 @@ private:
     void SetCirclesGlowing(bool glowing);
     void SetProgress(const QString &text);
     void AppendLog(const QString &labelText);
+    // The completion tab after a run: its heading, its line and the colour of the step circles.
+    void ShowCompletion(bool success);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

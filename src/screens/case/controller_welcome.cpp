@@ -2,6 +2,7 @@
 
 #include "app/area_item_lookup.h"
 #include "app/controls/controller_part_tool_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -19,6 +20,7 @@
 #include "screens/case/sync_stage_texts.h"
 #include "screens/case/welcome.h"
 #include "sync/vlx_sync_thread.h"
+#include "sync/vlx_token.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -94,7 +96,7 @@ void TControllerWelcome::BeforeEnterView()
     // Changes made while this screen is shown mark no file changed; the home screen clears it.
     m_application.SetSynchronizing(true);
     delayTimer.stop();
-    cpToolHeaderSimple->Initialize();
+    ShowSignedInUser();
     SetGlowing(view.step1Circle, false, kRestingGlow);
     SetGlowing(view.step2Circle, false, kRestingGlow);
     canLeave = true;
@@ -143,7 +145,7 @@ void TControllerWelcome::DoOnFinalizeAccountSetup()
     settings->SetPassword(view.edtPassword->text());
     settings->SetPortalURL(view.edtURL->text());
     settings->SetUsername(view.edtUsername->text());
-    cpToolHeaderSimple->Initialize();
+    // The header names the typed user only when the server has accepted the login (DoDone).
     DisableUIElements();
     DoSync();
 }
@@ -225,8 +227,10 @@ void TControllerWelcome::DoDone(TVLXSyncThread *sender)
     m_application.StartupObject().CheckAnchorObject();
     selection.FindAgain();
 
+    // Every attempt's log is kept; the time is that of the last run that worked.
     TVOSettings *settings = m_application.Settings();
-    settings->SetLastSync(DateTime::currentLocal());
+    if (sender->Success())
+        settings->SetLastSync(DateTime::currentLocal());
     manager().SaveOrUpdate(settings);
     settings->SetLastSyncLog(view.memStatus->toPlainText());
     manager().SaveOrUpdate(settings);
@@ -250,14 +254,23 @@ void TControllerWelcome::DoDone(TVLXSyncThread *sender)
     } else {
         EnableUIElements();
         SetStep2(GetFirstFailureText(*sender) + QStringLiteral("\r\nTry again or contact support."));
+        // A failed attempt must not look like a working one: the circles rest, in red.
+        for (const GlowCircle &circle : { view.step1Circle, view.step2Circle }) {
+            SetGlowing(circle, false, kRed);
+            SetFontColor(circle.label, kRed);
+        }
     }
+    ShowSignedInUser();
 }
 
 QString TControllerWelcome::GetFirstFailureText(const TVLXSyncThread &run) const
 {
     const TVOSyncState &state = *m_application.Settings()->GetSyncState();
     QString reason;
-    if (!run.isConnected)
+    // A login the server refused is no missing connection: its own text says what was wrong.
+    if (!run.isConnected && run.errorString == kInvalidCredentialsText)
+        reason = run.errorString;
+    else if (!run.isConnected)
         reason = QStringLiteral("No Connection ") + run.errorString;
     else if (!state.IsClassMappingsLoaded())
         reason = QStringLiteral("Class Mappings not loaded");
@@ -270,6 +283,16 @@ QString TControllerWelcome::GetFirstFailureText(const TVLXSyncThread &run) const
     else if (!state.IsPhotosDownloaded())
         reason = QStringLiteral("Photos not loaded");
     return QStringLiteral("Failed: ") + reason;
+}
+
+void TControllerWelcome::ShowSignedInUser()
+{
+    cpToolHeaderSimple->Initialize();
+    // The header names a user only once the server has accepted the login.
+    if (!m_application.Settings()->IsUserAndPasswordCorrect()) {
+        view.ToolHeaderSimple1->lblPrefix->setText(QStringLiteral("Not signed in"));
+        view.ToolHeaderSimple1->lblUserName->clear();
+    }
 }
 
 void TControllerWelcome::DoPresentHome()

@@ -61,6 +61,9 @@ private:
     void DisableUIElements();
     void SetStep1(const QString &text);
     void SetStep2(const QString &text);
+    // "Signed in as" and the user name in the header once the server has accepted the login,
+    // "Not signed in" before.
+    void ShowSignedInUser();
     void RebuildClassMappings();
 
     TWelcome &view;

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -36,9 +35,9 @@ QLineEdit *numberEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    // The number pad is asked for, but no key is dropped: a filter would turn the typo "12x00" into
+    // 1200 and "-5" into 5. The text stays as typed and Done refuses what is not a number.
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Digits and points only; a text like "1..2" still gets through and is refused when read.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
     return edit;
 }
 
@@ -364,7 +363,7 @@ void TSubControllerEditUtility::DoOnChangeCost()
     auto compute = [](QLineEdit *target, const QLineEdit *a, const QLineEdit *b, bool divide) {
         double x = 0;
         double y = 0;
-        if (!readNumber(a, x) || !readNumber(b, y))
+        if (!readNumber(a, x) || !readNumber(b, y) || x < 0 || y < 0)
             return;
         if (divide && y == 0)
             return;
@@ -403,15 +402,19 @@ void TSubControllerEditUtility::DoOk()
         const QLineEdit *edit;
         double value = 0;
     };
-    QList<Field> fields = { { QStringLiteral("Annual Cost"), view->EdtAnnualCost },
-        { QStringLiteral("Annual Usage"), view->edtAnnualUsage }, { QStringLiteral("Unit Cost"), view->EdtUnitCost },
-        { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost } };
+    // The required Unit Cost is read first, so that Done with it empty names it and not a field
+    // that was never touched.
+    QList<Field> fields
+        = { { QStringLiteral("Unit Cost"), view->EdtUnitCost }, { QStringLiteral("Annual Cost"), view->EdtAnnualCost },
+              { QStringLiteral("Annual Usage"), view->edtAnnualUsage },
+              { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost } };
     for (int month = 0; month < 12; ++month) {
         const QString name = QString::fromLatin1(kMonthNames[size_t(month)]);
         fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month] });
         fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month] });
     }
     // Every number is read before anything is written, so a failed Done leaves the copy as it was.
+    // Costs and usages are never negative.
     for (Field &field : fields) {
         if (!readNumber(field.edit, field.value)) {
             GDialogService().ShowMessage(
@@ -419,14 +422,18 @@ void TSubControllerEditUtility::DoOk()
                     .arg(field.label));
             return;
         }
+        if (field.value < 0) {
+            GDialogService().ShowMessage(QStringLiteral("\"%1\" cannot be negative.").arg(field.label));
+            return;
+        }
     }
     dto->isOkNewUtility = true;
     dto->accountNumber = view->EdtAccount->text();
     dto->fuelUnit = view->edtFuelUnit->text();
     dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
-    dto->annualCost = fields[0].value;
-    dto->annualUsage = fields[1].value;
-    dto->unitCost = fields[2].value;
+    dto->unitCost = fields[0].value;
+    dto->annualCost = fields[1].value;
+    dto->annualUsage = fields[2].value;
     dto->unitCostPeak = fields[3].value;
     dto->jsonData->EnsureTwelveMonths();
     for (int month = 0; month < 12; ++month) {

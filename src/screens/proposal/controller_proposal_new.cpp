@@ -166,8 +166,9 @@ void TControllerProposalNew::PrepareView()
     });
 
     // The report browser is made at the first report load (it is the controller's): a program that
-    // never opens a report starts no web engine.
-    StartReportServer();
+    // never opens a report starts no web engine. At start-up nobody is on this screen to be told
+    // that the port is taken: entering it tries again and says so.
+    StartReportServer(false);
 
     {
         const QSignalBlocker block(view.cbGrouping);
@@ -469,19 +470,30 @@ void TControllerProposalNew::AfterLeaveView()
 
 // ---- Report server ------------------------------------------------------------------------------
 
-void TControllerProposalNew::StartReportServer()
+void TControllerProposalNew::StartReportServer(bool warnWhenTaken)
 {
     if (!m_restartReportServer) {
         m_isWebservicePortAvailable = false;
         return;
     }
+    const bool wasAvailable = m_isWebservicePortAvailable;
     m_reportServerPort = m_restartReportServer();
     m_isWebservicePortAvailable = m_reportServerPort != 0;
     // Report pages address the server on its usual port; it may listen on another one.
     if (m_webCostAndSavings)
         m_webCostAndSavings->RedirectLocalPort(TReportRESTServer::kReportPort, m_reportServerPort);
-    if (!m_isWebservicePortAvailable)
+    if (m_isWebservicePortAvailable) {
+        // A port that was taken before is free now: the shown proposal was never published, so
+        // the page would find nothing until the next full refresh.
+        if (!wasAvailable)
+            FillCostAndSavingsWebService();
+        return;
+    }
+    // Every opening of the screen or of a report tries again; the user is told once a session.
+    if (warnWhenTaken && !m_portWarningShown) {
+        m_portWarningShown = true;
         ShowPortWarning();
+    }
 }
 
 void TControllerProposalNew::ShowPortWarning()

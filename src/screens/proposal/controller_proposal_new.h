@@ -126,7 +126,9 @@ private:
     enum class DeferredAction { None, UpdateProposal, UpdateAdditionalCosts, LoadReport };
 
     void SetupTableEvents();
-    void StartReportServer();
+    // Restarts the report server; when its port is taken, the first failure of the session that
+    // may warn shows the port warning.
+    void StartReportServer(bool warnWhenTaken = true);
     void ShowPortWarning();
     // Sets the deferral timer's handler and starts it; a pending handler is dropped.
     void Defer(DeferredAction action);
@@ -150,6 +152,9 @@ private:
     void RedrawPriceColumns();
     void StampProposal();
     double ReadNumber(const QString &text, bool &ok) const;
+    // A percentage typed into the price editor; a text that is not a number (or a negative one
+    // where that is not allowed) is refused with a message and gives ok false.
+    double ReadPercent(const QString &text, bool mayBeNegative, bool &ok) const;
     QString FormatNumber(double value) const;
     void DoSCSignableDocumentClose();
 
@@ -179,6 +184,7 @@ private:
     bool m_isWebservicePortAvailable = true;
     // Where the report server listens since its last start (0: not listening).
     int m_reportServerPort = 0;
+    bool m_portWarningShown = false;
     bool m_isSimplifiedProposal = false;
     QStringList m_filterItems;
     QStringList m_searchFilterItems;

@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace kirn {
 
 namespace {
@@ -506,10 +508,28 @@ void TControllerProposalNew::DoProposalItemCostClose()
 
 // ---- Margin and tax ------------------------------------------------------------------------------
 
+double TControllerProposalNew::ReadPercent(const QString &text, bool mayBeNegative, bool &ok) const
+{
+    // What is not a number is refused in the words the item editors use; a margin may lower a
+    // price below its cost, a tax or an incentive share is never negative.
+    const double percent = ReadNumber(text, ok);
+    ok = ok && std::isfinite(percent);
+    if (!ok) {
+        GDialogService().ShowMessage(text + QStringLiteral(" is not a valid floating point number"));
+        return 0;
+    }
+    if (!mayBeNegative && percent < 0) {
+        ok = false;
+        GDialogService().ShowMessage(text + QStringLiteral(" is not a valid percentage: it cannot be negative"));
+        return 0;
+    }
+    return percent;
+}
+
 void TControllerProposalNew::DoApplyMargin()
 {
     bool ok = false;
-    ReadNumber(view.edtMargin->text(), ok);
+    ReadPercent(view.edtMargin->text(), true, ok);
     if (!ok)
         return;
     GDialogService().MessageDialog(QStringLiteral("Applying a margin to the proposal will override any margins "
@@ -525,7 +545,7 @@ void TControllerProposalNew::DoApplyMargin()
 void TControllerProposalNew::DoApplyTax()
 {
     bool ok = false;
-    ReadNumber(view.edtTax->text(), ok);
+    ReadPercent(view.edtTax->text(), false, ok);
     if (!ok)
         return;
     GDialogService().MessageDialog(QStringLiteral("Applying a tax to the proposal will override any taxes applied "
@@ -623,6 +643,14 @@ static const FundingSourceCost *costItemFor(
     return nullptr;
 }
 
+// A tax is kept as an amount; when an allocation replaces the price it was worked out on, the
+// amount follows the new price at the same rate, so that no row keeps the tax of a price it no
+// longer charges. A tax on a price of 0 cannot give a rate and stays as it is.
+static double TaxForAllocationPrice(double tax, double oldPrice, double newPrice)
+{
+    return oldPrice != 0 ? tax * newPrice / oldPrice : tax;
+}
+
 void TControllerProposalNew::DoFundingSourceChange()
 {
     if (!m_proposalDTOs)
@@ -650,6 +678,8 @@ void TControllerProposalNew::InitializeViewModelProposedItemPriceFromFundingSour
                 continue;
             if (const FundingSourceCost *cost
                 = costItemFor(*m_fundingSourceHelper, *view.cbFundingSource, b->itemName)) {
+                b->taxMaterial = TaxForAllocationPrice(b->taxMaterial, b->priceMaterial, cost->materialPrice);
+                b->taxInstallation = TaxForAllocationPrice(b->taxInstallation, b->priceLabor, cost->installationPrice);
                 b->priceMaterial = cost->materialPrice;
                 b->priceLabor = cost->installationPrice;
                 b->fundingSourceName = name;
@@ -661,6 +691,10 @@ void TControllerProposalNew::InitializeViewModelProposedItemPriceFromFundingSour
         r->fundingSourceItem = costItemFor(*m_fundingSourceHelper, *view.cbFundingSource, r->proposedItemName);
         r->fundingSourceName = name;
         if (r->fundingSourceItem) {
+            r->materialTax
+                = TaxForAllocationPrice(r->materialTax, r->priceMaterial, r->fundingSourceItem->materialPrice);
+            r->installationTax
+                = TaxForAllocationPrice(r->installationTax, r->priceLabor, r->fundingSourceItem->installationPrice);
             r->priceMaterial = r->fundingSourceItem->materialPrice;
             r->priceLabor = r->fundingSourceItem->installationPrice;
         }
@@ -678,6 +712,10 @@ void TControllerProposalNew::UpdateMissingCostItemsWithFundingSource()
             continue;
         r->fundingSourceName = name;
         if (r->fundingSourceItem) {
+            r->materialTax
+                = TaxForAllocationPrice(r->materialTax, r->priceMaterial, r->fundingSourceItem->materialPrice);
+            r->installationTax
+                = TaxForAllocationPrice(r->installationTax, r->priceLabor, r->fundingSourceItem->installationPrice);
             r->priceMaterial = r->fundingSourceItem->materialPrice;
             r->priceLabor = r->fundingSourceItem->installationPrice;
         }
@@ -704,7 +742,7 @@ void TControllerProposalNew::UpdateProposalFundingSourceIncentives()
 void TControllerProposalNew::DoApplyFundingSourceIncentivePercentage()
 {
     bool ok = false;
-    const double percent = ReadNumber(view.edtFundingSourceIncentivePercentage->text(), ok);
+    const double percent = ReadPercent(view.edtFundingSourceIncentivePercentage->text(), false, ok);
     if (!ok || !m_currentProposal)
         return;
     {

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,8 +29,10 @@ template <typename Widget> Widget *named(Widget *widget, const char *name)
 // Number edits of the proposal screen take only digits and the decimal point.
 QLineEdit *numberEdit(QWidget *parent, const char *name)
 {
+    // No key filter: dropping characters turns the typo "1O%" into 1. The text stays as typed and
+    // the screen refuses what is not a number when it is applied.
     auto *edit = named(new QLineEdit(parent), name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setFixedWidth(90);
     return edit;
 }

@@ -187,6 +187,33 @@ TEST_F(BuildingInfoScreenTest, AddingStoresNothingUntilTheScreenIsLeft)
         stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE lower(FUEL_TYPE) = 'gas'")), QStringLiteral("0"));
 }
 
+TEST_F(BuildingInfoScreenTest, EditOnAUtilityJustAddedOpensWhatWasAdded)
+{
+    enter(TViewEnum::BuildingInfo);
+    Tap(frame->btnAddUtility);
+    TSubViewFrmEditUtility &added = dialogView();
+    added.cbVendor->setCurrentIndex(added.cbVendor->findText(QStringLiteral("Lake Utility")));
+    type(added.EdtAccount, QStringLiteral("W-42"));
+    type(added.EdtAnnualCost, QStringLiteral("300"));
+    type(added.EdtUnitCost, QStringLiteral("0.002"));
+    Tap(added.btnDone);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list().ItemCount(), 4);
+
+    // Not a blank "Add New Vendor" form, whose Done would overwrite the entry.
+    clickRow(3, "ButtonRight");
+    TSubViewFrmEditUtility &edited = dialogView();
+    EXPECT_EQ(edited.lblTitle->text(), QStringLiteral("Edit Water Vendor"));
+    EXPECT_EQ(edited.EdtAccount->text(), QStringLiteral("W-42"));
+    EXPECT_EQ(edited.EdtAnnualCost->text(), QStringLiteral("300"));
+    EXPECT_EQ(edited.edtAnnualUsage->text(), QStringLiteral("150000"));
+    EXPECT_EQ(edited.EdtUnitCost->text(), QStringLiteral("0.002"));
+    Tap(edited.btnDone);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list().ItemCount(), 4);
+    EXPECT_EQ(list().Items().GetItem(3)->Text(), QStringLiteral("Water Vendor: Lake Utility"));
+}
+
 TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAfterWritingTheOtherCopies)
 {
     enter(TViewEnum::BuildingInfo);

@@ -8,6 +8,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
+#include "app/dashboard_counts.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
@@ -21,6 +22,7 @@
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
+#include "model/json/area_item_note_helper.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/controller_home.h"
@@ -167,6 +169,32 @@ protected:
     TIBF_File *birch = nullptr;
     TIBF_File *cedar = nullptr;
 };
+
+TEST_F(HomeScreenTest, TheRowsNotesCountIsTheDashboardsNotesSummaryCount)
+{
+    // A text note on the file, a photo and a text note on an item, a text note on an area: the
+    // dashboard's "Notes Summary" lists all four, and so many notes the row names.
+    const auto notes = [](int photos, int texts) {
+        TAreaItemNoteHelper helper;
+        helper.FromJson(QString());
+        for (int i = 0; i < photos; ++i)
+            helper.AddPhotoNote(QStringLiteral("H"), QStringLiteral("mobile://p%1.jpg").arg(i), QString());
+        for (int i = 0; i < texts; ++i)
+            helper.AddTextNote(QStringLiteral("H"), QStringLiteral("note %1").arg(i));
+        return helper.ToJson();
+    };
+    acme->SetFileNotes(notes(0, 1));
+    acme->SetAreaItemNotes(notes(1, 1));
+    acme->SetAreaNotes(notes(0, 1));
+    cases.app.SaveAnchor();
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Welcome));
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rowTexts().value(2), QStringLiteral("Acme Bakery"));
+    const QString metrics = list()->GetItem(2)->Data(QStringLiteral("TextBottom")).toString();
+    EXPECT_TRUE(metrics.contains(QStringLiteral("  Photos: (1)  Notes: (4)"))) << metrics.toStdString();
+    EXPECT_EQ(GetTotalFileNoteCount(acme), 4);
+}
 
 TEST_F(HomeScreenTest, FilesComeByAssessmentDateWithTheirTagsAndTheFilterNarrowsThem)
 {

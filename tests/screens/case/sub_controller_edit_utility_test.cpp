@@ -264,7 +264,7 @@ TEST_F(EditUtilityDialogTest, AddingStartsWithoutAVendorAndTakesTheFuelTypeFromT
 
     kirn::Tap(view.btnDone);
     EXPECT_EQ(dialogs.texts.value(0),
-        QStringLiteral("Number conversion has failed in \"Annual Cost\". Please check numbers and punctuation."));
+        QStringLiteral("Number conversion has failed in \"Unit Cost\". Please check numbers and punctuation."));
 
     view.cbVendor->setCurrentIndex(0);
     EXPECT_EQ(copy->fuelType, QStringLiteral("Electricity"));
@@ -318,6 +318,60 @@ TEST_F(EditUtilityDialogTest, ColumnsOfARowShareItsWidthEqually)
     QCoreApplication::processEvents();
     EXPECT_GT(view.monthCosts[0]->width(), quarter);
     EXPECT_NEAR(view.monthUsages[1]->width(), view.monthCosts[0]->width(), 1);
+}
+
+TEST_F(EditUtilityDialogTest, WhatIsTypedStaysAsTypedAndDoneRefusesWhatIsNoNumberNamingItsField)
+{
+    // No key is dropped on the way in: a typo stays visible instead of becoming another number.
+    struct Case {
+        const char *typed;
+        QString message;
+    };
+    const Case cases[] = {
+        { "12x00",
+            QStringLiteral("Number conversion has failed in \"Annual Usage\". Please check numbers and "
+                           "punctuation.") },
+        { "1e9999",
+            QStringLiteral("Number conversion has failed in \"Annual Usage\". Please check numbers and "
+                           "punctuation.") },
+        { "-5", QStringLiteral("\"Annual Usage\" cannot be negative.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto copy = electricity();
+        TSubViewFrmEditUtility &view = open(copy.get());
+        dialogs.texts.clear();
+        type(view.edtAnnualUsage, QString::fromLatin1(c.typed));
+        EXPECT_EQ(view.edtAnnualUsage->text(), QString::fromLatin1(c.typed));
+        Tap(view.btnDone);
+        EXPECT_EQ(dialogs.texts, QStringList({ c.message }));
+        EXPECT_EQ(closes, 0);
+        EXPECT_EQ(view.edtAnnualUsage->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(copy->annualUsage, 8000);
+        if (QByteArrayView(c.typed) == "12x00") {
+            QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+            dialog->Background()->grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/edit-utility-refused-number.png"));
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(EditUtilityDialogTest, DoneWithoutTheRequiredUnitCostNamesTheUnitCost)
+{
+    auto copy = TControllerUtilityDTO::CreateNew();
+    TSubViewFrmEditUtility &view = open(copy.get());
+    view.cbVendor->setCurrentIndex(0);
+    type(view.EdtAnnualCost, QStringLiteral("1200"));
+    Tap(view.btnDone);
+    EXPECT_EQ(dialogs.texts,
+        QStringList({ QStringLiteral(
+            "Number conversion has failed in \"Unit Cost\". Please check numbers and punctuation.") }));
+    EXPECT_EQ(closes, 0);
+    // Given the unit cost, the usage follows and Done goes through.
+    type(view.EdtUnitCost, QStringLiteral("0.15"));
+    Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(copy->annualUsage, 8000);
 }
 
 } // namespace

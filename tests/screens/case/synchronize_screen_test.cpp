@@ -331,7 +331,8 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
         QStringList({ QStringLiteral("Getting Programs: Finally failed. Cannot ignore this error."),
             QStringLiteral("Failed: ") + error }));
     EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep2);
-    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Sync Failed\nFailed: ") + error);
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: ") + error);
     EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
     picture("synchronize_failed");
 
@@ -342,6 +343,39 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
     EXPECT_EQ(logLines().filter(QStringLiteral("User: ina.installer")).size(), 2);
     EXPECT_EQ(logLines().last(), QStringLiteral("Disconnected from server"));
     EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+}
+
+TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheLastGoodSyncTime)
+{
+    server.addFault(
+        { { "method", "GET" }, { "path", "/vlx/v1/Programs/AssignedPrograms" }, { "status", 500 }, { "times", 11 } });
+    enter();
+    Tap(frame->btnUpdatePrograms);
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    ASSERT_FALSE(screen().SyncThread()->Success());
+
+    // Not "Sync Complete" over a failure, and no green circles.
+    EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep2);
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+    EXPECT_TRUE(frame->lblSuccess->text().startsWith(QStringLiteral("Failed: Exception: ")))
+        << frame->lblSuccess->text().toStdString();
+    for (QLabel *circle : { frame->lblCircle1, frame->lblCircle2 }) {
+        circle->ensurePolished();
+        EXPECT_EQ(circle->palette().color(QPalette::WindowText), QColor(Qt::red)) << circle->objectName().toStdString();
+    }
+    for (QGraphicsDropShadowEffect *glow : { frame->effectStep0, frame->effectStep2 })
+        EXPECT_NE(glow->color(), QColor::fromRgba(0xFF009900));
+    // The log is kept; "Last Sync" still names no run, because none worked.
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
+    picture("synchronize_failed_run");
+
+    Tap(frame->btnUpdatePrograms);
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    ASSERT_TRUE(screen().SyncThread()->Success());
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
+    EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
 }
 
 } // namespace

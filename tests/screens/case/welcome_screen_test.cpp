@@ -6,6 +6,7 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/shell_services.h"
+#include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/presentation_controller.h"
@@ -206,6 +207,51 @@ TEST_F(WelcomeScreenTest, TypedCredentialsRunTheFirstSynchronisationAndTheHomeSc
         ++looked;
     }
     EXPECT_GT(looked, 2);
+}
+
+TEST_F(WelcomeScreenTest, ARefusedLoginNamesItsCauseAndNobodyIsSignedInUntilTheServerAcceptsTheLogin)
+{
+    // A wrong password is no missing connection, and no answer at all is one.
+    struct Attempt {
+        QString url;
+        QString password;
+        QString failure;
+    };
+    const Attempt refused[] = {
+        { server.url(), QStringLiteral("wrong"), QStringLiteral("Failed: Username or Password is invalid!") },
+        { QStringLiteral("http://127.0.0.1:1"), kInstallerPassword,
+            QStringLiteral("Failed: No Connection Exception: ") },
+    };
+    enter();
+    for (const Attempt &attempt : refused) {
+        SCOPED_TRACE(attempt.url.toStdString());
+        type(frame->edtURL, attempt.url);
+        type(frame->edtUsername, kInstaller);
+        type(frame->edtPassword, attempt.password);
+        Tap(frame->btnFinalizeAccountSetup);
+        ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+        EXPECT_TRUE(screen().Step2Text().startsWith(attempt.failure)) << screen().Step2Text().toStdString();
+        EXPECT_TRUE(screen().Step2Text().endsWith(kTryAgain));
+        EXPECT_EQ(frame->ToolHeaderSimple1->lblPrefix->text(), QStringLiteral("Not signed in"));
+        EXPECT_EQ(frame->ToolHeaderSimple1->lblUserName->text(), QString());
+        // The step circles rest in red instead of glowing green as if all went well.
+        for (const GlowCircle &circle : { frame->step1Circle, frame->step2Circle }) {
+            circle.label->ensurePolished();
+            EXPECT_EQ(circle.label->palette().color(QPalette::WindowText), QColor(Qt::red));
+        }
+        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QString());
+        if (attempt.password == QLatin1String("wrong"))
+            picture("welcome_failed_login");
+    }
+
+    type(frame->edtURL, server.url());
+    type(frame->edtPassword, kInstallerPassword);
+    Tap(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    EXPECT_EQ(frame->ToolHeaderSimple1->lblPrefix->text(), QStringLiteral("Signed in as"));
+    EXPECT_EQ(frame->ToolHeaderSimple1->lblUserName->text(), kInstaller);
+    EXPECT_NE(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QString());
 }
 
 TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMissing)

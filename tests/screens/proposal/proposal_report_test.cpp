@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QWebEnginePage>
 
 #include <httplib.h>
@@ -334,6 +335,38 @@ TEST_F(ProposalReportTest, ThePagesTotalsFollowTheMarginTheAdditionalCostsAndThe
     EXPECT_NEAR(totals.value(QStringLiteral("additional")).toDouble(), 200 * 1.1, 1e-9);
     EXPECT_NEAR(totals.value(QStringLiteral("allocation")).toDouble(), item * 5 / 100, 1e-9);
     EXPECT_EQ(frame->lblFundingSourceIncentiveAmkount->text(), QStringLiteral("$63.25"));
+}
+
+// Another program holds the report port when the screen is made: each opening of the screen tries
+// again, the user is told once, and once the port is free the page finds the shown proposal.
+TEST_F(ProposalReportTest, ATakenReportPortIsTriedAgainOnEachOpeningAndReportedOnce)
+{
+    const int port = serverPort();
+    composition.reportServer()->server().StopServer();
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress(QStringLiteral("127.0.0.1")), quint16(port)));
+    const QString warning = QStringLiteral("The local webserver for the report generation was not started.\r\n"
+                                           "Another application already uses the local port.\r\nReport generation "
+                                           "will not work until the other application is closed.");
+
+    enter();
+    QTRY_COMPARE_WITH_TIMEOUT(controller().reportLoadCount(), 1, 10000);
+    EXPECT_FALSE(controller().isWebservicePortAvailable());
+    EXPECT_EQ(dialogs.texts.count(warning), 1);
+    leave();
+    enter();
+    QTRY_COMPARE_WITH_TIMEOUT(controller().reportLoadCount(), 2, 10000);
+    EXPECT_EQ(dialogs.texts.count(warning), 1);
+
+    otherProgram.close();
+    leave();
+    enter();
+    QTRY_COMPARE_WITH_TIMEOUT(controller().reportLoadCount(), 3, 10000);
+    EXPECT_TRUE(controller().isWebservicePortAvailable());
+    EXPECT_EQ(dialogs.texts.count(warning), 1);
+    const Reply served = send(port, "GET", "/report/resultProjections");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_NE(served.body.find("fileProjection"), std::string::npos) << served.body;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/controls/navigation_header.h"
 #include "app/controls/veltrin_number_box.h"
+#include "fixtures/tap.h"
 #include "model/ibf_area_item.h"
 #include "model/json/proposals.h"
 #include "model/json/transformation.h"
@@ -282,7 +283,7 @@ TEST_F(ProposalScreenTest, MarginAndTaxChangeTheShownRowsOnly)
     const qsizetype asked = dialogs.texts.size();
     frame->edtMargin->setText(QStringLiteral("1.2.3"));
     click(frame->btnApplyMargin);
-    EXPECT_EQ(dialogs.texts.size(), asked);
+    EXPECT_EQ(dialogs.texts.mid(asked), QStringList({ QStringLiteral("1.2.3 is not a valid floating point number") }));
 
     // The prices reach the engine with the next engine update: a tab change writes and refreshes.
     frame->tcProposalView->setCurrentIndex(1);
@@ -296,6 +297,51 @@ TEST_F(ProposalScreenTest, MarginAndTaxChangeTheShownRowsOnly)
     EXPECT_DOUBLE_EQ(x1->actionV1->unitMaterialTax, 11.5);
     // Maintenance costs stay as they were.
     EXPECT_DOUBLE_EQ(x1->actionV1->unitMaintenanceItemCost, 7);
+}
+
+TEST_F(ProposalScreenTest, APercentageThatIsNoNumberStaysAsTypedAndIsRefusedWithAMessage)
+{
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    Tap(frame->btnEditPrice);
+    const QStringList prices = column(grid, 3);
+    // No key is dropped: the letter O typed for a zero stays, and nothing is applied.
+    struct Case {
+        QLineEdit *edit;
+        TVeltrinButton *apply;
+        const char *typed;
+        QString message;
+    };
+    const Case cases[] = {
+        { frame->edtMargin, frame->btnApplyMargin, "1O%", QStringLiteral("1O% is not a valid floating point number") },
+        { frame->edtTax, frame->btnApplyTax, "-5",
+            QStringLiteral("-5 is not a valid percentage: it cannot be negative") },
+        { frame->edtFundingSourceIncentivePercentage, frame->btnApplyFundingSourceIncentivePercentage, "12x",
+            QStringLiteral("12x is not a valid floating point number") },
+    };
+    dialogs.answer = QMessageBox::Yes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.typed));
+        dialogs.texts.clear();
+        Tap(c.apply);
+        EXPECT_EQ(dialogs.texts, QStringList({ c.message }));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(column(grid, 3), prices);
+        if (c.edit == frame->edtMargin)
+            picture(frame, "proposal_margin_refused");
+    }
+    // A margin below zero is a price below cost, which a proposal may offer.
+    frame->edtMargin->selectAll();
+    QTest::keyClicks(frame->edtMargin, QStringLiteral("-10"));
+    frame->cbMarginSelector->setCurrentIndex(1);
+    dialogs.texts.clear();
+    Tap(frame->btnApplyMargin);
+    EXPECT_EQ(dialogs.texts.size(), 1); // the question only
+    TProposalItemCostDTO *first = controller().proposalDTOs()->GetProposalItemCostDTOByRow(0);
+    EXPECT_DOUBLE_EQ(first->priceMaterial, first->costMaterial * 0.9);
 }
 
 TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsApplied)
@@ -321,6 +367,31 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     // Prices survived the refresh.
     EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
     EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
+}
+
+TEST_F(ProposalScreenTest, AnAllocationsPriceCarriesTheRowsTaxAtTheSameRate)
+{
+    file->SetSelectedFundingSources(QStringLiteral("\"state program\""));
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    Tap(frame->btnEditPrice);
+    frame->cbTaxSelector->setCurrentIndex(0);
+    frame->edtTax->selectAll();
+    QTest::keyClicks(frame->edtTax, QStringLiteral("10"));
+    dialogs.answer = QMessageBox::Yes;
+    Tap(frame->btnApplyTax);
+    TProposalItemCostDTO *led = controller().proposalDTOs()->GetProposalItemCostDTOByRow(0);
+    TProposalItemCostDTO *bulb = controller().proposalDTOs()->GetProposalItemCostDTOByRow(1);
+    const double ledTax = led->materialTax;
+
+    // The bulb takes the allocation's 33 + 22: its tax is 10 % of those, not of its old price.
+    frame->cbFundingSource->setCurrentIndex(0);
+    EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
+    EXPECT_NEAR(bulb->materialTax, 3.3, 1e-9);
+    EXPECT_NEAR(bulb->installationTax, 2.2, 1e-9);
+    EXPECT_EQ(cell(grid, 1, 5), QStringLiteral("$5.50"));
+    // An item without a cost item in the allocation keeps its price and its tax.
+    EXPECT_DOUBLE_EQ(led->materialTax, ledTax);
 }
 
 TEST_F(ProposalScreenTest, OnlyRuleSetsFlaggedForProposalCalculationRunOnTheItemsAndTheRecommendedItems)
