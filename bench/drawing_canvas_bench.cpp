@@ -1,8 +1,9 @@
 // One pen move on a sketch of 2,000 strokes and 50 area markers, from the pointer event to the
 // painted frame, against the baseline of drawing the same strokes and markers straight with
-// QPainter; and one pan step over a 4000 by 3000 page in the image paint box, event to painted
-// frame, against the baseline of copying the visible part of the page. A frame must stay within
-// 16 ms.
+// QPainter: any move of a stroke, the first move of a new stroke on its own, and one step of a
+// marker drag on its own; entering a drawing with one path of 200,000 points and a pen move over
+// it; and one pan step over a 4000 by 3000 page in the image paint box, event to painted frame,
+// against the baseline of copying the visible part of the page. A frame must stay within 16 ms.
 #include "attachments/image_paint_box.h"
 #include "attachments/vector_paint_box.h"
 
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -104,6 +107,143 @@ void BM_PenMoveToPaintedFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PenMoveToPaintedFrame)->Unit(benchmark::kMillisecond);
+
+QMouseEvent pointer(QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return QMouseEvent(type, at, at, button, held, Qt::NoModifier);
+}
+
+// The first move of each new stroke on its own: the strokes before it are all in place.
+void BM_FirstMoveOfAStrokeToPaintedFrame(benchmark::State &state)
+{
+    const TDrawingDTO drawing = sketch();
+    TVectorPaintBox canvas;
+    canvas.resize(kCanvas);
+    canvas.show();
+    canvas.FromDTO(&drawing);
+    canvas.SetFuncDraw(TFunctionDraw::fdPen);
+    canvas.DrawPathes();
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    int stroke = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPointF start(100 + (stroke * 13) % 500, 100 + (stroke * 7) % 300);
+        ++stroke;
+        QMouseEvent press = pointer(QEvent::MouseButtonPress, start);
+        QApplication::sendEvent(&canvas, &press);
+        state.ResumeTiming();
+        QMouseEvent move = pointer(QEvent::MouseMove, start + QPointF(12, 9));
+        QApplication::sendEvent(&canvas, &move);
+        canvas.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        QMouseEvent release = pointer(QEvent::MouseButtonRelease, start + QPointF(12, 9));
+        QApplication::sendEvent(&canvas, &release);
+        // The stroke stays: the next one starts on a sketch that has grown by it, as a person's does.
+        if (canvas.PathDataEntries().size() > size_t(kElements) + 200) {
+            canvas.FromDTO(&drawing);
+            canvas.DrawPathes();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstMoveOfAStrokeToPaintedFrame)->Unit(benchmark::kMillisecond);
+
+// One step of a marker drag on its own, the first step of each drag included.
+void BM_MarkerDragStepToPaintedFrame(benchmark::State &state)
+{
+    const TDrawingDTO drawing = sketch();
+    TVectorPaintBox canvas;
+    canvas.resize(kCanvas);
+    canvas.show();
+    canvas.FromDTO(&drawing);
+    canvas.SetFuncDraw(TFunctionDraw::fdMoveArea);
+    canvas.DrawPathes();
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPointF grab = canvas.LinkAreaEntries().front()->position;
+        QMouseEvent press = pointer(QEvent::MouseButtonPress, grab);
+        QApplication::sendEvent(&canvas, &press);
+        const QPointF to(60 + (step * 17) % 600, 60 + (step * 11) % 400);
+        ++step;
+        state.ResumeTiming();
+        QMouseEvent move = pointer(QEvent::MouseMove, to);
+        QApplication::sendEvent(&canvas, &move);
+        canvas.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        QMouseEvent release = pointer(QEvent::MouseButtonRelease, to);
+        QApplication::sendEvent(&canvas, &release);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MarkerDragStepToPaintedFrame)->Unit(benchmark::kMillisecond);
+
+// One path of 200,000 points along a curve, as a long import may hold.
+TDrawingDTO longPath()
+{
+    PathElements path;
+    constexpr int kPoints = 200000;
+    for (int i = 0; i < kPoints; ++i) {
+        const double t = i * 2 * M_PI / kPoints;
+        const QPointF at(400 + 300 * std::cos(3 * t), 300 + 250 * std::sin(2 * t));
+        if (i == 0)
+            AppendMoveTo(path, at);
+        else
+            AppendLineTo(path, at);
+    }
+    TDrawingDTO drawing;
+    drawing.data.append({ QStringLiteral("path"), PathToSvgText(path), 0xFF000000, 0xFFFFFFFF, 2, false, 0, 0, 0, 0 });
+    return drawing;
+}
+
+// Entering: the drawing taken from its stored form and drawn.
+void BM_EnterLongPathDrawing(benchmark::State &state)
+{
+    const TDrawingDTO drawing = longPath();
+    TVectorPaintBox canvas;
+    canvas.resize(kCanvas);
+    canvas.show();
+    for (auto _ : state) {
+        canvas.FromDTO(&drawing);
+        canvas.DrawPathes();
+        benchmark::DoNotOptimize(canvas.DrawBitmap().constBits());
+    }
+}
+BENCHMARK(BM_EnterLongPathDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_FirstMoveOverLongPathToPaintedFrame(benchmark::State &state)
+{
+    const TDrawingDTO drawing = longPath();
+    TVectorPaintBox canvas;
+    canvas.resize(kCanvas);
+    canvas.show();
+    canvas.FromDTO(&drawing);
+    canvas.SetFuncDraw(TFunctionDraw::fdPen);
+    canvas.DrawPathes();
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMouseEvent press = pointer(QEvent::MouseButtonPress, QPointF(50, 50));
+        QApplication::sendEvent(&canvas, &press);
+        state.ResumeTiming();
+        QMouseEvent move = pointer(QEvent::MouseMove, QPointF(70, 60));
+        QApplication::sendEvent(&canvas, &move);
+        canvas.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        QMouseEvent release = pointer(QEvent::MouseButtonRelease, QPointF(70, 60));
+        QApplication::sendEvent(&canvas, &release);
+        canvas.PathDataEntries().pop_back();
+        canvas.DrawPathes();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstMoveOverLongPathToPaintedFrame)->Unit(benchmark::kMillisecond);
 
 constexpr QSize kPage(4000, 3000);
 constexpr QSize kBox(600, 400);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -167,6 +168,7 @@ void TControllerDrawings::BeforeEnterView()
     }
     if (!m_unreadable && allDrawings.drawings.isEmpty())
         AppendNewDrawing();
+    GiveDrawingsIds();
 
     CreateDrawingsListItems();
     if (m_unreadable) {
@@ -204,6 +206,18 @@ void TControllerDrawings::BeforeLeaveView()
     CreateNewAreas();
     file->SetFileDrawings(allDrawings.ToJson());
     m_application.SaveAnchor();
+}
+
+void TControllerDrawings::GiveDrawingsIds()
+{
+    // The canvas's content goes back into the drawing of its id: a drawing read without one, or with
+    // one an earlier drawing holds, would never get what was drawn on it.
+    QSet<QString> seen;
+    for (TDrawingDTO &drawing : allDrawings.drawings) {
+        if (drawing.id.isEmpty() || seen.contains(drawing.id))
+            drawing.id = GuidToText(NewGuid());
+        seen.insert(drawing.id);
+    }
 }
 
 void TControllerDrawings::AppendNewDrawing()

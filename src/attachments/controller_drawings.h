@@ -73,6 +73,8 @@ private:
     void SelectDrawing(const QString &id);
     void CreateDrawingsListItems();
     void AppendNewDrawing();
+    // Every drawing gets an id of its own.
+    void GiveDrawingsIds();
     void ShowListboxAreas();
     void HideListboxAreas();
     void FilterListboxAreas(const QString &filter);

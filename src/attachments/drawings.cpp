@@ -9,6 +9,7 @@
 #include "attachments/vector_paint_box.h"
 #include "components/ui_font.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,16 +168,28 @@ TDrawings::TDrawings(QWidget *parent, TPresentationController &presentation, TVO
     picker->addWidget(lbItems, 1);
 
     m_controller = std::make_unique<TControllerDrawings>(*this, presentation, application);
+    // The tiles are laid out for the strip's width, which it gets only when the screen is shown
+    // and laid out (after the screen was entered), and again whenever it changes.
+    VertScrollBox1->viewport()->installEventFilter(this);
 }
 
-TDrawings::~TDrawings() = default;
+bool TDrawings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == VertScrollBox1->viewport() && event->type() == QEvent::Resize)
+        m_controller->LayoutTiles();
+    return QWidget::eventFilter(watched, event);
+}
+
+TDrawings::~TDrawings()
+{
+    VertScrollBox1->viewport()->removeEventFilter(this);
+}
 
 void TDrawings::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     rectDialogBackground->setGeometry(panel->rect());
     rectItemSelection->setGeometry(panel->rect().adjusted(50, 50, -50, -250));
-    m_controller->LayoutTiles();
 }
 
 } // namespace kirn

@@ -1,5 +1,6 @@
 #include "attachments/poly_simplify.h"
 
+#include <utility>
 #include <vector>
 
 namespace kirn {
@@ -31,11 +32,15 @@ double DistSquaredFloat2D(Float2D a, Float2D b)
     return NormSquaredFloat2D(VecMinFloat2D(a, b));
 }
 
-void SimplifyFloat2D(
-    double tolerance2, const std::vector<Float2D> &points, std::vector<bool> &marks, size_t j, size_t k)
+// One span (j, k): the farthest inner point from the chord is marked when it lies beyond the
+// tolerance, and its two spans are returned for the same treatment. The spans are kept on a list
+// of their own rather than the call stack, so a path of hundreds of thousands of points cannot
+// exhaust the stack; the spans are disjoint, so the marks do not depend on the order.
+bool SimplifySpanFloat2D(
+    double tolerance2, const std::vector<Float2D> &points, std::vector<bool> &marks, size_t j, size_t k, size_t &split)
 {
     if (k <= j + 1)
-        return;
+        return false;
     const Float2D p0 = points[j];
     const Float2D p1 = points[k];
     const Float2D u = VecMinFloat2D(p1, p0);
@@ -60,10 +65,25 @@ void SimplifyFloat2D(
             bestIndex = i;
         }
     }
-    if (best > tolerance2) {
-        marks[bestIndex] = true;
-        SimplifyFloat2D(tolerance2, points, marks, j, bestIndex);
-        SimplifyFloat2D(tolerance2, points, marks, bestIndex, k);
+    if (best <= tolerance2)
+        return false;
+    marks[bestIndex] = true;
+    split = bestIndex;
+    return true;
+}
+
+void SimplifyFloat2D(
+    double tolerance2, const std::vector<Float2D> &points, std::vector<bool> &marks, size_t first, size_t last)
+{
+    std::vector<std::pair<size_t, size_t>> spans { { first, last } };
+    while (!spans.empty()) {
+        const auto [j, k] = spans.back();
+        spans.pop_back();
+        size_t split = 0;
+        if (SimplifySpanFloat2D(tolerance2, points, marks, j, k, split)) {
+            spans.emplace_back(split, k);
+            spans.emplace_back(j, split);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/vo_application.h"
 #include "attachments/file_documents.h"
 #include "attachments/image_paint_box.h"
+#include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/json/signable_documents.h"
 
@@ -21,6 +22,8 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kirn {
 
@@ -58,23 +61,35 @@ TToolTile *tile(QWidget *parent, const QString &name, QLabel *&symbol, QLabel *&
     return result;
 }
 
-// The image of an encoded page; a null image when it does not decode or is too large to decode.
+// Page images are signed at their own size, so phone photos of 8000 by 6000 pixels (and more) are
+// read whole, above Qt's default allocation limit; a page larger than that is read scaled down to
+// it, so that it still opens and can be signed.
+constexpr qint64 kMaxPagePixels = 64LL * 1024 * 1024;
+constexpr int kPageAllocationLimitMB = int(kMaxPagePixels * 4 / (1024 * 1024)) + 16;
+
+// The image of an encoded page; a null image when it does not decode.
 QImage decodePage(QIODevice &device)
 {
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(kPageAllocationLimitMB);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
+        const double scale = std::sqrt(double(kMaxPagePixels) / (double(size.width()) * size.height()));
+        reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    }
     return reader.read();
 }
 
 } // namespace
 
-QImage DocumentMissingPlaceholder()
+QImage DocumentMissingPlaceholder(const QString &text)
 {
     QImage image(200, 50, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor::fromRgba(TSubControllerDocument::kPlaceholderColor));
     QPainter painter(&image);
     painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Document is missing!"));
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
     return image;
 }
 
@@ -254,7 +269,7 @@ void TSubControllerDocument::Present(QWidget *parent)
         view->ImagePaintBox1->SetFuncDraw(drawing);
     }
     view->pMove->setVisible(larger);
-    UpdateButtons();
+    UpdatePenForPage();
     UpdatePageButtonsAndText();
     connect(view->btnDone, &QAbstractButton::clicked, this, guarded("DoOk", &TSubControllerDocument::DoOk));
     connect(view->btnOverwrite, &QAbstractButton::clicked, this,
@@ -269,13 +284,16 @@ QSize TSubControllerDocument::LoadPage()
 {
     const QString entry = dto.document->pages.at(currentPageIndex);
     QImage image;
+    // A page that is there but does not decode says so; one this device does not have is missing.
+    bool present = true;
     if (const auto drawn = m_drawnPages.find(currentPageIndex); drawn != m_drawnPages.end()) {
         QBuffer buffer(&drawn->second);
         buffer.open(QIODevice::ReadOnly);
         image = decodePage(buffer);
     } else if (dto.document->isStoredAsPhotos) {
         QFile page(PhotoFileForReference(entry));
-        if (!page.fileName().isEmpty() && page.open(QIODevice::ReadOnly))
+        present = !page.fileName().isEmpty() && page.open(QIODevice::ReadOnly);
+        if (present)
             image = decodePage(page);
     } else {
         QByteArray bytes = QByteArray::fromBase64(entry.toLatin1());
@@ -284,31 +302,53 @@ QSize TSubControllerDocument::LoadPage()
         image = decodePage(buffer);
     }
     m_placeholderShown = image.isNull();
-    if (m_placeholderShown)
-        image = DocumentMissingPlaceholder();
+    if (m_placeholderShown) {
+        if (present)
+            Log(ltInfo,
+                QStringLiteral("TSubControllerDocument: page %1 of %2 cannot be read")
+                    .arg(currentPageIndex + 1)
+                    .arg(dto.document->name));
+        image = DocumentMissingPlaceholder(
+            present ? QStringLiteral("Page cannot be read!") : QStringLiteral("Document is missing!"));
+    }
     view->ImagePaintBox1->LoadFromBitmap(image);
+    UpdatePenForPage();
     return image.size();
 }
 
-void TSubControllerDocument::UpdateDtoFromPaintbox()
+void TSubControllerDocument::UpdatePenForPage()
+{
+    // Nothing can be drawn on a placeholder: what was drawn could never be stored.
+    if (m_placeholderShown && view->ImagePaintBox1->FuncDraw() == TImageFunctionDraw::fdPen)
+        view->ImagePaintBox1->SetFuncDraw(TImageFunctionDraw::fdNone);
+    view->pPen->setEnabled(!m_placeholderShown);
+    UpdateButtons();
+}
+
+bool TSubControllerDocument::UpdateDtoFromPaintbox()
 {
     // A placeholder stands for a page this device does not have: drawing on it never replaces it.
     if (m_placeholderShown || !view->ImagePaintBox1->IsModified())
-        return;
+        return true;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!view->ImagePaintBox1->SaveToJPEGStream(buffer))
-        return;
+    if (!view->ImagePaintBox1->SaveToJPEGStream(buffer)) {
+        // What was drawn is never dropped in silence: the dialog stays with the drawing.
+        GDialogService().ShowMessage(QStringLiteral("Document could not be saved: ") + dto.document->name);
+        return false;
+    }
     m_drawnPages[currentPageIndex] = bytes;
     dto.document->isSigned = true;
+    return true;
 }
 
 void TSubControllerDocument::MovePage(int index)
 {
     if (PageCount() == 0)
         return;
-    UpdateDtoFromPaintbox();
+    if (!UpdateDtoFromPaintbox())
+        return;
     currentPageIndex = std::clamp(index, 0, PageCount() - 1);
     LoadPage();
     UpdatePageButtonsAndText();
@@ -405,9 +445,8 @@ void TSubControllerDocument::DoOk()
     const QString name = dto.document->name;
     if (!dto.isUnique)
         dto.document->name = GetUniqueName(name, *currentDocuments);
-    if (PageCount() > 0)
-        UpdateDtoFromPaintbox();
-    if (!Store([this](TSignableDocuments &documents) { documents.documents.append(CopyDocument(*dto.document)); })) {
+    if ((PageCount() > 0 && !UpdateDtoFromPaintbox())
+        || !Store([this](TSignableDocuments &documents) { documents.documents.append(CopyDocument(*dto.document)); })) {
         dto.document->name = name;
         view->btnDone->setEnabled(true);
         return;
@@ -420,8 +459,10 @@ void TSubControllerDocument::DoOverwrite()
     if (IsClosed() || m_unreadable)
         return;
     view->btnDone->setEnabled(false);
-    if (PageCount() > 0)
-        UpdateDtoFromPaintbox();
+    if (PageCount() > 0 && !UpdateDtoFromPaintbox()) {
+        view->btnDone->setEnabled(true);
+        return;
+    }
     const bool stored = Store([this](TSignableDocuments &documents) {
         // Every entry of the same name is replaced in its place; without one the list stays as it is.
         JsonArray<TSignableDocument> replaced;

@@ -108,8 +108,11 @@ protected:
 private:
     // Loads the page currentPageIndex into the paint box; its size in pixels.
     QSize LoadPage();
-    // Keeps the shown page's drawing (as JPEG bytes) when it was drawn on.
-    void UpdateDtoFromPaintbox();
+    // Keeps the shown page's drawing (as JPEG bytes) when it was drawn on; false, after a message,
+    // when the drawing cannot be kept.
+    bool UpdateDtoFromPaintbox();
+    // The pen is off on a placeholder page.
+    void UpdatePenForPage();
     void UpdateButtons();
     void UpdatePageButtonsAndText();
     // Writes the drawn pages, stores the documents in the file and commits; false after a message
@@ -128,7 +131,7 @@ private:
     bool m_unreadable = false;
 };
 
-// The red picture shown for a page that is missing or does not decode.
-QImage DocumentMissingPlaceholder();
+// The red picture with the text shown for a page that is missing or does not decode.
+QImage DocumentMissingPlaceholder(const QString &text);
 
 } // namespace kirn

@@ -110,6 +110,12 @@ QImage crossPicture(int width, int height)
     return image;
 }
 
+// The field's rectangle as the page is shown (display points from the top left).
+QRectF shownField(const pdf::PageGeometry &geometry, const pdf::PdfAnnotation &field)
+{
+    return geometry.ToDisplay(field.left, field.bottom, field.right, field.top);
+}
+
 bool isField(const QString &subtype)
 {
     return subtype == QLatin1String("Text") || subtype == QLatin1String("Square") || subtype == QLatin1String("Circle");
@@ -205,9 +211,9 @@ TSubViewFrmPDF::TSubViewFrmPDF(QWidget *parent)
     lblSignature->setObjectName(QStringLiteral("lblSignature"));
     btnCancelSignature = button(laySignature, QStringLiteral("btnCancelSignature"), QStringLiteral("Cancel"), 80);
     btnZoom = button(laySignature, QStringLiteral("btnZoom"), QStringLiteral("("), 48);
-    // The caption is a glyph of the icon font.
-    for (QLabel *caption : btnZoom->findChildren<QLabel *>())
-        caption->setFont(IconFont(24));
+    // The caption is a glyph of the icon font: the button passes its own font on to its caption
+    // whenever it changes, so the font is the button's.
+    btnZoom->setFont(IconFont(24));
     row->addWidget(btnCommitSignature);
     row->addWidget(lblSignature, 1);
     row->addWidget(btnCancelSignature);
@@ -714,8 +720,14 @@ void TSubControllerPDF::DoCommitSignature()
     const QString font = item->textFont.isEmpty() ? QStringLiteral("helvetica") : item->textFont;
     const double size = item->textFontSize == 0 ? 10 : item->textFontSize;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i)
-        FPdf->AddText(page, lines[i], font, size, currentAnnotation.left, currentAnnotation.top - (i + 1) * size);
+    // Placed as the page is shown: the first line one font size below the field's top edge as
+    // shown, at its left edge, reading upright whatever the page's rotation.
+    const pdf::PageGeometry geometry = FPdf->Geometry(page);
+    const QRectF field = shownField(geometry, currentAnnotation);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.top() + (i + 1) * size));
+        FPdf->AddText(page, lines[i], font, size, start.x(), start.y(), 0xFF000000, geometry.rotation);
+    }
     item->linkedImageIndex = 1;
     FinishField(*item);
     DoDisableSigning();
@@ -789,8 +801,10 @@ void TSubControllerPDF::HandlerPickerClosed()
     item->linkedImageIndex = 1;
     const QString font = item->textFont.isEmpty() ? QStringLiteral("helvetica") : item->textFont;
     const double size = item->textFontSize == 0 ? 10 : item->textFontSize;
-    FPdf->AddText(page, item->text, font, size, currentAnnotation.left,
-        (currentAnnotation.top + currentAnnotation.bottom) / 2 - size / 2);
+    const pdf::PageGeometry geometry = FPdf->Geometry(page);
+    const QRectF field = shownField(geometry, currentAnnotation);
+    const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.center().y() + size / 2));
+    FPdf->AddText(page, item->text, font, size, start.x(), start.y(), 0xFF000000, geometry.rotation);
     FinishField(*item);
 }
 

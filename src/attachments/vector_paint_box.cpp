@@ -42,6 +42,50 @@ QList<QPointF> pointsOf(const PathElements &path)
     return points;
 }
 
+// Paths of more points than this are drawn simplified.
+constexpr qsizetype kDisplaySimplifyAbove = 1000;
+constexpr double kDisplayTolerance = 0.25;
+
+// The path drawn for a long path of moves and lines: each of its runs simplified on its own.
+QPainterPath simplifiedDisplayPath(const PathElements &path)
+{
+    QPainterPath display;
+    QList<QPointF> run;
+    const auto flush = [&] {
+        const QList<QPointF> kept = run.size() > 2 ? PolySimplifyFloat2D(kDisplayTolerance, run) : run;
+        for (qsizetype at = 0; at < kept.size(); ++at) {
+            if (at == 0)
+                display.moveTo(kept[at]);
+            else
+                display.lineTo(kept[at]);
+        }
+        run.clear();
+    };
+    for (const PathElement &element : path) {
+        if (element.kind == PathElement::MoveTo)
+            flush();
+        run.append(element.point);
+    }
+    flush();
+    return display;
+}
+
+const QPainterPath &displayPathOf(const TPathDataEntry &element)
+{
+    const PathElements &points = element.pathData;
+    const QPointF last = points.isEmpty() ? QPointF() : points.last().point;
+    if (element.displayPointCount == points.size() && element.displayLastPoint == last)
+        return element.displayPath;
+    const bool movesAndLines = std::all_of(points.begin(), points.end(), [](const PathElement &point) {
+        return point.kind == PathElement::MoveTo || point.kind == PathElement::LineTo;
+    });
+    element.displayPath = points.size() > kDisplaySimplifyAbove && movesAndLines ? simplifiedDisplayPath(points)
+                                                                                 : ToPainterPath(points);
+    element.displayPointCount = points.size();
+    element.displayLastPoint = last;
+    return element.displayPath;
+}
+
 } // namespace
 
 TVectorPaintBox::TVectorPaintBox(QWidget *parent)
@@ -86,7 +130,7 @@ void TVectorPaintBox::SetThickness(float value)
 void TVectorPaintBox::AddAreaLink(const QString &compareID, const QString &name, QPointF position, QSizeF scale)
 {
     FLinkAreaEntries.push_back(std::make_unique<TAreaLinkEntry>(TAreaLinkEntry { compareID, name, position, scale }));
-    DrawPathes();
+    ComposeFrame(FPathDataEntries.size());
 }
 
 bool TVectorPaintBox::IsAreaNameUnique(const QString &name) const
@@ -136,6 +180,7 @@ void TVectorPaintBox::resizeEvent(QResizeEvent *event)
 
 void TVectorPaintBox::DrawElement(QPainter &painter, const TPathDataEntry &element) const
 {
+    ++m_elementsDrawn;
     QPen pen(argb(element.ForeGroundColor), element.LineThickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QBrush fill = element.NoFill ? QBrush(Qt::NoBrush) : QBrush(argb(element.BackGroundColor));
     const QPointF first(element.left, element.top);
@@ -145,7 +190,7 @@ void TVectorPaintBox::DrawElement(QPainter &painter, const TPathDataEntry &eleme
         if (element.pathData.size() > 1) {
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            const QPainterPath path = ToPainterPath(element.pathData);
+            const QPainterPath &path = displayPathOf(element);
             // A tap is a line of no length: drawn as a dot of the stroke's width.
             if (path.length() == 0)
                 painter.drawPoint(element.pathData.first().point);
@@ -188,36 +233,49 @@ void TVectorPaintBox::DrawLinkArea(QPainter &painter, const TAreaLinkEntry &link
 
 void TVectorPaintBox::DrawPathes()
 {
-    // White whatever the background colour: the background only fills shapes.
-    fdrawbmp.fill(argb(kWhite));
-    {
-        QPainter painter(&fdrawbmp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const auto &element : FPathDataEntries)
-            DrawElement(painter, *element);
-        for (const auto &link : FLinkAreaEntries)
-            DrawLinkArea(painter, *link);
-    }
-    update();
+    // A full redraw: the owner may have changed the elements in any way.
+    RenderElementsPicture(FPathDataEntries.size());
+    ComposeFrame(FPathDataEntries.size());
 }
 
-void TVectorPaintBox::DrawStrokeOverBase()
+void TVectorPaintBox::RenderElementsPicture(size_t count)
 {
-    if (FPathDataEntries.empty())
-        return DrawPathes();
-    if (m_strokeBase.size() != fdrawbmp.size()) {
-        m_strokeBase = QImage(fdrawbmp.size(), fdrawbmp.format());
-        m_strokeBase.fill(argb(kWhite));
-        QPainter painter(&m_strokeBase);
+    // White whatever the background colour: the background only fills shapes.
+    m_elementsPicture = QImage(fdrawbmp.size(), fdrawbmp.format());
+    m_elementsPicture.fill(argb(kWhite));
+    m_pictureCount = 0;
+    m_pictureLast = nullptr;
+    ExtendElementsPicture(count);
+}
+
+void TVectorPaintBox::ExtendElementsPicture(size_t count)
+{
+    count = std::min(count, FPathDataEntries.size());
+    // The picture grows only by elements appended since it was drawn; anything else draws it anew.
+    const bool prefix = !m_elementsPicture.isNull() && m_elementsPicture.size() == fdrawbmp.size()
+        && m_pictureCount <= count
+        && (m_pictureCount == 0 || FPathDataEntries[m_pictureCount - 1].get() == m_pictureLast);
+    if (!prefix)
+        return RenderElementsPicture(count);
+    if (m_pictureCount < count) {
+        QPainter painter(&m_elementsPicture);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (size_t at = 0; at + 1 < FPathDataEntries.size(); ++at)
+        for (size_t at = m_pictureCount; at < count; ++at)
             DrawElement(painter, *FPathDataEntries[at]);
     }
-    fdrawbmp = m_strokeBase.copy();
+    m_pictureCount = count;
+    m_pictureLast = count == 0 ? nullptr : FPathDataEntries[count - 1].get();
+}
+
+void TVectorPaintBox::ComposeFrame(size_t pictured)
+{
+    ExtendElementsPicture(pictured);
+    fdrawbmp = m_elementsPicture.copy();
     {
         QPainter painter(&fdrawbmp);
         painter.setRenderHint(QPainter::Antialiasing);
-        DrawElement(painter, *FPathDataEntries.back());
+        for (size_t at = pictured; at < FPathDataEntries.size(); ++at)
+            DrawElement(painter, *FPathDataEntries[at]);
         for (const auto &link : FLinkAreaEntries)
             DrawLinkArea(painter, *link);
     }
@@ -304,7 +362,6 @@ void TVectorPaintBox::StartDrawing(QPointF point)
         break;
     }
     FPathDataEntries.push_back(std::move(element));
-    m_strokeBase = QImage();
     fDrawing = true;
 }
 
@@ -337,10 +394,10 @@ void TVectorPaintBox::EndDrawing(QPointF point)
     fDrawing = false;
     pFrom = pTo = QPointF(-1, -1);
     areaLinkForMove = nullptr;
-    m_strokeBase = QImage();
     if (ffDraw == TFunctionDraw::fdPen)
         SimplifyLastStroke();
-    DrawPathes();
+    // The finished element joins the picture of the others.
+    ComposeFrame(FPathDataEntries.size());
     if (ffDraw == TFunctionDraw::fdLinkArea)
         emit OnAddAreaLinkClick(Qt::LeftButton, Qt::NoModifier, point.x(), point.y());
     emit OnChanged();
@@ -363,12 +420,14 @@ void TVectorPaintBox::mouseMoveEvent(QMouseEvent *event)
     update();
     if (ffDraw == TFunctionDraw::fdPen && !FPathDataEntries.empty() && !FPathDataEntries.back()->pathData.isEmpty()) {
         AppendLineTo(FPathDataEntries.back()->pathData, pTo);
-        DrawStrokeOverBase();
+        // The other elements come from their picture; the running stroke and the markers are drawn.
+        ComposeFrame(FPathDataEntries.size() - 1);
     }
     pFrom = pTo;
     if (ffDraw == TFunctionDraw::fdMoveArea && areaLinkForMove) {
         areaLinkForMove->position = pTo - pMoveOffset;
-        DrawPathes();
+        // The elements stay as they are: only the markers are drawn over their picture.
+        ComposeFrame(FPathDataEntries.size());
     }
     MouseMoved = true;
 }
@@ -424,6 +483,9 @@ void TVectorPaintBox::FromDTO(const TDrawingDTO *dto)
     FPathDataEntries.clear();
     FLinkAreaEntries.clear();
     areaLinkForMove = nullptr;
+    m_elementsPicture = QImage();
+    m_pictureCount = 0;
+    m_pictureLast = nullptr;
     if (!dto)
         return;
     for (const TPathDataDTO &in : dto->data) {

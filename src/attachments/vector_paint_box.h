@@ -9,6 +9,7 @@
 #include "model/json/drawing_dtos.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPen>
 #include <QWidget>
 
@@ -37,6 +38,12 @@ struct TPathDataEntry {
     float top = 0;
     float right = 0;
     float bottom = 0;
+
+    // What is drawn for the path: a long path is drawn simplified (within a quarter pixel), the
+    // stored points stay as they are. Made again when the path's points change.
+    mutable QPainterPath displayPath;
+    mutable qsizetype displayPointCount = -1;
+    mutable QPointF displayLastPoint;
 };
 
 // One area link; its marker is centred at position.
@@ -89,6 +96,8 @@ public:
     void ResizeBitmap();
     // The rendering (without a gesture's preview).
     const QImage &DrawBitmap() const { return fdrawbmp; }
+    // How many elements have been drawn into the rendering so far: what a redraw costs.
+    quint64 ElementsDrawn() const { return m_elementsDrawn; }
 
     // Title and id are left empty for the caller; targetSize is the widget's size.
     TDrawingDTO ToDTO() const;
@@ -120,10 +129,15 @@ private:
     void DrawLinkArea(QPainter &painter, const TAreaLinkEntry &link) const;
     void SimplifyLastStroke();
     void makeBitmap();
-    // The redraw of a pen move: the elements before the running stroke come from a rendering kept
-    // for the gesture, so a move costs the stroke and the markers, not the whole sketch. The
-    // picture is the same as a full redraw's.
-    void DrawStrokeOverBase();
+    // The rendering is kept in two layers: a picture of the elements (on white), kept across
+    // gestures and grown by each finished element, and the frame, which is that picture with the
+    // elements not yet in it (a running stroke) and the markers drawn over it. A pen move or a
+    // marker drag thus costs the running stroke and the markers, not the whole sketch; the frame
+    // is the same as a full redraw's.
+    void RenderElementsPicture(size_t count);
+    void ExtendElementsPicture(size_t count);
+    // The frame from the picture of the first `pictured` elements.
+    void ComposeFrame(size_t pictured);
 
     std::vector<std::unique_ptr<TPathDataEntry>> FPathDataEntries;
     std::vector<std::unique_ptr<TAreaLinkEntry>> FLinkAreaEntries;
@@ -144,8 +158,11 @@ private:
     double FFlatteningTolerance = 1.0;
     TAreaLinkEntry *areaLinkForMove = nullptr;
     QPointF pMoveOffset;
-    // The elements before the running pen stroke, rendered when the stroke began; null otherwise.
-    QImage m_strokeBase;
+    // The picture of the first m_pictureCount elements, the last of which is m_pictureLast.
+    QImage m_elementsPicture;
+    size_t m_pictureCount = 0;
+    const TPathDataEntry *m_pictureLast = nullptr;
+    mutable quint64 m_elementsDrawn = 0;
 };
 
 } // namespace kirn

@@ -20,6 +20,7 @@
 #include "photo_home.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QTest>
 
@@ -251,11 +252,14 @@ TEST_F(DocumentPageDialogTest, APlaceholderPageIsNeverStored)
         QString entry;
         QString fileName; // the file in the photo folder that must stay as it is
         QByteArray bytes; // written to that file when not empty
+        QString shown; // the placeholder's text
     } table[] = {
-        { "page not downloaded", QStringLiteral("portal://absent.jpg"), QStringLiteral("absent.jpg"), {} },
+        { "page not downloaded", QStringLiteral("portal://absent.jpg"), QStringLiteral("absent.jpg"), {},
+            QStringLiteral("Document is missing!") },
         { "page that is no image", QStringLiteral("broken.jpg"), QStringLiteral("broken.jpg"),
-            QByteArray("not a picture") },
-        { "reference outside the folder", QStringLiteral("mobile://../p1.jpg"), QStringLiteral("p1.jpg"), {} },
+            QByteArray("not a picture"), QStringLiteral("Page cannot be read!") },
+        { "reference outside the folder", QStringLiteral("mobile://../p1.jpg"), QStringLiteral("p1.jpg"), {},
+            QStringLiteral("Document is missing!") },
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.what);
@@ -267,6 +271,10 @@ TEST_F(DocumentPageDialogTest, APlaceholderPageIsNeverStored)
         const QImage surface = view.ImagePaintBox1->FullImage();
         EXPECT_EQ(surface.size(), QSize(200, 50));
         EXPECT_EQ(QColor(surface.pixel(2, 2)).rgb(), QColor::fromRgba(TSubControllerDocument::kPlaceholderColor).rgb());
+        EXPECT_EQ(surface, DocumentMissingPlaceholder(c.shown).convertToFormat(surface.format()));
+        // Nothing can be drawn on it, so nothing drawn is lost.
+        EXPECT_FALSE(view.pPen->isEnabled());
+        EXPECT_NE(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
         if (c.bytes.isEmpty() && !c.entry.contains(QStringLiteral("..")))
             savePicture(view, "document_page_dialog_missing");
         draw(view);
@@ -275,6 +283,39 @@ TEST_F(DocumentPageDialogTest, APlaceholderPageIsNeverStored)
         EXPECT_FALSE(stored()->documents.last()->isSigned);
     }
     EXPECT_FALSE(QFile::exists(home.photo(QStringLiteral("absent.jpg"))));
+}
+
+TEST_F(DocumentPageDialogTest, ALargePagePhotoOpensAndItsSignatureIsStored)
+{
+    // A phone photo of 8000 by 6000 pixels: more than Qt reads without being asked.
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPG", 80));
+    photo = QImage();
+    home.write(QStringLiteral("large.jpg"), bytes);
+    const auto document = photoDocument(QStringLiteral("Large"), { QStringLiteral("mobile://large.jpg") });
+    TSubViewFrmDocument &view = open(*document, true);
+    EXPECT_EQ(view.ImagePaintBox1->FullImage().size(), QSize(8000, 6000));
+    // Larger than the view: it opens for moving, and the pen tile switches to drawing.
+    EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdMove);
+    Tap(view.pPen);
+    ASSERT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
+    draw(view);
+    Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    const auto documents = stored();
+    ASSERT_EQ(documents->documents.count(), 1);
+    EXPECT_TRUE(documents->documents.first()->isSigned);
+    QImageReader reader(home.photo(QStringLiteral("large.jpg")));
+    reader.setAllocationLimit(512);
+    const QImage page = reader.read();
+    ASSERT_EQ(page.size(), QSize(8000, 6000));
+    EXPECT_LT(qGray(page.pixel(120, 150)), 100) << "the stroke is on the stored page";
+    EXPECT_GT(qGray(page.pixel(4000, 3000)), 240) << "the rest of the page is as it was";
 }
 
 TEST_F(DocumentPageDialogTest, ADrawnBase64PageComesBackAsBase64Jpeg)

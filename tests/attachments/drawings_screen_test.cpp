@@ -10,6 +10,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
+#include "app/screen_switcher.h"
 #include "attachments/controller_drawings.h"
 #include "attachments/drawing_widgets.h"
 #include "attachments/drawings.h"
@@ -26,7 +27,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -325,4 +330,117 @@ TEST_F(DrawingsScreenTest, TheSameNewNameOnTwoDrawingsMakesTwoAreas)
     EXPECT_NE(first, second);
     EXPECT_EQ(FindAreaByCompareID(file, first)->Name(), QStringLiteral("Cellar"));
     EXPECT_EQ(FindAreaByCompareID(file, second)->Name(), QStringLiteral("Cellar"));
+}
+
+// Drawings read without an id, or with the id of an earlier drawing, get ids of their own, and what
+// is drawn on them is stored with them.
+TEST_F(DrawingsScreenTest, DrawingsReadWithoutTheirOwnIdKeepWhatIsDrawnOnThem)
+{
+    file->SetFileDrawings(QStringLiteral(
+        R"({"drawings":[{"title":"No id","data":[],"areaLinks":[]},)"
+        R"({"title":"First","id":"{0A1B2C3D-0000-4000-8000-00000000000D}","data":[],"areaLinks":[]},)"
+        R"({"title":"Second","id":"{0A1B2C3D-0000-4000-8000-00000000000D}","data":[],"areaLinks":[]}]})"));
+    enter();
+    const TControllerDrawings &controller = frame->Controller();
+    ASSERT_EQ(controller.AllDrawings().DrawingCount(), 3);
+    QSet<QString> ids;
+    for (qsizetype at = 0; at < 3; ++at)
+        ids.insert(controller.AllDrawings().DrawingID(at));
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_FALSE(ids.contains(QString()));
+
+    // A stroke on the drawing without an id, and one on the second of the twins.
+    click(frame->pPen);
+    click(frame->fDrawBox, QPoint(50, 50));
+    click(controller.Tiles().at(3));
+    QTRY_COMPARE(controller.CurrentDrawingID(), controller.AllDrawings().DrawingID(2));
+    click(frame->fDrawBox, QPoint(80, 80));
+    leave();
+    const TDrawingDTOs saved = TDrawingDTOs::FromJson(file->FileDrawings().value());
+    ASSERT_EQ(saved.DrawingCount(), 3);
+    EXPECT_EQ(saved.drawings[0].data.size(), 1);
+    EXPECT_EQ(saved.drawings[1].data.size(), 0);
+    EXPECT_EQ(saved.drawings[2].data.size(), 1);
+    // The ids given on entry are the ones stored.
+    for (qsizetype at = 0; at < 3; ++at)
+        EXPECT_TRUE(ids.contains(saved.DrawingID(at))) << at;
+}
+
+namespace {
+
+// The main window's way with screens: each frame on a page of a stack, laid out by the page's
+// layout, and brought to the front only after it has been entered.
+class StackSwitcher : public ScreenSwitcher {
+public:
+    explicit StackSwitcher(QStackedWidget &stack)
+        : m_stack(stack)
+    {
+    }
+    void GotoView(TViewEnum view) override { m_stack.setCurrentIndex(view == TViewEnum::Drawings ? 1 : 0); }
+    void ShowWaitMessage(const QString &) override { }
+    void HideWaitMessage() override { }
+    void ResetControlMover() override { }
+
+private:
+    QStackedWidget &m_stack;
+};
+
+} // namespace
+
+// The strip as the running program shows it: the frame gets its size only when its page comes to
+// the front, after the screen was entered; three drawings and the adding tile stand in one row.
+TEST(DrawingsStripTest, ThreeDrawingsStandInOneRowInTheProgramsWindow)
+{
+    RegisterIconFont();
+    RecordingDialogs dialogs;
+    CaseStore cases;
+    TVOApplication &app = cases.app;
+    TPresentationController &presentation = app.PresentationController();
+    ProgramComposition composition { app };
+    TIBF_File *file = cases.newFile(TEnumFileType::SiteAssessmentData, 3);
+    TDrawingDTOs drawings;
+    for (const char *title : { "Ground floor", "First floor", "Roof" }) {
+        TDrawingDTO drawing;
+        drawing.id = GuidToText(NewGuid());
+        drawing.title = QString::fromLatin1(title);
+        drawings.drawings.append(drawing);
+    }
+    file->SetFileDrawings(drawings.ToJson());
+    app.SaveAnchor();
+    app.SetCurrentFile(file);
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new QStackedWidget(&window);
+    column->addWidget(stack);
+    stack->addWidget(new QWidget);
+    auto *tab = new QWidget;
+    auto *tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(tab);
+    TViewControllerBaseImpl home;
+    presentation.RegisterViewController(TViewEnum::Home, &home);
+    auto *frame = static_cast<TDrawings *>(ScreenFrameMakers().at(TViewEnum::Drawings)(tab, presentation));
+    tabLayout->addWidget(frame);
+    StackSwitcher switcher(*stack);
+    presentation.controllerMain = &switcher;
+    presentation.InitializeControllers();
+    window.resize(768, 1024);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    presentation.PresentView(TViewEnum::Home);
+
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Drawings));
+    QTest::qWait(50);
+    const QList<TDrawingTile *> tiles = frame->Controller().Tiles();
+    ASSERT_EQ(tiles.size(), 4);
+    for (const TDrawingTile *tile : tiles)
+        EXPECT_EQ(tile->y(), 0) << tile->Tag().toStdString();
+    EXPECT_EQ(tiles.at(3)->x(), 3 * (TDrawingTile::kSide + 10));
+    EXPECT_LE(frame->fldrawings->height(), frame->VertScrollBox1->viewport()->height());
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    window.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/drawings_strip_in_window.png"));
+    presentation.controllerMain = nullptr;
+    ClearScreenFrames();
 }

@@ -28,6 +28,10 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <map>
+
+#include <poppler-qt6.h>
+
 #include <gtest/gtest.h>
 
 namespace kirn {
@@ -275,6 +279,110 @@ TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
                                  "json_extract(SIGNABLE_DOCUMENTS, '$.documents[1].pdfAnnotationItems[0].text'), "
                                  "json_extract(SIGNABLE_DOCUMENTS, '$.documents[0].name') FROM ZAZ_FILE")),
         QStringLiteral("1|4|Hello\nWorld|Photos"));
+}
+
+// Pages turned by /Rotate and cut by a crop box offset from the media box: the field is tapped
+// where it is shown, the typed text lands inside it reading upright, and the whole page is shown.
+TEST_F(PdfDialogTest, FieldsOnTurnedAndCroppedPagesAreFilledWhereTheyAreShown)
+{
+    // Crop box 40 60 560 700 (520 by 640 points); the field 100 400 300 480 in page points. Where
+    // the field is shown, in points from the top left of the page as shown, worked out by hand.
+    const struct {
+        int rotate;
+        QSizeF shown;
+        QRectF field;
+    } table[] = {
+        { 0, { 520, 640 }, { 60, 220, 200, 80 } },
+        { 90, { 640, 520 }, { 340, 60, 80, 200 } },
+        { 180, { 520, 640 }, { 260, 340, 200, 80 } },
+        { 270, { 640, 520 }, { 220, 260, 80, 200 } },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.rotate);
+        home.write(QStringLiteral("form.pdf"),
+            testpdf::MakePdf({ { { "/Square", 100, 400, 300, 480, R"({"annotationType":"text","name":"Field"})" } } },
+                "\n", { "/Rotate " + std::to_string(c.rotate) + " /CropBox [40 60 560 700]" }));
+        storeDocument(QStringLiteral("mobile://form.pdf"));
+        closes = 0;
+        TSubViewFrmPDF &view = open();
+
+        // The whole page is shown: the view has the page's shown proportions, and poppler agrees on
+        // where the field is.
+        const double zoom = dialog->Zoom();
+        const auto pixels = [&](double points) { return pdf::PointsToPixels(points * zoom, 96); };
+        EXPECT_NEAR(view.FPdfView->width(), pixels(c.shown.width()), 1);
+        EXPECT_NEAR(view.FPdfView->height(), pixels(c.shown.height()), 1);
+        EXPECT_NEAR(view.FPdfView->RenderedPage().width(), view.FPdfView->width(), 1);
+        EXPECT_NEAR(view.FPdfView->RenderedPage().height(), view.FPdfView->height(), 1);
+        {
+            const auto shown = Poppler::Document::loadFromData(dialog->Document()->Write());
+            ASSERT_TRUE(shown);
+            const std::unique_ptr<Poppler::Page> page = shown->page(0);
+            EXPECT_EQ(page->pageSizeF(), c.shown);
+            const auto annotations = page->annotations();
+            ASSERT_EQ(annotations.size(), 1u);
+            const QRectF boundary = annotations[0]->boundary();
+            EXPECT_NEAR(boundary.left() * c.shown.width(), c.field.left(), 0.5);
+            EXPECT_NEAR(boundary.top() * c.shown.height(), c.field.top(), 0.5);
+            EXPECT_NEAR(boundary.width() * c.shown.width(), c.field.width(), 0.5);
+        }
+
+        // A tap on the field as shown opens the editor; two lines are typed and committed.
+        const QPointF centre = c.field.center();
+        Tap(view.FPdfView, QPoint(qRound(pixels(centre.x())), qRound(pixels(centre.y()))));
+        ASSERT_TRUE(view.layTextEditor->isVisible());
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("Hello"));
+        QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("World"));
+        Tap(view.btnCommitSignature);
+        if (c.rotate == 90) {
+            QTest::qWait(50);
+            view.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_turned.png"));
+        }
+        Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+
+        const QString saved = home.photo(QStringLiteral("form.pdf"));
+        int exitCode = -1;
+        RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), saved }, &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        // poppler's text boxes, in points of the page as shown: both words inside the field, reading
+        // across, the first line at the field's top and the second below it.
+        QFile savedFile(saved);
+        ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+        const auto document = Poppler::Document::loadFromData(savedFile.readAll());
+        ASSERT_TRUE(document);
+        const std::unique_ptr<Poppler::Page> page = document->page(0);
+        std::map<QString, QRectF> boxes;
+        for (const auto &box : page->textList())
+            boxes[box->text()] = box->boundingBox();
+        ASSERT_EQ(boxes.size(), 2u);
+        for (const auto &[word, box] : boxes) {
+            SCOPED_TRACE(word.toStdString());
+            EXPECT_TRUE(c.field.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            EXPECT_GT(box.width(), box.height()) << "reads across";
+        }
+        EXPECT_LT(boxes[QStringLiteral("Hello")].top() - c.field.top(), 4) << "the first line at the field's top";
+        EXPECT_NEAR(boxes[QStringLiteral("World")].top() - boxes[QStringLiteral("Hello")].top(), 10, 0.5);
+        if (c.rotate == 90) {
+            QFile::remove(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_turned.pdf"));
+            QFile::copy(saved, QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_turned.pdf"));
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(PdfDialogTest, TheZoomButtonShowsItsIcon)
+{
+    TSubViewFrmPDF &view = open();
+    // The button hands its font on to its caption.
+    const QList<QLabel *> captions = view.btnZoom->findChildren<QLabel *>();
+    ASSERT_FALSE(captions.isEmpty());
+    for (const QLabel *caption : captions)
+        EXPECT_EQ(caption->font().family(), kIconFontFamily);
+    QTest::qWait(20);
+    view.btnZoom->grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_zoom_button.png"));
 }
 
 TEST_F(PdfDialogTest, TheEditorKeepsTheFieldsLimits)

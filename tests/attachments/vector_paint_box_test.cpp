@@ -4,10 +4,13 @@
 #include "fixtures/tap.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kirn;
 
@@ -210,4 +213,94 @@ TEST_F(VectorPaintBoxTest, APenMoveShowsWhatAFullRedrawShows)
     }
     kirn::Release(&canvas, QPoint(250, 240));
     EXPECT_EQ(canvas.PathDataEntries().size(), 3u);
+}
+
+// The picture of the other elements is kept across strokes: the first move of a new stroke draws
+// the stroke alone, a marker drag no element at all, and the frames are what a full redraw gives.
+TEST_F(VectorPaintBoxTest, AStrokesFirstMoveAndAMarkerDragDrawOnlyWhatChanged)
+{
+    TDrawingDTO drawing;
+    for (int i = 0; i < 50; ++i)
+        drawing.data.append({ QStringLiteral("path"), QStringLiteral("M%1,10 L%1,280 ").arg(5 + 7 * i), 0xFF000000,
+            0xFFFFFFFF, 2, false, 0, 0, 0, 0 });
+    drawing.areaLinks = { { QString(), QStringLiteral("Hall"), QPointF(120, 120), QSizeF(1, 1) } };
+    canvas.FromDTO(&drawing);
+    canvas.DrawPathes();
+    canvas.SetFuncDraw(TFunctionDraw::fdPen);
+    drag({ QPoint(20, 20), QPoint(60, 40), QPoint(90, 90) });
+
+    // A second stroke: its first move draws one element, the running stroke.
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 50));
+    quint64 before = canvas.ElementsDrawn();
+    QTest::mouseMove(&canvas, QPoint(230, 80));
+    EXPECT_EQ(canvas.ElementsDrawn() - before, 1u);
+    QImage shown = canvas.DrawBitmap().copy();
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(230, 80));
+    canvas.DrawPathes();
+    EXPECT_EQ(canvas.PathDataEntries().size(), 52u);
+
+    // A marker drag draws no element.
+    canvas.SetFuncDraw(TFunctionDraw::fdMoveArea);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(120, 120));
+    before = canvas.ElementsDrawn();
+    QTest::mouseMove(&canvas, QPoint(180, 160));
+    EXPECT_EQ(canvas.ElementsDrawn() - before, 0u);
+    shown = canvas.DrawBitmap().copy();
+    canvas.DrawPathes();
+    EXPECT_TRUE(shown == canvas.DrawBitmap());
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(180, 160));
+    EXPECT_EQ(canvas.LinkAreaEntries().front()->position, QPointF(180, 160));
+}
+
+// A path of 200,000 points is drawn simplified (it looks the same) and kept whole.
+TEST_F(VectorPaintBoxTest, AVeryLongPathIsDrawnSimplifiedAndKeptWhole)
+{
+    PathElements path;
+    const int points = 200000;
+    for (int i = 0; i < points; ++i) {
+        const double t = i * 2 * M_PI / points;
+        const QPointF at(200 + 120 * std::cos(3 * t), 150 + 100 * std::sin(2 * t));
+        if (i == 0)
+            AppendMoveTo(path, at);
+        else
+            AppendLineTo(path, at);
+    }
+    TDrawingDTO drawing;
+    drawing.data.append({ QStringLiteral("path"), PathToSvgText(path), 0xFF000000, 0xFFFFFFFF, 2, false, 0, 0, 0, 0 });
+    canvas.FromDTO(&drawing);
+    canvas.DrawPathes();
+    const TPathDataEntry &entry = *canvas.PathDataEntries().front();
+    EXPECT_LT(entry.displayPath.elementCount(), points / 20);
+    EXPECT_EQ(entry.pathData.size(), points);
+    EXPECT_EQ(SvgTextToPath(canvas.ToDTO().data.front().pathData).size(), points);
+
+    // The picture is the one the whole path gives, within antialiasing.
+    QImage whole(canvas.DrawBitmap().size(), canvas.DrawBitmap().format());
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(ToPainterPath(path));
+    }
+    int different = 0;
+    int inked = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const int expected = qGray(whole.pixel(x, y));
+            inked += expected < 128 ? 1 : 0;
+            different += std::abs(expected - qGray(canvas.DrawBitmap().pixel(x, y))) > 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 1000);
+    EXPECT_LT(different, inked / 50);
+
+    // Pen moves over it draw the running stroke only.
+    canvas.SetFuncDraw(TFunctionDraw::fdPen);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    const quint64 before = canvas.ElementsDrawn();
+    QTest::mouseMove(&canvas, QPoint(40, 30));
+    QTest::mouseMove(&canvas, QPoint(60, 50));
+    EXPECT_EQ(canvas.ElementsDrawn() - before, 2u);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
 }

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace kirn::pdf {
@@ -39,6 +41,22 @@ std::string literal(const QByteArray &bytes)
         text += c;
     }
     return text + ")";
+}
+
+// The text matrix that starts the text at (x, y), turned counter-clockwise by the angle: plain
+// "x y Td" for an upright text.
+std::string textMatrix(double angle, double x, double y)
+{
+    const double quarters = angle / 90.0;
+    const bool quarterTurn = std::abs(quarters - std::round(quarters)) < 1e-9;
+    const int quarter = int(((std::lround(quarters) % 4) + 4) % 4);
+    if (quarterTurn && quarter == 0)
+        return number(x) + " " + number(y) + " Td";
+    // Quarter turns exactly, without rounding noise.
+    static const int kTurns[4][2] = { { 1, 0 }, { 0, 1 }, { -1, 0 }, { 0, -1 } };
+    const double c = quarterTurn ? kTurns[quarter][0] : std::cos(angle * M_PI / 180.0);
+    const double s = quarterTurn ? kTurns[quarter][1] : std::sin(angle * M_PI / 180.0);
+    return number(c) + " " + number(s) + " " + number(-s) + " " + number(c) + " " + number(x) + " " + number(y) + " Tm";
 }
 
 // The dictionary under the key of a page's resources, made (or copied when other pages share it)
@@ -128,16 +146,81 @@ int PdfDocument::PageCount() const
     return int(m->pages.size());
 }
 
-QSizeF PdfDocument::PageSize(int page) const
+QSizeF PageGeometry::DisplaySize() const
 {
-    const QPDFObjectHandle::Rectangle box = QPDFPageObjectHelper(m->page(page)).getMediaBox().getArrayAsRectangle();
-    return QSizeF(box.urx - box.llx, box.ury - box.lly);
+    const double width = right - left;
+    const double height = top - bottom;
+    return rotation == 90 || rotation == 270 ? QSizeF(height, width) : QSizeF(width, height);
 }
 
-QPointF PdfDocument::PageOrigin(int page) const
+QPointF PageGeometry::ToDisplay(QPointF page) const
 {
-    const QPDFObjectHandle::Rectangle box = QPDFPageObjectHelper(m->page(page)).getMediaBox().getArrayAsRectangle();
-    return QPointF(box.llx, box.lly);
+    switch (rotation) {
+    case 90:
+        return QPointF(page.y() - bottom, page.x() - left);
+    case 180:
+        return QPointF(right - page.x(), page.y() - bottom);
+    case 270:
+        return QPointF(top - page.y(), right - page.x());
+    default:
+        return QPointF(page.x() - left, top - page.y());
+    }
+}
+
+QPointF PageGeometry::FromDisplay(QPointF display) const
+{
+    switch (rotation) {
+    case 90:
+        return QPointF(left + display.y(), bottom + display.x());
+    case 180:
+        return QPointF(right - display.x(), bottom + display.y());
+    case 270:
+        return QPointF(right - display.y(), top - display.x());
+    default:
+        return QPointF(left + display.x(), top - display.y());
+    }
+}
+
+QRectF PageGeometry::ToDisplay(double rectLeft, double rectBottom, double rectRight, double rectTop) const
+{
+    return QRectF(ToDisplay(QPointF(rectLeft, rectBottom)), ToDisplay(QPointF(rectRight, rectTop))).normalized();
+}
+
+PageGeometry PdfDocument::Geometry(int page) const
+{
+    QPDFPageObjectHelper helper(m->page(page));
+    QPDFObjectHandle::Rectangle media = helper.getMediaBox().getArrayAsRectangle();
+    QPDFObjectHandle::Rectangle crop = helper.getCropBox().getArrayAsRectangle();
+    const auto normalised = [](QPDFObjectHandle::Rectangle box) {
+        return QPDFObjectHandle::Rectangle(std::min(box.llx, box.urx), std::min(box.lly, box.ury),
+            std::max(box.llx, box.urx), std::max(box.lly, box.ury));
+    };
+    media = normalised(media);
+    crop = normalised(crop);
+    PageGeometry geometry;
+    // What is shown is the crop box within the media box; a crop box beside it shows the media box.
+    geometry.left = std::max(media.llx, crop.llx);
+    geometry.bottom = std::max(media.lly, crop.lly);
+    geometry.right = std::min(media.urx, crop.urx);
+    geometry.top = std::min(media.ury, crop.ury);
+    if (geometry.right <= geometry.left || geometry.top <= geometry.bottom) {
+        geometry.left = media.llx;
+        geometry.bottom = media.lly;
+        geometry.right = media.urx;
+        geometry.top = media.ury;
+    }
+    QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+    if (rotate.isInteger()) {
+        const int degrees = ((rotate.getIntValueAsInt() % 360) + 360) % 360;
+        if (degrees % 90 == 0)
+            geometry.rotation = degrees;
+    }
+    return geometry;
+}
+
+QSizeF PdfDocument::PageSize(int page) const
+{
+    return Geometry(page).DisplaySize();
 }
 
 std::vector<PdfAnnotation> PdfDocument::Annotations(int page) const
@@ -194,7 +277,7 @@ void PdfDocument::IsolateContent(int page)
 }
 
 void PdfDocument::AddText(
-    int page, const QString &text, const QString &fontName, double size, double x, double y, QRgb color)
+    int page, const QString &text, const QString &fontName, double size, double x, double y, QRgb color, double angle)
 {
     m->page(page);
     QString baseFont = BaseFontName(fontName.isEmpty() ? QStringLiteral("Helvetica") : fontName);
@@ -215,8 +298,8 @@ void PdfDocument::AddText(
         font.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
     fonts.replaceKey(key, m->qpdf.makeIndirectObject(font));
     const std::string content = "q BT " + key + " " + number(size) + " Tf " + number(qRed(color) / 255.0) + " "
-        + number(qGreen(color) / 255.0) + " " + number(qBlue(color) / 255.0) + " rg " + number(x) + " " + number(y)
-        + " Td " + literal(ToWinAnsi(text)) + " Tj ET Q\n";
+        + number(qGreen(color) / 255.0) + " " + number(qBlue(color) / 255.0) + " rg " + textMatrix(angle, x, y) + " "
+        + literal(ToWinAnsi(text)) + " Tj ET Q\n";
     QPDFPageObjectHelper(m->page(page)).addPageContents(QPDFObjectHandle::newStream(&m->qpdf, content), false);
 }
 

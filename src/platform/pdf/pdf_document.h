@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -35,6 +36,26 @@ struct PdfAnnotation {
     bool contains(double x, double y) const { return left <= x && x <= right && bottom <= y && y <= top; }
 };
 
+// How a page is shown: its crop box (within its media box, in points of the page's own
+// coordinates) turned clockwise by its /Rotate. Display points count from the top left of the page
+// as shown, as poppler draws it; page points are the page's own (origin at the bottom left of the
+// media box's coordinates).
+struct PageGeometry {
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    double top = 0;
+    // 0, 90, 180 or 270.
+    int rotation = 0;
+
+    // The page's size as shown, in points.
+    QSizeF DisplaySize() const;
+    QPointF ToDisplay(QPointF page) const;
+    QPointF FromDisplay(QPointF display) const;
+    // A rectangle of page points as shown: QRectF(left, top, width, height) in display points.
+    QRectF ToDisplay(double left, double bottom, double right, double top) const;
+};
+
 class PdfDocument {
 public:
     PdfDocument();
@@ -48,10 +69,10 @@ public:
     static std::unique_ptr<PdfDocument> FromBytes(const QByteArray &bytes, QString &error);
 
     int PageCount() const;
-    // The page's size in points (its media box); pages count from 0.
+    // The page's size in points as shown (its crop box, turned); pages count from 0.
     QSizeF PageSize(int page) const;
-    // The lower left corner of the page's media box in points.
-    QPointF PageOrigin(int page) const;
+    // The page's crop box and rotation.
+    PageGeometry Geometry(int page) const;
 
     std::vector<PdfAnnotation> Annotations(int page) const;
     // Writes the author text and the flags of the annotation at the index back into the page.
@@ -59,9 +80,10 @@ public:
 
     // Adds a line of text with its baseline starting at (x, y) in points, in the base-14 font of
     // that name (empty: Helvetica; a name that is no base-14 font: Helvetica, logged), encoded as
-    // WinAnsi (characters it lacks are drawn as "?"), in the colour.
+    // WinAnsi (characters it lacks are drawn as "?"), in the colour, turned counter-clockwise by
+    // the angle in degrees (a page's rotation, so that the text reads upright as the page is shown).
     void AddText(int page, const QString &text, const QString &fontName, double size, double x, double y,
-        QRgb color = 0xFF000000);
+        QRgb color = 0xFF000000, double angle = 0);
     // Adds the picture, with its transparency, stretched over the rectangle (points).
     void AddPicture(int page, const QImage &image, double x, double y, double width, double height);
     // The number of image objects the page's resources hold.

@@ -70,9 +70,10 @@ bool PdfPageView::DeviceToPage(QPointF point, double &pageX, double &pageY) cons
     const double y = PixelsToPoints(point.y(), m_pixelsPerInch) / m_zoom;
     if (x < 0 || y < 0 || x > PageWidth() || y > PageHeight())
         return false;
-    const QPointF origin = m_document->PageOrigin(m_pageNumber - 1);
-    pageX = origin.x() + x;
-    pageY = origin.y() + PageHeight() - y;
+    // The page is drawn as shown: its crop box, turned by its rotation.
+    const QPointF page = m_document->Geometry(m_pageNumber - 1).FromDisplay(QPointF(x, y));
+    pageX = page.x();
+    pageY = page.y();
     return true;
 }
 

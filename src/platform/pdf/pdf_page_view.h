@@ -1,6 +1,7 @@
-// The view of one page of a PDF document: renders the page with poppler from the document's
-// bytes as they are in memory, at a zoom from points to view points, and maps view points to page
-// points (origin at the bottom left of the page). Poppler leaves out annotations flagged NoView.
+// The view of one page of a PDF document: renders the page as poppler shows it (its crop box,
+// turned by its rotation) from the document's bytes as they are in memory, at a zoom from points to
+// view points, and maps view points to the page's own points (origin at the bottom left of its
+// coordinates). Poppler leaves out annotations flagged NoView.
 #pragma once
 
 #include <QImage>
@@ -38,7 +39,7 @@ public:
     int PageNumber() const { return m_pageNumber; }
     void SetPageNumber(int number);
     int PageCount() const;
-    // The shown page's size in points.
+    // The shown page's size in points, as shown.
     double PageWidth() const;
     double PageHeight() const;
     // The page is drawn at zoom × its size in points, in pixels at the given density.
