@@ -18,6 +18,7 @@
 #include "proposal/projection_energy.h"
 #include "proposal/proposal_results.h"
 #include "proposal/text_compare.h"
+#include "proposal/unit_counts.h"
 
 #include <QDir>
 #include <QHash>
@@ -159,14 +160,14 @@ private:
         line->associatedTransformationID = item.associatedTransformationID;
 
         // Counts from the occurrences, each area weighed by its multiplicity.
-        qint32 existing = 0;
-        qint32 replaced = 0;
-        qint32 perArea = 0;
+        qint64 existing = 0;
+        qint64 replaced = 0;
+        qint64 perArea = 0;
         for (const auto &occurrence : group.occurences) {
             const qint32 m = occurrence->entry ? occurrence->entry->areaMultiplicty : 1;
-            existing += m * occurrence->count;
-            replaced += m * occurrence->replaceCount;
-            perArea += occurrence->count;
+            existing = AddUnitCount(existing, occurrence->count, m, item.title);
+            replaced = AddUnitCount(replaced, occurrence->replaceCount, m, item.title);
+            perArea = AddUnitCount(perArea, occurrence->count, 1, item.title);
         }
         switch (item.itemType) {
         case TProposalViewItemType::original:
@@ -187,7 +188,7 @@ private:
             line->originalCount = existing;
             break;
         case TProposalViewItemType::changeCount:
-            line->count = replaced - existing;
+            line->count = AddUnitCount(replaced, existing, -1, item.title);
             line->originalCount = existing;
             break;
         }
@@ -387,11 +388,13 @@ private:
             return;
         case TProposalViewItemType::changeCount: {
             // Counts per single area on both sides; a lowered count costs labour and no material.
-            const qint32 d = (qint32(std::nearbyint(entry.multiplier)) - entry.itemCount / std::max(m, 1)) * m;
+            const qint64 perArea = AddUnitCount(
+                qint64(std::nearbyint(entry.multiplier)), entry.itemCount / std::max(m, 1), -1, entry.title);
+            const qint64 d = AddUnitCount(0, perArea, m, entry.title);
             if (d >= 0)
-                addUnits(d, true);
+                addUnits(double(d), true);
             else
-                addUnits(-d, false);
+                addUnits(-double(d), false);
             return;
         }
         case TProposalViewItemType::removed:

@@ -8,6 +8,7 @@
 #include "proposal/engine_application.h"
 #include "proposal/item_energy.h"
 #include "proposal/text_compare.h"
+#include "proposal/unit_counts.h"
 
 #include <cmath>
 
@@ -71,7 +72,8 @@ void addRecords(TUniqueVIDItem &group, const TProposalViewItemData &entry, const
     for (size_t k = 0; k < entry.measureCostAndSavings.size(); ++k) {
         const TCostAndSavingsValueAfterMeasure &record = *entry.measureCostAndSavings[k];
         TCostAndSavingsValueAfterMeasure &sum = *sums[k];
-        sum.itemCount += m * (record.responsibleMeasureID.isEmpty() ? occurrence.count : occurrence.replaceCount);
+        sum.itemCount = AddUnitCount(sum.itemCount,
+            record.responsibleMeasureID.isEmpty() ? occurrence.count : occurrence.replaceCount, m, entry.title);
         const size_t fuels = record.energyConsumptionTotalPerSingleAreaNonPeak.size();
         addTimes(sum.energyConsumptionTotalPerSingleAreaNonPeak, record.energyConsumptionTotalPerSingleAreaNonPeak,
             fuels, m);

@@ -30,7 +30,8 @@ public:
 
     QString responsibleMeasureID;
     double itemCost = 0;
-    qint32 itemCount = 0;
+    // 64 bits: a group's sum record adds the counts of every copy of every area.
+    qint64 itemCount = 0;
     double itemPrice = 0;
     double installationCost = 0;
     double installationPrice = 0;

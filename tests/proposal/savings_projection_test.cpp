@@ -165,6 +165,24 @@ TEST(SavingsProjectionTest, EdgeCases)
                 { "/uniqueItemProjections/0/occurences/0/existingCount", "3" },
                 { "/uniqueItemProjections/0/occurences/0/recommendedCount", "3" },
                 { "/fileProjection/totalItemCost/netCost", "60" } } },
+        { "TwoBillionNewUnitsInTwoCopiesOfAnAreaCountFourBillion",
+            [](SavingsProjectionCase &c) {
+                c.item(c.area(1, 2), "H1", 1);
+                c.measure(exchange(2000000000, R"("unitItemCost":10,)").toUtf8().constData());
+            },
+            { { "/uniqueItemProjections/0/count", "4000000000" }, { "/uniqueItemProjections/0/originalCount", "2" },
+                { "/uniqueItemProjections/0/materialCost", "40000000000" },
+                { "/uniqueItemProjections/0/occurences/0/recommendedCount", "2000000000" },
+                { "/fileProjection/totalItemCost/netCost", "40000000000" } } },
+        { "ACountRaisedToTwoBillionInTwoCopiesOfAnAreaBuysAlmostFourBillion",
+            [](SavingsProjectionCase &c) {
+                c.item(c.area(1, 2), "H1", 1);
+                c.measure(R"({"id":"T1","operation":"changeCount","filter":{"filterMode":"hash","filterHash":"H1"},
+                    "actionV1":{"unitItemCost":10,"unitInstallationCost":5,"targets":[{"areaCompareID":"%A1","count":2000000000,"usedInProposal":true}]}})");
+            },
+            { { "/uniqueItemProjections/0/count", "3999999998" }, { "/uniqueItemProjections/0/originalCount", "2" },
+                { "/fileProjection/totalItemCost/netCost", "39999999980" },
+                { "/fileProjection/totalInstallationCost/netCost", "19999999990" } } },
         { "ARaisedCountInTwoCopiesOfAnAreaBuysTheAddedUnits",
             [](SavingsProjectionCase &c) {
                 c.item(c.area(1, 2), "H1", 3);
@@ -195,6 +213,30 @@ TEST(SavingsProjectionTest, EdgeCases)
         SavingsProjectionCase c;
         edge.setup(c);
         expectChecks(c.served(QString::fromLatin1(edge.proposalID)), edge.checks);
+    }
+}
+
+TEST(SavingsProjectionTest, ACountBeyondSixtyFourBitsIsRefusedWithAMessage)
+{
+    // Three areas of 2147483647 copies each get 2147483647 new units per copy: about 1.4e19 units.
+    SavingsProjectionCase c;
+    QString targets;
+    for (int n = 1; n <= 3; ++n) {
+        c.item(c.area(n, 2147483647), "H1", 1);
+        targets += QStringLiteral(R"(%1{"areaCompareID":"%2","count":2147483647,"usedInProposal":true})")
+                       .arg(n > 1 ? QStringLiteral(",") : QString(), AreaKey(n));
+    }
+    c.measure(QStringLiteral(R"({"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+        "actionV1":{"jsonObject":"%N1","targets":[%1]}})")
+                  .arg(targets)
+                  .toUtf8()
+                  .constData());
+    c.engine.CalculateViewItemDataForProposal(QStringLiteral("P1"));
+    try {
+        c.engine.CalculateSavingsAndCost(QStringLiteral("P1"));
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The count of \"New\" is too large to calculate."));
     }
 }
 

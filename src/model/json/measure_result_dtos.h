@@ -89,10 +89,10 @@ class AllProposalResults;
     E(QString, name) \
     E(QString, measureID) \
     E(QString, classIdentifier) \
-    E(qint32, count) \
+    E(qint64, count) \
     E(QString, originalName) \
     E(QString, originalMeasureID) \
-    E(qint32, originalCount) \
+    E(qint64, originalCount) \
     E(double, materialCost) \
     E(double, installationCost) \
     E(double, totalCost) \

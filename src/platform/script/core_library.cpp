@@ -26,6 +26,7 @@ Value length(std::span<Value> args)
 
 void addCoreLibrary(HostTable &host)
 {
+    host.addClass(ScriptClass::objectRootShared());
     addExceptionClasses(host);
     host.addFunction(
         QStringLiteral("Inc"), { 1, 2, 1u, [](std::span<Value> args) { return step(args, BinaryOp::Add); } });

@@ -1,4 +1,5 @@
 #include "platform/script/evaluator.h"
+#include "platform/script/class_reference.h"
 
 #include "platform/script/script_stack.h"
 #include "platform/script/value_operators.h"
@@ -750,16 +751,18 @@ bool Evaluator::withBuiltinMember(const NameExpr &name, Frame &frame, Value &res
 
 bool Evaluator::builtinMember(ScriptObject &object, const QString &name, Value &result)
 {
-    if (name.compare(QStringLiteral("ClassName"), Qt::CaseInsensitive) == 0) {
-        result = Value(object.scriptClass().name());
-        return true;
-    }
-    if (name.compare(QStringLiteral("Free"), Qt::CaseInsensitive) == 0) {
-        object.free();
-        result = Value();
-        return true;
-    }
-    return false;
+    return objectBuiltin(object, name, {}, result);
+}
+
+bool Evaluator::builtinCall(
+    ScriptObject &object, const QString &name, const std::vector<ExprPtr> &args, Frame &frame, Value &result)
+{
+    if (builtinArgumentCount(name) != int(args.size()))
+        return false;
+    std::vector<Value> values;
+    for (const ExprPtr &arg : args)
+        values.push_back(eval(*arg, frame));
+    return objectBuiltin(object, name, values, result);
 }
 
 Value Evaluator::eval(const Expr &expression, Frame &frame)
@@ -1044,7 +1047,7 @@ Value Evaluator::evalName(const NameExpr &name, Frame &frame)
         return callHost(m_host.function(name.index), noArgs, frame, name.pos);
     }
     case Binding::Class:
-        fail(QStringLiteral("Class reference not allowed here: '%1'").arg(name.name), name.pos);
+        return ClassReference::of(*name.scriptClass);
     case Binding::Unresolved:
         break;
     }
@@ -1093,8 +1096,17 @@ Value Evaluator::callClassMethod(
     const ScriptClass &scriptClass, const QString &name, const std::vector<ExprPtr> &args, Frame &frame, SourcePos pos)
 {
     const ScriptMember *member = scriptClass.findMember(name);
-    if (!member || member->kind != ScriptMember::Kind::ClassMethod)
+    if (!member || member->kind != ScriptMember::Kind::ClassMethod) {
+        if (builtinArgumentCount(name) == int(args.size())) {
+            std::vector<Value> values;
+            for (const ExprPtr &arg : args)
+                values.push_back(eval(*arg, frame));
+            Value result;
+            if (guarded(pos, [&] { return classBuiltin(scriptClass, name, values, result); }).toBool())
+                return result;
+        }
         fail(QStringLiteral("Unknown class method '%1' of class %2").arg(name, scriptClass.name()), pos);
+    }
     HostFunction function;
     function.minArgs = member->minArgs;
     function.maxArgs = member->maxArgs;
@@ -1116,7 +1128,9 @@ Value Evaluator::evalCall(const CallExpr &call, Frame &frame)
         const ScriptMember *found = memberOf(object, member.name, member.cachedClass, member.cachedMember);
         if (!found) {
             Value result;
-            if (call.args.empty() && builtinMember(object, member.name, result))
+            if (guarded(member.pos, [&] {
+                    return builtinCall(object, member.name, call.args, frame, result);
+                }).toBool())
                 return result;
             fail(QStringLiteral("Unknown member '%1' of class %2").arg(member.name, object.scriptClass().name()),
                 member.pos);

@@ -158,8 +158,11 @@ private:
         SourcePos pos);
     Value callClassMethod(const ScriptClass &scriptClass, const QString &name, const std::vector<ExprPtr> &args,
         Frame &frame, SourcePos pos);
-    // Built-in members every object has: ClassName, Free.
+    // Built-in members every object has: ClassName, ClassType, Free, and InheritsFrom(class) called
+    // with its argument.
     bool builtinMember(ScriptObject &object, const QString &name, Value &result);
+    bool builtinCall(
+        ScriptObject &object, const QString &name, const std::vector<ExprPtr> &args, Frame &frame, Value &result);
     bool withBuiltinMember(const NameExpr &name, Frame &frame, Value &result);
 
     // A with-object's member of this name, innermost with first.

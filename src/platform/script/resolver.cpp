@@ -502,8 +502,7 @@ void Resolver::resolveName(NameExpr &name, bool asMemberBase)
             name.binding = Binding::HostValue;
             return;
         case HostTable::Kind::Class:
-            if (!asMemberBase && name.withSlots.empty())
-                fail(QStringLiteral("Class reference not allowed here: '%1'").arg(name.name), name.pos);
+            // A class name alone is a class reference (o.ClassType = EConvertError).
             name.binding = Binding::Class;
             name.scriptClass = m_host.scriptClass(entry->index);
             return;

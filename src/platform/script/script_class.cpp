@@ -6,8 +6,26 @@ namespace kirn::script {
 
 ScriptClass::ScriptClass(QString name, const ScriptClass *parent)
     : m_name(std::move(name))
-    , m_parent(parent)
+    , m_parent(parent ? parent : &objectRoot())
 {
+}
+
+ScriptClass::ScriptClass(QString name, RootTag)
+    : m_name(std::move(name))
+    , m_parent(nullptr)
+{
+}
+
+std::shared_ptr<const ScriptClass> ScriptClass::objectRootShared()
+{
+    static const std::shared_ptr<const ScriptClass> root(new ScriptClass(QStringLiteral("TObject"), RootTag {}));
+    return root;
+}
+
+const ScriptClass &ScriptClass::objectRoot()
+{
+    static const ScriptClass &root = *objectRootShared();
+    return root;
 }
 
 ScriptMember &ScriptClass::add(ScriptMember member)

@@ -50,7 +50,13 @@ struct ScriptMember {
 
 class ScriptClass {
 public:
+    // A class without a parent of its own descends from the root class TObject.
     explicit ScriptClass(QString name, const ScriptClass *parent = nullptr);
+
+    // TObject, the root of every class: each instance is a TObject, and TObject.Create makes a
+    // plain object.
+    static const ScriptClass &objectRoot();
+    static std::shared_ptr<const ScriptClass> objectRootShared();
 
     const QString &name() const { return m_name; }
     const ScriptClass *parent() const { return m_parent; }
@@ -68,6 +74,8 @@ public:
     bool inheritsFrom(const ScriptClass &other) const;
 
 private:
+    struct RootTag { };
+    ScriptClass(QString name, RootTag);
     ScriptMember &add(ScriptMember member);
 
     QString m_name;

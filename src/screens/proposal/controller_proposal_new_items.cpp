@@ -270,6 +270,9 @@ void TControllerProposalNew::FillProposedItemCosts()
         view.lblAmbiguous->setText(
             m_proposalDTOs->isAmbiguous ? QStringLiteral("Grid disabled. Use Grouped by Area.") : QString());
     }
+    // New amounts may be wider than the columns were made for.
+    ScaleColumnSizes();
+    PositionHeadlineLabels();
 }
 
 // ---- Grid values, colours and clicks -------------------------------------------------------------
@@ -422,6 +425,8 @@ void TControllerProposalNew::UpdateAssociatedUsageFlags(const TProposalItemCostD
 void TControllerProposalNew::RedrawPriceColumns()
 {
     view.sgProposedItems->GridModel()->RedrawColumns({ 3, 4, 6, 5, 7, 8, 9 });
+    ScaleColumnSizes();
+    PositionHeadlineLabels();
 }
 
 // ---- Item-cost dialog ----------------------------------------------------------------------------

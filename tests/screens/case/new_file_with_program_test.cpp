@@ -12,17 +12,28 @@
 #include "app/screen_frames.h"
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
+#include "fixtures/class_mapping_definitions.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/tap.h"
 #include "fixtures/test_main_view_application.h"
+#include "model/area_item_class_mappings.h"
+#include "model/area_item_permissions.h"
+#include "model/ibf_client_info.h"
 #include "model/ibf_operating_schedule.h"
 #include "model/ibf_program.h"
+#include "model/json/expression.h"
+#include "model/json/json_marshaller.h"
+#include "model/json/program_download.h"
+#include "model/json/program_models.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
+#include "rules/expression_engine.h"
 #include "screens/case/controller_new_file_with_program.h"
 #include "screens/case/new_file_with_program.h"
+
+#include <QFile>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -184,6 +195,63 @@ TEST_F(NewFileTest, TheCheckedAllocationsAreKeptAsCommaText)
     ASSERT_NE(cases.app.CurrentFile(), nullptr);
     EXPECT_EQ(cases.app.CurrentFile()->SelectedFundingSources().valueOrDefault(),
         QStringLiteral("\"Utility Rebate\",\"State, Grant\""));
+}
+
+TEST_F(NewFileTest, TheTestServersProgramGivesANewFileRulesThatRunAndItsLampsAValidator)
+{
+    // The program as the test server sends it, read as the program download reads it.
+    QFile seed(QStringLiteral(KIRN_TEST_SERVER_SEED "/programs/lighting.json"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    TVLXModel_Program record;
+    JsonToObject(TextToJson(QString::fromUtf8(seed.readAll())), record);
+    auto *program = new TIBF_Program;
+    FillProgramFromRecord(record, *program);
+    // Told apart from the fixture's program of the same title.
+    program->SetTitle(QStringLiteral("Lighting as served"));
+    cases.manager().Save(program);
+    cases.manager().Flush();
+    StoreMappingModule(cases.manager(), QStringLiteral("Records"),
+        { { "Business client", QStringLiteral("ZAZ_ClientInfo"),
+            { { "Company", "Company", "String" }, { "StreetAddress1", "Street", "String" },
+                { "City", "City", "String" }, { "Zip", "Zip", "String" } } } });
+    RebuildClassMappings(cases.manager());
+
+    enter();
+    frame->cbProgram->setCurrentIndex(frame->cbProgram->findText(QStringLiteral("Lighting as served")));
+    ASSERT_EQ(frame->cbProgram->currentText(), QStringLiteral("Lighting as served"));
+    click(frame->btnContinue);
+    TIBF_File *file = cases.app.CurrentFile();
+    ASSERT_NE(file, nullptr);
+    TIBF_ClientInfo *client = file->ClientInfo();
+    ASSERT_NE(client, nullptr);
+    // Four rule sets for the client; the fifth slot is empty.
+    EXPECT_EQ(client->GetSExpressions().size(), 4);
+
+    // Opening the client's form fills in the city; a changed zip code loses its blanks.
+    TModifiedProperties modified;
+    TExpressionEngine::HandleOnItemInfoOpen(file, nullptr, client, nullptr, modified);
+    EXPECT_EQ(client->City(), QStringLiteral("Boston"));
+    client->SetZip(QStringLiteral(" 01970 "));
+    TExpressionEngine::HandleOnItemInfoPropertyChange(file, nullptr, client, nullptr, QStringLiteral("Zip"), modified);
+    EXPECT_EQ(client->Zip(), QStringLiteral("01970"));
+
+    // The building's rules came along too.
+    ASSERT_NE(file->BuildingInfo(), nullptr);
+    EXPECT_EQ(file->BuildingInfo()->GetSExpressions().size(), 2);
+
+    // An existing lamp's type is validated, a recommended lamp's is not.
+    TAreaItemPermissions permissions;
+    permissions.SetPermissionsForProgram(program);
+    const Expression *validator
+        = permissions.GetAreaItemPropertyValidator(QStringLiteral("Lamp"), QStringLiteral("Lamp type"), true, false);
+    ASSERT_NE(validator, nullptr);
+    EXPECT_EQ(validator->_operator, QStringLiteral("<>"));
+    ASSERT_TRUE(validator->_operand1 && validator->_operand2);
+    EXPECT_EQ(validator->_operand1->_variable, QStringLiteral("Lamp type"));
+    EXPECT_EQ(validator->_operand2->_literal, QStringLiteral("Unknown"));
+    EXPECT_EQ(
+        permissions.GetAreaItemPropertyValidator(QStringLiteral("Lamp"), QStringLiteral("Lamp type"), false, true),
+        nullptr);
 }
 
 TEST_F(NewFileTest, CancelStoresNothing)

@@ -4,6 +4,8 @@
 // allocations, the report-only mode and an unreadable file.
 #include "proposal_screen_case.h"
 
+#include "fixtures/tap.h"
+
 #include "app/controls/navigation_header.h"
 #include "app/controls/veltrin_number_box.h"
 #include "fixtures/tap.h"
@@ -104,6 +106,37 @@ TEST_F(ProposalScreenTest, OnAPortraitTabletEveryAmountFitsItsColumn)
     // The item's name keeps room for a few words.
     EXPECT_GE(header->sectionSize(1), int(0.15 * grid->viewport()->width()));
     picture(&host, "proposal_screen_portrait");
+}
+
+TEST_F(ProposalScreenTest, OnAPortraitTabletATaxThatWidensAnAmountWidensItsColumn)
+{
+    start();
+    host.resize(768, 1024);
+    frame->resize(768, 1024);
+    QCoreApplication::processEvents();
+    enter();
+    TProposalGrid *grid = frame->sgProposedItems;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int taxColumnBefore = header->sectionSize(5);
+    Tap(frame->btnEditPrice);
+    QCoreApplication::processEvents();
+    frame->cbTaxSelector->setCurrentIndex(0);
+    frame->edtTax->selectAll();
+    QTest::keyClicks(frame->edtTax, QStringLiteral("9999"));
+    dialogs.answer = QMessageBox::Yes;
+    Tap(frame->btnApplyTax);
+    QCoreApplication::processEvents();
+    // The tax of the first row is now a five-digit amount.
+    ASSERT_EQ(cell(grid, 0, 5).size(), QStringLiteral("$11,998.80").size()) << cell(grid, 0, 5).toStdString();
+    const QFontMetrics metrics(grid->font());
+    for (int column = 3; column <= 9; ++column) {
+        for (const QString &amount : this->column(grid, column)) {
+            SCOPED_TRACE(amount.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(amount) + 6, header->sectionSize(column)) << "column " << column;
+        }
+    }
+    EXPECT_GT(header->sectionSize(5), taxColumnBefore);
+    picture(&host, "proposal_screen_portrait_taxed");
 }
 
 TEST_F(ProposalScreenTest, AddingAfterProposalsOneAndThreeGivesTwoWithThePricesOfThree)

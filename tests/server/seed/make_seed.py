@@ -235,11 +235,57 @@ def lamp_measures(program_id, area_id):
                          "targets": [{"areaCompareID": area_id, "count": 2, "usedInProposal": True}]}}]}]}
 
 
+FILE_TYPE_FLAGS = {"evaluateOnFT" + kind: True for kind in [
+    "SiteAssessmentData", "ProposalData", "InstallationData", "VerificationData",
+    "SiteAssessmentDataNoTransformations", "InstallationDataNoTransformations",
+    "VerificationDataNoTransformations", "CallbackNoTransformations", "MonitorInspection"]}
+EVENTS = ["evaluateOnAddToArea", "evaluateOnItemInfoButton", "evaluateOnItemInfoClose",
+          "evaluateOnProposalCalculation", "evaluateOnItemInfoPropertyChange", "evaluateOnIsCompleteQuery",
+          "evaluateOnBeforeItemDeleting", "evaluateOnItemInfoOpen"]
+
+
+def record_rule_set(cls, event, prop, body):
+    """The JSON text of one rule set of a new file's client or building record: a script run at the
+    event whose result the record keeps in the property."""
+    members = {"importBasicFileData": True, "importCompleteFileData": False, "isJSONResult": False,
+               "isStoreResultInItem": True, "jsonResultPropertyName": ""}
+    for each in EVENTS:
+        members[each] = each == event
+        if each == "evaluateOnItemInfoButton":
+            members["evaluateOnItemInfoButtonText"] = ""
+    members.update(FILE_TYPE_FLAGS)
+    members.update({"classIdentifier": cls, "isExisting": True, "_expressions": [], "_scriptExpressions": [
+        {"version": "1", "script": "function Calculate(changedProperty): Variant;\nbegin\n" + body + "\nend;",
+         "resultStoragePropertyName": prop}]})
+    return json.dumps(members, separators=(",", ":"))
+
+
+# The rules a new file's records start with (a realistic program fills some slots and leaves the
+# others empty): the client's city is Boston unless given, its zip code, company and street lose
+# stray blanks; the building gets a facility label and an age check.
+CLIENT_RULES_FOR_NEW_FILES = [
+    record_rule_set(CLIENT_CLASS, "evaluateOnItemInfoOpen", "City",
+                    "  Result := KIRN.GetProperty('City');\n  if Result = '' then\n    Result := 'Boston';"),
+    record_rule_set(CLIENT_CLASS, "evaluateOnItemInfoPropertyChange", "Zip",
+                    "  Result := Trim(KIRN.GetProperty('Zip'));"),
+    record_rule_set(CLIENT_CLASS, "evaluateOnItemInfoClose", "Company",
+                    "  Result := Trim(KIRN.GetProperty('Company'));"),
+    record_rule_set(CLIENT_CLASS, "evaluateOnItemInfoClose", "Street",
+                    "  Result := Trim(KIRN.GetProperty('Street'));"),
+    "",
+]
+BUILDING_RULES_FOR_NEW_FILES = [
+    record_rule_set("BuildingInfo", "evaluateOnItemInfoOpen", "Facility label",
+                    "  Result := KIRN.GetProperty('Facility label');\n  if Result = '' then\n"
+                    "    Result := 'Main building';"),
+    record_rule_set("BuildingInfo", "evaluateOnItemInfoClose", "Year built",
+                    "  Result := KIRN.GetProperty('Year built');\n  if Result < 1800 then\n    Result := 1800;"),
+    "", "", "",
+]
+
+
 def program(program_id, title, utility, logo, multi_installer):
-    flags = {"evaluateOnFT" + kind: True for kind in [
-        "SiteAssessmentData", "ProposalData", "InstallationData", "VerificationData",
-        "SiteAssessmentDataNoTransformations", "InstallationDataNoTransformations",
-        "VerificationDataNoTransformations", "CallbackNoTransformations", "MonitorInspection"]}
+    flags = FILE_TYPE_FLAGS
     rule_set = dict({"importBasicFileData": True, "importCompleteFileData": False, "isJSONResult": False,
                      "isStoreResultInItem": True, "jsonResultPropertyName": "", "evaluateOnAddToArea": True,
                      "evaluateOnItemInfoButton": False, "evaluateOnItemInfoButtonText": "",
@@ -254,7 +300,12 @@ def program(program_id, title, utility, logo, multi_installer):
         "ProgramOptions": "", "EnergySavingParameters": "",
         "permissions": {"moduleNames": ["Lighting", "HVAC", "Records"], "areaItemTypes": CLASSES + [CLIENT_CLASS],
                         "areaItemProperties": [
-                            {"typeName": "Lamp", "propertyName": "Lamp type"},
+                            # An existing lamp's type must be known.
+                            {"typeName": "Lamp", "propertyName": "Lamp type", "validator": {
+                                "validateOnExisting": True, "validateOnRecommended": False,
+                                "validator": {"_operator": "<>",
+                                              "_operand1": {"_type": "variable", "_variable": "Lamp type"},
+                                              "_operand2": {"_type": "literal", "_literal": "Unknown"}}}},
                             # A lamp's wattage must be above 0.
                             {"typeName": "Lamp", "propertyName": "Wattage", "validator": {
                                 "validateOnExisting": True, "validateOnRecommended": True,
@@ -279,7 +330,12 @@ def program(program_id, title, utility, logo, multi_installer):
                                              "content": "", "isRequired": True}]},
         "useFundingSourceFilteringForExistingItems": False,
         "IsMultiInstallerMode": multi_installer, "UsesRecommendations": True,
-        "BuildingInfoClassIDForNewFiles": "BuildingInfo", "ClientInfoClassIDForNewFiles": CLIENT_CLASS,
+        "BuildingInfoClassIDForNewFiles": "BuildingInfo",
+        **{"SExpressionsBuildingInfoForNewFiles%d" % n: rules
+           for n, rules in enumerate(BUILDING_RULES_FOR_NEW_FILES, start=1)},
+        "ClientInfoClassIDForNewFiles": CLIENT_CLASS,
+        **{"SExpressionsClientInfoForNewFiles%d" % n: rules
+           for n, rules in enumerate(CLIENT_RULES_FOR_NEW_FILES, start=1)},
         "FilterColumn": "", "TaxInstallation": 0.0, "TaxMaterial": 6.25,
         "TaxInstallationExpression": "", "TaxMaterialExpression": "", "BuildingInfoFlags": "",
         "ProgramLookupTables": "", "IsHideOperatingScheduleFunctionality": False,
