@@ -7,7 +7,6 @@ namespace kirn {
 Rectangle::Rectangle(QWidget *parent)
     : QFrame(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Rectangle::SetFill(TAlphaColor color)
