@@ -16,9 +16,10 @@ namespace {
 constexpr int kToolLimitMs = 30000;
 
 // A program below a tenth of one processor is idle: it only ticks its timers. Ticks are counted
-// over half a second.
+// over half a second; a program that stays busy is tapped all the same after ten seconds.
 constexpr int kIdleSampleMs = 500;
 constexpr qint64 kIdleTicksPerSample = 5;
+constexpr int kIdleLimitMs = 10000;
 
 // The processor time of the process so far in clock ticks (user and system); nothing where the
 // system does not tell it.
@@ -123,7 +124,7 @@ void XDisplayDriver::waitUntilIdle(int milliseconds)
 
 bool XDisplayDriver::click(const QPoint &at)
 {
-    waitUntilIdle(kToolLimitMs);
+    waitUntilIdle(kIdleLimitMs);
     const QPoint onScreen = m_window.topLeft() + at;
     return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
                        QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1") })
@@ -132,7 +133,7 @@ bool XDisplayDriver::click(const QPoint &at)
 
 bool XDisplayDriver::type(const QString &text)
 {
-    waitUntilIdle(kToolLimitMs);
+    waitUntilIdle(kIdleLimitMs);
     return xdotool(
         { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text })
         .has_value();
