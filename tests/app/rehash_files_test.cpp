@@ -98,6 +98,8 @@ protected:
         notes.AddPhotoNote(QStringLiteral("V1-Fan"), QStringLiteral("mobile://fan.jpg"), QStringLiteral("dusty"));
         file->SetAreaItemNotes(notes.ToJson());
         hall->SetCompareID(QUuid::fromString(QStringLiteral("{0000000A-0000-4000-8000-00000000000A}")));
+        // Stored first: a file has its identifier, which its state names, once it is saved.
+        cases.app.SaveAnchor();
         AddFileToFileStateList(file)->SetIsModified(false);
         cases.app.SaveAnchor();
     }
@@ -212,6 +214,7 @@ TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndMarked)
     TIBF_Area *porch = cases.newArea(other, QStringLiteral("Porch"));
     porch->SetCompareID(QUuid::fromString(QStringLiteral("{0000000B-0000-4000-8000-00000000000B}")));
     newItem(porch, QStringLiteral("Lamp"))->SetAreaItemHashID(QStringLiteral("stale"));
+    cases.app.SaveAnchor();
     AddFileToFileStateList(other)->SetIsModified(false);
     cases.app.SaveAnchor();
     const QStringList hallStamps = stampsOf(file);
