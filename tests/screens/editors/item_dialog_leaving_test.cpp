@@ -1,6 +1,6 @@
 // Leaving the item dialog and its generated editors safely: a freed form leaves no object linked to
-// it, columns whose JSON cannot be read neither keep the dialog open nor are written over, and the
-// group box of the dialog brings the chosen group to the top of its scroll box.
+// it, columns whose JSON cannot be read neither keep the dialog open nor are written over; and how
+// the dialog reads: the group box brings the chosen group to the top, a read-only form is grey.
 #include "screens/editors/sub_controller_item_info.h"
 
 #include "app/controls/icon_font.h"
@@ -238,10 +238,11 @@ TEST_F(ItemDialogLeavingTest, OnATabletAReadOnlyFormShowsItsTextsInGrey)
         auto *lamp = dialogEditorOf<QLineEdit>("Lamp");
         ASSERT_NE(lamp, nullptr);
         EXPECT_EQ(lamp->isEnabled(), !f.readOnly);
-        if (f.grey)
+        if (f.grey) {
             EXPECT_GT(DarkestGrey(lamp), 100);
-        else
+        } else {
             EXPECT_LT(DarkestGrey(lamp), 60);
+        }
     }
     EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("item-info-dialog-read-only")));
 }

@@ -173,8 +173,9 @@ TEST_F(OperatingScheduleDialogTest, OnATabletTheLongestCommentShowsWholeWithoutA
         QCoreApplication::processEvents();
         EXPECT_FALSE(view.memComment->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(view.memComment->verticalScrollBar()->isVisible());
-        if (width == 768)
+        if (width == 768) {
             EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("operating-schedule-dialog")));
+        }
     }
 }
 
