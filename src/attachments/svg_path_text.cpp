@@ -16,6 +16,19 @@ QPointF single(QPointF point)
     return QPointF(float(point.x()), float(point.y()));
 }
 
+// Drops the elements from the first one whose point is not finite, and the rest of its curve.
+void CutSvgPathAtUnboundedPoint(PathElements &path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (qIsFinite(path[i].point.x()) && qIsFinite(path[i].point.y()))
+            continue;
+        while (i > 0 && path[i].kind == PathElement::CurveData)
+            --i;
+        path.resize(i);
+        return;
+    }
+}
+
 // Reads numbers and flags of SVG path data: blanks and one comma separate them.
 class PathScanner {
 public:
@@ -347,6 +360,8 @@ PathElements SvgTextToPath(const QString &text)
             break;
         command = scan.command();
     }
+    // A coordinate beyond single precision cannot be drawn or written back: the path ends before it.
+    CutSvgPathAtUnboundedPoint(path);
     return path;
 }
 

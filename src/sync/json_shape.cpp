@@ -1,6 +1,11 @@
 #include "sync/json_shape.h"
 
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+
+#include <locale.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,6 +124,18 @@ private:
 
     bool number()
     {
+        const unsigned char *start = m_at;
+        if (!numberGrammar())
+            return false;
+        // The full reader refuses a number beyond a double (one below it reads as 0), whatever
+        // the locale of the moment says a decimal point is.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        const std::string token(reinterpret_cast<const char *>(start), size_t(m_at - start));
+        return !std::isinf(strtod_l(token.c_str(), nullptr, cLocale));
+    }
+
+    bool numberGrammar()
+    {
         if (*m_at == '-')
             ++m_at;
         if (m_at == m_end)
@@ -228,8 +245,9 @@ private:
         const __m128i space = _mm_set1_epi8(0x20);
         while (m_end - m_at >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_at));
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                _mm_cmplt_epi8(bytes, space));
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                    _mm_cmplt_epi8(bytes, space));
             const int mask = _mm_movemask_epi8(special);
             if (mask != 0) {
                 m_at += __builtin_ctz(unsigned(mask));

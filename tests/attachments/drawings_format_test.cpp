@@ -155,6 +155,28 @@ TEST(DrawingsFormatTest, CurvesAndArcsAreReadAndDrawnWhereTheyRun)
     }
 }
 
+// A coordinate beyond single precision, given or reached by relative steps, ends the path before
+// it, as text that does not fit the grammar does; a curve goes whole.
+TEST(DrawingsFormatTest, ACoordinateBeyondSinglePrecisionEndsThePath)
+{
+    const struct {
+        const char *path;
+        qsizetype elements; // kept before the coordinate
+    } table[] = {
+        { "M1,2 L3,4 L1e39,5 L6,7", 2 },
+        { "M1,2 l3e38,0 l3e38,0 L6,7", 2 },
+        { "M1,2 C3,4 5,6 7,8 C9,10 1e40,12 13,14", 4 },
+        { "M1e39,1", 0 },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.path);
+        const PathElements path = SvgTextToPath(QString::fromLatin1(c.path));
+        EXPECT_EQ(path.size(), c.elements);
+        const QString written = PathToSvgText(path);
+        EXPECT_EQ(SvgTextToPath(written), path) << written.toStdString();
+    }
+}
+
 TEST(DrawingsFormatTest, ColoursOutsideTheSigned32BitRangeReadAsZero)
 {
     const struct {

@@ -33,6 +33,10 @@ TEST(JsonShapeTest, OneJsonTextWithTheRootKindIsAcceptedAndNothingElse)
         { "[1.]", '[', false },
         { "[-]", '[', false },
         { "[1e]", '[', false },
+        // A number beyond a double is refused by the full reader, one that vanishes below it is 0.
+        { "[5e872]", '[', false },
+        { "[-2e308]", '[', false },
+        { "[1e308, 5e-872, -0]", '[', true },
         { "[tru]", '[', false },
         { "[nul]", '[', false },
         { R"({a:1})", '{', false },

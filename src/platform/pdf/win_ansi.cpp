@@ -1,5 +1,7 @@
 #include "platform/pdf/win_ansi.h"
 
+#include <QList>
+
 namespace kirn::pdf {
 
 namespace {
