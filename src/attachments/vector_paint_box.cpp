@@ -130,7 +130,8 @@ void TVectorPaintBox::SetThickness(float value)
 void TVectorPaintBox::AddAreaLink(const QString &compareID, const QString &name, QPointF position, QSizeF scale)
 {
     FLinkAreaEntries.push_back(std::make_unique<TAreaLinkEntry>(TAreaLinkEntry { compareID, name, position, scale }));
-    ComposeFrame(FPathDataEntries.size());
+    m_layeredLink = nullptr;
+    ComposeFrame(FPathDataEntries.size(), true);
 }
 
 bool TVectorPaintBox::IsAreaNameUnique(const QString &name) const
@@ -235,7 +236,8 @@ void TVectorPaintBox::DrawPathes()
 {
     // A full redraw: the owner may have changed the elements in any way.
     RenderElementsPicture(FPathDataEntries.size());
-    ComposeFrame(FPathDataEntries.size());
+    m_layeredLink = nullptr;
+    ComposeFrame(FPathDataEntries.size(), true);
 }
 
 void TVectorPaintBox::RenderElementsPicture(size_t count)
@@ -267,18 +269,69 @@ void TVectorPaintBox::ExtendElementsPicture(size_t count)
     m_pictureLast = count == 0 ? nullptr : FPathDataEntries[count - 1].get();
 }
 
-void TVectorPaintBox::ComposeFrame(size_t pictured)
+void TVectorPaintBox::ComposeFrame(size_t pictured, bool markersChanged)
 {
     ExtendElementsPicture(pictured);
+    // The markers are drawn into a layer of their own, laid over the elements; it is kept while
+    // they stay as they are (their text is the dearest part of a frame).
+    if (markersChanged || m_markersLayer.size() != fdrawbmp.size()) {
+        m_markersLayer = QImage(fdrawbmp.size(), QImage::Format_ARGB32_Premultiplied);
+        m_markersLayer.fill(Qt::transparent);
+        QPainter painter(&m_markersLayer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto &link : FLinkAreaEntries)
+            DrawLinkArea(painter, *link);
+    }
     fdrawbmp = m_elementsPicture.copy();
     {
         QPainter painter(&fdrawbmp);
         painter.setRenderHint(QPainter::Antialiasing);
         for (size_t at = pictured; at < FPathDataEntries.size(); ++at)
             DrawElement(painter, *FPathDataEntries[at]);
-        for (const auto &link : FLinkAreaEntries)
-            DrawLinkArea(painter, *link);
+        if (!FLinkAreaEntries.empty())
+            painter.drawImage(QPoint(0, 0), m_markersLayer);
     }
+    update();
+}
+
+void TVectorPaintBox::PrepareDragLayers()
+{
+    if (m_layeredLink != areaLinkForMove || m_markersBelow.size() != fdrawbmp.size()) {
+        m_layeredLink = areaLinkForMove;
+        // The markers placed before the dragged one lie under it, those placed after over it.
+        const auto layer = [this](bool below) {
+            QImage image(fdrawbmp.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            bool passed = false;
+            for (const auto &link : FLinkAreaEntries) {
+                if (link.get() == areaLinkForMove)
+                    passed = true;
+                else if (passed != below)
+                    DrawLinkArea(painter, *link);
+            }
+            return image;
+        };
+        m_markersBelow = layer(true);
+        m_markersAbove = layer(false);
+    }
+}
+
+void TVectorPaintBox::ComposeDragFrame()
+{
+    ExtendElementsPicture(FPathDataEntries.size());
+    PrepareDragLayers();
+    fdrawbmp = m_elementsPicture.copy();
+    {
+        QPainter painter(&fdrawbmp);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(QPoint(0, 0), m_markersBelow);
+        DrawLinkArea(painter, *areaLinkForMove);
+        painter.drawImage(QPoint(0, 0), m_markersAbove);
+    }
+    // The layer of all markers no longer shows them where they are.
+    m_markersLayer = QImage();
     update();
 }
 
@@ -339,6 +392,9 @@ void TVectorPaintBox::StartDrawing(QPointF point)
         if (areaLinkForMove) {
             pMoveOffset = point - areaLinkForMove->position;
             fDrawing = true;
+            // The other markers' layers are made when the marker is grabbed, so every step of
+            // the drag draws the one marker alone.
+            PrepareDragLayers();
         }
         return;
     }
@@ -426,8 +482,8 @@ void TVectorPaintBox::mouseMoveEvent(QMouseEvent *event)
     pFrom = pTo;
     if (ffDraw == TFunctionDraw::fdMoveArea && areaLinkForMove) {
         areaLinkForMove->position = pTo - pMoveOffset;
-        // The elements stay as they are: only the markers are drawn over their picture.
-        ComposeFrame(FPathDataEntries.size());
+        // The elements and the other markers stay as they are: only the dragged marker is drawn.
+        ComposeDragFrame();
     }
     MouseMoved = true;
 }
@@ -484,6 +540,8 @@ void TVectorPaintBox::FromDTO(const TDrawingDTO *dto)
     FLinkAreaEntries.clear();
     areaLinkForMove = nullptr;
     m_elementsPicture = QImage();
+    m_markersLayer = QImage();
+    m_layeredLink = nullptr;
     m_pictureCount = 0;
     m_pictureLast = nullptr;
     if (!dto)

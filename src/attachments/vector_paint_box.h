@@ -136,8 +136,13 @@ private:
     // is the same as a full redraw's.
     void RenderElementsPicture(size_t count);
     void ExtendElementsPicture(size_t count);
-    // The frame from the picture of the first `pictured` elements.
-    void ComposeFrame(size_t pictured);
+    // The frame from the picture of the first `pictured` elements, with the markers' layer drawn
+    // anew when they changed.
+    void ComposeFrame(size_t pictured, bool markersChanged = false);
+    // The frame of a marker drag: the elements' picture, the other markers' layers and the marker.
+    void ComposeDragFrame();
+    // The layers of the markers under and over the grabbed one, unless they are made already.
+    void PrepareDragLayers();
 
     std::vector<std::unique_ptr<TPathDataEntry>> FPathDataEntries;
     std::vector<std::unique_ptr<TAreaLinkEntry>> FLinkAreaEntries;
@@ -163,6 +168,13 @@ private:
     size_t m_pictureCount = 0;
     const TPathDataEntry *m_pictureLast = nullptr;
     mutable quint64 m_elementsDrawn = 0;
+    // Every marker on a transparent layer of the frame's size.
+    QImage m_markersLayer;
+    // The markers under and over the marker last grabbed, each on a layer; kept while no marker
+    // changes otherwise.
+    QImage m_markersBelow;
+    QImage m_markersAbove;
+    const TAreaLinkEntry *m_layeredLink = nullptr;
 };
 
 } // namespace kirn

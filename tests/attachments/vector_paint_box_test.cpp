@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kirn;
@@ -235,8 +236,9 @@ TEST_F(VectorPaintBoxTest, AStrokesFirstMoveAndAMarkerDragDrawOnlyWhatChanged)
     QTest::mouseMove(&canvas, QPoint(230, 80));
     EXPECT_EQ(canvas.ElementsDrawn() - before, 1u);
     QImage shown = canvas.DrawBitmap().copy();
-    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(230, 80));
     canvas.DrawPathes();
+    EXPECT_TRUE(shown == canvas.DrawBitmap());
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(230, 80));
     EXPECT_EQ(canvas.PathDataEntries().size(), 52u);
 
     // A marker drag draws no element.
@@ -247,7 +249,18 @@ TEST_F(VectorPaintBoxTest, AStrokesFirstMoveAndAMarkerDragDrawOnlyWhatChanged)
     EXPECT_EQ(canvas.ElementsDrawn() - before, 0u);
     shown = canvas.DrawBitmap().copy();
     canvas.DrawPathes();
-    EXPECT_TRUE(shown == canvas.DrawBitmap());
+    // The markers' layers are laid over each other instead of drawn one on another: the same
+    // picture within rounding.
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = canvas.DrawBitmap().pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+        }
+    }
+    EXPECT_LE(largest, 2);
     QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(180, 160));
     EXPECT_EQ(canvas.LinkAreaEntries().front()->position, QPointF(180, 160));
 }

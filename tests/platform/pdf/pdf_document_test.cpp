@@ -249,5 +249,47 @@ TEST(PdfPageViewTest, MapsViewPointsToPagePointsFromTheBottomLeft)
     EXPECT_EQ(view.PageNumber(), 2);
 }
 
+// Pages turned by /Rotate and cut by a crop box (40 60 560 700 of the letter page): the view
+// shows the whole page as poppler draws it and maps view points to the page's own points. The
+// expected points are worked out by hand for a view at 72 pixels per inch and zoom 1.
+TEST(PdfPageViewTest, ShowsTurnedAndCroppedPagesWholeAndMapsViewPointsIntoThem)
+{
+    const struct {
+        int rotate;
+        QSize shown;
+        QPointF topLeft; // the page point under the view's top left corner
+        QPointF view; // a view point ...
+        QPointF page; // ... and the page point under it
+    } table[] = {
+        { 0, { 520, 640 }, { 40, 700 }, { 60, 220 }, { 100, 480 } },
+        { 90, { 640, 520 }, { 40, 60 }, { 340, 60 }, { 100, 400 } },
+        { 180, { 520, 640 }, { 560, 60 }, { 260, 340 }, { 300, 400 } },
+        { 270, { 640, 520 }, { 560, 700 }, { 220, 260 }, { 300, 480 } },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.rotate);
+        QString error;
+        auto document = PdfDocument::FromBytes(
+            testpdf::MakePdf({ {} }, "\n", { "/Rotate " + std::to_string(c.rotate) + " /CropBox [40 60 560 700]" }),
+            error);
+        ASSERT_TRUE(document);
+        PdfPageView view;
+        view.SetDocument(document.get());
+        view.SetZoom(1, 72);
+        EXPECT_EQ(view.size(), c.shown);
+        EXPECT_EQ(view.RenderedPage().size(), c.shown) << "the page is shown whole";
+        for (const auto &[at, expected] : { std::pair { QPointF(0, 0), c.topLeft }, std::pair { c.view, c.page } }) {
+            double x = -1;
+            double y = -1;
+            ASSERT_TRUE(view.DeviceToPage(at, x, y));
+            EXPECT_NEAR(x, expected.x(), 1e-9) << at.x() << "," << at.y();
+            EXPECT_NEAR(y, expected.y(), 1e-9) << at.x() << "," << at.y();
+        }
+        double x = 0;
+        double y = 0;
+        EXPECT_FALSE(view.DeviceToPage(QPointF(c.shown.width() + 1, 5), x, y));
+    }
+}
+
 } // namespace
 } // namespace kirn::pdf
