@@ -985,8 +985,9 @@ void ObjectManager::removeAllStored(const std::vector<const EntityClass *> &clas
 
 void ObjectManager::removeStoredRows(const EntityClass &concrete, const QString &condition, int depth)
 {
-    // Ownership deeper than this is not part of any model here; a tree of its own kind ends.
-    constexpr int kDeepestOwnership = 8;
+    // Each owner level nests one more selection: a class that owns its own kind (a tree) or owns
+    // an owner of itself is followed a few levels deep only, which keeps the statements few.
+    constexpr int kDeepestOwnership = 4;
     if (depth > kDeepestOwnership)
         return;
     const QString table = quoteName(concrete.tableName);
