@@ -18,6 +18,15 @@ QPaintDevice *MeasureDevice()
 
 const QString kEllipsis = QString(QChar(0x2026));
 
+// The text without its trailing blanks; leading ones indent it and stay.
+QString WithoutTrailingBlanks(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
 // The longest run of whole words that fits with an ellipsis; characters when not even one word fits.
 QString ElideWords(const QString &text, double width, const QFontMetricsF &metrics)
 {
@@ -25,7 +34,10 @@ QString ElideWords(const QString &text, double width, const QFontMetricsF &metri
         return text;
     qsizetype end = text.size();
     while ((end = text.lastIndexOf(QLatin1Char(' '), end - 1)) > 0) {
-        const QString candidate = text.left(end).trimmed() + kEllipsis;
+        const QString kept = WithoutTrailingBlanks(text.left(end));
+        if (kept.trimmed().isEmpty())
+            break;
+        const QString candidate = kept + kEllipsis;
         if (metrics.horizontalAdvance(candidate) <= width)
             return candidate;
     }
@@ -71,7 +83,9 @@ void TextLayout::ensureLayout() const
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(maxWidth);
-            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            // Leading blanks indent the paragraph's first line; a wrapped line starts at its word.
+            const QString text = paragraph.mid(line.textStart(), line.textLength());
+            lines.push_back(line.textStart() == 0 ? WithoutTrailingBlanks(text) : text.trimmed());
         }
         layout.endLayout();
     }

@@ -2,14 +2,16 @@
 
 #include "helpers/log.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "model/credential_store_file.h"
+#include "model/local_database.h"
+
 #include <QThread>
-#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 
 namespace kirn {
 
@@ -18,59 +20,106 @@ namespace {
 // The service name under which the system store keeps the secrets.
 const QString kServiceName = QStringLiteral("KIRN");
 
+// How long a caller waits for the system store to answer a read before it counts as unreachable
+// (a store waiting for its user to unlock it may never answer).
+constexpr std::chrono::seconds kCredentialReadPatience(10);
+
+// The one thread on which every job of the system store is created, run and destroyed. The
+// keychain library queues all jobs of the process on one executor that belongs to the thread of
+// the first job; jobs on other threads would report to it across threads, after they are gone.
+class CredentialJobThread {
+public:
+    CredentialJobThread()
+    {
+        m_thread.setObjectName(QStringLiteral("Credential store"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        // Deleting the context deletes the jobs still running, on their own thread.
+        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+        m_thread.start();
+    }
+    ~CredentialJobThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // The parent of every job, living on the thread.
+    QObject *context() const { return m_context; }
+
+    static CredentialJobThread &instance()
+    {
+        static CredentialJobThread thread;
+        return thread;
+    }
+
+private:
+    QThread m_thread;
+    QObject *m_context = nullptr; // deleted on the thread when it ends
+};
+
 class SystemCredentialBackend : public CredentialBackend {
 public:
     bool readSecret(const QString &key, QString &secret) override
     {
-        // The store answers through an event loop: the job gets a thread and a loop of its own, so
-        // that the caller's loop does not run meanwhile.
-        bool reached = false;
-        QString stored;
-        std::unique_ptr<QThread> thread(QThread::create([&] {
-            QKeychain::ReadPasswordJob job(kServiceName);
-            job.setAutoDelete(false);
-            job.setKey(key);
-            QEventLoop loop;
-            QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(0, &job, [&job] { job.start(); });
-            loop.exec();
-            if (job.error() == QKeychain::NoError) {
-                stored = job.textData();
-                reached = true;
-            } else {
-                reached = job.error() == QKeychain::EntryNotFound;
-            }
-        }));
-        thread->start();
-        thread->wait();
-        secret = stored;
-        return reached;
+        // The answer outlives the wait: a job that answers after the caller gave up writes into it.
+        struct Answer {
+            std::mutex mutex; // guards the rest
+            std::condition_variable done;
+            bool finished = false;
+            bool reached = false;
+            QString secret;
+        };
+        auto answer = std::make_shared<Answer>();
+        QObject *context = CredentialJobThread::instance().context();
+        QMetaObject::invokeMethod(
+            context,
+            [context, key, answer] {
+                auto *job = new QKeychain::ReadPasswordJob(kServiceName, context);
+                job->setKey(key);
+                QObject::connect(job, &QKeychain::Job::finished, context, [answer](QKeychain::Job *finished) {
+                    const auto *reading = static_cast<QKeychain::ReadPasswordJob *>(finished);
+                    std::lock_guard lock(answer->mutex);
+                    answer->reached
+                        = finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound;
+                    if (finished->error() == QKeychain::NoError)
+                        answer->secret = reading->textData();
+                    else if (!answer->reached)
+                        Log(ltInfo, QStringLiteral("Credential store: %s"), { finished->errorString() });
+                    answer->finished = true;
+                    answer->done.notify_all();
+                });
+                job->start();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(answer->mutex);
+        if (!answer->done.wait_for(lock, kCredentialReadPatience, [&answer] { return answer->finished; })) {
+            Log(ltInfo, QStringLiteral("Credential store: no answer"));
+            return false;
+        }
+        secret = answer->secret;
+        return answer->reached;
     }
 
     void writeSecret(const QString &key, const QString &secret, WriteDone done) override
     {
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application) {
-            done(QStringLiteral("no application object"));
-            return;
-        }
-        // The job lives on the main thread and reports there when it ends.
+        QObject *context = CredentialJobThread::instance().context();
         QMetaObject::invokeMethod(
-            application,
-            [key, secret, done] {
+            context,
+            [context, key, secret, done] {
                 const bool removal = secret.isEmpty();
                 QKeychain::Job *job = nullptr;
                 if (removal) {
-                    auto *deletion = new QKeychain::DeletePasswordJob(kServiceName);
+                    auto *deletion = new QKeychain::DeletePasswordJob(kServiceName, context);
                     deletion->setKey(key);
                     job = deletion;
                 } else {
-                    auto *writing = new QKeychain::WritePasswordJob(kServiceName);
+                    auto *writing = new QKeychain::WritePasswordJob(kServiceName, context);
                     writing->setKey(key);
                     writing->setTextData(secret);
                     job = writing;
                 }
-                QObject::connect(job, &QKeychain::Job::finished, [removal, done](QKeychain::Job *finished) {
+                QObject::connect(job, &QKeychain::Job::finished, context, [removal, done](QKeychain::Job *finished) {
                     const bool stored = finished->error() == QKeychain::NoError
                         || (removal && finished->error() == QKeychain::EntryNotFound);
                     done(stored ? QString() : finished->errorString());
@@ -104,23 +153,54 @@ std::unique_ptr<CredentialBackend> CreateSystemCredentialBackend()
     return std::make_unique<SystemCredentialBackend>();
 }
 
+CredentialFallback DataFolderCredentialFallback()
+{
+    return { [] { return objectStore ? DeviceCredentialFile::FileNameIn(objectStore->DataFolder()) : QString(); },
+        DeviceCredentialFile::MachineIdentity() };
+}
+
 SessionCredentialStore::SessionCredentialStore()
-    : SessionCredentialStore(CreateSystemCredentialBackend())
+    : SessionCredentialStore(CreateSystemCredentialBackend(), DataFolderCredentialFallback())
 {
 }
 
-SessionCredentialStore::SessionCredentialStore(std::unique_ptr<CredentialBackend> backend)
+SessionCredentialStore::SessionCredentialStore(std::unique_ptr<CredentialBackend> backend, CredentialFallback fallback)
     : m_backend(std::move(backend))
+    , m_fallback(std::move(fallback))
 {
+}
+
+void SessionCredentialStore::loadFallbackLocked()
+{
+    const QString fileName = m_fallback.fileName ? m_fallback.fileName() : QString();
+    if (fileName.isEmpty() || fileName == m_loadedFile)
+        return;
+    m_loadedFile = fileName;
+    const DeviceCredentialFile file(fileName, m_fallback.deviceIdentity);
+    const QHash<QString, QString> stored = file.read();
+    bool newer = false;
+    // What was written in this session before the file was known is newer than the file.
+    for (auto entry = m_secrets.constBegin(); entry != m_secrets.constEnd(); ++entry)
+        newer = newer || stored.value(entry.key()) != entry.value();
+    for (auto entry = stored.constBegin(); entry != stored.constEnd(); ++entry)
+        if (!m_secrets.contains(entry.key()))
+            m_secrets.insert(entry.key(), entry.value());
+    if (newer)
+        file.write(m_secrets);
 }
 
 bool SessionCredentialStore::read(const QString &key, QString &secret)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_unreachable) {
+            loadFallbackLocked();
+            secret = m_secrets.value(key);
+            return true;
+        }
         const auto known = m_secrets.constFind(key);
-        if (known != m_secrets.constEnd() || m_unreachable) {
-            secret = known != m_secrets.constEnd() ? known.value() : QString();
+        if (known != m_secrets.constEnd()) {
+            secret = known.value();
             return true;
         }
     }
@@ -129,12 +209,21 @@ bool SessionCredentialStore::read(const QString &key, QString &secret)
     std::lock_guard lock(m_mutex);
     if (!reached && !m_unreachable) {
         m_unreachable = true;
-        Log(ltInfo, QStringLiteral("No credential store reachable: the password is kept for this session only"));
+        const bool kept = m_fallback.fileName && !m_fallback.deviceIdentity.isEmpty();
+        Log(ltInfo,
+            kept ? QStringLiteral("No credential store reachable: the password is kept encrypted in the data folder "
+                                  "of this device")
+                 : QStringLiteral("No credential store reachable: the password is kept for this session only"));
+    }
+    if (m_unreachable) {
+        loadFallbackLocked();
+        secret = m_secrets.value(key);
+        return true;
     }
     // A write made while the store was being read is newer than what was read.
     auto known = m_secrets.find(key);
     if (known == m_secrets.end())
-        known = m_secrets.insert(key, reached ? stored : QString());
+        known = m_secrets.insert(key, stored);
     secret = known.value();
     return true;
 }
@@ -144,8 +233,12 @@ bool SessionCredentialStore::write(const QString &key, const QString &secret)
     {
         std::lock_guard lock(m_mutex);
         m_secrets.insert(key, secret);
-        if (m_unreachable)
+        if (m_unreachable) {
+            loadFallbackLocked();
+            if (!m_loadedFile.isEmpty())
+                DeviceCredentialFile(m_loadedFile, m_fallback.deviceIdentity).write(m_secrets);
             return true;
+        }
     }
     m_backend->writeSecret(key, secret, [](const QString &error) {
         if (!error.isEmpty())

@@ -1,6 +1,7 @@
 // Where the server password lives: the system's credential store, keyed by the installation's
 // application identifier, so that it is never written into the database in the clear. When no
-// credential store is reachable the password is kept in memory for this session only.
+// credential store is reachable the password is kept in a file of the data folder, encrypted with a
+// key of this device and readable only by the user (model/credential_store_file.h).
 #pragma once
 
 #include <QHash>
@@ -45,27 +46,46 @@ public:
     virtual void writeSecret(const QString &key, const QString &secret, WriteDone done) = 0;
 };
 
-// The desktop's credential store (Secret Service, Keychain, Windows Credential Manager).
+// The desktop's credential store (Secret Service, Keychain, Windows Credential Manager). Its jobs
+// all live on one thread of the backend, which outlives them, so that no job reports to an object
+// that is gone, whichever thread asks.
 std::unique_ptr<CredentialBackend> CreateSystemCredentialBackend();
+
+// Where the secrets go when the system store cannot be reached: the name of the device's encrypted
+// file (asked each time, as the data folder is known only once the local store is open; empty
+// keeps the secrets in memory) and the identity its key is derived from.
+struct CredentialFallback {
+    std::function<QString()> fileName;
+    QByteArray deviceIdentity;
+};
+// The file of the open local store's data folder, keyed by this machine.
+CredentialFallback DataFolderCredentialFallback();
 
 // A credential store as one session uses it: each key is read from the backend once and then
 // served from memory; a write changes the memory at once and the backend in the background, a
-// failure being logged. When the backend cannot be reached, the secrets stay in memory for the
-// rest of the session (saying so in the log once). The caller's event loop never runs in here, so
-// no slot can re-enter while a secret is read or written.
+// failure being logged. When the backend cannot be reached (said once in the log), the secrets are
+// read from and written to the fallback's encrypted file, or kept in memory when there is none.
+// The caller's event loop never runs in here, so no slot can re-enter while a secret is read or
+// written.
 class SessionCredentialStore : public CredentialStore {
 public:
-    SessionCredentialStore(); // over the system's store
-    explicit SessionCredentialStore(std::unique_ptr<CredentialBackend> backend);
+    SessionCredentialStore(); // over the system's store, the data folder's file as fallback
+    explicit SessionCredentialStore(
+        std::unique_ptr<CredentialBackend> backend, CredentialFallback fallback = CredentialFallback());
 
     bool read(const QString &key, QString &secret) override;
     bool write(const QString &key, const QString &secret) override;
 
 private:
+    // With m_mutex held: the fallback file's secrets merged into memory, once per file.
+    void loadFallbackLocked();
+
     std::unique_ptr<CredentialBackend> m_backend;
-    std::mutex m_mutex; // guards m_secrets and m_unreachable
+    CredentialFallback m_fallback;
+    std::mutex m_mutex; // guards m_secrets, m_unreachable and m_loadedFile
     QHash<QString, QString> m_secrets;
     bool m_unreachable = false;
+    QString m_loadedFile; // the fallback file whose secrets are in m_secrets
 };
 
 // The credential store the settings use: the installed one, else the session store over the

@@ -7,6 +7,8 @@
 
 #include "fixtures/components/list_view_harness.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace kirn {
@@ -199,6 +201,57 @@ TEST(MultiDetailRegistrationTest, SixNamesWithoutDefaults)
         EXPECT_EQ(value->UnitName, QStringLiteral("MultiDetailAppearanceU"));
     }
     EXPECT_EQ(registry.FindAppearanceOption(O::DefaultItem)->ClassName(), QStringLiteral("TListItemAppearance"));
+}
+
+} // namespace
+} // namespace kirn
+
+namespace kirn {
+namespace {
+
+// The leftmost column of the band with a dark pixel (drawn text), -1 when there is none.
+int LeftmostInkOf(const QImage &image, const QRect &band)
+{
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+
+// Rows of the all-items and add-items lists at the width of a tablet held upright: a title and a
+// detail that start with blanks are drawn indented, after the plain ones.
+TEST(MultiDetailIndentTest, LeadingBlanksOfTitlesAndDetailsIndentTheRow)
+{
+    test::ListViewHarness h(ListPlatformProfile::Tablet(), 768, 1024);
+    h.view->SetItemObjectsClassName(TVOMultiDetailItemAppearance::StaticClass().ClassName());
+    auto *appearance = dynamic_cast<TVOMultiDetailItemAppearance *>(h.view->ItemObjects());
+    ASSERT_NE(appearance, nullptr);
+    appearance->ActionButtonLeft().SetVisible(false);
+    appearance->UpdateSizes();
+    const QString indent = QStringLiteral("      ");
+    for (const QString &lead : { QString(), indent }) {
+        TVOListViewItem *row = h.AddRow(lead + QStringLiteral("Driver"));
+        row->SetData(QStringLiteral("det1"), lead + QStringLiteral("--Associated Measure--"));
+    }
+    const QImage image = h.Paint();
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    image.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/list_indented_row_768x1024.png"));
+
+    const QRect plain = h.view->GetItemRect(0).toRect().adjusted(0, 1, 0, -1);
+    const QRect indented = h.view->GetItemRect(1).toRect().adjusted(0, 1, 0, -1);
+    // The title takes the row's first quarter, the detail the quarter below it.
+    const auto upper = [](const QRect &row) { return QRect(row.left(), row.top(), row.width(), row.height() / 4); };
+    const auto lower = [](const QRect &row) {
+        return QRect(row.left(), row.top() + row.height() * 2 / 7, row.width(), row.height() / 4);
+    };
+    for (const auto &[what, part] : { std::pair { "title", +upper }, std::pair { "detail", +lower } }) {
+        SCOPED_TRACE(what);
+        const int plainInk = LeftmostInkOf(image, part(plain));
+        const int indentedInk = LeftmostInkOf(image, part(indented));
+        ASSERT_GE(plainInk, 0);
+        EXPECT_GE(indentedInk - plainInk, 12) << "plain " << plainInk << ", indented " << indentedInk;
+    }
 }
 
 } // namespace

@@ -70,5 +70,44 @@ TEST(TextLayoutTest, LaysOutAgainOnlyAfterASettingChanged)
     EXPECT_EQ(layout.LayoutCount(), 2);
 }
 
+TEST(TextLayoutTest, LeadingBlanksIndentTheFirstLineWithAndWithoutWordWrap)
+{
+    const QString indented = QStringLiteral("      Driver");
+    const QString indentedLong = QStringLiteral("      ") + kLong;
+    const struct {
+        const char *name;
+        QString text;
+        double width;
+        TTextTrimming trimming;
+        bool wordWrap;
+        double height;
+        QStringList lines;
+    } cases[] = {
+        { "single line", indented, 400, TTextTrimming::Character, false, 100, { indented } },
+        { "wrapped, fits", indented, 400, TTextTrimming::Character, true, 100, { indented } },
+        { "wrapped, word trimming", indented, 400, TTextTrimming::Word, true, 100, { indented } },
+        // A wrapped line starts at its word, the first keeps the indent.
+        { "wrapped over lines", indentedLong, 200, TTextTrimming::None, true, 200, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout layout = MakeLayout(c.text, c.width, c.trimming, c.wordWrap, c.height);
+        const QStringList lines = layout.Lines();
+        ASSERT_FALSE(lines.isEmpty());
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+        }
+        EXPECT_TRUE(
+            lines.front().startsWith(QStringLiteral("      ")) && !lines.front().startsWith(QStringLiteral("       ")))
+            << lines.front().toStdString();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            EXPECT_FALSE(lines.at(i).startsWith(QLatin1Char(' '))) << lines.at(i).toStdString();
+        EXPECT_FALSE(lines.front().endsWith(QLatin1Char(' ')));
+    }
+    // The indent takes room: the indented title is wider than the plain one.
+    EXPECT_GT(MakeLayout(indented, 400, TTextTrimming::Character, true).TextWidth(),
+        MakeLayout(QStringLiteral("Driver"), 400, TTextTrimming::Character, true).TextWidth() + 10);
+}
+
 } // namespace
 } // namespace kirn

@@ -971,6 +971,46 @@ void ObjectManager::removeAll(const std::vector<void *> &objects)
     }
 }
 
+void ObjectManager::removeAllStored(const std::vector<const EntityClass *> &classes)
+{
+    Lock lock(m_mutex);
+    clear();
+    Transaction transaction(m_database);
+    m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    for (const EntityClass *entityClass : classes)
+        for (const EntityClass *concrete : concreteClasses(*entityClass))
+            removeStoredRows(*concrete, QString(), 0);
+    transaction.commit();
+}
+
+void ObjectManager::removeStoredRows(const EntityClass &concrete, const QString &condition, int depth)
+{
+    // Each owner level nests one more selection: a class that owns its own kind (a tree) or owns
+    // an owner of itself is followed a few levels deep only, which keeps the statements few.
+    constexpr int kDeepestOwnership = 4;
+    if (depth > kDeepestOwnership)
+        return;
+    const QString table = quoteName(concrete.tableName);
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    const QString keys = QStringLiteral("SELECT %1 FROM %2%3").arg(quoteName(concrete.keyColumn), table, where);
+    for (const ReferenceMapping *reference : concrete.allReferences) {
+        if (!reference->cascadeRemove || !reference->target)
+            continue;
+        const QString owned
+            = QStringLiteral("SELECT %1 FROM %2%3").arg(quoteName(reference->column.name), table, where);
+        for (const EntityClass *target : concreteClasses(*reference->target))
+            removeStoredRows(*target, QStringLiteral("%1 IN (%2)").arg(quoteName(target->keyColumn), owned), depth + 1);
+    }
+    for (const ListMapping *list : concrete.allLists) {
+        if (!list->cascadeRemove || !list->target)
+            continue;
+        for (const EntityClass *target : concreteClasses(*list->target))
+            removeStoredRows(
+                *target, QStringLiteral("%1 IN (%2)").arg(quoteName(list->resolvedColumn), keys), depth + 1);
+    }
+    m_database.execute(QStringLiteral("DELETE FROM %1%2").arg(table, where));
+}
+
 void ObjectManager::clear()
 {
     Lock lock(m_mutex);

@@ -84,6 +84,11 @@ public:
     void remove(void *object);
     // Removes several objects in one transaction; objects the manager does not hold are skipped.
     void removeAll(const std::vector<void *> &objects);
+    // Deletes every stored row of the classes (and of the classes derived from them) and, as
+    // removing each object would, the rows of what they own, in one transaction and without
+    // loading any object: a store of tens of thousands of objects is emptied in a moment. Forgets
+    // and destroys every held object first.
+    void removeAllStored(const std::vector<const EntityClass *> &classes);
     void flush();
     // Reads the object's row again; its references and lists load anew on their next read.
     void refresh(void *object);
@@ -157,6 +162,10 @@ private:
     void saveOrUpdateInternal(void *object, QSet<const void *> &processed);
     void cascadeAssociations(void *object, const EntityClass &entityClass, QSet<const void *> &processed);
     void collectRemovals(void *object, QSet<const void *> &seen, std::vector<Entry *> &order);
+    // Deletes the rows of the concrete class that the condition selects (every row without one),
+    // after the rows they own; depth counts the owners above, so that a class owning its own kind
+    // ends.
+    void removeStoredRows(const EntityClass &concrete, const QString &condition, int depth);
 
     // From every held object's loaded lists, or only from those of the flush's candidates: an
     // object that is not a candidate holds the lists it held at the last flush.

@@ -34,6 +34,17 @@ QLabel *line(QWidget *parent, const char *name, int pixelSize, bool bold = false
     return label;
 }
 
+// Centres a block of at most its maximum width in the column. An alignment flag instead would lay
+// the block out at its preferred size, without the height its wrapped lines need at that width.
+void addCentredInColumn(QVBoxLayout *column, QWidget *block)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(block, 1000);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 } // namespace
 
 TCaseComplete::TCaseComplete(QWidget *parent, TPresentationController &presentation, TVOApplication &application)
@@ -78,7 +89,7 @@ TCaseComplete::TCaseComplete(QWidget *parent, TPresentationController &presentat
     buttons->addSpacing(20);
     buttons->addWidget(btnContinue, 1);
     question->addLayout(buttons);
-    body->addWidget(panel, 0, Qt::AlignHCenter);
+    addCentredInColumn(body, panel);
 
     layoutIssues = named(new Rectangle(this), "layoutIssues");
     layoutIssues->SetFill(0xFF009900);
@@ -92,7 +103,7 @@ TCaseComplete::TCaseComplete(QWidget *parent, TPresentationController &presentat
     lblIssues = line(layoutIssues, "lblIssues", 16);
     issues->addWidget(lblIssuesHeading);
     issues->addWidget(lblIssues);
-    body->addWidget(layoutIssues, 0, Qt::AlignHCenter);
+    addCentredInColumn(body, layoutIssues);
     body->addStretch(1);
 
     lblBuildNumber = named(new QLabel(QStringLiteral("Build ---"), this), "lblBuildNumber");

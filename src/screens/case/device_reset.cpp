@@ -26,7 +26,9 @@
 #include "model/ibf_utility.h"
 #include "model/ibf_value_list.h"
 #include "model/local_database.h"
+#include "model/store_mapping.h"
 #include "model/vo_settings.h"
+#include "platform/mapper/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,37 +67,15 @@ const ClassInfo *const *ClearedClasses(std::size_t &count)
     return classes;
 }
 
-} // namespace
-
-void ResetDevice(TVOApplication &application, QString url, QString username, QString password)
+// The settings row as a fresh device has it, keeping the server address given; saved and flushed.
+void WriteResetSettings(TStartupObject &startup, const QString &url, const QString &username)
 {
-    Log(ltInfo, QStringLiteral("Reset: start"));
-    application.ForgetCurrentObjects();
-    application.SetCurrentProgram(nullptr);
-
-    DeleteFilesIn(GetPhotoPath());
-    DeleteFilesIn(GetCSVPath());
-
-    TStartupObject &startup = application.StartupObject();
-    startup.CheckAnchorObject();
-    if (application.areaItemlookup && application.areaItemlookup->GetIsThreadRunning())
-        application.areaItemlookup->TerminateThread();
-
-    std::size_t count = 0;
-    const ClassInfo *const *classes = ClearedClasses(count);
-    // Each clearing replaces the object manager: nothing loaded before may be touched after it.
-    startup.settingsObject = nullptr;
-    startup.anchorObject = nullptr;
-    for (std::size_t index = 0; index < count; ++index)
-        objectStore->ClearSpecificBOList(*classes[index]);
-
     startup.ReloadSettings();
     TVOSettings *settings = startup.settingsObject;
     if (settings == nullptr)
         throw Error(QStringLiteral("Reset: the settings row is missing"));
     settings->SetPortalURL(url);
     settings->SetUsername(username);
-    settings->SetPassword(password);
     settings->SetIsPicklistLibraryDownloadCompleted(false);
     settings->SetCurrentPicklistLibraryClass(QString());
     settings->SetIsLODownloadCompleted(false);
@@ -118,6 +98,55 @@ void ResetDevice(TVOApplication &application, QString url, QString username, QSt
     TVeltrinObjectManager &manager = *objectStore->ObjectManager();
     manager.SaveOrUpdate(settings);
     manager.Flush();
+}
+
+} // namespace
+
+void ResetDevice(TVOApplication &application, QString url, QString username, QString password)
+{
+    Log(ltInfo, QStringLiteral("Reset: start"));
+    application.ForgetCurrentObjects();
+    application.SetCurrentProgram(nullptr);
+
+    TStartupObject &startup = application.StartupObject();
+    startup.CheckAnchorObject();
+    if (application.areaItemlookup && application.areaItemlookup->GetIsThreadRunning())
+        application.areaItemlookup->TerminateThread();
+
+    std::size_t count = 0;
+    const ClassInfo *const *classes = ClearedClasses(count);
+    // Each clearing replaces the object manager: nothing loaded before may be touched after it.
+    startup.settingsObject = nullptr;
+    startup.anchorObject = nullptr;
+    try {
+        // The rows, the credentials and the flags go in one transaction: a program killed on the
+        // way leaves the device as it was, never without files but still signed in.
+        mapper::Transaction transaction(objectStore->SQLiteAdapter());
+        // Deleted by the table, not object by object: a busy device holds tens of thousands.
+        std::vector<const mapper::EntityClass *> cleared;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (const mapper::EntityClass *stored = StoreMappings().findClass(classes[index]->name())) {
+                Log(ltInfo, QStringLiteral("Deleting all ") + classes[index]->name());
+                cleared.push_back(stored);
+            }
+        }
+        objectStore->ClearObjectManager();
+        objectStore->ObjectManager()->removeAllStored(cleared);
+        WriteResetSettings(startup, url, username);
+        transaction.commit();
+        // The password lives outside the store: it goes once the rest has gone.
+        startup.settingsObject->SetPassword(password);
+    } catch (...) {
+        // The store is as it was; the objects in memory may not be.
+        objectStore->ClearObjectManager();
+        startup.ReloadSettings();
+        startup.CheckAnchorObject();
+        throw;
+    }
+
+    // The photos and the catalog only once the store no longer refers to them.
+    DeleteFilesIn(GetPhotoPath());
+    DeleteFilesIn(GetCSVPath());
     Log(ltInfo, QStringLiteral("Reset: end"));
 }
 

@@ -516,3 +516,53 @@ TEST_F(ObjectManagerTest, RemoveAllRemovesEveryObjectWithWhatItOwnsInOneGo)
     EXPECT_EQ(rows(QStringLiteral("CLIENT_INFO")), 1);
     EXPECT_EQ(as<File>(fresh.list(classNamed("File")).front())->fileId, QStringLiteral("F-2"));
 }
+
+// Emptying classes by their tables leaves the store as removing every object of them does: what
+// they own goes (areas, items, client records, a folder's whole tree), what they only refer to
+// stays (programs, buildings).
+TEST_F(ObjectManagerTest, RemoveAllStoredEmptiesTheClassesAndWhatTheyOwnLikeRemovingEachObject)
+{
+    struct Outcome {
+        qint64 files, areas, items, clients, programs, buildings, folders;
+        bool operator==(const Outcome &) const = default;
+    };
+    auto fill = [this] {
+        for (const char *id : { "F-1", "F-2", "F-3" })
+            storeFile(QString::fromLatin1(id));
+        auto *anchor = new Anchor;
+        for (void *file : manager->list(classNamed("File")))
+            anchor->transferFiles.items.push_back(as<File>(file));
+        manager->save(raw(anchor));
+        auto *root = new Folder;
+        Folder *parent = root;
+        for (int depth = 0; depth < 4; ++depth) {
+            auto *child = new Folder;
+            child->parent.set(parent);
+            parent->children.items.push_back(child);
+            parent = child;
+        }
+        manager->save(raw(root));
+        manager->flush();
+    };
+    auto outcome = [this] {
+        return Outcome { rows(QStringLiteral("FILE")), rows(QStringLiteral("AREA")), rows(QStringLiteral("ITEM")),
+            rows(QStringLiteral("CLIENT_INFO")), rows(QStringLiteral("PROGRAM")), rows(QStringLiteral("BUILDING")),
+            rows(QStringLiteral("FOLDER")) };
+    };
+
+    fill();
+    ObjectManager &byObject = reopen();
+    std::vector<void *> objects = byObject.list(classNamed("File"));
+    for (void *folder : byObject.list(classNamed("Folder")))
+        objects.push_back(folder);
+    byObject.removeAll(objects);
+    const Outcome expected = outcome();
+    EXPECT_EQ(expected, (Outcome { 0, 0, 0, 0, 3, 3, 0 }));
+
+    fill();
+    ObjectManager &byTable = reopen();
+    byTable.list(classNamed("File")); // held objects are let go of
+    byTable.removeAllStored({ &classNamed("File"), &classNamed("Folder") });
+    EXPECT_EQ(outcome(), (Outcome { 0, 0, 0, 0, 6, 6, 0 }));
+    EXPECT_TRUE(byTable.list(classNamed("File")).empty());
+}
