@@ -17,7 +17,7 @@
 namespace kirn {
 namespace {
 
-const QString kWarehouseID = QStringLiteral("{6F1C2A3B-0000-4000-8000-000000000001}");
+const QString kLeavingWarehouseID = QStringLiteral("{6F1C2A3B-0000-4000-8000-000000000001}");
 const QString kUnreadableVisibility
     = QStringLiteral("The visibility rules of this form could not be read; every field is shown.");
 
@@ -35,7 +35,7 @@ protected:
         building->SetClassIdentifier(QStringLiteral("Office"));
         building->SetF(1, 1200.0);
         file->SetBuildingInfo(building);
-        area->SetCompareID(QUuid(kWarehouseID));
+        area->SetCompareID(QUuid(kLeavingWarehouseID));
         item->SetMustBeChanged(true);
         cases.app.UpdateHash(item, true, false);
         cases.app.SaveAnchor();
@@ -53,7 +53,7 @@ protected:
         closes = 0;
         dialog = std::make_unique<TSubControllerItemInfo>();
         dialog->dto.areaItemHash = item->AreaItemHashID();
-        dialog->dto.areaIDs = { kWarehouseID };
+        dialog->dto.areaIDs = { kLeavingWarehouseID };
         dialog->dto.otherObject = record;
         dialog->SetOnClose([this] { ++closes; });
         dialog->Present(&page);
@@ -231,7 +231,7 @@ TEST_F(ItemDialogLeavingTest, OnATabletAReadOnlyFormShowsItsTextsInGrey)
         closes = 0;
         dialog = std::make_unique<TSubControllerItemInfo>();
         dialog->dto.areaItemHash = item->AreaItemHashID();
-        dialog->dto.areaIDs = { kWarehouseID };
+        dialog->dto.areaIDs = { kLeavingWarehouseID };
         dialog->dto.isReadOnly = f.readOnly;
         dialog->Present(&page);
         QTest::qWait(30);
