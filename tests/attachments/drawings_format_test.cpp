@@ -167,6 +167,7 @@ TEST(DrawingsFormatTest, ACoordinateBeyondSinglePrecisionEndsThePath)
         { "M1,2 l3e38,0 l3e38,0 L6,7", 2 },
         { "M1,2 C3,4 5,6 7,8 C9,10 1e40,12 13,14", 4 },
         { "M1e39,1", 0 },
+        { "M1e120,10 a25,25 -30 0,1 105,-25 L1,2", 0 },
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.path);
