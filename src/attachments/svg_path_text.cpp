@@ -157,6 +157,11 @@ void arcTo(PathElements &path, QPointF from, double rx, double ry, double rotati
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)
         delta += 2 * M_PI;
+    // An arc from or to a point beyond every number has no sweep; the path is cut there anyway.
+    if (!std::isfinite(delta)) {
+        AppendLineTo(path, to);
+        return;
+    }
     const int segments = std::max(1, int(std::ceil(std::abs(delta) / (M_PI / 2) - 1e-9)));
     const double step = delta / segments;
     const double handle = 4.0 / 3.0 * std::tan(step / 4);

@@ -167,6 +167,7 @@ TEST(DrawingsFormatTest, ACoordinateBeyondSinglePrecisionEndsThePath)
         { "M1,2 l3e38,0 l3e38,0 L6,7", 2 },
         { "M1,2 C3,4 5,6 7,8 C9,10 1e40,12 13,14", 4 },
         { "M1e39,1", 0 },
+        { "M1e120,10 a25,25 -30 0,1 105,-25 L1,2", 0 },
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.path);
@@ -201,7 +202,7 @@ TEST(DrawingsFormatTest, ColoursOutsideTheSigned32BitRangeReadAsZero)
 }
 
 // A point, size or rectangle shorter than its components makes the whole text unreadable.
-TEST(DrawingsFormatTest, AShortArrayMakesTheWholeTextUnreadable)
+TEST(DrawingsFormatTest, AShortArrayOrANumberBeyondSinglePrecisionMakesTheWholeTextUnreadable)
 {
     const QString stored = expectedDocument();
     const struct {
@@ -212,6 +213,9 @@ TEST(DrawingsFormatTest, AShortArrayMakesTheWholeTextUnreadable)
         { R"("position":[[100.25,80.0],100.25,80.0])", R"("position":[[100.25],100.25,80.0])" },
         { R"("targetSize":[800.0,600.0])", R"("targetSize":[800.0])" },
         { R"("scale":[1.0,1.0])", R"("scale":[])" },
+        // Kept as infinity, it would be written as no number at all.
+        { R"("targetSize":[800.0,600.0])", R"("targetSize":[800.0,4.5e94])" },
+        { R"("scale":[1.0,1.0])", R"("scale":[1.0,-1e39])" },
         { R"([1.0,2.0,3.0,4.0,[[1.0,2.0],1.0,2.0],[[3.0,4.0],3.0,4.0]])", R"([1.0,2.0,3.0,4.0,[[1.0,2.0],1.0,2.0]])" },
     };
     for (const auto &c : table) {
