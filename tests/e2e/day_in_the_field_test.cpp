@@ -17,6 +17,7 @@
 #include "orm/object_graph_writer.h"
 #include "screens/editors/layout_line.h"
 #include "sync/test_server_process.h"
+#include "fixtures/tap.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,7 +51,7 @@ const QString kFirstFile = QStringLiteral("Client 1 Ltd");
 void click(QWidget *widget)
 {
     ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    kirn::Tap(widget);
     QCoreApplication::processEvents();
 }
 
@@ -80,7 +81,7 @@ void tapRow(TVOListView *list, const QString &text, const char *objectName)
         TVOListItemObject *object = list->GetItem(row)->Objects().FindObject(QString::fromLatin1(objectName));
         ASSERT_NE(object, nullptr) << objectName;
         QCoreApplication::processEvents();
-        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, object->LocalRect().center().toPoint());
+        kirn::Tap(list, object->LocalRect().center().toPoint());
         QCoreApplication::processEvents();
         return;
     }
@@ -156,8 +157,7 @@ void tapRowAt(TVOListView *list, int row, const char *objectName)
     TVOListItemObject *object = list->GetItem(row)->Objects().FindObject(QString::fromLatin1(objectName));
     ASSERT_NE(object, nullptr) << objectName;
     const QRectF rect = list->GetItemRect(row);
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
-        QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
+    kirn::Tap(list, QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
     QCoreApplication::processEvents();
 }
 
@@ -549,7 +549,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     device.picture(QStringLiteral("4-proposal"));
     auto *tabs = device.find<QTabWidget>(QStringLiteral("tcProposalView"));
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
+    kirn::Tap(tabs->tabBar(), tabs->tabBar()->tabRect(2).center());
     QWebEngineView *report = nullptr;
     QJsonObject shown;
     ASSERT_TRUE(device.waitFor(
@@ -586,8 +586,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     click(device.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));
     auto *notesGrid = device.find<QTableWidget>(QStringLiteral("sgNotes"));
     ASSERT_NE(notesGrid, nullptr);
-    QTest::mouseClick(notesGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
-        notesGrid->visualRect(notesGrid->model()->index(0, 0)).center());
+    kirn::Tap(notesGrid->viewport(), notesGrid->visualRect(notesGrid->model()->index(0, 0)).center());
     QTest::qWait(20);
     auto *memo = device.find<QPlainTextEdit>(QStringLiteral("Memo1"));
     ASSERT_NE(memo, nullptr);
@@ -629,16 +628,13 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     auto *canvas = device.find<QWidget>(QStringLiteral("fDrawBox"));
     ASSERT_NE(canvas, nullptr);
     click(device.find<QWidget>(QStringLiteral("pLinkArea")));
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(160, 140));
+    kirn::Tap(canvas, QPoint(160, 140));
     auto *areaName = device.find<QLineEdit>(QStringLiteral("edtFilter"));
     ASSERT_NE(areaName, nullptr);
     QTest::keyClicks(areaName, QStringLiteral("Lobby"));
     click(device.find<QWidget>(QStringLiteral("btnOkArea")));
     click(device.find<QWidget>(QStringLiteral("pPen")));
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(60, 300));
-    QTest::mouseMove(canvas, QPoint(240, 300));
-    QTest::mouseMove(canvas, QPoint(420, 300));
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(420, 300));
+    kirn::Drag(canvas, { QPoint(60, 300), QPoint(240, 300), QPoint(420, 300) });
     device.picture(QStringLiteral("5-drawing"));
     back(TViewEnum::CaseData);
     const QString drawings = device.stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'"));
@@ -655,7 +651,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
         << dialogs.texts.join(QLatin1Char('\n')).toStdString();
     // The page is shown whole across the view: a letter page is 612 points wide and 792 high.
     const double scale = page->width() / 612.0;
-    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPointF(150 * scale, (792 - 650) * scale).toPoint());
+    kirn::Tap(page, QPointF(150 * scale, (792 - 650) * scale).toPoint());
     auto *signature = device.find<QPlainTextEdit>(QStringLiteral("memTextEditor"));
     ASSERT_NE(signature, nullptr);
     QTest::keyClicks(signature, QStringLiteral("Ina Installer"));

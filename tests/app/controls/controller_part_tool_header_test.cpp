@@ -47,6 +47,7 @@ TEST(ControllerPartToolHeaderTest, HelpReportsOnlyToAConnectedHandlerAndAllFiles
     GetShellServices().presentHome = [&] { ++homes; };
     TToolHeader view;
     view.btnHelp->show();
+    view.resize(768, 32);
     view.show();
     TControllerPartToolHeader controller(&view);
     controller.Initialize();
