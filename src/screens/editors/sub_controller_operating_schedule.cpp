@@ -78,7 +78,10 @@ TSubViewFrmOperatingSchedule::TSubViewFrmOperatingSchedule(QWidget *parent)
     memComment->setObjectName(QStringLiteral("memComment"));
     memComment->setReadOnly(true);
     memComment->setFrameShape(QFrame::NoFrame);
-    memComment->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line longer than the dialog is wide (a tablet with larger type) wraps rather than bringing
+    // a horizontal scroll bar.
+    memComment->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetFontColor(memComment, kCrimson);
     column->addWidget(memComment, 1);
 

@@ -3,12 +3,15 @@
 #include "app/controls/veltrin_button.h"
 #include "fixtures/case_store.h"
 #include "model/ibf_operating_schedule.h"
+#include "screens/editors/dialog_contrast.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,6 +155,27 @@ TEST_F(OperatingScheduleDialogTest, AFileWithoutSchedulesOffersManualEntryAlone)
     TSubViewFrmOperatingSchedule &view = open(4368, 0);
     ASSERT_EQ(view.cbOperatingSchedules->count(), 1);
     EXPECT_EQ(view.cbOperatingSchedules->currentText(), QStringLiteral("Manual Entry"));
+}
+
+// The inventory's longest comment shows whole, without a scroll bar: at a tablet's width, and in a
+// dialog narrower than its longest line, as on a tablet with larger type.
+TEST_F(OperatingScheduleDialogTest, OnATabletTheLongestCommentShowsWholeWithoutAScrollBar)
+{
+    const QString longest
+        = QStringLiteral("If you click Done, this recommendation will be set to the new value in all areas.");
+    const QString comment
+        = QStringLiteral("This recommendation has different operating schedules in different areas.\r\n") + longest;
+    for (const int width : { 768, QFontMetrics(page.font()).horizontalAdvance(longest) }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 1024);
+        TSubViewFrmOperatingSchedule &view = open(4368, 1200, comment);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.memComment->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(view.memComment->verticalScrollBar()->isVisible());
+        if (width == 768) {
+            EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("operating-schedule-dialog")));
+        }
+    }
 }
 
 } // namespace
