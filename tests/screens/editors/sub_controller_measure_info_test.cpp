@@ -6,11 +6,14 @@
 #include "fixtures/recording_dialogs.h"
 #include "model/area_item_class_mappings.h"
 #include "orm/area_item_text.h"
+#include "screens/editors/dialog_contrast.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +145,34 @@ TEST_F(MeasureInfoTest, AMeasureThatDoesNotReadLeavesTheFieldsEmptyAndDoneCloses
     EXPECT_TRUE(view.lblPreConditionResult->toPlainText().isEmpty());
     QTest::mouseClick(view.btnDone, Qt::LeftButton);
     EXPECT_EQ(closes, 1);
+}
+
+// On a tablet, and nested over the check list's frame, where the form is taller than the dialog:
+// every field ends left of the vertical scroll bar.
+TEST_F(MeasureInfoTest, OnATabletTheFieldsStayClearOfTheScrollBar)
+{
+    for (const QSize size : { QSize(768, 1024), QSize(691, 780) }) {
+        SCOPED_TRACE(size.height());
+        page.resize(size);
+        TSubViewFrmMeasureInfo &view = open(measure(QStringLiteral("LED"), wattsAbove("50")));
+        QCoreApplication::processEvents();
+        auto *scroll = view.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        // Where the scroll bar begins, or the viewport ends.
+        const int clear = scroll->verticalScrollBar()->isVisible()
+            ? scroll->verticalScrollBar()->mapTo(scroll, QPoint(0, 0)).x()
+            : scroll->viewport()->mapTo(scroll, QPoint(scroll->viewport()->width(), 0)).x();
+        for (QWidget *field : std::initializer_list<QWidget *> { view.edtName, view.lblPreConditionExpression,
+                 view.lblPostConditionExpression, view.lblPreConditionScope, view.lblPostConditionScope,
+                 view.lblPreConditionResult, view.lblPostConditionResult, view.memDescription,
+                 view.edtUniqueMeasureCode, view.edtMeasureType, view.memPreCondition, view.memPostCondition,
+                 view.edtExpectedUsefulLifeYears, view.memComment }) {
+            EXPECT_LE(field->mapTo(scroll, QPoint(field->width(), 0)).x(), clear) << field->objectName().toStdString();
+        }
+        EXPECT_TRUE(SaveTabletPicture(&page,
+            size.height() == 1024 ? QStringLiteral("measure-info-dialog")
+                                  : QStringLiteral("measure-info-dialog-short")));
+    }
 }
 
 } // namespace
