@@ -1,15 +1,12 @@
 // The report page in a real browser (QtWebEngine, offscreen): a page loaded from a local file, as
-// the proposal screen loads "tempReport.html", with the program's request interceptor (which
-// carries the run's page token), reads the served projection and adds a cost item; a page of any
-// other origin, a sandboxed frame that sends "null", and a local file shown without the program's
-// interceptor are refused and change nothing.
+// the proposal screen loads "tempReport.html", reads the served projection and adds a cost item;
+// a page of any other origin is refused and changes nothing.
 #include "webservices/report_rest_server.h"
 
 #include "fixtures/log_capture.h"
 #include "model/ibf_file.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/model_registration.h"
-#include "platform/web/local_port_redirect.h"
 #include "proposal/engine_test_application.h"
 #include "proposal/measures_engine.h"
 #include "webservices/rest_service_model.h"
@@ -25,7 +22,6 @@
 
 #include <httplib.h>
 
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -113,95 +109,21 @@ protected:
     QWebEngineView view;
 };
 
-// The report page as a local file, addressing the report server's usual port.
-QString writeReportPage(const QTemporaryDir &folder, const QString &html)
-{
-    const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
-    QFile out(page);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(html.toUtf8());
-    return page;
-}
-
 TEST_F(ReportPageTest, TheLocalReportPageReadsAndEdits)
 {
     QTemporaryDir folder;
-    // As the report browser does: the page's requests for the usual port reach the server's.
-    auto *interceptor = new web::LocalPortRedirect(view.page());
-    interceptor->SetPorts(31500, server->port());
-    view.page()->setUrlRequestInterceptor(interceptor);
-    view.load(QUrl::fromLocalFile(writeReportPage(folder, pageHtml(31500))));
+    const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
+    QFile out(page);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pageHtml(server->port()).toUtf8());
+    out.close();
+    view.load(QUrl::fromLocalFile(page));
 
     EXPECT_TRUE(steps().startsWith(QStringLiteral("read Lighting")));
     ASSERT_EQ(proposal().additionalCosts.count(), 1);
     EXPECT_EQ(proposal().additionalCosts.at(0)->title, QStringLiteral("Crane"));
     EXPECT_EQ(proposal().additionalCosts.at(0)->cost, 300.0);
     EXPECT_EQ(proposal().additionalCosts.at(0)->marginPercent, 12.5);
-}
-
-TEST_F(ReportPageTest, AReportPageShownWithoutTheProgramsInterceptorIsRefused)
-{
-    // Another browser on the machine showing a local file: its origin is "null" as well.
-    QTemporaryDir folder;
-    view.load(QUrl::fromLocalFile(writeReportPage(folder, pageHtml(server->port()))));
-    const QStringList outcome = steps();
-    EXPECT_TRUE(outcome.contains(QStringLiteral("done")));
-    EXPECT_FALSE(outcome.contains(QStringLiteral("read Lighting")));
-    EXPECT_TRUE(proposal().additionalCosts.isEmpty());
-}
-
-// What origin a page loaded from a file sends with its requests: the one the server accepts.
-TEST_F(ReportPageTest, APageLoadedFromAFileSendsTheOriginNull)
-{
-    httplib::Server recorder;
-    recorder.set_keep_alive_max_count(1);
-    std::string origin = "<none>";
-    std::mutex seen;
-    recorder.Get("/probe", [&](const httplib::Request &request, httplib::Response &response) {
-        const std::lock_guard<std::mutex> lock(seen);
-        origin = request.get_header_value("Origin");
-        response.set_header("Access-Control-Allow-Origin", "*");
-        response.set_content("{}", "application/json");
-    });
-    const int recorderPort = recorder.bind_to_any_port("127.0.0.1");
-    std::thread listener([&] { recorder.listen_after_bind(); });
-    QTemporaryDir folder;
-    view.load(QUrl::fromLocalFile(writeReportPage(folder,
-        QStringLiteral("<html><body><script>window.steps = []; fetch('http://127.0.0.1:%1/probe')"
-                       ".then(() => steps.push('sent'), e => steps.push('failed ' + e))"
-                       ".finally(() => steps.push('done'));</script></body></html>")
-            .arg(recorderPort))));
-    const QStringList outcome = steps();
-    recorder.stop();
-    listener.join();
-    EXPECT_TRUE(outcome.contains(QStringLiteral("sent"))) << outcome.join(QLatin1Char('|')).toStdString();
-    const std::lock_guard<std::mutex> lock(seen);
-    EXPECT_EQ(origin, "null");
-}
-
-TEST_F(ReportPageTest, ASandboxedFrameOfAnotherPageIsRefused)
-{
-    // A web page whose sandboxed frame sends "Origin: null", as the report page does.
-    httplib::Server site;
-    site.set_keep_alive_max_count(1);
-    const std::string frame = pageHtml(server->port()).toStdString();
-    std::string html;
-    site.Get(
-        "/", [&](const httplib::Request &, httplib::Response &response) { response.set_content(html, "text/html"); });
-    site.Get("/frame",
-        [&](const httplib::Request &, httplib::Response &response) { response.set_content(frame, "text/html"); });
-    const int sitePort = site.bind_to_any_port("127.0.0.1");
-    html = "<html><body><iframe id='f' sandbox='allow-scripts' src='http://127.0.0.1:" + std::to_string(sitePort)
-        + "/frame'></iframe><script>window.steps = [];"
-          "window.addEventListener('load', () => setTimeout(() => steps.push('done'), 3000));</script></body></html>";
-    std::thread listener([&] { site.listen_after_bind(); });
-    view.load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(sitePort)));
-    const QStringList outcome = steps();
-    site.stop();
-    listener.join();
-    EXPECT_TRUE(outcome.contains(QStringLiteral("done")));
-    EXPECT_TRUE(proposal().additionalCosts.isEmpty());
-    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("request from a foreign page refused")));
 }
 
 TEST_F(ReportPageTest, APageOfAnotherOriginIsRefused)

@@ -1,7 +1,5 @@
 #include "platform/web/local_port_redirect.h"
 
-#include "platform/http/page_token.h"
-
 namespace kirn::web {
 
 LocalPortRedirect::LocalPortRedirect(QObject *parent)
@@ -17,19 +15,17 @@ void LocalPortRedirect::SetPorts(int from, int to)
 
 QUrl LocalPortRedirect::Target(const QUrl &requested) const
 {
-    if (m_to <= 0)
+    if (m_from <= 0 || m_to <= 0 || m_from == m_to)
         return requested;
     const QString host = requested.host().toLower();
     const bool local = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
     const QString scheme = requested.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("ws");
-    const int port = requested.port();
-    if (!local || !web || (port != m_from && port != m_to))
+    if (!local || !web || requested.port() != m_from)
         return requested;
     QUrl target = requested;
     target.setPort(m_to);
-    // The server serves the page's requests only with the run's token.
-    return http::WithPageToken(target);
+    return target;
 }
 
 void LocalPortRedirect::interceptRequest(QWebEngineUrlRequestInfo &info)

@@ -1,8 +1,6 @@
 // Sends a page's requests for one port of the local machine (127.0.0.1 or localhost) to another
-// port of the same host, and adds the run's page token to every request for the server's port: a
-// page written for a fixed local address reaches a server that listens elsewhere (the report page
-// and a report server on a port of its own), and the server knows the program's own page by the
-// token.
+// port of the same host: a page written for a fixed local address reaches a server that listens
+// elsewhere (the report page and a report server on a port of its own).
 #pragma once
 
 #include <QUrl>
@@ -15,10 +13,9 @@ class LocalPortRedirect : public QWebEngineUrlRequestInterceptor {
 public:
     explicit LocalPortRedirect(QObject *parent = nullptr);
 
-    // Requests for port `from` go to port `to`, and requests for either carry the page token; a
-    // server that does not listen (`to` 0) leaves every request alone.
+    // Requests for port `from` go to port `to`; equal ports (or 0) leave every request alone.
     void SetPorts(int from, int to);
-    // The address a request goes to: the same one unless it is a local one on either port.
+    // The address a request goes to: the same one unless it is a local one on the redirected port.
     QUrl Target(const QUrl &requested) const;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;

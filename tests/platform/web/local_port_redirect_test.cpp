@@ -1,7 +1,5 @@
 #include "platform/web/local_port_redirect.h"
 
-#include "platform/http/page_token.h"
-
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -18,19 +16,17 @@
 namespace kirn::web {
 namespace {
 
-TEST(LocalPortRedirectTest, OnlyLocalWebAddressesOnTheRedirectedPortMoveAndCarryThePageToken)
+TEST(LocalPortRedirectTest, OnlyLocalWebAddressesOnTheRedirectedPortMove)
 {
     LocalPortRedirect redirect;
     redirect.SetPorts(31500, 40123);
-    const QString token = QStringLiteral("kirnPageToken=") + http::PageToken();
     const struct {
         const char *requested;
-        QString target;
+        const char *target;
     } cases[] = {
         { "http://127.0.0.1:31500/report/resultProjections?x=1",
-            "http://127.0.0.1:40123/report/resultProjections?x=1&" + token },
-        { "http://LOCALHOST:31500/photos/photo/a.jpg", "http://localhost:40123/photos/photo/a.jpg?" + token },
-        { "http://127.0.0.1:40123/report/file", "http://127.0.0.1:40123/report/file?" + token },
+            "http://127.0.0.1:40123/report/resultProjections?x=1" },
+        { "http://LOCALHOST:31500/photos/photo/a.jpg", "http://localhost:40123/photos/photo/a.jpg" },
         { "http://127.0.0.1:31501/report/file", "http://127.0.0.1:31501/report/file" },
         { "http://127.0.0.1/report/file", "http://127.0.0.1/report/file" },
         { "http://example.org:31500/report/file", "http://example.org:31500/report/file" },
@@ -38,18 +34,15 @@ TEST(LocalPortRedirectTest, OnlyLocalWebAddressesOnTheRedirectedPortMoveAndCarry
         { "file:///tmp/tempReport.html", "file:///tmp/tempReport.html" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(redirect.Target(QUrl(QString::fromLatin1(c.requested))).toString(), c.target) << c.requested;
-    // An address that carries the token already stays as it is, so a redirect is not redirected again.
-    const QUrl carried = redirect.Target(QUrl(QStringLiteral("http://127.0.0.1:31500/report/file")));
-    EXPECT_EQ(redirect.Target(carried), carried);
+        EXPECT_EQ(redirect.Target(QUrl(QString::fromLatin1(c.requested))).toString(), QString::fromLatin1(c.target))
+            << c.requested;
 
-    // The same port gets the token; a server that is not listening (0) leaves every address alone.
-    redirect.SetPorts(31500, 31500);
-    EXPECT_EQ(redirect.Target(QUrl(QStringLiteral("http://127.0.0.1:31500/report/file"))).toString(),
-        "http://127.0.0.1:31500/report/file?" + token);
-    redirect.SetPorts(31500, 0);
-    const QUrl requested(QStringLiteral("http://127.0.0.1:31500/report/file"));
-    EXPECT_EQ(redirect.Target(requested), requested);
+    // The same port, or a server that is not listening (0), leaves every address alone.
+    for (const int to : { 31500, 0 }) {
+        redirect.SetPorts(31500, to);
+        const QUrl requested(QStringLiteral("http://127.0.0.1:31500/report/file"));
+        EXPECT_EQ(redirect.Target(requested), requested) << to;
+    }
 }
 
 // A port of 127.0.0.1 that nothing listens on now.
