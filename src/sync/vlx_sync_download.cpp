@@ -26,7 +26,6 @@
 #include "orm/object_graph_reader.h"
 #include "platform/mapper/transaction.h"
 #include "sync/logo_helper.h"
-#include "sync/site_assessment_date.h"
 #include "sync/vlx_definitions.h"
 #include "sync/vlx_files.h"
 #include "sync/vlx_token.h"
@@ -366,27 +365,8 @@ TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const 
     return entity;
 }
 
-namespace {
-
-// A file's identifier as the list of files and the file itself give it, in one form.
-QString ComparableFileID(QString id)
+bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCurrent)
 {
-    return id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).toLower();
-}
-
-} // namespace
-
-bool TVLXSyncThread::storeFiles(const TVLXFiles &files, bool makeCurrent)
-{
-    const QList<QByteArray> &documents = files.files;
-    // The site assessment date comes with the file's descriptor, not with the file.
-    QHash<QString, DateTime> assessmentDates;
-    for (const auto &descriptor : files.fileDescriptors) {
-        const Nullable<DateTime> date
-            = SiteAssessmentDateOf(descriptor->fileInfo ? descriptor->fileInfo->SiteAssessmentDate : QString());
-        if (date.hasValue())
-            assessmentDates.insert(ComparableFileID(descriptor->id), date.value());
-    }
     ReloadSettingsAndAnchor();
     const CurrentSelection selection;
     TIBF_UserExtension *anchor = objectStore->ObjectManager()->FindFirst<TIBF_UserExtension>();
@@ -404,9 +384,6 @@ bool TVLXSyncThread::storeFiles(const TVLXFiles &files, bool makeCurrent)
             auto *file = static_cast<TIBF_File *>(reader.FromJson(*json, TIBF_File::staticClassInfo()));
             if (file == nullptr)
                 throw Error(QStringLiteral("A received file holds no file"));
-            const auto date = assessmentDates.constFind(ComparableFileID(GuidToText(file->ID())));
-            if (date != assessmentDates.constEnd())
-                TakeSiteAssessmentDate(*file, date.value());
             if (anchor && anchor->TransferFiles().indexOf(file) < 0)
                 anchor->TransferFiles().append(file);
             objectStore->ObjectManager()->SaveOrUpdate(file);
@@ -436,7 +413,7 @@ void TVLXSyncThread::DoGetFiles()
     TVLXFiles files(*tokenObj);
     isSuccess = fetchFiles(files, QString());
     if (isSuccess)
-        isSuccess = storeFiles(files, false);
+        isSuccess = storeFiles(files.files, false);
     closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsFilesDownloaded(isSuccess); });
 }
 
@@ -457,7 +434,7 @@ void TVLXSyncThread::DoGetSpecificFile()
     TVLXFiles files(*tokenObj);
     isSuccess = fetchFiles(files, wantedID);
     if (isSuccess)
-        isSuccess = storeFiles(files, true);
+        isSuccess = storeFiles(files.files, true);
     if (!isSuccess) {
         fileIDs = QStringList { wantedID };
         fileTypes = QStringList { wantedType };

@@ -157,7 +157,7 @@ private:
     // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
     bool fetchFiles(TVLXFiles &files, const QString &wantedID);
     // Stores the fetched documents in one transaction; false (and nothing of them kept) on failure.
-    bool storeFiles(const TVLXFiles &files, bool makeCurrent);
+    bool storeFiles(const QList<QByteArray> &documents, bool makeCurrent);
     TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
     // Reload the settings row, check the anchor, set the stage's flag, save and flush.
     void closingStep(const std::function<void()> &setFlag);

@@ -145,40 +145,6 @@ TEST_F(SyncDownloadTest, TheSiteAssessmentSpanChoosesTheFiles)
     }
 }
 
-// The server sends each file's site assessment date with the list of files; the files themselves
-// have no stage date. A set date reaches the file's last stage, so that Home shows it.
-TEST_F(SyncDownloadTest, TheSiteAssessmentDateOfTheListReachesTheStoredFile)
-{
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles });
-    run->SetDaysAfterToday(0);
-    runToEnd(*run);
-    ASSERT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
-    const QDate today = QDateTime::currentDateTimeUtc().date();
-    auto stageDate = [this](const char *id) {
-        return sql(QStringLiteral("SELECT COALESCE(json_extract(CONFIGURATION, '$.stages[#-1].assessmentDateTime'), "
-                                  "'none') FROM ZAZ_FILE WHERE lower(ZAZ_File_ID) LIKE '%%1%'")
-                       .arg(QString::fromLatin1(id).toLower()));
-    };
-    const struct {
-        const char *id;
-        QString date;
-    } cases[] = {
-        { "F0000001-0000-4000-8000-000000000001",
-            today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T10:00:00.000Z") },
-        { "F0000002-0000-4000-8000-000000000002",
-            today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T10:00:00.000Z") },
-        { "F0000003-0000-4000-8000-000000000003",
-            today.addDays(3).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T10:00:00.000Z") },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(stageDate(c.id), c.date);
-    }
-    EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(CONFIGURATION, '$.stages[#-1].fileType') FROM ZAZ_FILE WHERE "
-                                 "lower(ZAZ_File_ID) LIKE '%f0000002-0000-4000-8000-000000000002%'")),
-        QStringLiteral("InstallationData"));
-}
-
 } // namespace
 } // namespace kirn
 
