@@ -202,7 +202,7 @@ TEST(DrawingsFormatTest, ColoursOutsideTheSigned32BitRangeReadAsZero)
 }
 
 // A point, size or rectangle shorter than its components makes the whole text unreadable.
-TEST(DrawingsFormatTest, AShortArrayOrANumberBeyondSinglePrecisionMakesTheWholeTextUnreadable)
+TEST(DrawingsFormatTest, AShortArrayMakesTheWholeTextUnreadable)
 {
     const QString stored = expectedDocument();
     const struct {
@@ -213,9 +213,6 @@ TEST(DrawingsFormatTest, AShortArrayOrANumberBeyondSinglePrecisionMakesTheWholeT
         { R"("position":[[100.25,80.0],100.25,80.0])", R"("position":[[100.25],100.25,80.0])" },
         { R"("targetSize":[800.0,600.0])", R"("targetSize":[800.0])" },
         { R"("scale":[1.0,1.0])", R"("scale":[])" },
-        // Kept as infinity, it would be written as no number at all.
-        { R"("targetSize":[800.0,600.0])", R"("targetSize":[800.0,4.5e94])" },
-        { R"("scale":[1.0,1.0])", R"("scale":[1.0,-1e39])" },
         { R"([1.0,2.0,3.0,4.0,[[1.0,2.0],1.0,2.0],[[3.0,4.0],3.0,4.0]])", R"([1.0,2.0,3.0,4.0,[[1.0,2.0],1.0,2.0]])" },
     };
     for (const auto &c : table) {

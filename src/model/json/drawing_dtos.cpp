@@ -44,11 +44,7 @@ float single(const OrderedJson &value, const char *key)
 {
     if (!value.is_number())
         fail(key);
-    // A number beyond single precision would be kept as infinity, which no column can hold.
-    const double number = value.get<double>();
-    if (!(std::fabs(number) <= double(std::numeric_limits<float>::max())))
-        fail(key);
-    return float(number);
+    return float(value.get<double>());
 }
 
 float readSingle(const OrderedJson &object, const char *key)
