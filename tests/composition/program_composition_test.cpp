@@ -111,12 +111,11 @@ TEST_F(ProgramCompositionTest, CountsAndEnginesReachTheMeasuresEngine)
     EXPECT_EQ(cases.app.GetAreaItemRecommendationCount(file), 0);
 }
 
-// A file whose measures engine cannot bind (here its configuration does not read) counts 0 and is
-// logged, so that the home list and the case dashboard still show the file.
+// A file whose measures engine cannot bind (here its measures do not read) counts 0 and is logged,
+// so that the home list and the case dashboard still show the file.
 TEST_F(ProgramCompositionTest, CountsOfAFileTheMeasuresEngineCannotReadAreZeroAndLogged)
 {
-    file->SetFileMeasures(QString::fromLatin1(kFileMeasures));
-    file->SetConfiguration(QStringLiteral("{broken"));
+    file->SetFileMeasures(QStringLiteral("{broken"));
     cases.folder.takeLog();
     EXPECT_EQ(cases.app.GetAreaItemRecommendationCount(file), 0);
     EXPECT_EQ(GetMeasureNoteCount(file), 0);

@@ -1,14 +1,31 @@
 #include "app/controls/rectangle.h"
 
+#include <QChildEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kirn {
 
-// Not transparent for the mouse: that would hide its children from the window's hit-testing too.
-// A press on the rectangle itself is ignored by QFrame and so goes on to its parent.
+// A rectangle without controls on it is a decoration: taps pass through it to whatever lies below,
+// also where it was laid over its siblings. One that holds controls must not be transparent for the
+// mouse, which would hide its children from the window's hit-testing too; a press on its own surface
+// is ignored by QFrame and so goes on to its parent.
 Rectangle::Rectangle(QWidget *parent)
     : QFrame(parent)
 {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Rectangle::childEvent(QChildEvent *event)
+{
+    QFrame::childEvent(event);
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+        const QObjectList &children = this->children();
+        const bool holdsControls
+            = std::any_of(children.begin(), children.end(), [](const QObject *child) { return child->isWidgetType(); });
+        setAttribute(Qt::WA_TransparentForMouseEvents, !holdsControls);
+    }
 }
 
 void Rectangle::SetFill(TAlphaColor color)
