@@ -824,7 +824,8 @@ TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardSt
     EXPECT_EQ(frame->lblNotes->text(), QStringLiteral("Notes Summary (0)"));
     EXPECT_EQ(rowCount(), 1) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("Configuration")));
-    EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("GetMeasureNoteCount: the measures of file")));
+    // The measures engine reads such a configuration as none, so the counts need no fallback.
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("GetMeasureNoteCount: the measures of file")));
     frame->NavigationHeader1->btnLeft->click();
     SettleTimers(80);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home)

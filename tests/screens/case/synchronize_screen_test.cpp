@@ -370,7 +370,8 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
         EXPECT_NE(glow->color(), QColor::fromRgba(0xFF009900));
     // The log is kept; "Last Sync" still names no run, because none worked.
     EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
-    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
+    // A fresh store holds the zero date ("no run yet").
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
     picture("synchronize_failed_run");
 
     click(frame->btnUpdatePrograms);

@@ -239,7 +239,7 @@ TEST_F(WelcomeScreenTest, ARefusedLoginNamesItsCauseAndNobodyIsSignedInUntilTheS
             circle.label->ensurePolished();
             EXPECT_EQ(circle.label->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
-        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QString());
+        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
         if (attempt.password == QLatin1String("wrong"))
             picture("welcome_failed_login");
     }
@@ -251,7 +251,7 @@ TEST_F(WelcomeScreenTest, ARefusedLoginNamesItsCauseAndNobodyIsSignedInUntilTheS
     ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
     EXPECT_EQ(frame->ToolHeaderSimple1->lblPrefix->text(), QStringLiteral("Signed in as"));
     EXPECT_EQ(frame->ToolHeaderSimple1->lblUserName->text(), kInstaller);
-    EXPECT_NE(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QString());
+    EXPECT_NE(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
 }
 
 TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMissing)
