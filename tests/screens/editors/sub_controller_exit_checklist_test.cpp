@@ -316,7 +316,8 @@ TEST_F(ExitChecklistTest, TheRecommendedItemEditedInItsDialogIsCommittedToTheFil
     kirn::Tap(notes.btnAddNote);
     QTest::keyClicks(notes.memNote, QStringLiteral("Use warm white"));
     kirn::Tap(notes.btnAddNote);
-    kirn::Tap(nested->View()->btnDone);
+    // Sent to the button itself: the tap's event processing would free the dialog before its results are read.
+    QTest::mouseClick(nested->View()->btnDone, Qt::LeftButton);
     const QString jsonString = nested->dto.jsonString;
     const QString note = nested->dto.note;
     settleNested();
