@@ -19,6 +19,7 @@
 #include "sync/vlx_sync_thread.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGestureEvent>
@@ -382,7 +383,10 @@ void TSubControllerPDF::Present(QWidget *parent)
     });
     DoDisableSigning();
     DisableTextEditor();
-    // The whole first page fits the scroll box as the panels leave it.
+    // The whole first page fits the scroll box as the panels leave it, once the dialog and the panels
+    // just shown or hidden have been placed (their layouts are otherwise only run before painting).
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     view->layout()->activate();
     const TPdfFit fit = PdfFit(
         view->ScrollBox->size(), QSizeF(view->FPdfView->PageWidth(), view->FPdfView->PageHeight()), kPixelsPerInch);

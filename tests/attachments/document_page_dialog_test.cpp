@@ -212,8 +212,7 @@ TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumen
     draw(view);
     kirn::Tap(view.btnPrevious);
     EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 100) << "page 1 shows its drawing again";
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(home.sha256(QStringLiteral("p1.jpg")), page1);
     EXPECT_EQ(home.sha256(QStringLiteral("p2.jpg")), page2);
@@ -355,8 +354,7 @@ TEST_F(DocumentPageDialogTest, DocumentsThatCannotBeReadAreLeftAsTheyAre)
     dialog->DoOk();
     dialog->DoOverwrite();
     EXPECT_EQ(closes, 0);
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(view.btnCancel, Qt::LeftButton);
+    Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(file->SignableDocuments().valueOrDefault(), column);
 }
@@ -382,8 +380,7 @@ TEST_F(DocumentPageDialogTest, TheOpenerPicksTheDialogByKindAndFreesItAfterItsHa
         auto *close = dialog->Frame()->findChild<TVeltrinButton *>(
             c.isPdfDialog ? QStringLiteral("btnDone") : QStringLiteral("btnCancel"));
         ASSERT_TRUE(close);
-        // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-        QTest::mouseClick(close, Qt::LeftButton);
+        Tap(close);
         EXPECT_EQ(handled, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialog.isNull());

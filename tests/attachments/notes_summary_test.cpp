@@ -50,6 +50,8 @@ protected:
         presentation.RegisterViewController(TViewEnum::Home, &home);
         frame = static_cast<TMeasuresAndNotes *>(
             ScreenFrameMakers().at(TViewEnum::MeasuresAndNotes)(&host, presentation));
+        // The screen fills its window, upright as on a tablet.
+        host.resize(768, 1024);
         frame->resize(768, 1024);
         frame->show();
         presentation.InitializeControllers();
@@ -254,8 +256,7 @@ TEST_F(NotesSummaryTest, ACaptionChangedThroughViewKeepsTheRestAndTheSearch)
     EXPECT_FALSE(dialog->View()->imgPhoto->Picture().isNull());
     picture(frame, "notes_summary_photo_note");
     dialog->View()->Memo1->setPlainText(QStringLiteral("boiler nameplate"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    Tap(dialog->View()->btnDone);
 
     EXPECT_EQ(photoField("text"), QStringLiteral("boiler nameplate"));
     QStringList after;
@@ -284,8 +285,7 @@ TEST_F(NotesSummaryTest, ARecommendedItemsNoteIsWrittenIntoTheMeasuresOnly)
     auto *dialog = dynamic_cast<TSubControllerTextNote *>(frame->Controller().OpenDialog());
     ASSERT_NE(dialog, nullptr);
     dialog->View()->Memo1->setPlainText(QStringLiteral("ceiling, 12 ft"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(dialog->View()->btnDone, Qt::LeftButton);
+    Tap(dialog->View()->btnDone);
 
     EXPECT_EQ(stored(QStringLiteral("json_extract(FILE_MEASURES, '$.items[0].transformations[0].actionV1.note')")),
         QStringLiteral("ceiling, 12 ft"));

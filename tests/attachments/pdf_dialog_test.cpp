@@ -564,8 +564,7 @@ TEST_F(PdfDialogTest, ZoomFitsTogglesAndStaysWithinItsBounds)
     for (int i = 0; i < 30; ++i)
         turn(-120, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(dialog->Zoom(), initial);
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(view.btnZoom, Qt::LeftButton);
+    Tap(view.btnZoom);
     EXPECT_DOUBLE_EQ(dialog->Zoom(), std::max(opened.fitWidth, opened.fitHeight));
 }
 

@@ -10,6 +10,7 @@
 #include "attachments/photo_device.h"
 #include "attachments/photo_display.h"
 #include "composition/program_composition.h"
+#include "fixtures/frame_switcher.h"
 #include "fixtures/tap.h"
 #include "platform/camera/still_image_camera.h"
 
@@ -36,10 +37,10 @@ protected:
         presentation.RegisterViewController(TViewEnum::Home, &home);
         device = static_cast<TPhotoDevice *>(ScreenFrameMakers().at(TViewEnum::PhotoDevice)(&host, presentation));
         notePhoto = static_cast<TNotePhoto *>(ScreenFrameMakers().at(TViewEnum::NotePhoto)(&host, presentation));
-        for (QWidget *frame : std::initializer_list<QWidget *> { device, notePhoto }) {
+        switcher.add(TViewEnum::PhotoDevice, device);
+        switcher.add(TViewEnum::NotePhoto, notePhoto);
+        for (QWidget *frame : std::initializer_list<QWidget *> { device, notePhoto })
             frame->resize(768, 1024);
-            frame->show();
-        }
         presentation.InitializeControllers();
         presentation.PresentView(TViewEnum::Home);
     }
@@ -53,6 +54,7 @@ protected:
 
     TPresentationController &presentation = app.PresentationController();
     ProgramComposition composition { app };
+    FrameSwitcher switcher { presentation };
     QList<camera::StillImageCamera *> cameras;
     TViewControllerBaseImpl home;
     TPhotoDevice *device = nullptr;
@@ -67,8 +69,7 @@ TEST_F(PhotoDeviceTest, AddPhotoHandsACopyOfTheLivePictureToTheApplication)
     EXPECT_EQ(device->imgPhoto->Picture().size(), QSize(200, 150));
     EXPECT_EQ(device->btnClose->text(), QStringLiteral("Add Photo"));
     picture(device, "photo_device_screen");
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(device->btnClose, Qt::LeftButton);
+    Tap(device->btnClose);
 
     EXPECT_EQ(app.currentPhoto.size(), QSize(200, 150));
     EXPECT_EQ(app.currentPhoto.pixelColor(10, 10), QColor(200, 80, 40));
@@ -76,9 +77,9 @@ TEST_F(PhotoDeviceTest, AddPhotoHandsACopyOfTheLivePictureToTheApplication)
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_TRUE(device->imgPhoto->Picture().isNull()); // left: the picture is cleared
 
-    // Before the first picture arrives, an empty one.
+    // Before the first picture arrives, an empty one. The click goes to the button itself: a tap
+    // through the window turns the event loop, which delivers the first picture before the tap.
     ASSERT_TRUE(presentation.PresentView(TViewEnum::PhotoDevice));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
     QTest::mouseClick(device->btnClose, Qt::LeftButton);
     EXPECT_TRUE(app.currentPhoto.isNull());
 }

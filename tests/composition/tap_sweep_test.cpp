@@ -151,9 +151,7 @@ const TViewEnum kScreens[] = { TViewEnum::Welcome, TViewEnum::Home, TViewEnum::A
     TViewEnum::ViewEditOperatingSchedule, TViewEnum::PhotoDevice, TViewEnum::NewFileWithProgram,
     TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost, TViewEnum::BuildingInfo, TViewEnum::Attachments,
     TViewEnum::PopOverrideControlEnergyReduction, TViewEnum::PopMeasureInfo, TViewEnum::ListViewDisplay,
-    TViewEnum::Drawings };
-// Not swept yet: the proposal screen (EditProposalNew) needs the proposals its opener prepares, and
-// entered without them it reads a missing list.
+    TViewEnum::Drawings, TViewEnum::EditProposalNew };
 
 TEST(TapSweepTest, ATapReachesEveryControlOfEveryScreenAndOfTheDialogsTheyOpen)
 {
@@ -178,6 +176,8 @@ TEST(TapSweepTest, ATapReachesEveryControlOfEveryScreenAndOfTheDialogsTheyOpen)
             presentation.ClearStack();
             presentation.PresentView(TViewEnum::Home);
             (void)QTest::qWaitFor([&] { return !presentation.IsTimedChangePending(); }, 20000);
+            // The home screen closes the file; the case screens are reached with it open.
+            app.SetCurrentFile(swept.file);
         }
         try {
             presentation.PresentView(view);

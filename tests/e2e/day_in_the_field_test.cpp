@@ -438,8 +438,8 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     QTest::keyClick(wattage, Qt::Key_Tab);
     ASSERT_TRUE(device.waitFor([&] { return wattageMark->isVisible(); }, 5000));
     const qsizetype shownBefore = dialogs.texts.size();
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(wattageMark, Qt::LeftButton);
+    // The mark frames the whole line; the editor covers its right part, so the tap lands on the name.
+    Tap(wattageMark, QPoint(30, wattageMark->height() / 2));
     EXPECT_EQ(dialogs.texts.mid(shownBefore),
         QStringList({ QStringLiteral("Wattage is required\n\rFailed: Wattage > \"0\"") }));
     device.picture(QStringLiteral("3-validation"));

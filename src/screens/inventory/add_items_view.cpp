@@ -355,6 +355,11 @@ void AddItemsView::DoAddAreaChange()
     SetAddItemMode(TAddItemMode::aiModeAddExisting);
     FillAddAreaItems();
     FilterListboxAreas(page.edtAddAdrea->text());
+    // A text that matched nothing hid the drop-down; typing on until it matches again brings it back.
+    if (page.lbAreas->count() > 0 && page.edtAddAdrea->hasFocus() && !page.lbAreas->isVisible()) {
+        page.lbAreas->show();
+        page.lbAreas->raise();
+    }
 }
 
 void AddItemsView::DoAreaEditEnter()

@@ -225,13 +225,22 @@ void TControllerProposalNew::BeforeEnterView()
     TIBF_File *file = m_application.CurrentFile();
     FillNavHeaderWithClientInfo(view.NavigationHeader1, file);
     view.NavigationHeader1->lblTitle->setText(QStringLiteral("Proposals"));
+    if (!file) {
+        // Proposals belong to an open file; without one there is nothing to show.
+        m_measureEngine.reset();
+        Log(ltExcept, QStringLiteral("TControllerProposalNew.BeforeEnterView: no file is open"));
+        QTimer::singleShot(0, this, [this] { m_presentation.Back(); });
+        return;
+    }
 
     {
         auto engine = std::make_unique<TMeasuresEngine>();
         try {
             engine->SetFile(file);
         } catch (const JsonReadError &error) {
-            // Nothing of the file is shown or written: the user is told and taken back.
+            // Nothing of the file is shown or written (nor of one shown before): the user is told and
+            // taken back.
+            m_measureEngine.reset();
             Log(ltExcept, QStringLiteral("TControllerProposalNew.BeforeEnterView: ") + error.message());
             GDialogService().ShowMessage(
                 QStringLiteral("The measures or proposals of this file cannot be read. Nothing was changed.\r\n")

@@ -76,8 +76,7 @@ TEST(VeltrinExpanderTest, UncheckingTheBoxDisablesTheContentAndReportsIt)
     ASSERT_TRUE(check->isVisible());
     EXPECT_TRUE(check->isChecked());
 
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(check, Qt::LeftButton);
+    Tap(check);
     EXPECT_FALSE(expander.IsChecked());
     EXPECT_FALSE(edit->isEnabled());
     ASSERT_EQ(changes.count(), 1);

@@ -11,6 +11,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
+#include "fixtures/frame_switcher.h"
 #include "fixtures/recording_dialogs.h"
 #include "model/area_item_class_mappings.h"
 #include "model/area_item_permissions.h"
@@ -70,6 +71,7 @@ protected:
     {
         auto *frame = static_cast<Frame *>(ScreenFrameMakers().at(view)(&host, presentation));
         frame->resize(768, 1024);
+        switcher.add(view, frame);
         return frame;
     }
     void start()
@@ -112,6 +114,7 @@ protected:
     TIBF_File *file = cases.newFile();
     TIBF_Program *program = nullptr;
     TViewControllerBaseImpl home;
+    FrameSwitcher switcher { presentation };
     QWidget host;
 };
 

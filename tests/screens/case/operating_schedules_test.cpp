@@ -219,8 +219,7 @@ TEST_F(OperatingSchedulesTest, RemovingTickedSchedulesDeletesThemAndMarksTheFile
     EXPECT_TRUE(remove->isEnabled());
     clickRow(2, "Checkbox");
     clickRow(2, "Checkbox");
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(remove, Qt::LeftButton);
+    Tap(remove);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     EXPECT_EQ(rowTexts(), QStringList({ "B" }));
     EXPECT_FALSE(remove->isEnabled());
@@ -244,8 +243,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
 {
     addSchedule(QStringLiteral("Office hours"), 2080.0);
     enter(TViewEnum::OperatingSchedules);
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(list->SideBarAddRemove1->btnAdd, Qt::LeftButton);
+    Tap(list->SideBarAddRemove1->btnAdd);
     ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::NewOperatingSchedule);
 
     struct Case {
@@ -267,8 +265,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
         newSchedule->layoutError->hide();
         newSchedule->edtScheduleName->setText(QString::fromUtf8(c.name));
         newSchedule->edtHoursPerYear->setText(QString::fromUtf8(c.hours));
-        // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-        QTest::mouseClick(newSchedule->btnContinue, Qt::LeftButton);
+        Tap(newSchedule->btnContinue);
         EXPECT_EQ(newSchedule->layoutError->isVisible(), c.error != nullptr);
         if (c.error) {
             EXPECT_EQ(newSchedule->lblError->text(), QString::fromUtf8(c.error));
@@ -278,8 +275,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
     }
     // A name differing in letter case only is a new name; 0 hours are hours.
     newSchedule->edtHoursPerYear->setText(QStringLiteral("0"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(newSchedule->btnContinue, Qt::LeftButton);
+    Tap(newSchedule->btnContinue);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::OperatingSchedules);
     EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME || '=' || HOURS_PER_YEAR || '/' || "
                                     "COALESCE(HOURS_PER_YEAR_IN_PEAK, 'null'), ', ') FROM ZAZ_OPERATING_SCHEDULE")),
@@ -290,8 +286,7 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
 TEST_F(OperatingSchedulesTest, CancelLeavesWithoutCheckingAndANewVisitChecksAgain)
 {
     enter(TViewEnum::NewOperatingSchedule);
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(newSchedule->btnCancel, Qt::LeftButton);
+    Tap(newSchedule->btnCancel);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     enter(TViewEnum::NewOperatingSchedule);

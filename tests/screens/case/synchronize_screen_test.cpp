@@ -102,10 +102,7 @@ protected:
         return condition();
     }
 
-    // Sent to the control itself: after a run the screen's buttons are not all reachable by a tap
-    // through the window yet (one lies under the log's panel, one under another button's face), a
-    // fault still open.
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void click(QWidget *widget) { Tap(widget); }
 
     void runToEnd(TVeltrinButton *button)
     {

@@ -53,16 +53,14 @@ TEST_F(TieredCostScreensTest, CreateStoresTheTierAtOnceWithNullForNumbersThatAre
         QTest::keyClicks(newTier->edtName, QString::fromUtf8(c.name));
         QTest::keyClicks(newTier->edtMaxUnits, QString::fromUtf8(c.maxUnits));
         QTest::keyClicks(newTier->edtCostPerUnit, QString::fromUtf8(c.costPerUnit));
-        // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-        QTest::mouseClick(newTier->btnContinue, Qt::LeftButton);
+        Tap(newTier->btnContinue);
         QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     }
     EXPECT_EQ(tiers(), QStringLiteral("Unnamed Tiered Cost=null/null, Above 500=500.0/0.125, Odd=null/null"));
     // Cancel creates nothing.
     enter(TViewEnum::NewTieredCost);
     QTest::keyClicks(newTier->edtName, QStringLiteral("Dropped"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(newTier->btnCancel, Qt::LeftButton);
+    Tap(newTier->btnCancel);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_EQ(utility->TieredCosts().count(), 3);
 }
@@ -98,8 +96,7 @@ TEST_F(TieredCostScreensTest, WithoutACurrentUtilityOrTierNothingIsWrittenAndThe
     LogCapture log;
     enter(TViewEnum::NewTieredCost);
     QTest::keyClicks(newTier->edtName, QStringLiteral("Lost"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(newTier->btnContinue, Qt::LeftButton);
+    Tap(newTier->btnContinue);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     enter(TViewEnum::ViewEditTieredCost);
     EXPECT_EQ(editTier->edtName->text(), QString());

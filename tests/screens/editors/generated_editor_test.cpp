@@ -206,8 +206,9 @@ TEST_F(GeneratedEditorTest, TickingACheckBoxMarksTheFileChanged)
     ASSERT_NE(state, nullptr);
     state->SetIsModified(false);
     auto *dimmable = editorOf<QCheckBox>("Dimmable");
-    // Sent to the control itself: the test does not show its window yet.
-    QTest::mouseClick(dimmable, Qt::LeftButton, Qt::NoModifier, QPoint(10, dimmable->height() / 2));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    Tap(dimmable, QPoint(10, dimmable->height() / 2));
     EXPECT_EQ(item->B(1), Nullable<bool>(true));
     EXPECT_EQ(state->IsModified(), Nullable<bool>(true));
     EXPECT_TRUE(controller->IsBOChanged());
@@ -283,8 +284,9 @@ TEST_F(GeneratedEditorTest, DynamicVisibilityHidesLinesAndGroupsAndColoursFrames
     EXPECT_TRUE(FrameOfLine(lineOf("Dimmable"))->isHidden());
 
     // A click on the frame tells why the line is invalid.
-    // Sent to the control itself: the test does not show its window yet.
-    QTest::mouseClick(watts, Qt::LeftButton, Qt::NoModifier, QPoint(30, watts->height() / 2));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    Tap(watts, QPoint(30, watts->height() / 2));
     EXPECT_EQ(dialogs.texts, QStringList({ "Watts is required\n\rFailed: Watts > \"0\"" }));
 }
 

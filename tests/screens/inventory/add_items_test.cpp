@@ -160,8 +160,7 @@ TEST_F(AddItemsTest, TheAreaBoxFindsAreasInAnyLetterCaseAndListsTheVisibleOnesTh
     // A pick from the drop-down takes the area without retyping.
     s.replaceText(page.edtAddAdrea, QStringLiteral("Kit"));
     ASSERT_EQ(page.lbAreas->count(), 1);
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(page.lbAreas->viewport(), Qt::LeftButton, Qt::NoModifier, page.lbAreas->visualItemRect(page.lbAreas->item(0)).center());
+    Tap(page.lbAreas->viewport(), page.lbAreas->visualItemRect(page.lbAreas->item(0)).center());
     QCoreApplication::processEvents();
     EXPECT_EQ(page.edtAddAdrea->text(), QStringLiteral("Kitchen"));
     EXPECT_EQ(

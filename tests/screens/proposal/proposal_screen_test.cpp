@@ -393,9 +393,11 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     EXPECT_EQ(frame->edtFundingSourceIncentivePercentage->text(), QStringLiteral("12"));
     EXPECT_TRUE(frame->lblFundingSourcePrompt->isHidden());
 
+    // The incentive's row lies in the price editor, which Edit Price opens.
+    Tap(frame->btnEditPrice);
+    ASSERT_TRUE(frame->layPopupPriceEditor->isVisible());
     frame->edtFundingSourceIncentivePercentage->setText(QStringLiteral("5"));
-    // Sent to the control itself: a tap through the window does not reach it yet (another control covers it), a fault still open.
-    QTest::mouseClick(frame->btnApplyFundingSourceIncentivePercentage, Qt::LeftButton);
+    Tap(frame->btnApplyFundingSourceIncentivePercentage);
     EXPECT_DOUBLE_EQ(controller().currentProposal()->fundingSourceIncentivePercentage, 5);
     EXPECT_EQ(controller().currentProposal()->selectedFundingSourceName, QStringLiteral("State Program"));
     // Prices survived the refresh.
@@ -495,6 +497,17 @@ TEST_F(ProposalScreenTest, UnreadableMeasuresAreReportedTheScreenGoesBackAndNoth
         dialogs.texts.first().startsWith(QStringLiteral("The measures or proposals of this file cannot be read")));
     EXPECT_EQ(stored(QStringLiteral("SELECT FILE_MEASURES FROM ZAZ_FILE")), QStringLiteral("{\"items\":[1"));
     EXPECT_EQ(app.currentRESTData, nullptr);
+}
+
+TEST_F(ProposalScreenTest, WithoutAnOpenFileTheScreenGoesBackAndTheFileShownBeforeIsLeftAlone)
+{
+    enter();
+    leave();
+    const QString proposals = stored(QStringLiteral("SELECT FILE_PROPOSALS FROM ZAZ_FILE"));
+    app.SetCurrentFile(nullptr);
+    enter();
+    QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FILE_PROPOSALS FROM ZAZ_FILE")), proposals);
 }
 
 } // namespace
