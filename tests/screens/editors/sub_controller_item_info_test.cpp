@@ -601,6 +601,25 @@ TEST_F(ItemInfoTest, RecommendWithOneCandidateStoresAnExchangeOfTheItemsCount)
     }
 }
 
+// A value typed in the dialog counts at once: Recommend right after it, without Done first, offers
+// the candidates and the item holds what was typed.
+TEST_F(ItemInfoTest, RecommendRightAfterTypingAValueOffersTheCandidates)
+{
+    writeCatalog();
+    TSubViewFrmItemInfo &view = open({ kWarehouseID });
+    QWidget *line = existing()->layoutGeneratedContent->findChild<QWidget *>(QStringLiteral("Watts"));
+    ASSERT_NE(line, nullptr);
+    auto *watts = line->findChild<QLineEdit *>();
+    ASSERT_NE(watts, nullptr);
+    kirn::Tap(watts);
+    watts->selectAll();
+    QTest::keyClicks(watts, QStringLiteral("60"));
+    kirn::Tap(view.btnRecommend);
+    EXPECT_EQ(item->F(1), Nullable<double>(60.0));
+    ASSERT_NE(dialog->ReplacementItem(), nullptr) << dialogs.texts.join('|').toStdString();
+    EXPECT_EQ(headerOf(dialog->ReplacementItem()), QStringLiteral("Recommended Measure: LED tube 12W"));
+}
+
 TEST_F(ItemInfoTest, AdditionalMeasuresAreAssociatedOnceEachAndShownBelowTheReplacement)
 {
     writeCatalog();
