@@ -134,7 +134,11 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
         TViewEnum::EditProposalNew, [this, &application](QWidget *tab, TPresentationController &presentation) {
             ReportServerRestart restart;
             if (m_reportServer)
-                restart = [server = m_reportServer.get()] { return server->Restart() ? server->server().port() : 0; };
+                restart = [server = m_reportServer.get()] {
+                    return server->Restart()
+                        ? ReportServerAddress { server->server().port(), server->server().PageToken() }
+                        : ReportServerAddress {};
+                };
             return new TProposalViewNew(tab, presentation, application, std::move(restart));
         });
     RegisterCaseScreen<TClientInfo>(TViewEnum::ClientInfo, application);

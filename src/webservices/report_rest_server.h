@@ -25,6 +25,8 @@ public:
     // answers under way end. The server can be started again.
     void StopServer();
     int port() const { return m_server->port(); }
+    // What the program's report page sends so that its requests are told from other pages'.
+    QByteArray PageToken() const { return m_server->PageToken(); }
 
 private:
     MainThreadHandOver m_mainThread;

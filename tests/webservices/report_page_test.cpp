@@ -7,6 +7,7 @@
 #include "model/ibf_file.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/model_registration.h"
+#include "platform/web/local_port_redirect.h"
 #include "proposal/engine_test_application.h"
 #include "proposal/measures_engine.h"
 #include "webservices/rest_service_model.h"
@@ -117,6 +118,11 @@ TEST_F(ReportPageTest, TheLocalReportPageReadsAndEdits)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(pageHtml(server->port()).toUtf8());
     out.close();
+    // As the program's report browser: its page's requests carry the server's token.
+    auto *access = new web::LocalPortRedirect(view.page());
+    access->SetPorts(server->port(), server->port());
+    access->SetPageToken(http::kPageTokenHeader, server->PageToken());
+    view.page()->setUrlRequestInterceptor(access);
     view.load(QUrl::fromLocalFile(page));
 
     EXPECT_TRUE(steps().startsWith(QStringLiteral("read Lighting")));
@@ -124,6 +130,25 @@ TEST_F(ReportPageTest, TheLocalReportPageReadsAndEdits)
     EXPECT_EQ(proposal().additionalCosts.at(0)->title, QStringLiteral("Crane"));
     EXPECT_EQ(proposal().additionalCosts.at(0)->cost, 300.0);
     EXPECT_EQ(proposal().additionalCosts.at(0)->marginPercent, 12.5);
+}
+
+// The same page opened from a file by any other browser, or a sandboxed frame of a web site, lacks
+// the token: nothing is read, nothing is changed.
+TEST_F(ReportPageTest, ALocalPageOutsideTheProgramsBrowserIsRefused)
+{
+    QTemporaryDir folder;
+    const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
+    QFile out(page);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pageHtml(server->port()).toUtf8());
+    out.close();
+    view.load(QUrl::fromLocalFile(page));
+
+    const QStringList outcome = steps();
+    EXPECT_TRUE(outcome.contains(QStringLiteral("done")));
+    EXPECT_FALSE(outcome.contains(QStringLiteral("read Lighting")));
+    EXPECT_TRUE(proposal().additionalCosts.isEmpty());
+    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("request from a foreign page refused")));
 }
 
 TEST_F(ReportPageTest, APageOfAnotherOriginIsRefused)

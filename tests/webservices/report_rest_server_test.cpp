@@ -20,9 +20,11 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -158,13 +160,17 @@ TEST_F(ReportRestServerTest, RoutingStatusesAndHeaders)
         { "/report/globals", "POST, GET, OPTIONS" },
         { "/photos/logo", "POST, GET, OPTIONS, PUT, DELETE" },
         { "/photos/photo", "POST, GET, OPTIONS, PUT, DELETE" },
+        // Read-only resources too: the token header makes every request of the page a preflighted one.
+        { "/report/resultProjections", "POST, GET, OPTIONS, PUT, DELETE" },
+        { "/report/proposal", "POST, GET, OPTIONS, PUT, DELETE" },
     };
     for (const auto &preflight : preflights) {
-        reply = send(port, "OPTIONS", preflight.path, {}, { { "Origin", "null" } });
+        // The preflight of the report page carries no token; it is answered with no data.
+        reply = send(port, "OPTIONS", preflight.path, {}, { { "Origin", "file://" } });
         EXPECT_EQ(reply.status, 200) << preflight.path;
         EXPECT_EQ(reply.body, "") << preflight.path;
         EXPECT_EQ(reply.header("Access-Control-Allow-Methods"), preflight.methods) << preflight.path;
-        EXPECT_EQ(reply.header("Access-Control-Allow-Headers"), "Content-Type") << preflight.path;
+        EXPECT_EQ(reply.header("Access-Control-Allow-Headers"), "Content-Type, X-Report-Page-Token") << preflight.path;
     }
 }
 
@@ -256,8 +262,8 @@ TEST_F(ReportRestServerTest, AddedItemsAreListedAndDeleted)
     ASSERT_TRUE(incentive.hasMatch()) << reply.body;
 
     reply = send(port, "GET", "/report/proposal");
-    const std::string costJson
-        = "{\"id\":\"" + cost.captured(1).toStdString() + "\",\"title\":\"Crane\",\"cost\":300.0,\"marginPercent\":12.5}";
+    const std::string costJson = "{\"id\":\"" + cost.captured(1).toStdString()
+        + "\",\"title\":\"Crane\",\"cost\":300.0,\"marginPercent\":12.5}";
     EXPECT_NE(reply.body.find(costJson), std::string::npos) << reply.body;
     EXPECT_NE(reply.body.find(incentive.captured(1).toStdString()), std::string::npos) << reply.body;
 
@@ -335,22 +341,33 @@ TEST_F(ReportRestServerTest, ForeignPagesAreRefused)
 {
     publish();
     const std::string host = "127.0.0.1:" + std::to_string(port);
+    // The report page is a local file with the program's token; without it a local page or a
+    // sandboxed frame of any web site ("null") is refused.
+    const std::string token = server->PageToken().toStdString();
+    const std::string wrongToken = std::string(token.size(), '0');
     const struct {
         httplib::Headers headers;
         int status;
     } cases[] = {
-        { { { "Origin", "null" } }, 200 },
-        { { { "Origin", "file://" } }, 200 },
-        { { { "Origin", "http://evil.example" } }, 403 },
+        { { { "Origin", "file://" }, { "X-Report-Page-Token", token } }, 200 },
+        { { { "Origin", "file://" } }, 403 },
+        { { { "Origin", "file://" }, { "X-Report-Page-Token", wrongToken } }, 403 },
+        { { { "Origin", "file://" }, { "X-Report-Page-Token", token.substr(1) } }, 403 },
+        { { { "Origin", "null" } }, 403 },
+        { { { "Origin", "null" }, { "X-Report-Page-Token", token } }, 200 },
+        { { { "Origin", "http://evil.example" }, { "X-Report-Page-Token", token } }, 403 },
         { { { "Origin", "http://127.0.0.1:8080" } }, 403 },
         { { { "Host", "localhost:" + std::to_string(port) } }, 200 },
         { { { "Host", "evil.example:" + std::to_string(port) } }, 403 },
         { { { "Host", "127.0.0.1:1" } }, 403 },
     };
     for (const auto &test : cases) {
-        EXPECT_EQ(send(port, "GET", "/report/resultProjections", {}, test.headers).status, test.status)
-            << test.headers.begin()->second;
+        std::string described;
+        for (const auto &[name, value] : test.headers)
+            described += name + ": " + value + "; ";
+        EXPECT_EQ(send(port, "GET", "/report/resultProjections", {}, test.headers).status, test.status) << described;
     }
+    EXPECT_EQ(token.size(), 64u);
     // A refused edit changes nothing.
     EXPECT_EQ(send(port, "POST", "/report/additionalCostItems", R"({"id":"C1","title":"Hijacked"})",
                   { { "Origin", "http://evil.example" } })
@@ -392,6 +409,52 @@ TEST_F(ReportRestServerTest, ARequestWrittenLateOnItsConnectionIsAnsweredAndTheC
     EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer;
     // The answer ends the connection, which the recv loop above only sees when the server closes it.
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+}
+
+// Clients that connect and send their request a byte at a time, until told to stop.
+class SlowClients {
+public:
+    SlowClients(int port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_threads.emplace_back([this, port] {
+                const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in address {};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(quint16(port));
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                    const std::string start = "GET /report/resultProjections HTTP/1.1\r\nX-Slow: ";
+                    (void)::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
+                    while (!m_stop && ::send(socket, "a", 1, MSG_NOSIGNAL) == 1)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+                ::close(socket);
+            });
+        }
+    }
+    ~SlowClients()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+TEST_F(ReportRestServerTest, ClientsThatSendTheirRequestSlowlyDoNotHoldUpThePage)
+{
+    SlowClients slow(port, 16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The slow clients go on until this request is answered, or for its 20 seconds at most.
+    httplib::Client page("127.0.0.1", port);
+    page.set_read_timeout(20, 0);
+    const httplib::Result result = page.Get("/report/resultProjections");
+    ASSERT_TRUE(result) << "no answer while slow clients were connected";
+    EXPECT_EQ(result->status, 200);
 }
 
 TEST_F(ReportRestServerTest, PortInUseRaisesAndRestartServesAgain)

@@ -24,13 +24,14 @@ void TVeltrinWebContainer::LoadPageFile(const QString &path)
     setUrl(QUrl::fromLocalFile(path));
 }
 
-void TVeltrinWebContainer::RedirectLocalPort(int from, int to)
+void TVeltrinWebContainer::ConnectLocalServer(int from, int to, const QByteArray &tokenHeader, const QByteArray &token)
 {
     if (!m_portRedirect) {
         m_portRedirect = new web::LocalPortRedirect(page());
         page()->setUrlRequestInterceptor(m_portRedirect);
     }
     m_portRedirect->SetPorts(from, to);
+    m_portRedirect->SetPageToken(tokenHeader, token);
 }
 
 void TVeltrinWebContainer::InstallLibraryScripts()

@@ -27,8 +27,9 @@ public:
     // 127.0.0.1. The file's own text is not changed.
     void LoadPageFile(const QString &path);
     // The page's requests for the local port `from` go to the local port `to` (the report page
-    // addresses the report server's usual port, the server may listen on another one).
-    void RedirectLocalPort(int from, int to);
+    // addresses the report server's usual port, the server may listen on another one), carrying
+    // the server's page token in the named header.
+    void ConnectLocalServer(int from, int to, const QByteArray &tokenHeader, const QByteArray &token);
 
     // The stored scripts, in the order the page loads them.
     static const QStringList &ScriptResources();

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <QRandomGenerator>
+
 #include <atomic>
 
 #include <netinet/in.h>
@@ -16,6 +18,15 @@ namespace kirn::http {
 namespace {
 
 constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
+// Connections waiting to be accepted: a page loads its pictures and data at once, and the
+// library's 5 made a burst of connections wait for the system's retries (seconds).
+constexpr int kListenBacklog = 256;
+// Threads answering connections: a few clients that send their request slowly must not hold every
+// one of them while the page's requests wait.
+constexpr size_t kWorkerThreads = 64;
+// A request line and headers from this machine arrive at once; a client that stops sending is
+// dropped after this, freeing its thread.
+constexpr time_t kReadTimeoutSeconds = 1;
 
 // SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which lets a second server bind
 // the same port silently.
@@ -23,6 +34,24 @@ void reuseAddressOnly(socket_t sock)
 {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+QByteArray newPageToken()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
+}
+
+// Compares in a time that does not depend on where the texts differ.
+bool sameToken(const QByteArray &given, const QByteArray &expected)
+{
+    if (given.size() != expected.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given.at(i) ^ expected.at(i));
+    return difference == 0;
 }
 
 RouteRequest toRouteRequest(const httplib::Request &request)
@@ -54,6 +83,7 @@ void fillResponse(const RouteReply &reply, httplib::Response &response)
 LocalServer::LocalServer(const Router &router, int port)
     : m_router(router)
     , m_port(port)
+    , m_pageToken(newPageToken())
 {
 }
 
@@ -64,7 +94,8 @@ LocalServer::~LocalServer()
 
 bool LocalServer::IsAllowedOrigin(const QByteArray &origin)
 {
-    // The report page is a local file: browsers send "null" or "file://" for it.
+    // The report page is a local file: the program's browser sends "file://" for it, or "null" once
+    // its request was sent on to the port the server listens on.
     return origin.isEmpty() || origin == "null" || origin == "file://";
 }
 
@@ -74,11 +105,19 @@ bool LocalServer::IsAllowedHost(const QByteArray &host, int port)
     return host == "127.0.0.1:" + portText || host == "localhost:" + portText;
 }
 
+bool LocalServer::IsAllowedRequest(const QByteArray &origin, const QByteArray &token, const QByteArray &method) const
+{
+    if (!IsAllowedOrigin(origin))
+        return false;
+    if (origin.isEmpty() || method == "OPTIONS")
+        return true;
+    return sameToken(token, m_pageToken);
+}
+
 void LocalServer::Start()
 {
     Stop();
     auto server = std::make_unique<httplib::Server>();
-    server->set_socket_options(reuseAddressOnly);
     server->set_tcp_nodelay(true);
     // One request per connection, answered with "Connection: close": no idle kept-alive connection
     // holds up a stop. A new connection's request gets a second to arrive, as a loaded device needs
@@ -86,11 +125,16 @@ void LocalServer::Start()
     server->set_keep_alive_max_count(1);
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(kMaxBodyBytes);
-    // The page's Origin and Host are checked before a body is read.
+    server->set_read_timeout(kReadTimeoutSeconds, 0);
+    server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // The page's Origin, token and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
-        const auto origin = request.headers.find("Origin");
+        const auto header = [&request](const char *name) {
+            const auto found = request.headers.find(name);
+            return found == request.headers.end() ? QByteArray() : QByteArray::fromStdString(found->second);
+        };
         const auto host = request.headers.find("Host");
-        if (IsAllowedOrigin(origin == request.headers.end() ? QByteArray() : QByteArray::fromStdString(origin->second))
+        if (IsAllowedRequest(header("Origin"), header(kPageTokenHeader), QByteArray::fromStdString(request.method))
             && host != request.headers.end() && IsAllowedHost(QByteArray::fromStdString(host->second), m_boundPort))
             return httplib::Server::HandlerResponse::Unhandled;
         Log(ltExcept, QStringLiteral("Report server: request from a foreign page refused"));
@@ -117,9 +161,18 @@ void LocalServer::Start()
     server->Delete(everyPath, answer);
     server->Options(everyPath, answer);
     server->Patch(everyPath, answer);
+    // The listening socket is remembered when it is made, to give it a longer backlog once bound.
+    socket_t listening = INVALID_SOCKET;
+    server->set_socket_options([&listening](socket_t sock) {
+        reuseAddressOnly(sock);
+        listening = sock;
+    });
     const int port = m_port == 0 ? server->bind_to_any_port("127.0.0.1") : m_port;
     if (m_port == 0 ? port <= 0 : !server->bind_to_port("127.0.0.1", m_port))
         throw Error(QStringLiteral("The local port %1 could not be bound.").arg(m_port));
+    // Listening again on a listening socket only changes its backlog.
+    if (listening != INVALID_SOCKET)
+        ::listen(listening, kListenBacklog);
     m_boundPort = port;
     m_server = std::move(server);
     httplib::Server *raw = m_server.get();

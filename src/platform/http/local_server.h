@@ -1,6 +1,10 @@
 // The local HTTP server of the report page: listens on 127.0.0.1 only, on one worker thread that
-// hands each connection to a thread of its own, and answers every request through a Router.
-// Only requests from the report page are served: a foreign Origin or Host gets 403.
+// hands each connection to a pool of threads, and answers every request through a Router.
+// Only requests from the report page are served: a foreign Origin or Host gets 403. The report page
+// is a local file, whose requests carry the Origin "file://" or "null" that any other local page,
+// or a sandboxed frame of any web site, sends too; so a browser request with such an Origin must
+// also carry the page token, a random text of this server that the program's own browser adds to
+// the page's requests.
 #pragma once
 
 #include "platform/http/router.h"
@@ -36,10 +40,19 @@ public:
     static bool IsAllowedOrigin(const QByteArray &origin);
     static bool IsAllowedHost(const QByteArray &host, int port);
 
+    // This server's page token (made once per server), sent in the header kPageTokenHeader.
+    QByteArray PageToken() const { return m_pageToken; }
+    // Whether a request with these Origin, token and method may be answered: requests from a
+    // browser page ("file://", "null") need the token, except a CORS preflight, which carries no
+    // headers of the page and is answered with no data. Requests without an Origin come from
+    // programs of this machine, not from a web page.
+    bool IsAllowedRequest(const QByteArray &origin, const QByteArray &token, const QByteArray &method) const;
+
 private:
     const Router &m_router;
     int m_port;
     int m_boundPort = 0;
+    const QByteArray m_pageToken;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_worker;
 };

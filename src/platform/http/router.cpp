@@ -102,6 +102,13 @@ RouteReply Router::dispatch(RouteRequest request) const
             }
             return reply;
         }
+        if (pathKnown && request.method == "OPTIONS") {
+            // The preflight of a cross-origin request (the page's token header asks for one): what
+            // may be sent, with no data.
+            reply.status = 200;
+            AddFullCorsHeaders(reply);
+            return reply;
+        }
         if (pathKnown) {
             reply.status = 405;
             reply.setText(QStringLiteral("This resource does not support \"%1\" requests")
@@ -120,7 +127,9 @@ void AddFullCorsHeaders(RouteReply &reply)
     reply.addHeader("Access-Control-Allow-Credentials", "true");
     reply.addHeader("Access-Control-Allow-Origin", "*");
     reply.addHeader("Access-Control-Allow-Methods", "POST, GET, OPTIONS, PUT, DELETE");
-    reply.addHeader("Access-Control-Allow-Headers", "Content-Type");
+    reply.addHeader("Access-Control-Allow-Headers", QByteArray("Content-Type, ") + kPageTokenHeader);
+    // The browser keeps a preflight's answer for ten minutes instead of asking before each request.
+    reply.addHeader("Access-Control-Max-Age", "600");
 }
 
 void AddReadCorsHeaders(RouteReply &reply)
@@ -136,7 +145,7 @@ void AddGlobalsCorsHeaders(RouteReply &reply)
     reply.addHeader("Access-Control-Allow-Credentials", "true");
     reply.addHeader("Access-Control-Allow-Origin", "*");
     reply.addHeader("Access-Control-Allow-Methods", "POST, GET, OPTIONS");
-    reply.addHeader("Access-Control-Allow-Headers", "Content-Type");
+    reply.addHeader("Access-Control-Allow-Headers", QByteArray("Content-Type, ") + kPageTokenHeader);
 }
 
 } // namespace kirn::http

@@ -67,7 +67,10 @@ private:
     std::vector<Component> m_components;
 };
 
-// Adds the header sets of the report page's cross-origin requests.
+// The header in which the program's browser sends the report server's page token.
+inline constexpr const char *kPageTokenHeader = "X-Report-Page-Token";
+
+// Adds the header sets of the report page's cross-origin requests (the page may send the token).
 void AddFullCorsHeaders(RouteReply &reply);
 void AddReadCorsHeaders(RouteReply &reply);
 void AddGlobalsCorsHeaders(RouteReply &reply);

@@ -486,11 +486,14 @@ void TControllerProposalNew::StartReportServer(bool warnWhenTaken)
         return;
     }
     const bool wasAvailable = m_isWebservicePortAvailable;
-    m_reportServerPort = m_restartReportServer();
+    const ReportServerAddress address = m_restartReportServer();
+    m_reportServerPort = address.port;
+    m_reportPageToken = address.pageToken;
     m_isWebservicePortAvailable = m_reportServerPort != 0;
     // Report pages address the server on its usual port; it may listen on another one.
     if (m_webCostAndSavings)
-        m_webCostAndSavings->RedirectLocalPort(TReportRESTServer::kReportPort, m_reportServerPort);
+        m_webCostAndSavings->ConnectLocalServer(
+            TReportRESTServer::kReportPort, m_reportServerPort, http::kPageTokenHeader, m_reportPageToken);
     if (m_isWebservicePortAvailable) {
         // A port that was taken before is free now: the shown proposal was never published, so
         // the page would find nothing until the next full refresh.

@@ -184,6 +184,7 @@ private:
     bool m_isWebservicePortAvailable = true;
     // Where the report server listens since its last start (0: not listening).
     int m_reportServerPort = 0;
+    QByteArray m_reportPageToken;
     bool m_portWarningShown = false;
     bool m_isSimplifiedProposal = false;
     QStringList m_filterItems;

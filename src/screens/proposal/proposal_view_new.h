@@ -5,6 +5,7 @@
 // registers it under EditProposalNew.
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <functional>
@@ -26,9 +27,16 @@ class TVOApplication;
 class TVeltrinButton;
 class TVeltrinImageButton;
 
-// Stops and starts the program's report server; the port it listens on, 0 when the port could not
-// be bound. Empty when the program runs no report server.
-using ReportServerRestart = std::function<int()>;
+// Where the program's report server listens (port 0: the port could not be bound) and the token
+// its page's requests carry.
+struct ReportServerAddress {
+    int port = 0;
+    QByteArray pageToken;
+};
+
+// Stops and starts the program's report server and says where it listens. Empty when the program
+// runs no report server.
+using ReportServerRestart = std::function<ReportServerAddress()>;
 
 class TProposalViewNew : public QWidget {
     Q_OBJECT

@@ -37,6 +37,14 @@ TEST(LocalPortRedirectTest, OnlyLocalWebAddressesOnTheRedirectedPortMove)
         EXPECT_EQ(redirect.Target(QUrl(QString::fromLatin1(c.requested))).toString(), QString::fromLatin1(c.target))
             << c.requested;
 
+    // Only the local server's own address is given the page token.
+    for (const auto &[address, server] : { std::pair { "http://127.0.0.1:40123/report/file", true },
+             std::pair { "http://localhost:40123/photos/a.jpg", true },
+             std::pair { "http://example.org:40123/report/file", false },
+             std::pair { "http://127.0.0.1:31500/report/file", false },
+             std::pair { "file:///tmp/tempReport.html", false } })
+        EXPECT_EQ(redirect.IsLocalServer(QUrl(QString::fromLatin1(address))), server) << address;
+
     // The same port, or a server that is not listening (0), leaves every address alone.
     for (const int to : { 31500, 0 }) {
         redirect.SetPorts(31500, to);
@@ -53,13 +61,20 @@ int freeLocalPort()
     return probe.serverPort();
 }
 
-// A local page asks for a port nothing listens on; the server listening on another one answers.
-TEST(LocalPortRedirectTest, ALocalPageReachesTheServerOnItsOwnPort)
+// A local page asks for a port nothing listens on; the server listening on another one answers,
+// and the request carries the page token (a browser asks first whether it may send that header).
+TEST(LocalPortRedirectTest, ALocalPageReachesTheServerOnItsOwnPortWithItsToken)
 {
     httplib::Server server;
+    server.Options("/answer", [](const httplib::Request &, httplib::Response &response) {
+        response.set_header("Access-Control-Allow-Origin", "*");
+        response.set_header("Access-Control-Allow-Headers", "X-Page-Token");
+    });
     server.Get("/answer", [](const httplib::Request &request, httplib::Response &response) {
         response.set_header("Access-Control-Allow-Origin", "*");
-        response.set_content("{\"host\":\"" + request.get_header_value("Host") + "\"}", "application/json");
+        response.set_content("{\"host\":\"" + request.get_header_value("Host") + " "
+                + request.get_header_value("X-Page-Token") + " " + request.get_header_value("Origin") + "\"}",
+            "application/json");
     });
     const int listening = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(listening, 0);
@@ -82,6 +97,7 @@ TEST(LocalPortRedirectTest, ALocalPageReachesTheServerOnItsOwnPort)
     QWebEngineView view;
     auto *redirect = new LocalPortRedirect(view.page());
     redirect->SetPorts(addressed, listening);
+    redirect->SetPageToken("X-Page-Token", "c0ffee");
     view.page()->setUrlRequestInterceptor(redirect);
     view.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     view.setUrl(QUrl::fromLocalFile(page));
@@ -101,7 +117,7 @@ TEST(LocalPortRedirectTest, ALocalPageReachesTheServerOnItsOwnPort)
     }
     server.stop();
     worker.join();
-    EXPECT_EQ(shown, QStringLiteral("127.0.0.1:%1").arg(listening));
+    EXPECT_EQ(shown, QStringLiteral("127.0.0.1:%1 c0ffee file://").arg(listening));
 }
 
 } // namespace
