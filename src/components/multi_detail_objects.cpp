@@ -8,10 +8,14 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kirn {
 
 namespace {
+
+// The outline of a glyph too pale for what lies behind it: the grey of the rows' borders.
+constexpr TAlphaColor kGlyphOutline = 0xFF777777;
 
 QColor ToColor(TAlphaColor color)
 {
@@ -34,6 +38,45 @@ Qt::PenStyle PenStyle(TStrokeDash dash)
         break;
     }
     return Qt::SolidLine;
+}
+
+// WCAG's relative luminance of an opaque colour.
+double ActionGlyphLuminance(TAlphaColor color)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = QColor::fromRgba(color);
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
+}
+
+// Whether a glyph of that colour all but disappears on that colour: a pale glyph on a pale row.
+bool ActionGlyphVanishes(TAlphaColor glyph, TAlphaColor behind)
+{
+    constexpr double kLeastContrast = 1.1;
+    const double a = ActionGlyphLuminance(glyph);
+    const double b = ActionGlyphLuminance(behind);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < kLeastContrast;
+}
+
+// What lies behind a row's buttons: the row's background as drawn in that state; white where the
+// row has none or a translucent one.
+TAlphaColor ActionButtonRowColor(TVOListItemObject &button, TVOListItemDrawStates drawStates)
+{
+    const auto *background = button.Owner()
+        ? button.Owner()->Objects().FindObjectT<TVOListItemBackground>(QStringLiteral("Background"))
+        : nullptr;
+    const TVOBackgroundInstanceData *data = background ? background->InstanceData() : nullptr;
+    if (!data)
+        return 0xFFFFFFFF;
+    TAlphaColor color = data->Color;
+    if (drawStates.contains(TVOListItemDrawState::Selected)) {
+        const double a = GetItemSelectedAlpha(button.Owner());
+        if (a > 0)
+            color = Blend(data->Color, data->SelectedColor, std::min(a, 1.0));
+    }
+    return (color >> 24) == 0xFF ? color : 0xFFFFFFFF;
 }
 
 // Right edge limited to the client rectangle in edit mode and to the delete cut-off while deleting:
@@ -237,7 +280,7 @@ void TVOListItemActionButton::CalculateLocalRect(
     setLocalRect(rect);
 }
 
-void TVOListItemActionButton::Render(QPainter &canvas, int, TVOListItemDrawStates, int subPassNo)
+void TVOListItemActionButton::Render(QPainter &canvas, int, TVOListItemDrawStates drawStates, int subPassNo)
 {
     if (subPassNo != 0 || !m_appearanceData || !m_instanceData || !m_instanceData->Visible)
         return;
@@ -270,29 +313,44 @@ void TVOListItemActionButton::Render(QPainter &canvas, int, TVOListItemDrawState
     const QRectF glyphRect(QPointF(local.left() + data.GlyphMargins.left(), local.top() + data.GlyphMargins.top()),
         QPointF(local.right() + data.GlyphMargins.right(), local.bottom() + data.GlyphMargins.bottom()));
     TextLayout &layout = *m_textLayout;
-    const auto glyphLayer = [&](const ListFont &font, double size, TAlphaColor color, const QString &text) {
-        layout.BeginUpdate();
-        layout.SetHorizontalAlign(TTextAlign::Center);
-        layout.SetVerticalAlign(TTextAlign::Center);
-        layout.SetRightToLeft(false);
-        layout.SetFont(font);
-        layout.SetTrimming(TTextTrimming::None);
-        layout.SetWordWrap(false);
-        layout.SetOpacity(opacity);
-        layout.SetTopLeft(glyphRect.topLeft());
-        layout.SetMaxSize(glyphRect.size());
-        layout.SetFontSize(size);
-        layout.SetColor(color);
-        layout.SetText(text);
-        layout.EndUpdate();
-        layout.RenderLayout(canvas);
-    };
-    glyphLayer(
-        m_glyphFont, data.BackGroundGlyphSize, m_instanceData->BackgroundGlyphColor, m_instanceData->BackgroundGlyph);
+    const auto drawGlyph
+        = [&](const ListFont &font, double size, TAlphaColor color, const QString &text, QPointF offset) {
+              layout.BeginUpdate();
+              layout.SetHorizontalAlign(TTextAlign::Center);
+              layout.SetVerticalAlign(TTextAlign::Center);
+              layout.SetRightToLeft(false);
+              layout.SetFont(font);
+              layout.SetTrimming(TTextTrimming::None);
+              layout.SetWordWrap(false);
+              layout.SetOpacity(opacity);
+              layout.SetTopLeft(glyphRect.topLeft() + offset);
+              layout.SetMaxSize(glyphRect.size());
+              layout.SetFontSize(size);
+              layout.SetColor(color);
+              layout.SetText(text);
+              layout.EndUpdate();
+              layout.RenderLayout(canvas);
+          };
+    // A glyph that would vanish on what lies behind it keeps its colour and gets a thin grey
+    // outline: the glyph in grey one pixel off to each side, under the glyph itself.
+    const auto glyphLayer
+        = [&](const ListFont &font, double size, TAlphaColor color, const QString &text, TAlphaColor behind) {
+              if (!text.isEmpty() && (color >> 24) != 0 && ActionGlyphVanishes(color | 0xFF000000, behind)) {
+                  for (const QPointF offset : { QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1) })
+                      drawGlyph(font, size, kGlyphOutline, text, offset);
+              }
+              drawGlyph(font, size, color, text, QPointF());
+          };
+    const TAlphaColor rowColor = ActionButtonRowColor(*this, drawStates);
+    const bool hasBackgroundGlyph
+        = !m_instanceData->BackgroundGlyph.isEmpty() && (m_instanceData->BackgroundGlyphColor >> 24) == 0xFF;
+    glyphLayer(m_glyphFont, data.BackGroundGlyphSize, m_instanceData->BackgroundGlyphColor,
+        m_instanceData->BackgroundGlyph, rowColor);
     glyphLayer(data.useStandardFontForForegroundGlyph ? m_boldFont : m_glyphFont,
         m_instanceData->OverrideForegroundGlyphSize > 0 ? m_instanceData->OverrideForegroundGlyphSize
                                                         : data.ForeGroundGlyphSize,
-        m_instanceData->ForegroundGlyphColor, m_instanceData->ForegroundGlyph);
+        m_instanceData->ForegroundGlyphColor, m_instanceData->ForegroundGlyph,
+        hasBackgroundGlyph ? m_instanceData->BackgroundGlyphColor : rowColor);
 
     if (data.ShowText) {
         layout.BeginUpdate();

@@ -17,6 +17,7 @@
 #include "model/json/transformation.h"
 #include "proposal/file_items_and_options.h"
 #include "proposal/measures_engine.h"
+#include "screens/editors/dialog_contrast.h"
 
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -561,6 +562,21 @@ TEST_F(RecommendTest, OfMoreThan201CatalogRowsTheFirst201AreListedAndAPickTakesT
     EXPECT_EQ(texts(view.lvOptions).last(), QStringLiteral("Spare Lamp 198"));
     EXPECT_EQ(dialog->RecommendedItems().back()->UnitCost, 3.0);
     EXPECT_EQ(dialog->RecommendedItems().back()->InstallationCost, 1.0);
+}
+
+// On a tablet, on a grey row as on a white one, the "Used" circle stands out from the row.
+TEST_F(RecommendTest, OnATabletTheUsedCircleShowsOnGreyRows)
+{
+    writeCatalog();
+    page.resize(768, 1024);
+    TSubViewFrmAllItemsExistingRecommend &view = open(lampRow());
+    QTest::qWait(30);
+    TVOListView &list = *view.lvItems;
+    for (int i : { 0, 1 }) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(GlyphStep(list, list.Items().GetItem(i), "ButtonMiddleLeft", true), 100);
+    }
+    EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("recommendations-dialog")));
 }
 
 } // namespace

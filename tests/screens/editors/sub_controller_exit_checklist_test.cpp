@@ -12,6 +12,7 @@
 #include "model/ibf_building_info.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
+#include "screens/editors/dialog_contrast.h"
 #include "screens/editors/editor_case.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_measure_info.h"
@@ -364,6 +365,28 @@ TEST_F(ExitChecklistTest, UnreadableMeasuresAreReportedAndTheDialogCloses)
     EXPECT_EQ(dialogs.texts.last(),
         QStringLiteral("The measures of this file could not be read, so the check list cannot be shown."));
     EXPECT_EQ(dialog->Engine(), nullptr);
+}
+
+// On a tablet the pale-yellow status of a measure whose precondition does not match stands out
+// from its white row, and the grey count circles from the grey rows.
+TEST_F(ExitChecklistTest, OnATabletThePaleStatusGlyphAndTheCountCirclesStandOut)
+{
+    RegisterIconFont();
+    page.resize(768, 1024);
+    TSubViewFrmExitChecklist &view = open();
+    view.tcExitChecklist->setCurrentWidget(view.TIQualificationDetails);
+    QTest::qWait(30);
+    TVOListView &measures = *view.lvQualificationDetails;
+    ASSERT_EQ(measures.GetItem(0)->Text(), QStringLiteral("Big LED retrofit"));
+    EXPECT_GT(GlyphStep(measures, measures.GetItem(0), "ButtonLeft", false), 100);
+    EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("exit-checklist-qualification")));
+
+    view.tcExitChecklist->setCurrentWidget(view.TIMissingDetailData);
+    QTest::qWait(30);
+    TVOListView &details = *view.lvMissingDetailData;
+    ASSERT_GE(details.ItemCount(), 2);
+    EXPECT_GT(GlyphStep(details, details.GetItem(1), "ButtonMiddleLeft", true), 100);
+    EXPECT_TRUE(SaveTabletPicture(&page, QStringLiteral("exit-checklist-missing-detail-data")));
 }
 
 } // namespace
