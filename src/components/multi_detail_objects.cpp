@@ -54,7 +54,7 @@ double ActionGlyphLuminance(TAlphaColor color)
 // Whether a glyph of that colour all but disappears on that colour: a pale glyph on a pale row.
 bool ActionGlyphVanishes(TAlphaColor glyph, TAlphaColor behind)
 {
-    constexpr double kLeastContrast = 1.1;
+    constexpr double kLeastContrast = 1.25;
     const double a = ActionGlyphLuminance(glyph);
     const double b = ActionGlyphLuminance(behind);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < kLeastContrast;
