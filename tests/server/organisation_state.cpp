@@ -42,6 +42,19 @@ std::string siteAssessmentDate(const Json &days)
     return text;
 }
 
+// A seed file without a stage configuration gets one whose stage carries the file's site
+// assessment date, as the organisation's files do; a set configuration is left as it is.
+std::string withAssessmentDate(const std::string &body, const std::string &fileId, const std::string &date)
+{
+    Json file = Json::parse(body, nullptr, false);
+    if (!file.is_object() || file.contains("Configuration") || fileId.empty())
+        return body;
+    Json stage = { { "id", "C" + fileId.substr(1) }, { "stageID", 1 }, { "fileType", file.value("FileType", std::string("SiteAssessmentData")) },
+        { "assessmentDateTime", date } };
+    file["Configuration"] = Json { { "stages", Json::array({ stage }) } }.dump();
+    return file.dump();
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::string &fileName)
@@ -133,7 +146,8 @@ OrganisationState::OrganisationState(const std::string &seedFolder)
         file.descriptor = entry.at("descriptor");
         file.descriptor["fileInfo"]["SiteAssessmentDate"]
             = siteAssessmentDate(entry.value("siteAssessmentInDays", Json()));
-        file.body = ReadWholeFile((root / "files" / entry.at("file").get<std::string>()).string());
+        file.body = withAssessmentDate(ReadWholeFile((root / "files" / entry.at("file").get<std::string>()).string()),
+            file.id, file.descriptor["fileInfo"]["SiteAssessmentDate"].get<std::string>());
         file.assignedTo = textList(entry.at("assignedTo"));
         file.locked = entry.value("locked", false);
         fileOrder.push_back(file.id);

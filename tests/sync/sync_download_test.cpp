@@ -9,6 +9,7 @@
 #include "helpers/guid_text.h"
 #include "model/ibf_program.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,6 +72,10 @@ TEST_F(SyncDownloadTest, DownloadingEverythingIntoAFreshStoreKeepsTheServersIden
         QStringLiteral("4"));
     EXPECT_EQ(fileIDs.size(), 3);
     EXPECT_EQ(countRequests("PUT", "/vlx/v1/FileActivities/Activity"), 3);
+    // The file's stage keeps the site-assessment date the server gave it (30 days ago), which Home shows.
+    EXPECT_EQ(sql(QStringLiteral("SELECT substr(json_extract(CONFIGURATION, '$.stages[#-1].assessmentDateTime'), 1, 19) "
+                                 "FROM ZAZ_FILE WHERE upper(ZAZ_File_ID) LIKE '%F0000001%'")),
+        QDateTime::currentDateTimeUtc().date().addDays(-30).toString(Qt::ISODate) + QStringLiteral("T10:00:00"));
 
     // One value per line, CR LF, no header; a null float is "0". The catalog unpacked after them
     // leaves them in place.
