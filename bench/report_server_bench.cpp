@@ -2,7 +2,8 @@
 // 1,000 GETs of /report/resultProjections on one kept-alive connection against the same GETs each
 // on a new connection, and against the baseline of a bare cpp-httplib server in this process that
 // sends the same text ready-made. Each run reports the 25th percentile and the median of one
-// request; the kept-alive median should not be above the new-connection median, and its 25th
+// request; bursts of 200 requests at once and a request beside 16 slow clients report their own
+// figures; the kept-alive median should not be above the new-connection median, and its 25th
 // percentile should stay well under 5 ms. The restart of the server (as before each report load)
 // with the page's kept-alive connection idle is set against a restart without any connection.
 #include "model/json/measure_result_dtos.h"
@@ -18,9 +19,14 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +225,101 @@ void BM_RestartWithIdleKeptAliveConnection(benchmark::State &state)
     restart(state, true);
 }
 BENCHMARK(BM_RestartWithIdleKeptAliveConnection)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// 200 requests at once, each on its own connection (a page loading its pictures and data), against
+// the bare server with the library's defaults (a backlog of 5, a worker per core). Reports the 95th
+// percentile and the slowest of one request.
+void burst(benchmark::State &state, int port)
+{
+    constexpr int kAtOnce = 200;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        std::vector<double> taken(kAtOnce, -1);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kAtOnce; ++i) {
+            clients.emplace_back([&taken, i, port] {
+                const Clock::time_point start = Clock::now();
+                httplib::Client client("127.0.0.1", port);
+                client.set_read_timeout(60, 0);
+                const httplib::Result result = client.Get(kPath);
+                if (result && result->status == 200)
+                    taken[size_t(i)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            });
+        }
+        for (std::thread &client : clients)
+            client.join();
+        for (double one : taken) {
+            if (one < 0)
+                state.SkipWithError("a request of the burst failed");
+            milliseconds.push_back(one);
+        }
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (!milliseconds.empty()) {
+        state.counters["p95_ms"] = milliseconds[milliseconds.size() * 95 / 100];
+        state.counters["max_ms"] = milliseconds.back();
+    }
+}
+
+void BM_BaselineBareServerBurstOf200(benchmark::State &state)
+{
+    burst(state, bareServer().port);
+}
+BENCHMARK(BM_BaselineBareServerBurstOf200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ReportServerBurstOf200(benchmark::State &state)
+{
+    burst(state, served().server->port());
+}
+BENCHMARK(BM_ReportServerBurstOf200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One request of the page while 16 clients send their requests a byte every 200 ms (for 30 s at
+// most), against the same request with no slow client.
+void requestBeside(benchmark::State &state, int slowClients)
+{
+    const int port = served().server->port();
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> slow;
+    for (int i = 0; i < slowClients; ++i) {
+        slow.emplace_back([&stop, port] {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                const std::string start = "GET /report/resultProjections HTTP/1.1\r\nX-Slow: ";
+                (void)::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
+                for (int tick = 0; tick < 150 && !stop && ::send(socket, "a", 1, MSG_NOSIGNAL) == 1; ++tick)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            ::close(socket);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto _ : state) {
+        httplib::Client page("127.0.0.1", port);
+        page.set_read_timeout(60, 0);
+        const httplib::Result result = page.Get(kPath);
+        if (!result || result->status != 200)
+            state.SkipWithError("request failed");
+    }
+    stop = true;
+    for (std::thread &thread : slow)
+        thread.join();
+}
+
+void BM_BaselineRequestAlone(benchmark::State &state)
+{
+    requestBeside(state, 0);
+}
+BENCHMARK(BM_BaselineRequestAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_RequestBeside16SlowClients(benchmark::State &state)
+{
+    requestBeside(state, 16);
+}
+BENCHMARK(BM_RequestBeside16SlowClients)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 
