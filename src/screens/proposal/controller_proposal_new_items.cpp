@@ -648,14 +648,6 @@ static const FundingSourceCost *costItemFor(
     return nullptr;
 }
 
-// A tax is kept as an amount; when an allocation replaces the price it was worked out on, the
-// amount follows the new price at the same rate, so that no row keeps the tax of a price it no
-// longer charges. A tax on a price of 0 cannot give a rate and stays as it is.
-static double TaxForAllocationPrice(double tax, double oldPrice, double newPrice)
-{
-    return oldPrice != 0 ? tax * newPrice / oldPrice : tax;
-}
-
 void TControllerProposalNew::DoFundingSourceChange()
 {
     if (!m_proposalDTOs)
@@ -669,6 +661,8 @@ void TControllerProposalNew::DoFundingSourceChange()
     view.lblFundingSourcePrompt->setVisible(false);
 }
 
+// An allocation changes only the prices: a tax is an amount worked out when it was applied (a new
+// Apply taxes the new prices), and the costs are the installer's own.
 void TControllerProposalNew::InitializeViewModelProposedItemPriceFromFundingSource()
 {
     if (view.cbFundingSource->currentIndex() < 0)
@@ -683,8 +677,6 @@ void TControllerProposalNew::InitializeViewModelProposedItemPriceFromFundingSour
                 continue;
             if (const FundingSourceCost *cost
                 = costItemFor(*m_fundingSourceHelper, *view.cbFundingSource, b->itemName)) {
-                b->taxMaterial = TaxForAllocationPrice(b->taxMaterial, b->priceMaterial, cost->materialPrice);
-                b->taxInstallation = TaxForAllocationPrice(b->taxInstallation, b->priceLabor, cost->installationPrice);
                 b->priceMaterial = cost->materialPrice;
                 b->priceLabor = cost->installationPrice;
                 b->fundingSourceName = name;
@@ -696,10 +688,6 @@ void TControllerProposalNew::InitializeViewModelProposedItemPriceFromFundingSour
         r->fundingSourceItem = costItemFor(*m_fundingSourceHelper, *view.cbFundingSource, r->proposedItemName);
         r->fundingSourceName = name;
         if (r->fundingSourceItem) {
-            r->materialTax
-                = TaxForAllocationPrice(r->materialTax, r->priceMaterial, r->fundingSourceItem->materialPrice);
-            r->installationTax
-                = TaxForAllocationPrice(r->installationTax, r->priceLabor, r->fundingSourceItem->installationPrice);
             r->priceMaterial = r->fundingSourceItem->materialPrice;
             r->priceLabor = r->fundingSourceItem->installationPrice;
         }
@@ -717,10 +705,6 @@ void TControllerProposalNew::UpdateMissingCostItemsWithFundingSource()
             continue;
         r->fundingSourceName = name;
         if (r->fundingSourceItem) {
-            r->materialTax
-                = TaxForAllocationPrice(r->materialTax, r->priceMaterial, r->fundingSourceItem->materialPrice);
-            r->installationTax
-                = TaxForAllocationPrice(r->installationTax, r->priceLabor, r->fundingSourceItem->installationPrice);
             r->priceMaterial = r->fundingSourceItem->materialPrice;
             r->priceLabor = r->fundingSourceItem->installationPrice;
         }

@@ -405,7 +405,7 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
 }
 
-TEST_F(ProposalScreenTest, AnAllocationsPriceCarriesTheRowsTaxAtTheSameRate)
+TEST_F(ProposalScreenTest, AnAllocationChangesThePricesAndLeavesTheTaxesUntilTheTaxIsAppliedAgain)
 {
     file->SetSelectedFundingSources(QStringLiteral("\"state program\""));
     enter();
@@ -416,18 +416,18 @@ TEST_F(ProposalScreenTest, AnAllocationsPriceCarriesTheRowsTaxAtTheSameRate)
     QTest::keyClicks(frame->edtTax, QStringLiteral("10"));
     dialogs.answer = QMessageBox::Yes;
     Tap(frame->btnApplyTax);
-    TProposalItemCostDTO *led = controller().proposalDTOs()->GetProposalItemCostDTOByRow(0);
     TProposalItemCostDTO *bulb = controller().proposalDTOs()->GetProposalItemCostDTOByRow(1);
-    const double ledTax = led->materialTax;
+    const double bulbTax = bulb->materialTax;
 
-    // The bulb takes the allocation's 33 + 22: its tax is 10 % of those, not of its old price.
+    // The bulb takes the allocation's 33 + 22; its tax stays the amount applied on its old price.
     frame->cbFundingSource->setCurrentIndex(0);
     EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
+    EXPECT_DOUBLE_EQ(bulb->materialTax, bulbTax);
+    // Applying the tax again taxes the new prices.
+    Tap(frame->btnApplyTax);
     EXPECT_NEAR(bulb->materialTax, 3.3, 1e-9);
     EXPECT_NEAR(bulb->installationTax, 2.2, 1e-9);
     EXPECT_EQ(cell(grid, 1, 5), QStringLiteral("$5.50"));
-    // An item without a cost item in the allocation keeps its price and its tax.
-    EXPECT_DOUBLE_EQ(led->materialTax, ledTax);
 }
 
 TEST_F(ProposalScreenTest, OnlyRuleSetsFlaggedForProposalCalculationRunOnTheItemsAndTheRecommendedItems)
