@@ -1,6 +1,11 @@
 # Helpers that give every library, test and benchmark the same settings.
 
 set(KIRN_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+# GCC 12 at -O3 reports an impossible memcpy bound inside std::string once batched sources inline
+# into each other (the Release build of the benchmarks); it stays a warning there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND KIRN_WARNINGS -Wno-error=stringop-overflow)
+endif()
 
 # kirn_add_library(<name> SOURCES <files…> [DEPS <targets…>] [PCH])
 # A static library of one folder; its headers are included as "folder/file.h" from src/.
