@@ -1,14 +1,15 @@
 #include "app/view_main.h"
 
+#include "app/controller_main.h"
 #include "app/controls/callout_panel.h"
 #include "app/controls/control_mover.h"
-#include "app/controller_main.h"
-#include "app/guarded_call.h"
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
+#include "app/controls/rectangle.h"
+#include "app/guarded_call.h"
 #include "app/main_view_application.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
-#include "app/controls/rectangle.h"
 #include "app/screen_frames.h"
 #include "app/view_controller_base_impl.h"
 #include "helpers/log.h"
@@ -220,7 +221,7 @@ void TViewMain::createWaitMessage()
     auto *centre = new QGridLayout(rectWaitMessage);
     auto *box = new Rectangle(rectWaitMessage);
     box->setObjectName(QStringLiteral("rectWaitMessageBox"));
-    box->SetFill(0xFFFFFFFF);
+    box->SetFill(kWhite);
     box->setStyleSheet(QStringLiteral("#rectWaitMessageBox { border-radius: 5px; }"));
     box->setFixedSize(338, 122);
     centre->addWidget(box, 0, 0, Qt::AlignCenter);
@@ -245,7 +246,7 @@ void TViewMain::createSplash()
 {
     rectSplash = new Rectangle(layoutScaling);
     rectSplash->setObjectName(QStringLiteral("rectSplash"));
-    rectSplash->SetFill(0xFFFFFFFF);
+    rectSplash->SetFill(kWhite);
     auto *grid = new QGridLayout(rectSplash);
     auto *logo = new QLabel(rectSplash);
     logo->setObjectName(QStringLiteral("imgSplashLogo"));

@@ -37,6 +37,14 @@ namespace {
 const QString kNewDrawingTitle = QStringLiteral("New Drawing");
 const QString kAddTag = QStringLiteral("+");
 constexpr int kTileStep = TDrawingTile::kSide + 10;
+// The pen colours besides the palette's: green, yellow, purple and brown.
+constexpr TAlphaColor kPenGreen = 0xFF008000;
+constexpr TAlphaColor kPenYellow = 0xFFFFFF00;
+constexpr TAlphaColor kPenPurple = 0xFF800080;
+constexpr TAlphaColor kPenBrown = 0xFFA52A2A;
+// The tile of the drawing on the canvas: orange, framed in cornflower blue.
+constexpr TAlphaColor kCurrentTileFill = 0xFFFFA500;
+constexpr TAlphaColor kCurrentTileStroke = 0xFF6495ED;
 constexpr int kOptionCell = 48;
 
 size_t index(TFunctionDraw tool)
@@ -72,8 +80,8 @@ void TControllerDrawings::PrepareView()
     settings.fill(TDrawingToolSettings());
     TVectorPaintBox *canvas = view.fDrawBox;
     canvas->SetThickness(2);
-    canvas->SetForegroundColor(0xFF000000);
-    canvas->SetBackgroundColor(0xFFFFFFFF);
+    canvas->SetForegroundColor(kBlack);
+    canvas->SetBackgroundColor(kWhite);
     canvas->SetFuncDraw(TFunctionDraw::fdLinkArea);
     QObject::connect(canvas, &TVectorPaintBox::OnAddAreaLinkClick, canvas,
         [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) {
@@ -94,8 +102,7 @@ void TControllerDrawings::PrepareView()
     QObject::connect(view.btnCancelArea, &QPushButton::clicked, view.btnCancelArea,
         [this] { guarded("DoOnCancelArea", [&] { HideListboxAreas(); }); });
 
-    colors = { 0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFFFF0000, 0xFF008000, 0xFF0000FF, 0xFFFFFF00, 0xFF800080,
-        0xFFA52A2A };
+    colors = { kBlack, kGrey, kWhite, kRed, kPenGreen, kBlue, kPenYellow, kPenPurple, kPenBrown };
     auto addOption = [this](QWidget *grid, int columns, TDrawingOptionButton::Kind kind, double value, quint32 color,
                          QList<TDrawingOptionButton *> &list) {
         auto *button = new TDrawingOptionButton(kind, value, color, grid);
@@ -286,9 +293,9 @@ void TControllerDrawings::SelectDrawing(const QString &id)
     }
     for (TDrawingTile *tile : Tiles()) {
         if (tile->Tag() == currentDrawingID)
-            tile->SetColors(0xFFFFA500, 0xFF6495ED);
+            tile->SetColors(kCurrentTileFill, kCurrentTileStroke);
         else
-            tile->SetColors(0xFFC0C0C0, 0xFFC0C0C0);
+            tile->SetColors(kSilver, kSilver);
     }
     view.fDrawBox->DrawPathes();
 }
@@ -397,7 +404,7 @@ void TControllerDrawings::DisableAllButtons()
     for (TDrawingToolButton *button :
         { view.imgSelect, view.pLinkArea, view.pPen, view.pCircle, view.pRect, view.pMove }) {
         button->SetStroke(kGrey, 1);
-        button->SetFill(0xFFE0E0E0);
+        button->SetFill(kPaleGrey);
     }
     view.pPen->SetGlyphColor(kGrey);
 }
@@ -413,8 +420,8 @@ void TControllerDrawings::UpdateButtons()
             current->SetFill(chosen.backgroundColor);
             current->SetShapeColors(chosen.foregroundColor, chosen.backgroundColor);
         } else {
-            current->SetStroke(0xFF000000, 3);
-            current->SetFill(0xFFFFFFFF);
+            current->SetStroke(kBlack, 3);
+            current->SetFill(kWhite);
         }
         if (tool == TFunctionDraw::fdPen)
             view.pPen->SetGlyphColor(chosen.foregroundColor);

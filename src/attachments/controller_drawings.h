@@ -5,6 +5,7 @@
 // reported, left as they are and never overwritten.
 #pragma once
 
+#include "app/controls/palette.h"
 #include "app/view_controller_base_impl.h"
 #include "attachments/vector_paint_box.h"
 #include "model/json/drawing_dtos.h"
@@ -30,8 +31,8 @@ class TVOApplication;
 
 struct TDrawingToolSettings {
     float thickness = 2;
-    quint32 foregroundColor = 0xFF000000;
-    quint32 backgroundColor = 0xFFFFFFFF;
+    quint32 foregroundColor = kBlack;
+    quint32 backgroundColor = kWhite;
     bool noFill = false;
     double smoothing = 1.0;
 };

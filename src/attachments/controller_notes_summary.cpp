@@ -274,20 +274,20 @@ void TControllerNotesSummary::FillNoteView()
         auto background = std::make_unique<TVOBackgroundInstanceData>();
         background->Color = kWhite;
         background->SelectedColor = kSelected;
-        background->borderColor = 0xFF777777;
-        background->borderSelectedColor = 0xFFEEEEEE;
+        background->borderColor = kMidGrey;
+        background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
         row->SetData(QStringLiteral("TagObject"), ListValue(std::make_unique<TVOTagInstanceDataList>()));
-        row->SetData(
-            QStringLiteral("Checkbox"), ListValue(button(true, QString(), QStringLiteral("h"), 0xFFCCCCCC, QString())));
+        row->SetData(QStringLiteral("Checkbox"),
+            ListValue(button(true, QString(), QStringLiteral("h"), kSilverGrey, QString())));
         row->SetData(QStringLiteral("ButtonLeft"),
             ListValue(button(true, QString(), QStringLiteral("C"), 0, leftGlyph(note.noteType))));
         row->SetData(QStringLiteral("ButtonMiddleRight"), ListValue(button(false, QString(), QString(), 0, QString())));
         const bool viewable = canOpen(note);
         const QString caption = note.noteType == Type::typeZAZNote ? QString() : QStringLiteral("View");
         row->SetData(QStringLiteral("ButtonRight"),
-            ListValue(button(viewable, caption, QStringLiteral("C"), 0xFFEEEEEE, QStringLiteral("B"))));
+            ListValue(button(viewable, caption, QStringLiteral("C"), kFrameGrey, QStringLiteral("B"))));
     }
     list->EndUpdate();
     UpdateNotesCount();

@@ -1,6 +1,7 @@
 #include "attachments/drawing_widgets.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "components/ui_font.h"
 
 #include <QPainter>
@@ -90,7 +91,7 @@ void TDrawingToolButton::paintEvent(QPaintEvent *)
         break;
     }
     }
-    painter.setPen(argb(0xFF000000));
+    painter.setPen(argb(kBlack));
     painter.setFont(UiFont(kCaptionPixels));
     // Two short lines at most ("Move Area").
     painter.drawText(
@@ -118,14 +119,14 @@ void TDrawingOptionButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     // A circle with margins 5: its outer ring shows the current choice.
     const QRectF circle = QRectF(rect()).adjusted(5, 5, -5, -5);
-    painter.setPen(m_chosen ? QPen(argb(0xFF0000FF), 2) : QPen(Qt::NoPen));
-    painter.setBrush(argb(0xFFFFFFFF));
+    painter.setPen(m_chosen ? QPen(argb(kBlue), 2) : QPen(Qt::NoPen));
+    painter.setBrush(argb(kWhite));
     painter.drawEllipse(circle);
     const QPointF centre = circle.center();
     switch (m_kind) {
     case Kind::Thickness:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(argb(0xFF000000));
+        painter.setBrush(argb(kBlack));
         painter.drawEllipse(centre, m_value / 2, m_value / 2);
         break;
     case Kind::Color:
@@ -133,16 +134,16 @@ void TDrawingOptionButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 12.5, 12.5);
         // A hairline around the ring, so that white shows on white.
-        painter.setPen(QPen(argb(0xFFC0C0C0), 1));
+        painter.setPen(QPen(argb(kSilver), 1));
         painter.drawEllipse(centre, 15.5, 15.5);
         break;
     case Kind::Fill:
-        painter.setPen(QPen(argb(0xFFFFFFFF), 2));
+        painter.setPen(QPen(argb(kWhite), 2));
         painter.setBrush(argb(m_color));
         painter.drawEllipse(centre, 15, 15);
         break;
     case Kind::Smoothing:
-        painter.setPen(argb(0xFF000000));
+        painter.setPen(argb(kBlack));
         painter.setFont(UiFont(14));
         painter.drawText(QRectF(centre.x() - 10, centre.y() - 10, 20, 20), Qt::AlignCenter, text());
         break;
@@ -174,7 +175,7 @@ void TDrawingTile::paintEvent(QPaintEvent *)
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     if (!isEnabled())
         painter.setOpacity(0.4);
-    painter.setPen(argb(0xFF000000));
+    painter.setPen(argb(kBlack));
     painter.setFont(IconFont(40));
     painter.drawText(QRectF(0, 0, width(), 40), Qt::AlignCenter, m_glyph);
     // The title in the rest of the tile, word-wrapped; what does not fit is cut.

@@ -3,6 +3,8 @@
 // reports a tap through clicked().
 #pragma once
 
+#include "app/controls/palette.h"
+
 #include <QAbstractButton>
 
 namespace kirn {
@@ -32,12 +34,12 @@ protected:
 private:
     QString m_glyph;
     Shape m_shape;
-    quint32 m_stroke = 0xFF808080;
+    quint32 m_stroke = kGrey;
     double m_strokeThickness = 1;
-    quint32 m_fill = 0xFFE0E0E0;
-    quint32 m_glyphColor = 0xFF000000;
-    quint32 m_shapeStroke = 0xFF000000;
-    quint32 m_shapeFill = 0xFFFFFFFF;
+    quint32 m_fill = kPaleGrey;
+    quint32 m_glyphColor = kBlack;
+    quint32 m_shapeStroke = kBlack;
+    quint32 m_shapeFill = kWhite;
 };
 
 // A round option: a centred dot of a thickness, a colour ring, a fill disc or a number; the blue
@@ -81,8 +83,8 @@ protected:
 private:
     QString m_glyph;
     QString m_tag;
-    quint32 m_fill = 0xFFC0C0C0;
-    quint32 m_stroke = 0xFFC0C0C0;
+    quint32 m_fill = kSilver;
+    quint32 m_stroke = kSilver;
 };
 
 } // namespace kirn

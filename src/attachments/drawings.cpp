@@ -2,6 +2,7 @@
 
 #include "app/controls/callout_panel.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
 #include "attachments/controller_drawings.h"
@@ -22,7 +23,7 @@ namespace kirn {
 
 namespace {
 
-constexpr quint32 kPanelColor = 0xFFFFFABD;
+constexpr quint32 kPanelColor = kPaleYellow;
 constexpr int kStripHeight = 103;
 constexpr int kToolBarHeight = 73;
 
@@ -95,7 +96,7 @@ TDrawings::TDrawings(QWidget *parent, TPresentationController &presentation, TVO
     pMove = tool("Move Area", "X", Shape::Glyph, "pMove");
     pUndo = tool("Undo", "Q", Shape::Glyph, "pUndo");
     pDeleteDrawing = tool("Delete", "t", Shape::Glyph, "pDeleteDrawing");
-    pDeleteDrawing->SetGlyphColor(0xFFFF0000);
+    pDeleteDrawing->SetGlyphColor(kRed);
     for (TDrawingToolButton *button : { imgSelect, pLinkArea, pPen, pCircle, pRect })
         toolBar->addWidget(button);
     toolBar->addStretch(1);

@@ -1,4 +1,5 @@
 #include "attachments/image_paint_box.h"
+#include "app/controls/palette.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -54,8 +55,8 @@ void TImagePaintBox::SetThickness(float value)
 void TImagePaintBox::ResizeBitmap()
 {
     fdrawbmp = surfaceOf(size());
-    SetBackgroundColor(0xFFFFFFFF);
-    SetForegroundColor(0xFF000000);
+    SetBackgroundColor(kWhite);
+    SetForegroundColor(kBlack);
     fdrawbmp.fill(QColor::fromRgba(fbgColor));
     update();
 }

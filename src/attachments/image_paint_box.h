@@ -5,6 +5,8 @@
 // reach the full image when the surface is committed, before a pan starts and before saving.
 #pragma once
 
+#include "app/controls/palette.h"
+
 #include <QImage>
 #include <QPen>
 #include <QWidget>
@@ -69,8 +71,8 @@ private:
     QPointF pFrom { -1, -1 };
     QPointF pTo { -1, -1 };
     float fThickness = 1;
-    quint32 ffgColor = 0xFF000000;
-    quint32 fbgColor = 0xFFFFFFFF;
+    quint32 ffgColor = kBlack;
+    quint32 fbgColor = kWhite;
     QPen fcstroke;
     QImage fdrawbmp;
     QImage fFullBmp;

@@ -1,6 +1,7 @@
 #include "attachments/photo_device.h"
 
 #include "app/controls/controller_part_tool_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/guarded_call.h"
@@ -19,8 +20,6 @@
 namespace kirn {
 
 namespace {
-
-constexpr TAlphaColor kDarkGreen = 0xFF287D25;
 
 TVeltrinButton *outlinedButton(QWidget *parent, const QString &text, QSize size)
 {

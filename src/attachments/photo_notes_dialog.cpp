@@ -33,6 +33,9 @@ namespace {
 
 using Frame = TSubViewFrmAreaItemPhotos;
 
+// The take-photo button without a camera.
+constexpr TAlphaColor kNoCameraGrey = 0xFFAAAAAA;
+
 const QString kTakePhoto = QStringLiteral("Take Photo");
 
 QIcon minusIcon()
@@ -142,8 +145,8 @@ void PhotoNotesDialog::FillCameras()
         choice->setCurrentIndex(0);
         view->btnTakePhoto->setEnabled(false);
         // The button draws itself; grey text shows that it does nothing.
-        view->btnTakePhoto->SetTextColor(0xFFAAAAAA);
-        view->btnTakePhoto->SetBackgroundColor(0xFFAAAAAA);
+        view->btnTakePhoto->SetTextColor(kNoCameraGrey);
+        view->btnTakePhoto->SetBackgroundColor(kNoCameraGrey);
         return;
     }
     choice->addItems(devices);

@@ -1,6 +1,7 @@
 #include "attachments/sub_controller_document.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/data_folders.h"
 #include "app/dialog_service.h"
@@ -29,10 +30,10 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kTileIdleStroke = 0xFF808080;
-constexpr TAlphaColor kTileIdleFill = 0xFFE0E0E0;
-constexpr TAlphaColor kTileActiveStroke = 0xFF000000;
-constexpr TAlphaColor kTileActiveFill = 0xFFFFFFFF;
+constexpr TAlphaColor kTileIdleStroke = kGrey;
+constexpr TAlphaColor kTileIdleFill = kPaleGrey;
+constexpr TAlphaColor kTileActiveStroke = kBlack;
+constexpr TAlphaColor kTileActiveFill = kWhite;
 
 TVeltrinButton *button(QWidget *parent, const QString &name, const QString &text, int width = 80)
 {
@@ -168,7 +169,7 @@ TSubViewFrmDocument::TSubViewFrmDocument(QWidget *parent)
     lblDocumentExists->setWordWrap(true);
     bottom->addWidget(lblDocumentExists, 1);
     btnCancel = button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->SetTextColor(kRed);
     btnOverwrite = button(this, QStringLiteral("btnOverwrite"), QStringLiteral("Overwrite"), 100);
     btnDone = button(this, QStringLiteral("btnDone"), QStringLiteral("Done"));
     bottom->addWidget(btnCancel);

@@ -5,6 +5,7 @@
 // stored, so Cancel leaves every page file as it was.
 #pragma once
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/sub_dialog.h"
 
@@ -75,7 +76,7 @@ public:
 class TSubControllerDocument : public TSubDialog {
     Q_OBJECT
 public:
-    static constexpr TAlphaColor kPlaceholderColor = 0xFFCC0000;
+    static constexpr TAlphaColor kPlaceholderColor = kDarkRed;
 
     explicit TSubControllerDocument(QObject *parent = nullptr);
     ~TSubControllerDocument() override;

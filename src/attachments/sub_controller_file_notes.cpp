@@ -91,7 +91,7 @@ TSubViewFrmAreaItemNotes::TSubViewFrmAreaItemNotes(QWidget *parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     column->addWidget(Memo1, 1);
     AddNoteButtons(this, btnCancel, btnDone);
-    btnDone->SetBackgroundColor(0xFFCCCCCC);
+    btnDone->SetBackgroundColor(kSilverGrey);
 }
 
 TSubControllerFileNotes::TSubControllerFileNotes(QObject *parent)

@@ -1,5 +1,6 @@
 #include "attachments/sub_controller_multiple_email.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/data_folders.h"
 #include "app/dialog_service.h"
@@ -92,7 +93,7 @@ TSubViewMultipleEmail::TSubViewMultipleEmail(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnEmailCancel = button(rectEmail, QStringLiteral("btnEmailCancel"), QStringLiteral("Cancel"));
-    btnEmailCancel->SetTextColor(0xFFFF0000);
+    btnEmailCancel->SetTextColor(kRed);
     btnEmailSend = button(rectEmail, QStringLiteral("btnEmailSend"), QStringLiteral("Send"));
     buttons->addWidget(btnEmailCancel);
     buttons->addWidget(btnEmailSend);

@@ -1,6 +1,7 @@
 #include "attachments/sub_controller_pdf.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/data_folders.h"
 #include "app/dialog_service.h"
@@ -262,7 +263,7 @@ TSubViewFrmPDF::TSubViewFrmPDF(QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     btnCancel = button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->SetTextColor(kRed);
     btnShare = button(this, QStringLiteral("btnShare"), QStringLiteral("Share..."), 90);
     btnShare->hide();
     btnSendEmail = button(this, QStringLiteral("btnSendEmail"), QStringLiteral("Send Email..."), 120);
@@ -730,7 +731,7 @@ void TSubControllerPDF::DoCommitSignature()
     const QRectF field = shownField(geometry, currentAnnotation);
     for (int i = 0; i < lines.size(); ++i) {
         const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.top() + (i + 1) * size));
-        FPdf->AddText(page, lines[i], font, size, start.x(), start.y(), 0xFF000000, geometry.rotation);
+        FPdf->AddText(page, lines[i], font, size, start.x(), start.y(), kBlack, geometry.rotation);
     }
     item->linkedImageIndex = 1;
     FinishField(*item);
@@ -808,7 +809,7 @@ void TSubControllerPDF::HandlerPickerClosed()
     const pdf::PageGeometry geometry = FPdf->Geometry(page);
     const QRectF field = shownField(geometry, currentAnnotation);
     const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.center().y() + size / 2));
-    FPdf->AddText(page, item->text, font, size, start.x(), start.y(), 0xFF000000, geometry.rotation);
+    FPdf->AddText(page, item->text, font, size, start.x(), start.y(), kBlack, geometry.rotation);
     FinishField(*item);
 }
 

@@ -1,6 +1,7 @@
 #include "attachments/sub_controller_upload_file.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/guarded_call.h"
 #include "app/vo_application.h"
@@ -76,7 +77,7 @@ TSubViewFrmUploadFile::TSubViewFrmUploadFile(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmUploadFile"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmUploadFile { background: %1; }").arg(StyleSheetColor(0xFFEEEEEE)));
+    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmUploadFile { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
 

@@ -3,6 +3,7 @@
 // stages whose events fill two status rows and a memo. Only "Done" closes it.
 #pragma once
 
+#include "app/controls/palette.h"
 #include "app/controls/sub_dialog.h"
 #include "sync/vlx_sync_stage.h"
 
@@ -41,8 +42,8 @@ public:
 class TSubControllerUploadFile : public TSubDialog {
     Q_OBJECT
 public:
-    static constexpr TAlphaColor kIdleColor = 0xFFA9A9A9;
-    static constexpr TAlphaColor kRunningColor = 0xFF009900;
+    static constexpr TAlphaColor kIdleColor = kDarkGrey;
+    static constexpr TAlphaColor kRunningColor = kGreen;
 
     explicit TSubControllerUploadFile(QObject *parent = nullptr);
     // The run is over before "Done" can close the dialog, so freeing it here never meets a worker.

@@ -1,6 +1,7 @@
 #include "attachments/sub_view_frm_area_item_photos.h"
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "attachments/photo_display.h"
 #include "attachments/sub_controller_text_note.h"
@@ -19,7 +20,7 @@ TSubViewFrmAreaItemPhotos::TSubViewFrmAreaItemPhotos(QWidget *parent)
 {
     setObjectName(QStringLiteral("TSubViewFrmAreaItemPhotos"));
     setStyleSheet(
-        QStringLiteral("QFrame#TSubViewFrmAreaItemPhotos { background: %1; }").arg(StyleSheetColor(0xFFEEEEEE)));
+        QStringLiteral("QFrame#TSubViewFrmAreaItemPhotos { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     lblTitle = AddNoteTitle(this, QString());
@@ -61,7 +62,7 @@ TSubViewFrmAreaItemPhotos::TSubViewFrmAreaItemPhotos(QWidget *parent)
     btnTakePhoto = new TVeltrinButton(this);
     btnTakePhoto->setObjectName(QStringLiteral("btnTakePhoto"));
     btnTakePhoto->setText(QStringLiteral("Take Photo"));
-    btnTakePhoto->SetTextColor(0xFF287D25);
+    btnTakePhoto->SetTextColor(kDarkGreen);
     btnTakePhoto->setFixedSize(180, 40);
     cameraRow->addWidget(btnTakePhoto);
     column->addLayout(cameraRow);

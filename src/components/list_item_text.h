@@ -66,8 +66,8 @@ private:
     TTextAlign m_textVertAlign = TTextAlign::Leading;
     bool m_wordWrap = false;
     bool m_layoutChanged = true;
-    TAlphaColor m_textColor = 0xFF000000;
-    TAlphaColor m_selectedTextColor = 0xFFFFFFFF;
+    TAlphaColor m_textColor = kListBlack;
+    TAlphaColor m_selectedTextColor = kListWhite;
     TTextTrimming m_trimming = TTextTrimming::None;
     QPointF m_textShadowOffset { 0, 1 };
     TAlphaColor m_textShadowColor = 0;

@@ -78,11 +78,11 @@ private:
     TTextAlign m_textVertAlign = TTextAlign::Center;
     bool m_wordWrap = false;
     bool m_layoutChanged = true;
-    TAlphaColor m_textColor = 0xFF000000;
+    TAlphaColor m_textColor = kListBlack;
     TTextTrimming m_trimming = TTextTrimming::None;
     QPointF m_textShadowOffset { 0, 1 };
     TAlphaColor m_textShadowColor = 0;
-    TAlphaColor m_pressedTextColor = 0xFFFFFFFF;
+    TAlphaColor m_pressedTextColor = kListWhite;
 };
 
 } // namespace kirn

@@ -10,6 +10,10 @@ namespace kirn {
 
 // 32-bit ARGB colour ($AARRGGBB); 0 taken from a style means the style gives none.
 using TAlphaColor = std::uint32_t;
+// The list control's own colours where neither a style nor its user gives one.
+constexpr TAlphaColor kListBlack = 0xFF000000;
+constexpr TAlphaColor kListWhite = 0xFFFFFFFF;
+constexpr TAlphaColor kListBlue = 0xFF0000FF;
 
 // Horizontal and vertical placement of an object inside its row rectangle.
 enum class TVOListItemAlign { Leading, Center, Trailing };

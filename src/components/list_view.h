@@ -412,11 +412,11 @@ private:
     int m_maxKnownHeight = 0;
     int m_sideSpace = 0;
     double m_scrollScale = 1;
-    TAlphaColor m_backgroundStyleColor = 0xFFFFFFFF;
-    TAlphaColor m_selectionStyleColor = 0xFF0000FF;
-    TAlphaColor m_itemStyleFillColor = 0xFFFFFFFF;
-    TAlphaColor m_itemStyleFillAltColor = 0xFFFFFFFF;
-    TAlphaColor m_itemStyleFrameColor = 0xFF000000;
+    TAlphaColor m_backgroundStyleColor = kListWhite;
+    TAlphaColor m_selectionStyleColor = kListBlue;
+    TAlphaColor m_itemStyleFillColor = kListWhite;
+    TAlphaColor m_itemStyleFillAltColor = kListWhite;
+    TAlphaColor m_itemStyleFrameColor = kListBlack;
     const StyleImage *m_selectionStyleImage = nullptr;
     const StyleImage *m_headerStyleImage = nullptr;
     QScrollBar *m_scrollBar = nullptr;

@@ -321,12 +321,12 @@ void TVOCustomListView::ApplyStyle()
     const auto color = [&style](const char *name, TAlphaColor fallback) {
         return style.Color(QString::fromLatin1(name)).value_or(fallback);
     };
-    m_backgroundStyleColor = color("background", 0xFFFFFFFF);
-    m_itemStyleFillColor = color("itembackground", 0xFFFFFFFF);
-    m_itemStyleFillAltColor = color("alternatingitembackground", 0xFFFFFFFF);
-    m_itemStyleFrameColor = color("frame", 0xFF000000);
+    m_backgroundStyleColor = color("background", kListWhite);
+    m_itemStyleFillColor = color("itembackground", kListWhite);
+    m_itemStyleFillAltColor = color("alternatingitembackground", kListWhite);
+    m_itemStyleFrameColor = color("frame", kListBlack);
     m_selectionStyleImage = style.Image(QStringLiteral("selection"));
-    m_selectionStyleColor = color("selection", 0xFF0000FF);
+    m_selectionStyleColor = color("selection", kListBlue);
     m_headerStyleImage = style.Image(QStringLiteral("header"));
     style.LoadStyleResources(m_styleResources);
     if (m_listViewItems && m_listViewItems->UnfilteredCount() > 0)

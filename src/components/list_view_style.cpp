@@ -11,6 +11,37 @@ namespace {
 
 using Paint = StyleImage::Painter;
 
+// The default style's colours.
+constexpr TAlphaColor kStyleAlternatingRow = 0xFFF4F6F8;
+constexpr TAlphaColor kStyleFrame = 0xFFD8DCE0;
+constexpr TAlphaColor kStyleInk = 0xFF1A1A1A;
+constexpr TAlphaColor kStyleDetailText = 0xFF7A7F85;
+constexpr TAlphaColor kStyleDeletePressedText = 0xFFFFD0D0;
+constexpr TAlphaColor kStyleSelection = 0xFFCFE3F6;
+constexpr TAlphaColor kStyleGlow = 0xFF87C3DC;
+constexpr TAlphaColor kStyleIndicator = 0xFF686F7B;
+constexpr TAlphaColor kStylePullRefreshStroke = 0xFF008CBB;
+constexpr TAlphaColor kStyleHeader = 0xFF8D9AA8;
+constexpr TAlphaColor kStyleAccessoryGrey = 0xFFA4AAB0;
+constexpr TAlphaColor kStyleBlue = 0xFF2F6FB5;
+constexpr TAlphaColor kStyleDeepBlue = 0xFF1D4F86;
+constexpr TAlphaColor kStyleAddGreen = 0xFF3DA84A;
+constexpr TAlphaColor kStyleAddGreenPressed = 0xFF2C7D37;
+constexpr TAlphaColor kStyleDeleteRed = 0xFFD9363E;
+constexpr TAlphaColor kStyleCheckboxGrey = 0xFFB4BAC0;
+
+// The shades of a rounded button: its tint, the gradient's top and bottom and its frame.
+struct StyleButtonShades {
+    TAlphaColor tint;
+    TAlphaColor top;
+    TAlphaColor bottom;
+    TAlphaColor frame;
+};
+constexpr StyleButtonShades kStyleButton { 0xFFF4F5F7, 0xFFF9FAFB, 0xFFE6E9EC, 0xFFB8BEC4 };
+constexpr StyleButtonShades kStyleButtonPressed { 0xFF3A78C2, 0xFF4A88D2, kStyleBlue, 0xFF25588F };
+constexpr StyleButtonShades kStyleDeleteButton { kStyleDeleteRed, 0xFFE24A51, 0xFFC92C34, 0xFFA5232A };
+constexpr StyleButtonShades kStyleDeleteButtonPressed { 0xFFA5232A, 0xFFB92A31, 0xFF98202A, 0xFF7D1A20 };
+
 std::unique_ptr<StyleImage> MakeImage(double size, TAlphaColor color, Paint paint)
 {
     return std::make_unique<StyleImage>(QSizeF(size, size), color, std::move(paint));
@@ -98,27 +129,32 @@ Paint RoundedButton(TAlphaColor top, TAlphaColor bottom, TAlphaColor frame)
     };
 }
 
+std::unique_ptr<StyleImage> MakeButtonImage(const StyleButtonShades &shades)
+{
+    return MakeImage(30, shades.tint, RoundedButton(shades.top, shades.bottom, shades.frame));
+}
+
 ListViewStyle BuildDefault()
 {
     ListViewStyle style;
     const std::pair<const char *, TAlphaColor> colors[] = {
-        { "background", 0xFFFFFFFF },
-        { "itembackground", 0xFFFFFFFF },
-        { "alternatingitembackground", 0xFFF4F6F8 },
-        { "frame", 0xFFD8DCE0 },
-        { "foreground", 0xFF1A1A1A },
-        { "selectiontext", 0xFF000000 },
-        { "detailtext", 0xFF7A7F85 },
-        { "headertext", 0xFFFFFFFF },
+        { "background", kListWhite },
+        { "itembackground", kListWhite },
+        { "alternatingitembackground", kStyleAlternatingRow },
+        { "frame", kStyleFrame },
+        { "foreground", kStyleInk },
+        { "selectiontext", kListBlack },
+        { "detailtext", kStyleDetailText },
+        { "headertext", kListWhite },
         { "headertextshadow", 0x40000000 },
-        { "buttontext", 0xFF1A1A1A },
-        { "buttontextpressed", 0xFFFFFFFF },
-        { "deletebuttontext", 0xFFFFFFFF },
-        { "deletebuttontextpressed", 0xFFFFD0D0 },
-        { "selection", 0xFFCFE3F6 },
-        { "glow", 0xFF87C3DC },
-        { "indicator", 0xFF686F7B },
-        { "pullrefreshstroke", 0xFF008CBB },
+        { "buttontext", kStyleInk },
+        { "buttontextpressed", kListWhite },
+        { "deletebuttontext", kListWhite },
+        { "deletebuttontextpressed", kStyleDeletePressedText },
+        { "selection", kStyleSelection },
+        { "glow", kStyleGlow },
+        { "indicator", kStyleIndicator },
+        { "pullrefreshstroke", kStylePullRefreshStroke },
     };
     for (const auto &[name, color] : colors)
         style.SetColor(QString::fromLatin1(name), color);
@@ -131,21 +167,19 @@ ListViewStyle BuildDefault()
 
     style.SetImage(QStringLiteral("header"),
         std::make_unique<StyleImage>(
-            QSizeF(30, 24), 0xFF8D9AA8, [](QPainter &painter, const QRectF &rect, const QColor &color) {
+            QSizeF(30, 24), kStyleHeader, [](QPainter &painter, const QRectF &rect, const QColor &color) {
                 QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
                 gradient.setColorAt(0, color.lighter(112));
                 gradient.setColorAt(1, color);
                 painter.fillRect(rect, gradient);
             }));
 
-    const TAlphaColor accessoryGrey = 0xFFA4AAB0;
-    const TAlphaColor accessorySelected = 0xFF2F6FB5;
-    style.SetImage(QStringLiteral("accessorymore"), MakeImage(30, accessoryGrey, Chevron()));
-    style.SetImage(QStringLiteral("accessorymoreselected"), MakeImage(30, accessorySelected, Chevron()));
-    style.SetImage(QStringLiteral("accessorycheckmark"), MakeImage(30, 0xFF2F6FB5, Checkmark()));
-    style.SetImage(QStringLiteral("accessorycheckmarkselected"), MakeImage(30, 0xFF1D4F86, Checkmark()));
-    style.SetImage(QStringLiteral("accessorydetail"), MakeImage(30, 0xFF2F6FB5, DetailCircle()));
-    style.SetImage(QStringLiteral("accessorydetailselected"), MakeImage(30, 0xFF1D4F86, DetailCircle()));
+    style.SetImage(QStringLiteral("accessorymore"), MakeImage(30, kStyleAccessoryGrey, Chevron()));
+    style.SetImage(QStringLiteral("accessorymoreselected"), MakeImage(30, kStyleBlue, Chevron()));
+    style.SetImage(QStringLiteral("accessorycheckmark"), MakeImage(30, kStyleBlue, Checkmark()));
+    style.SetImage(QStringLiteral("accessorycheckmarkselected"), MakeImage(30, kStyleDeepBlue, Checkmark()));
+    style.SetImage(QStringLiteral("accessorydetail"), MakeImage(30, kStyleBlue, DetailCircle()));
+    style.SetImage(QStringLiteral("accessorydetailselected"), MakeImage(30, kStyleDeepBlue, DetailCircle()));
 
     const auto plus = [](QPainter &painter, const QRectF &circle) {
         const double arm = circle.width() * 0.28;
@@ -153,34 +187,30 @@ ListViewStyle BuildDefault()
         painter.drawLine(circle.center() - QPointF(arm, 0), circle.center() + QPointF(arm, 0));
         painter.drawLine(circle.center() - QPointF(0, arm), circle.center() + QPointF(0, arm));
     };
-    style.SetImage(QStringLiteral("additembutton"), MakeImage(30, 0xFF3DA84A, FilledCircle(0, plus)));
-    style.SetImage(QStringLiteral("additembuttonpressed"), MakeImage(30, 0xFF2C7D37, FilledCircle(0, plus)));
-    style.SetImage(QStringLiteral("deleteitembutton"), MakeImage(30, 0xFFD9363E, FilledCircle(0)));
+    style.SetImage(QStringLiteral("additembutton"), MakeImage(30, kStyleAddGreen, FilledCircle(0, plus)));
+    style.SetImage(QStringLiteral("additembuttonpressed"), MakeImage(30, kStyleAddGreenPressed, FilledCircle(0, plus)));
+    style.SetImage(QStringLiteral("deleteitembutton"), MakeImage(30, kStyleDeleteRed, FilledCircle(0)));
     style.SetImage(QStringLiteral("deleteitembuttonglyph"),
-        MakeImage(30, 0xFFFFFFFF, [](QPainter &painter, const QRectF &rect, const QColor &color) {
+        MakeImage(30, kListWhite, [](QPainter &painter, const QRectF &rect, const QColor &color) {
             const double arm = qMin(rect.width(), rect.height()) * 0.2;
             painter.setPen(QPen(color, qMin(rect.width(), rect.height()) * 0.1, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(rect.center() - QPointF(arm, 0), rect.center() + QPointF(arm, 0));
         }));
     style.SetImage(QStringLiteral("checkboxunchecked"),
-        MakeImage(30, 0xFFB4BAC0, [](QPainter &painter, const QRectF &rect, const QColor &color) {
+        MakeImage(30, kStyleCheckboxGrey, [](QPainter &painter, const QRectF &rect, const QColor &color) {
             const QRectF circle = CentredSquare(rect, qMin(rect.width(), rect.height()) * 0.74);
             painter.setPen(QPen(color, 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle);
         }));
     style.SetImage(QStringLiteral("checkboxchecked"),
-        MakeImage(30, 0xFF2F6FB5, FilledCircle(0, [](QPainter &painter, const QRectF &circle) {
+        MakeImage(30, kStyleBlue, FilledCircle(0, [](QPainter &painter, const QRectF &circle) {
             Checkmark(0.8)(painter, circle.adjusted(2, 2, -2, -2), Qt::white);
         })));
-    style.SetImage(
-        QStringLiteral("button"), MakeImage(30, 0xFFF4F5F7, RoundedButton(0xFFF9FAFB, 0xFFE6E9EC, 0xFFB8BEC4)));
-    style.SetImage(
-        QStringLiteral("buttonpressed"), MakeImage(30, 0xFF3A78C2, RoundedButton(0xFF4A88D2, 0xFF2F6FB5, 0xFF25588F)));
-    style.SetImage(
-        QStringLiteral("deletebutton"), MakeImage(30, 0xFFD9363E, RoundedButton(0xFFE24A51, 0xFFC92C34, 0xFFA5232A)));
-    style.SetImage(QStringLiteral("deletebuttonpressed"),
-        MakeImage(30, 0xFFA5232A, RoundedButton(0xFFB92A31, 0xFF98202A, 0xFF7D1A20)));
+    style.SetImage(QStringLiteral("button"), MakeButtonImage(kStyleButton));
+    style.SetImage(QStringLiteral("buttonpressed"), MakeButtonImage(kStyleButtonPressed));
+    style.SetImage(QStringLiteral("deletebutton"), MakeButtonImage(kStyleDeleteButton));
+    style.SetImage(QStringLiteral("deletebuttonpressed"), MakeButtonImage(kStyleDeleteButtonPressed));
     return style;
 }
 
@@ -240,15 +270,15 @@ void ListViewStyle::LoadStyleResources(TVOListItemStyleResources &resources) con
     };
     const auto image = [this](const char *name) { return Image(QString::fromLatin1(name)); };
 
-    resources.DefaultTextColor = color("foreground", 0xFF000000);
-    resources.DefaultTextSelectedColor = color("selectiontext", 0xFF000000);
-    resources.DetailTextColor = color("detailtext", 0xFF000000);
-    resources.HeaderTextColor = color("headertext", 0xFFFFFFFF);
-    resources.HeaderTextShadowColor = color("headertextshadow", 0xFFFFFFFF);
-    resources.ButtonTextColor = color("buttontext", 0xFFFFFFFF);
-    resources.ButtonTextPressedColor = color("buttontextpressed", 0xFF000000);
-    resources.DeleteButtonTextColor = color("deletebuttontext", 0xFFFFFFFF);
-    resources.DeleteButtonTextPressedColor = color("deletebuttontextpressed", 0xFFFFFFFF);
+    resources.DefaultTextColor = color("foreground", kListBlack);
+    resources.DefaultTextSelectedColor = color("selectiontext", kListBlack);
+    resources.DetailTextColor = color("detailtext", kListBlack);
+    resources.HeaderTextColor = color("headertext", kListWhite);
+    resources.HeaderTextShadowColor = color("headertextshadow", kListWhite);
+    resources.ButtonTextColor = color("buttontext", kListWhite);
+    resources.ButtonTextPressedColor = color("buttontextpressed", kListBlack);
+    resources.DeleteButtonTextColor = color("deletebuttontext", kListWhite);
+    resources.DeleteButtonTextPressedColor = color("deletebuttontextpressed", kListWhite);
     font("font", resources.DefaultTextFont);
     font("detailfont", resources.DetailTextFont);
     font("headerfont", resources.HeaderTextFont);
@@ -265,9 +295,9 @@ void ListViewStyle::LoadStyleResources(TVOListItemStyleResources &resources) con
         = { image("accessorycheckmark"), image("accessorycheckmarkselected") };
     resources.AccessoryImages[static_cast<size_t>(TVOAccessoryType::Detail)]
         = { image("accessorydetail"), image("accessorydetailselected") };
-    resources.ScrollingStretchGlowColor = color("glow", 0xFF87C3DC);
-    resources.PullRefreshIndicatorColor = color("indicator", 0xFF686F7B);
-    resources.PullRefreshStrokeColor = color("pullrefreshstroke", 0xFF008CBB);
+    resources.ScrollingStretchGlowColor = color("glow", kStyleGlow);
+    resources.PullRefreshIndicatorColor = color("indicator", kStyleIndicator);
+    resources.PullRefreshStrokeColor = color("pullrefreshstroke", kStylePullRefreshStroke);
 }
 
 } // namespace kirn

@@ -75,7 +75,7 @@ private:
     QString m_text;
     TTextTrimming m_trimming = TTextTrimming::None;
     bool m_wordWrap = false;
-    TAlphaColor m_color = 0xFF000000;
+    TAlphaColor m_color = kListBlack;
     double m_opacity = 1;
     QPointF m_topLeft;
     int m_updating = 0;

@@ -1,6 +1,7 @@
 // The script host of the engine and the evaluation of one rule set (trees and scripts) for one object.
 #include "rules/expression_engine.h"
 
+#include "app/controls/palette.h"
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "helpers/format.h"
@@ -30,6 +31,9 @@ namespace kirn {
 
 namespace {
 
+// The scripts' primary blue; no screen uses it.
+constexpr TAlphaColor kScriptPrimaryBlue = 0xFF007FCF;
+
 // Routines of the system library that would let scripts reach files, automation objects or the
 // interpreter itself.
 const char *const kRemovedRoutines[] = { "AssignFile", "Reset", "Rewrite", "Append", "CloseFile", "Write", "WriteLn",
@@ -44,16 +48,16 @@ std::vector<NamedConstant> scriptConstants()
 {
     const auto colour = [](quint32 argb) { return script::Value::int64(qint64(argb)); };
     std::vector<NamedConstant> constants = {
-        { "VeltrinBrandGreen", colour(0xFF009900) },
-        { "VeltrinLightGreen", colour(0xFFD6EFD5) },
-        { "VeltrinPrimaryBlue", colour(0xFF007FCF) },
-        { "VeltrinLightBlue", colour(0xFFBAE2FB) },
-        { "VeltrinDarkGray", colour(0xFF222222) },
-        { "VeltrinMediumGray", colour(0xFF777777) },
-        { "VeltrinLightGray", colour(0xFFCCCCCC) },
-        { "VeltrinVeryLightGray", colour(0xFFEEEEEE) },
-        { "VeltrinDangerRed", colour(0xFFCC0000) },
-        { "VeltrinActiveYellow", colour(0xFFFFF7CC) },
+        { "VeltrinBrandGreen", colour(kGreen) },
+        { "VeltrinLightGreen", colour(kLightGreen) },
+        { "VeltrinPrimaryBlue", colour(kScriptPrimaryBlue) },
+        { "VeltrinLightBlue", colour(kLightBlue) },
+        { "VeltrinDarkGray", colour(kCharcoal) },
+        { "VeltrinMediumGray", colour(kMidGrey) },
+        { "VeltrinLightGray", colour(kSilverGrey) },
+        { "VeltrinVeryLightGray", colour(kFrameGrey) },
+        { "VeltrinDangerRed", colour(kDarkRed) },
+        { "VeltrinActiveYellow", colour(kSelected) },
         { "CPDFAnnotationSignature", script::Value(QStringLiteral("signature")) },
         { "CPDFAnnotationCheckmark", script::Value(QStringLiteral("checkmark")) },
         { "CPDFAnnotationText", script::Value(QStringLiteral("text")) },

@@ -1,10 +1,11 @@
 #include "app/controls/controller_part_tool_header.h"
 
-#include "app/guarded_call.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/shell_services.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
+#include "app/guarded_call.h"
 
 namespace kirn {
 
@@ -22,8 +23,8 @@ QString settingsUserName()
 
 void StyleHelpButton(TVeltrinButton *button)
 {
-    button->SetBackgroundColor(0xFFFFF7CC);
-    button->SetTextColor(0xFFFFFFFF);
+    button->SetBackgroundColor(kSelected);
+    button->SetTextColor(kWhite);
 }
 
 // The buttons are wired once; Initialize runs each time the screen is entered.
@@ -41,7 +42,7 @@ void TControllerPartToolHeader::Initialize()
     view->lblUserName->setText(settingsUserName());
     StyleHelpButton(view->btnHelp);
     view->btnSwitchCase->SetBackgroundColor(kHeaderGreen);
-    view->btnSwitchCase->SetTextColor(0xFFFFFFFF);
+    view->btnSwitchCase->SetTextColor(kWhite);
     view->Rectangle1->SetFill(kHeaderGreen);
 }
 

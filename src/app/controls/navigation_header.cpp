@@ -1,5 +1,6 @@
 #include "app/controls/navigation_header.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_image_button.h"
 
@@ -52,13 +53,13 @@ TNavigationHeader::TNavigationHeader(QWidget *parent)
     row->addWidget(Layout1, 1);
     row->addWidget(btnRight);
 
-    btnLeft->SetBackgroundGlyphColor(0xFF009900);
-    btnLeft->SetMiddleGlyphColor(0xFF000000);
-    btnLeft->SetForegroundColor(0xFFFFFFFF);
-    Rectangle1->SetFill(0xFF009900);
-    SetFontColor(lblTitle, 0xFFEEEEEE);
-    SetFontColor(lblSubTitle, 0xFFD6EFD5);
-    SetFontColor(lblSubSubTitle, 0xFFD6EFD5);
+    btnLeft->SetBackgroundGlyphColor(kGreen);
+    btnLeft->SetMiddleGlyphColor(kBlack);
+    btnLeft->SetForegroundColor(kWhite);
+    Rectangle1->SetFill(kGreen);
+    SetFontColor(lblTitle, kFrameGrey);
+    SetFontColor(lblSubTitle, kLightGreen);
+    SetFontColor(lblSubSubTitle, kLightGreen);
 }
 
 } // namespace kirn

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 
 #include <QFrame>
 
@@ -32,7 +33,7 @@ protected:
     void childEvent(QChildEvent *event) override;
 
 private:
-    TAlphaColor m_fill = 0xFFFFFFFF;
+    TAlphaColor m_fill = kWhite;
     TAlphaColor m_stroke = 0;
     Qt::Edges m_sides;
     qreal m_thickness = 1;

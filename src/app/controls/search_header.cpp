@@ -1,10 +1,11 @@
 #include "app/controls/search_header.h"
 
-#include "app/guarded_call.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
+#include "app/guarded_call.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,8 +58,8 @@ TSearchHeader::TSearchHeader(QWidget *parent)
     row->addWidget(lblCount);
     row->addWidget(lblAdditionalCount);
 
-    Rectangle1->SetFill(0xFFFFFFFF);
-    Rectangle1->SetStroke(0xFFCCCCCC, Qt::TopEdge | Qt::BottomEdge);
+    Rectangle1->SetFill(kWhite);
+    Rectangle1->SetStroke(kSilverGrey, Qt::TopEdge | Qt::BottomEdge);
 
     connect(edtSearch, &QLineEdit::textChanged, this,
         [this] { GuardedCall(QStringLiteral("TSearchHeader.edtSearchChange"), [this] { edtSearchChange(); }); });

@@ -1,5 +1,6 @@
 #include "app/controls/tool_header.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 
@@ -52,11 +53,11 @@ TToolHeader::TToolHeader(QWidget *parent)
     row->addWidget(btnHelp);
     row->addWidget(btnSwitchCase);
 
-    SetFontColor(lblPrefix, 0xFFEEEEEE);
-    SetFontColor(lblUserName, 0xFFEEEEEE);
-    btnSwitchCase->SetTextColor(0xFFFFFFFF);
-    btnSwitchCase->SetBackgroundColor(0xFFFFFFFF);
-    btnHelp->SetTextColor(0xFFFFFFFF);
+    SetFontColor(lblPrefix, kFrameGrey);
+    SetFontColor(lblUserName, kFrameGrey);
+    btnSwitchCase->SetTextColor(kWhite);
+    btnSwitchCase->SetBackgroundColor(kWhite);
+    btnHelp->SetTextColor(kWhite);
 }
 
 TToolHeaderSimple::TToolHeaderSimple(QWidget *parent)
@@ -74,8 +75,8 @@ TToolHeaderSimple::TToolHeaderSimple(QWidget *parent)
     row->addStretch(1);
     row->addWidget(btnHelp);
 
-    SetFontColor(lblPrefix, 0xFFEEEEEE);
-    SetFontColor(lblUserName, 0xFFEEEEEE);
+    SetFontColor(lblPrefix, kFrameGrey);
+    SetFontColor(lblUserName, kFrameGrey);
 }
 
 } // namespace kirn

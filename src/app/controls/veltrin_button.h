@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -47,10 +48,10 @@ private:
     QPointer<QWidget> m_styleRoot;
     QPointer<QFrame> FBackground;
     QPointer<QLabel> m_caption;
-    TAlphaColor FBackgroundColor = 0xFF287D25;
+    TAlphaColor FBackgroundColor = kDarkGreen;
     bool FShowBorder = true;
     bool FShowFill = false;
-    TAlphaColor m_textColor = 0xFF000000;
+    TAlphaColor m_textColor = kBlack;
 };
 
 } // namespace kirn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -111,7 +112,7 @@ private:
 
     QPointer<QLabel> m_title;
     QString m_text;
-    TAlphaColor m_fontColor = 0xFF808080;
+    TAlphaColor m_fontColor = kGrey;
     bool m_realigning = false;
 };
 

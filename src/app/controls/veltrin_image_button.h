@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/controls/alpha_color.h"
+#include "app/controls/palette.h"
 
 #include <QAbstractButton>
 #include <QMargins>
@@ -76,14 +77,14 @@ private:
     QPointer<QWidget> FGlyphLayout;
     QString FBackgroundGlyph = QStringLiteral("p");
     QString FForegroundGlyph = QStringLiteral("q");
-    TAlphaColor FBackgroundColor = 0xFFD3D3D3;
-    TAlphaColor FForegroundColor = 0xFF000000;
+    TAlphaColor FBackgroundColor = kLightGrey;
+    TAlphaColor FForegroundColor = kBlack;
     double FBackgroundGlyphSize = 48;
     double FForegroundGlyphSize = 36;
-    TAlphaColor FBackgroundGlyphColor = 0xFFFFFFFF;
+    TAlphaColor FBackgroundGlyphColor = kWhite;
     QMargins FGlyphMargins;
-    TAlphaColor FTextColor = 0xFFFFFFFF;
-    TAlphaColor FMiddleGlyphColor = 0xFF000000;
+    TAlphaColor FTextColor = kWhite;
+    TAlphaColor FMiddleGlyphColor = kBlack;
     QString FMiddleGlyph = QStringLiteral("h");
     double FMiddleGlyphSize = 48;
 };

@@ -1,8 +1,9 @@
 #include "app/controls/veltrin_logo_small.h"
 
 #include "app/controls/alpha_color.h"
-#include "app/guarded_call.h"
+#include "app/controls/palette.h"
 #include "app/controls/shell_services.h"
+#include "app/guarded_call.h"
 #include "helpers/version_strings.h"
 
 #include <QVBoxLayout>
@@ -24,7 +25,7 @@ TVeltrinLogoSmall::TVeltrinLogoSmall(QWidget *parent)
     column->addWidget(lblBuildNumber);
 
     lblBuildNumber->setText(GetBuildString());
-    SetFontColor(lblBuildNumber, 0xFFCCCCCC);
+    SetFontColor(lblBuildNumber, kSilverGrey);
     // The picture comes from the main window, which exists only once the frames are made.
     timer = new QTimer(this);
     timer->setInterval(10);

@@ -17,6 +17,9 @@
 
 namespace kirn::pdf {
 
+// The colour of text that is given none.
+constexpr QRgb kDefaultTextColor = 0xFF000000;
+
 // One annotation of a page.
 struct PdfAnnotation {
     // The subtype without its slash: "Square", "Circle", "Text", "Link" ...
@@ -83,7 +86,7 @@ public:
     // WinAnsi (characters it lacks are drawn as "?"), in the colour, turned counter-clockwise by
     // the angle in degrees (a page's rotation, so that the text reads upright as the page is shown).
     void AddText(int page, const QString &text, const QString &fontName, double size, double x, double y,
-        QRgb color = 0xFF000000, double angle = 0);
+        QRgb color = kDefaultTextColor, double angle = 0);
     // Adds the picture, with its transparency, stretched over the rectangle (points).
     void AddPicture(int page, const QImage &image, double x, double y, double width, double height);
     // The number of image objects the page's resources hold.

@@ -1,5 +1,6 @@
 #include "screens/case/case_complete.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -92,7 +93,7 @@ TCaseComplete::TCaseComplete(QWidget *parent, TPresentationController &presentat
     addCentredInColumn(body, panel);
 
     layoutIssues = named(new Rectangle(this), "layoutIssues");
-    layoutIssues->SetFill(0xFF009900);
+    layoutIssues->SetFill(kGreen);
     layoutIssues->SetCornerRadius(6);
     layoutIssues->setMaximumWidth(520);
     auto *issues = new QVBoxLayout(layoutIssues);

@@ -1,6 +1,7 @@
 #include "screens/case/case_data.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -112,7 +113,7 @@ TCaseData::TCaseData(QWidget *parent, TPresentationController &presentation, TVO
 
     // Middle part: what the file holds.
     rectMiddlePart = named(new Rectangle(this), "rectMiddlePart");
-    rectMiddlePart->SetFill(0xFFF5F5F5);
+    rectMiddlePart->SetFill(kWhiteSmoke);
     rectMiddlePart->SetCornerRadius(6);
     auto *middle = new QGridLayout(rectMiddlePart);
     middle->setContentsMargins(12, 8, 12, 8);

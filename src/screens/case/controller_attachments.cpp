@@ -91,7 +91,7 @@ TControllerAttachments::~TControllerAttachments()
 void TControllerAttachments::PrepareView()
 {
     TNavigationHeader *navigation = view.NavigationHeader1;
-    navigation->btnLeft->SetBackgroundGlyphColor(0xFF009900);
+    navigation->btnLeft->SetBackgroundGlyphColor(kGreen);
     navigation->btnRight->hide();
     navigation->lblTitle->setText(QStringLiteral("Documents"));
     navigation->lblSubTitle->clear();

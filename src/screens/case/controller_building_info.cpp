@@ -2,6 +2,7 @@
 
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
@@ -38,34 +39,34 @@ TControllerBuildinginfo::~TControllerBuildinginfo() = default;
 void TControllerBuildinginfo::PrepareView()
 {
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     QObject::connect(back, &QAbstractButton::clicked, back,
         [this] { GuardedCall(QStringLiteral("TControllerBuildinginfo.DoBack"), [this] { DoBack(); }); });
 
     TVeltrinImageButton *add = view.btnAddUtility;
     add->setText(QString());
-    add->SetTextColor(0xFFFFFFFF);
-    add->SetBackgroundColor(0xFFFFFFFF);
-    add->SetBackgroundGlyphColor(0xFFFFFFFF);
+    add->SetTextColor(kWhite);
+    add->SetBackgroundColor(kWhite);
+    add->SetBackgroundGlyphColor(kWhite);
     add->SetBackgroundGlyphSize(48);
     add->SetMiddleGlyph(QStringLiteral("C"));
     add->SetMiddleGlyphSize(32);
-    add->SetMiddleGlyphColor(0xFF009900);
+    add->SetMiddleGlyphColor(kGreen);
     add->SetForegroundGlyph(QStringLiteral("c"));
     add->SetForegroundGlyphSize(32);
-    add->SetForegroundColor(0xFFFFFFFF);
+    add->SetForegroundColor(kWhite);
     QObject::connect(add, &QAbstractButton::clicked, add, [this] {
         GuardedCall(QStringLiteral("TControllerBuildinginfo.DoOnAddUtility"), [this] { DoOnAddUtility(); });
     });
 
     using B = TGenericListViewSetupButton;
     TGenericListViewSetup(
-        view.lvUtilities, 0xFFFFFFFF, 0xFFFFF7CC, { B::ActionButtonMiddleRight, B::ActionButtonRight }, false, false);
+        view.lvUtilities, kWhite, kSelected, { B::ActionButtonMiddleRight, B::ActionButtonRight }, false, false);
     view.lvUtilities->OnButtonClick = [this](
                                           TVOCustomListView *, TVOListViewItem *row, TVOListItemSimpleControl *object) {
         GuardedCall(QStringLiteral("TControllerBuildinginfo.DoOnButtonClick"), [&] { DoOnButtonClick(row, object); });
     };
-    SetFontColor(view.lblUtilityBills, 0xFFBAE2FB);
+    SetFontColor(view.lblUtilityBills, kLightBlue);
 }
 
 void TControllerBuildinginfo::BeforeEnterView()

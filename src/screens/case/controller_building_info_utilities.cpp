@@ -1,4 +1,5 @@
 // The utilities section of the building information screen.
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -36,8 +37,8 @@ std::unique_ptr<TVOActionButtonInstanceData> rowButton(const QString &text, cons
     data->Text = text;
     data->BackgroundGlyph = QStringLiteral("C");
     data->ForegroundGlyph = foregroundGlyph;
-    data->BackgroundGlyphColor = 0xFFEEEEEE;
-    data->ForegroundGlyphColor = 0xFF000000;
+    data->BackgroundGlyphColor = kFrameGrey;
+    data->ForegroundGlyphColor = kBlack;
     return data;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/controls/alpha_color.h"
 #include "app/controls/controller_part_tool_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
@@ -72,7 +73,7 @@ void TControllerCaseComplete::AfterEnterView()
         view.memDetails->setPlainText(lines.join(QLatin1Char('\n')));
     }
     view.lblIssues->setText(QStringLiteral("No issues can be found. You are in the clear."));
-    SetFontColor(view.lblIssues, 0xFFFFFFFF);
+    SetFontColor(view.lblIssues, kWhite);
 }
 
 void TControllerCaseComplete::DoOk()

@@ -62,11 +62,11 @@
 namespace kirn {
 
 namespace {
-constexpr TAlphaColor kCompleted = 0xFFD6EFD5;
+constexpr TAlphaColor kCompleted = kLightGreen;
 constexpr TAlphaColor kDisabledStep = 0x80CCCCCC;
-constexpr TAlphaColor kOpenFileToDo = 0xFFEEEEEE;
-constexpr TAlphaColor kCheckboxGrey = 0xFFCCCCCC;
-constexpr TAlphaColor kDeleteRed = 0xFFCC0000;
+constexpr TAlphaColor kOpenFileToDo = kFrameGrey;
+constexpr TAlphaColor kCheckboxGrey = kSilverGrey;
+constexpr TAlphaColor kDeleteRed = kDarkRed;
 
 const QString kNoToDoItems = QStringLiteral("There are no todo items in this file.");
 
@@ -100,8 +100,8 @@ std::unique_ptr<TVOBackgroundInstanceData> background(TAlphaColor color)
     auto data = std::make_unique<TVOBackgroundInstanceData>();
     data->Color = color;
     data->SelectedColor = kSelected;
-    data->borderColor = 0xFF777777;
-    data->borderSelectedColor = 0xFFEEEEEE;
+    data->borderColor = kMidGrey;
+    data->borderSelectedColor = kFrameGrey;
     data->borderSides = SideBottom;
     return data;
 }
@@ -460,7 +460,7 @@ void TControllerCaseData::UpdateProposals()
         setLabelLook(view.lblProposals, kBlack, 15, true, false);
     } else {
         view.lblProposals->setText(QStringLiteral("This Project has no proposals."));
-        setLabelLook(view.lblProposals, 0xFFCCCCCC, 14, false, true);
+        setLabelLook(view.lblProposals, kSilverGrey, 14, false, true);
     }
     installedCount = 0;
     totalCount = 0;

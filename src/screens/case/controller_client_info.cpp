@@ -2,6 +2,7 @@
 
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -33,7 +34,7 @@ TControllerClientInfo::~TControllerClientInfo() = default;
 void TControllerClientInfo::PrepareView()
 {
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     QObject::connect(back, &QAbstractButton::clicked, back,
         [this] { GuardedCall(QStringLiteral("TControllerClientInfo.DoBack"), [this] { DoBack(); }); });
 }

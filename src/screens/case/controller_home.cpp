@@ -39,6 +39,10 @@ namespace kirn {
 
 namespace {
 
+// The status of a new file and of one in progress.
+constexpr TAlphaColor kNewFileOrange = 0xFFF5A623;
+constexpr TAlphaColor kFileInProgressBlue = 0xFF7D9FC6;
+
 // The last configuration stage's date and kind; a configuration that does not read counts as no
 // date (logged).
 struct LastStage {
@@ -266,13 +270,13 @@ TControllerHome::RowValues TControllerHome::ValuesOf(TIBF_File *file) const
     values.metrics = GetFileMetricString(file);
     if (IsFileMarkedAsDone(file)) {
         values.statusText = QStringLiteral("DONE");
-        values.statusColor = 0xFF808080;
+        values.statusColor = kGrey;
     } else if (file->FileState() == TEnumFileState::New) {
         values.statusText = QStringLiteral("NEW");
-        values.statusColor = 0xFFF5A623;
+        values.statusColor = kNewFileOrange;
     } else {
         values.statusText = QStringLiteral("IN PROGRESS");
-        values.statusColor = 0xFF7D9FC6;
+        values.statusColor = kFileInProgressBlue;
     }
     const LastStage stage = LastStageOf(file);
     values.kindText = stage.assessment.isZero() ? QStringLiteral("  Site Assessment Date: not assigned")
@@ -325,12 +329,12 @@ void TControllerHome::FillListView()
         auto background = std::make_unique<TVOBackgroundInstanceData>();
         background->Color = kWhite;
         background->SelectedColor = kSelected;
-        background->borderColor = 0xFF777777;
-        background->borderSelectedColor = 0xFFEEEEEE;
+        background->borderColor = kMidGrey;
+        background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
         row->SetData(QStringLiteral("ButtonMiddleLeft"),
-            ListValue(actionButton(QStringLiteral("Delete"), QStringLiteral("$"), 0xFFCC0000)));
+            ListValue(actionButton(QStringLiteral("Delete"), QStringLiteral("$"), kDarkRed)));
         row->SetData(QStringLiteral("ButtonMiddleRight"),
             ListValue(actionButton(QStringLiteral("Directions"), QStringLiteral("I"), kBlack)));
         row->SetData(QStringLiteral("ButtonRight"),

@@ -37,6 +37,8 @@ namespace kirn {
 namespace {
 const QString kChecked = QStringLiteral("U");
 constexpr int kMakeDefaultWidth = 80;
+// The frame of the schedules' title panel.
+constexpr TAlphaColor kSchedulesTitleFrame = 0xFFEDE8A1;
 
 std::unique_ptr<TVOActionButtonInstanceData> rowButton(
     bool visible, const QString &text, const QString &backgroundGlyph, const QString &foregroundGlyph)
@@ -102,7 +104,7 @@ void TControllerOperatingSchedules::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     QObject::connect(back, &QAbstractButton::clicked, back,
         [this] { GuardedCall(QStringLiteral("TControllerOperatingSchedules.DoBack"), [this] { DoBack(); }); });
     view.VOListView1->OnButtonClick
@@ -110,8 +112,9 @@ void TControllerOperatingSchedules::PrepareView()
               GuardedCall(QStringLiteral("TControllerOperatingSchedules.DoOnButtonClick"),
                   [&] { DoOnButtonClick(row, object); });
           };
-    view.PlainDetail1->Rectangle1->SetFill(0xFFEEEEEE);
-    view.PlainDetail1->Rectangle1->SetStroke(0xFFEDE8A1, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    view.PlainDetail1->Rectangle1->SetFill(kFrameGrey);
+    view.PlainDetail1->Rectangle1->SetStroke(
+        kSchedulesTitleFrame, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     view.PlainDetail1->lblTitle->setText(QStringLiteral("Operating Schedules"));
     view.PlainDetail1->lblIcon->setText(QStringLiteral("D"));
     QObject::connect(view.TSearchHeader1, &TSearchHeader::OnChange, view.TSearchHeader1,
@@ -143,7 +146,7 @@ void TControllerOperatingSchedules::BeforeEnterView()
     cpToolHeader->Initialize();
     FillNavHeaderWithClientInfo(view.NavigationHeader1, m_application.CurrentFile());
     using B = TGenericListViewSetupButton;
-    TGenericListViewSetup(view.VOListView1, 0xFFFFFFFF, 0xFFFFF7CC,
+    TGenericListViewSetup(view.VOListView1, kWhite, kSelected,
         { B::Checkbox, B::ActionButtonMiddleRight, B::ActionButtonRight }, false, false);
     // "Make Default" is wider than a standard button's caption room.
     for (TVOItemAppearanceObjects *objects : { view.VOListView1->ItemObjects(), view.VOListView1->ItemEditObjects() }) {
@@ -221,10 +224,10 @@ void TControllerOperatingSchedules::FillListview()
             QStringLiteral("Hours Per Year: ")
                 + (schedule->HoursPerYear().hasValue() ? FloatToText(schedule->HoursPerYear().value()) : QString()));
         auto background = std::make_unique<TVOBackgroundInstanceData>();
-        background->Color = 0xFFFFFFFF;
+        background->Color = kWhite;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
         auto checkbox = rowButton(true, QString(), QStringLiteral("h"), QString());
-        checkbox->BackgroundGlyphColor = 0xFFCCCCCC;
+        checkbox->BackgroundGlyphColor = kSilverGrey;
         row->SetData(QStringLiteral("Checkbox"), ListValue(std::move(checkbox)));
         row->SetData(QStringLiteral("ButtonMiddleRight"),
             ListValue(

@@ -30,7 +30,7 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kRestingGlow = 0xFFCCCCCC;
+constexpr TAlphaColor kRestingGlow = kSilverGrey;
 constexpr int kHomeDelayMilliseconds = 1000;
 
 TVeltrinObjectManager &manager()

@@ -1,5 +1,6 @@
 #include "screens/case/create_form_footer.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "components/ui_font.h"
 #include "helpers/version_strings.h"
@@ -19,7 +20,7 @@ CreateFormFooter AddCreateFormFooter(QWidget *owner, QVBoxLayout *form, const QS
     auto *cancel = new TVeltrinButton(owner);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setText(QStringLiteral("Cancel"));
-    cancel->SetTextColor(0xFFFF0000);
+    cancel->SetTextColor(kRed);
     cancel->setFixedSize(140, 44);
     auto *create = new TVeltrinButton(owner);
     create->setObjectName(QStringLiteral("btnContinue"));

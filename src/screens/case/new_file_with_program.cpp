@@ -1,5 +1,6 @@
 #include "screens/case/new_file_with_program.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -53,7 +54,7 @@ TNewFileWithProgram::TNewFileWithProgram(
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *background = new Rectangle(body);
-    background->SetFill(0xFFEEEEEE);
+    background->SetFill(kFrameGrey);
     stack->addWidget(background, 0, 0);
     auto *content = new QVBoxLayout;
     content->setContentsMargins(30, 20, 30, 16);
@@ -115,7 +116,7 @@ TNewFileWithProgram::TNewFileWithProgram(
     auto *buttons = new QHBoxLayout;
     btnCancel = named(new TVeltrinButton(body), "btnCancel");
     btnCancel->setText(QStringLiteral("Cancel"));
-    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->SetTextColor(kRed);
     btnContinue = named(new TVeltrinButton(body), "btnContinue");
     btnContinue->setText(QStringLiteral("Create File"));
     for (TVeltrinButton *button : { btnCancel, btnContinue }) {

@@ -2,6 +2,7 @@
 
 #include "app/controls/alpha_color.h"
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -22,9 +23,9 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kAddingFill = 0xFFEEEEEE;
+constexpr TAlphaColor kAddingFill = kFrameGrey;
 constexpr TAlphaColor kNoFill = 0x00000000;
-constexpr TAlphaColor kOverlayFill = 0xFFF5F5F5;
+constexpr TAlphaColor kOverlayFill = kWhiteSmoke;
 // The delete and use pictures of the saved-notes table: characters of the icon font.
 const QString kDeleteGlyph = QStringLiteral("$");
 const QString kUseGlyph = QStringLiteral("U");
@@ -78,7 +79,7 @@ TRecordNotesPanel::TRecordNotesPanel(QWidget *parent)
 
     rectNote = new Rectangle(rectNotesBackground);
     rectNote->setObjectName(QStringLiteral("rectNote"));
-    rectNote->SetStroke(0xFFCCCCCC, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    rectNote->SetStroke(kSilverGrey, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     auto *noteBox = new QVBoxLayout(rectNote);
     noteBox->setContentsMargins(1, 1, 1, 1);
     memNote = new QPlainTextEdit(rectNote);
@@ -109,7 +110,7 @@ TRecordSavedNotes::TRecordSavedNotes(QWidget *parent)
     bar->addWidget(title);
     bar->addStretch(1);
     btnCancel = panelButton(rectSavedNotes, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), 110);
-    btnCancel->SetTextColor(0xFFFF0000);
+    btnCancel->SetTextColor(kRed);
     bar->addWidget(btnCancel);
     column->addLayout(bar);
 

@@ -18,7 +18,7 @@ namespace kirn {
 namespace {
 
 constexpr int kSidebarWidth = 120;
-constexpr TAlphaColor kBadgeRed = 0xFFCC0000;
+constexpr TAlphaColor kBadgeRed = kDarkRed;
 constexpr int kBadgeSize = 30;
 
 TVeltrinImageButton *sidebarButton(const char *name, const QString &text, const QString &glyph, QWidget *parent)
@@ -38,7 +38,7 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QString &text, int p
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(UiFont(pixelSize));
     label->setAlignment(Qt::AlignHCenter);
-    SetFontColor(label, 0xFFFFFFFF);
+    SetFontColor(label, kWhite);
     return label;
 }
 

@@ -1,9 +1,9 @@
 #include "screens/case/tiered_cost_screens.h"
 
-#include "screens/case/create_form_footer.h"
 #include "app/controls/content_header.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/sidebar.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -16,6 +16,7 @@
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
 #include "model/ibf_utility.h"
+#include "screens/case/create_form_footer.h"
 #include "screens/case/new_operating_schedule.h"
 
 #include <QHBoxLayout>
@@ -192,10 +193,10 @@ void TControllerViewEditTieredCost::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     QObject::connect(back, &QAbstractButton::clicked, back,
         [this] { GuardedCall(QStringLiteral("TControllerViewEditTieredCost.DoBack"), [this] { DoBack(); }); });
-    view.ContentHeader1->Setup(QStringLiteral("View/Edit a Tiered Cost"), QString(), QStringLiteral("D"), 0xFFEEEEEE);
+    view.ContentHeader1->Setup(QStringLiteral("View/Edit a Tiered Cost"), QString(), QStringLiteral("D"), kFrameGrey);
 }
 
 void TControllerViewEditTieredCost::BeforeEnterView()

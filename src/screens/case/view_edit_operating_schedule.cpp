@@ -4,6 +4,7 @@
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/sidebar.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_image_button.h"
@@ -89,11 +90,11 @@ void TControllerViewEditOperatingSchedule::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     QObject::connect(back, &QAbstractButton::clicked, back,
         [this] { GuardedCall(QStringLiteral("TControllerViewEditOperatingSchedule.DoBack"), [this] { DoBack(); }); });
     view.ContentHeader1->Setup(
-        QStringLiteral("View/Edit an Operating Schedule"), QString(), QStringLiteral("D"), 0xFFEEEEEE);
+        QStringLiteral("View/Edit an Operating Schedule"), QString(), QStringLiteral("D"), kFrameGrey);
 }
 
 void TControllerViewEditOperatingSchedule::BeforeEnterView()

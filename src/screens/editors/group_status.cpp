@@ -3,6 +3,7 @@
 // visibility of lines, groups and the hosting screen's notes frame.
 #include "screens/editors/layout_strategy_one_column.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_expander.h"
 #include "app/dialog_service.h"
 #include "helpers/error.h"
@@ -203,13 +204,13 @@ void TLayoutStrategyOneColumn::ApplyDynamicVisibility(TBOBaseObject *object)
         return;
     const QString notesKey = QStringLiteral("notes.rect");
     if (!visibilities->HasItem(notesKey)) {
-        notesRect->SetStroke(0xFFFFFFFF, {});
+        notesRect->SetStroke(kWhite, {});
         notesRect->show();
     } else if (visibilities->IsVisible(notesKey)) {
         notesRect->show();
         notesRect->SetStroke(visibilities->GetBackgroundColor(notesKey), kAllSides);
     } else {
-        notesRect->SetStroke(0xFFCCCCCC, {});
+        notesRect->SetStroke(kSilverGrey, {});
         notesRect->hide();
     }
 }

@@ -3,6 +3,7 @@
 // its click shows why the line is invalid.
 #pragma once
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ class ValidationFrame : public Rectangle {
     Q_OBJECT
 public:
     // The stroke a frame has until dynamic visibility gives it a colour.
-    static constexpr TAlphaColor kDefaultStroke = 0xFFCC0000;
+    static constexpr TAlphaColor kDefaultStroke = kDarkRed;
 
     explicit ValidationFrame(QWidget *parent = nullptr);
 

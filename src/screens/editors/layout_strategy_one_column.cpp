@@ -1,5 +1,6 @@
 #include "screens/editors/layout_strategy_one_column.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_expander.h"
 #include "app/guarded_call.h"
@@ -24,7 +25,7 @@ namespace kirn {
 
 namespace {
 
-constexpr TAlphaColor kGroupFontColor = 0xFFA9A9A9;
+constexpr TAlphaColor kGroupFontColor = kDarkGrey;
 constexpr int kLabelPixelSize = 12;
 
 QFont LabelFont(const QWidget *widget)

@@ -86,7 +86,7 @@ TSubViewFrmAllItemsExistingAreas::TSubViewFrmAllItemsExistingAreas(QWidget *pare
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(0xFFD3D3D3);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->setFixedSize(64, 40);
     bottom->addWidget(btnDone);
     column->addLayout(bottom);
@@ -136,7 +136,7 @@ void TSubControllerAllItemsExistingAreas::FillListview()
         auto background = std::make_unique<TVOBackgroundInstanceData>();
         background->Color = shown % 2 == 0 ? kWhite : kFrameGrey;
         background->SelectedColor = kSelected;
-        background->borderColor = 0xFF777777;
+        background->borderColor = kMidGrey;
         background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
@@ -152,7 +152,7 @@ void TSubControllerAllItemsExistingAreas::FillListview()
         row->SetData(QStringLiteral("ButtonMiddleRight"),
             ListValue(button(true, QStringLiteral("-> Area"), QStringLiteral("C"), QStringLiteral("q"), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonRight"),
-            ListValue(button(false, QStringLiteral("More..."), QString(), QStringLiteral("#"), 0xFF009900)));
+            ListValue(button(false, QStringLiteral("More..."), QString(), QStringLiteral("#"), kGreen)));
         ++shown;
     }
     list->EndUpdate();

@@ -1,6 +1,7 @@
 #include "screens/editors/sub_controller_controlled_items.h"
 
 #include "app/case_finders.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
@@ -189,7 +190,7 @@ TSubViewControlledItemsExisting::TSubViewControlledItemsExisting(QWidget *parent
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(0xFFD3D3D3);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->SetShowFill(true);
     btnDone->setFixedSize(64, 40);
     bottom->addWidget(btnDone);

@@ -109,7 +109,7 @@ TAlphaColor preQualificationColor(const TMeasureQualificationResult &pre)
 {
     if (pre.level1Qualified && pre.level2Qualified)
         return 0x80009900;
-    return pre.level1Qualified ? 0xFFFFF7CC : kBlack;
+    return pre.level1Qualified ? kSelected : kBlack;
 }
 
 QString postQualificationText(
@@ -167,7 +167,7 @@ TSubViewFrmExitChecklist::TSubViewFrmExitChecklist(QWidget *parent)
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(0xFFD3D3D3);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->SetShowFill(true);
     btnDone->setFixedSize(64, 40);
     top->addWidget(btnDone);

@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_installer_times.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -78,7 +79,7 @@ TVeltrinButton *barButton(QWidget *parent, const char *name, const QString &text
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setText(text);
-    button->SetBackgroundColor(0xFFD3D3D3);
+    button->SetBackgroundColor(kLightGrey);
     button->SetShowFill(true);
     button->setFixedSize(qMax(64, button->fontMetrics().horizontalAdvance(text) + 24), 40);
     return button;
@@ -141,7 +142,7 @@ TSubViewInstallerTimes::TSubViewInstallerTimes(QWidget *parent)
     auto *outer = new QVBoxLayout(rectEditor);
     outer->setContentsMargins(20, 20, 20, 20);
     auto *panel = new Rectangle(rectEditor);
-    panel->SetFill(0xFFFFFFFF);
+    panel->SetFill(kWhite);
     outer->addWidget(panel);
     outer->addStretch(1);
     auto *inner = new QVBoxLayout(panel);

@@ -53,9 +53,9 @@
 namespace kirn {
 
 namespace {
-constexpr TAlphaColor kHeaderGreen = 0xFFD6EFD5;
-constexpr TAlphaColor kExplanationRed = 0xFFCC0000;
-constexpr TAlphaColor kExplanationGreen = 0xFF009900;
+constexpr TAlphaColor kHeaderGreen = kLightGreen;
+constexpr TAlphaColor kExplanationRed = kDarkRed;
+constexpr TAlphaColor kExplanationGreen = kGreen;
 constexpr int kMaxCatalogRows = 201;
 
 const QString kDuplicateName
@@ -192,7 +192,7 @@ TSubViewFrmItemInfo::TSubViewFrmItemInfo(QWidget *parent)
     lblExplanation = new QLabel(titleArea);
     lblExplanation->setObjectName(QStringLiteral("lblExplanation"));
     lblExplanation->setFixedHeight(20);
-    SetFontColor(lblExplanation, 0xFF222222);
+    SetFontColor(lblExplanation, kCharcoal);
     titleColumn->addWidget(lblExplanation);
     column->addWidget(titleArea);
 
@@ -817,7 +817,7 @@ void TSubControllerItemInfo::FillListview()
         auto background = std::make_unique<TVOBackgroundInstanceData>();
         background->Color = kWhite;
         background->SelectedColor = kSelected;
-        background->borderColor = 0xFF777777;
+        background->borderColor = kMidGrey;
         background->borderSelectedColor = kFrameGrey;
         background->borderSides = SideBottom;
         row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
@@ -825,10 +825,9 @@ void TSubControllerItemInfo::FillListview()
         row->SetData(QStringLiteral("ButtonMiddleLeft"),
             ListValue(rowButton(false, QStringLiteral("Used"), QStringLiteral("C"), QStringLiteral("0"), kFrameGrey)));
         row->SetData(QStringLiteral("ButtonMiddleRight"),
-            ListValue(
-                rowButton(true, QStringLiteral("Recommend"), QStringLiteral("C"), QStringLiteral("c"), 0xFF009900)));
+            ListValue(rowButton(true, QStringLiteral("Recommend"), QStringLiteral("C"), QStringLiteral("c"), kGreen)));
         row->SetData(QStringLiteral("ButtonRight"),
-            ListValue(rowButton(false, QStringLiteral("More..."), QString(), QStringLiteral("#"), 0xFF009900)));
+            ListValue(rowButton(false, QStringLiteral("More..."), QString(), QStringLiteral("#"), kGreen)));
     }
     list->EndUpdate();
 }

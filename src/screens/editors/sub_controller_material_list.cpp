@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_material_list.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -79,7 +80,7 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget *parent)
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(0xFFD3D3D3);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->SetShowFill(true);
     btnDone->setFixedSize(64, 40);
     top->addWidget(btnDone);
@@ -105,8 +106,8 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget *parent)
     auto *outer = new QVBoxLayout(rectDetail);
     outer->setContentsMargins(20, 20, 20, 20);
     rectDetailBackground = new Rectangle(rectDetail);
-    rectDetailBackground->SetFill(0xFFFFFABD);
-    rectDetailBackground->SetStroke(0xFF808080, Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge | Qt::RightEdge);
+    rectDetailBackground->SetFill(kPaleYellow);
+    rectDetailBackground->SetStroke(kGrey, Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge | Qt::RightEdge);
     rectDetailBackground->SetStrokeThickness(3);
     outer->addWidget(rectDetailBackground);
     auto *inner = new QVBoxLayout(rectDetailBackground);
@@ -133,7 +134,7 @@ TSubViewMaterialList::TSubViewMaterialList(QWidget *parent)
     btnCloseDetail = new TVeltrinButton(rectDetailBackground);
     btnCloseDetail->setObjectName(QStringLiteral("btnCloseDetail"));
     btnCloseDetail->setText(QStringLiteral("Ok"));
-    btnCloseDetail->SetBackgroundColor(0xFFD3D3D3);
+    btnCloseDetail->SetBackgroundColor(kLightGrey);
     btnCloseDetail->SetShowFill(true);
     btnCloseDetail->setFixedSize(64, 40);
     foot->addWidget(btnCloseDetail);

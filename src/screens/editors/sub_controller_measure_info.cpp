@@ -92,7 +92,7 @@ TSubViewFrmMeasureInfo::TSubViewFrmMeasureInfo(QWidget *parent)
     btnDone = new TVeltrinButton(this);
     btnDone->setObjectName(QStringLiteral("btnDone"));
     btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(0xFFD3D3D3);
+    btnDone->SetBackgroundColor(kLightGrey);
     btnDone->SetShowFill(true);
     btnDone->setFixedSize(64, 40);
     top->addWidget(btnDone);

@@ -197,10 +197,10 @@ QWidget *TSubControllerRecommendedInfo::CreateFrame(QWidget *overlay)
     if (mustBeChanged && !areaNameDisabled()) {
         view->lblExplanation->setText(
             QStringLiteral("This is a generic item and MUST be changed. It also must have a unique name."));
-        SetFontColor(view->lblExplanation, 0xFFCC0000);
+        SetFontColor(view->lblExplanation, kDarkRed);
     } else if (!mustBeChanged) {
         view->lblExplanation->setText(QStringLiteral("This Item is specific and cannot be edited (read-only)"));
-        SetFontColor(view->lblExplanation, 0xFF009900);
+        SetFontColor(view->lblExplanation, kGreen);
     }
 
     TNotesPanel *panel = view->layNotes;

@@ -1,5 +1,6 @@
 #include "screens/inventory/add_items_page.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
@@ -36,8 +37,8 @@ AddItemsPage::AddItemsPage(QWidget *parent)
 
     Rectangle2 = new Rectangle(this);
     Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
-    Rectangle2->SetFill(0xFFFFFFFF);
-    Rectangle2->SetStroke(0xFFCCCCCC, Qt::BottomEdge);
+    Rectangle2->SetFill(kWhite);
+    Rectangle2->SetStroke(kSilverGrey, Qt::BottomEdge);
     edtAddAdrea = new TVeltrinEdit(Rectangle2);
     edtAddAdrea->setObjectName(QStringLiteral("edtAddAdrea"));
     edtAddAdrea->setPlaceholderText(QStringLiteral("Area"));
@@ -70,8 +71,8 @@ AddItemsPage::AddItemsPage(QWidget *parent)
     Layout6->setObjectName(QStringLiteral("Layout6"));
     rectAddItemSearchCatalogHeader = new Rectangle(Layout6);
     rectAddItemSearchCatalogHeader->setObjectName(QStringLiteral("rectAddItemSearchCatalogHeader"));
-    rectAddItemSearchCatalogHeader->SetFill(0xFFFFFFFF);
-    rectAddItemSearchCatalogHeader->SetStroke(0xFF777777, Qt::TopEdge | Qt::BottomEdge);
+    rectAddItemSearchCatalogHeader->SetFill(kWhite);
+    rectAddItemSearchCatalogHeader->SetStroke(kMidGrey, Qt::TopEdge | Qt::BottomEdge);
     edtAddSearchCatalog = new TVeltrinEdit(rectAddItemSearchCatalogHeader);
     edtAddSearchCatalog->setObjectName(QStringLiteral("edtAddSearchCatalog"));
     edtAddSearchCatalog->setPlaceholderText(QStringLiteral("Search the Catalog"));
@@ -81,7 +82,7 @@ AddItemsPage::AddItemsPage(QWidget *parent)
     btnUpDown->setText(QStringLiteral("Down"));
     btnUpDown->SetShowBorder(true);
     btnUpDown->SetShowFill(false);
-    btnUpDown->SetBackgroundColor(0xFF287D25);
+    btnUpDown->SetBackgroundColor(kDarkGreen);
     lvAddItemsSearch = new TVOListView(Layout6);
     lvAddItemsSearch->setObjectName(QStringLiteral("lvAddItemsSearch"));
 

@@ -5,6 +5,7 @@
 
 #include "app/area_item_lookup.h"
 #include "app/area_stages.h"
+#include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/dialog_service.h"
@@ -59,8 +60,8 @@ std::unique_ptr<TVOActionButtonInstanceData> recommendLook(bool cancel)
     data->Text = cancel ? QStringLiteral("Cancel") : QStringLiteral("Recommend");
     data->BackgroundGlyph = QStringLiteral("C");
     data->ForegroundGlyph = cancel ? QStringLiteral("%") : QStringLiteral("Z");
-    data->BackgroundGlyphColor = cancel ? 0xFFCC0000 : 0xFFEEEEEE;
-    data->ForegroundGlyphColor = cancel ? 0xFFFFFFFF : 0xFF000000;
+    data->BackgroundGlyphColor = cancel ? kDarkRed : kFrameGrey;
+    data->ForegroundGlyphColor = cancel ? kWhite : kBlack;
     return data;
 }
 

@@ -330,7 +330,7 @@ void setSearchRow(TVOListViewItem *row, int index, const QString &text, const QS
     auto background = std::make_unique<TVOBackgroundInstanceData>();
     background->Color = green ? kLightGreen : kWhite;
     background->SelectedColor = kSelected;
-    background->borderColor = 0xFF777777;
+    background->borderColor = kMidGrey;
     background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));

@@ -131,7 +131,7 @@ void AddItemsView::PrepareView()
     page.btnAddItemsBack->SetBackgroundGlyphSize(72);
     page.btnAddItemsBack->SetMiddleGlyph(QStringLiteral("C"));
     page.btnAddItemsBack->SetMiddleGlyphSize(64);
-    page.btnAddItemsBack->SetMiddleGlyphColor(0xFF009900);
+    page.btnAddItemsBack->SetMiddleGlyphColor(kGreen);
     page.btnAddItemsBack->SetForegroundGlyph(QStringLiteral("T"));
     page.btnAddItemsBack->SetForegroundGlyphSize(48);
     page.btnAddItemsBack->SetForegroundColor(kWhite);
@@ -553,7 +553,7 @@ void AddItemsView::addAreaRow(const TFlattenedAreaItemsAndOptions &entry)
     auto background = std::make_unique<TVOBackgroundInstanceData>();
     background->Color = entry.kind == K::isExisting ? kWhite : kLightGreen;
     background->SelectedColor = kSelected;
-    background->borderColor = 0xFF777777;
+    background->borderColor = kMidGrey;
     background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
@@ -724,7 +724,7 @@ void AddItemsView::setCheckbox(TVOListViewItem *row, const TFlattenedAreaItemsAn
     const QString text
         = flags.transformationTracking && (inspection || monitor) ? checkboxLabel : QStringLiteral("Installed");
     row->SetData(
-        QStringLiteral("Checkbox"), ListValue(button(true, text, QStringLiteral("h"), 0xFFCCCCCC, glyph, kBlack)));
+        QStringLiteral("Checkbox"), ListValue(button(true, text, QStringLiteral("h"), kSilverGrey, glyph, kBlack)));
 }
 
 void AddItemsView::DoAddItemsBtnUpDown()

@@ -3,6 +3,7 @@
 #include "app/area_item_details.h"
 #include "app/area_stages.h"
 #include "app/area_visibility.h"
+#include "app/controls/palette.h"
 #include "app/unique_area_items.h"
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
@@ -174,10 +175,10 @@ QString ProgressText(qint32 installed, qint32 total)
 TAlphaColor GetBackgroundColorTinted(bool isRecommended, qint32 recommendationIndex, bool hasRecommendation)
 {
     if (hasRecommendation)
-        return 0xFFEEEEEE;
+        return kFrameGrey;
     if (isRecommended)
         return greyWithAlpha(recommendationIndex);
-    return 0xFFFFFFFF;
+    return kWhite;
 }
 
 TAlphaColor GetBackgroundColorInstalledItems(bool isRecommended, qint32 recommendationIndex, bool hasRecommendation,
@@ -186,8 +187,8 @@ TAlphaColor GetBackgroundColorInstalledItems(bool isRecommended, qint32 recommen
     if (hasRecommendation)
         return 0x37EEEEEE;
     if (isRecommended || isForceInstallationMode)
-        return isAnyInstalled && isAllInstalled ? greyWithAlpha(recommendationIndex) : 0xFFEEEEEE;
-    return 0xFFFFFFFF;
+        return isAnyInstalled && isAllInstalled ? greyWithAlpha(recommendationIndex) : kFrameGrey;
+    return kWhite;
 }
 
 int SafeAreaItemInstallationState(const TIBF_AreaItem *item)

@@ -77,7 +77,7 @@ void TControllerListViewDisplay::PrepareView()
     view.NavigationHeader1->btnLeft->SetBackgroundGlyphColor(kGreen);
     view.SearchHeader1->edtSearch->setPlaceholderText(QStringLiteral("Filter Items"));
     view.SearchHeader1->Rectangle1->SetFill(kWhite);
-    view.SearchHeader1->Rectangle1->SetStroke(0xFF777777, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    view.SearchHeader1->Rectangle1->SetStroke(kMidGrey, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     QObject::connect(view.SearchHeader1, &TSearchHeader::OnChange, &view, guarded("DoAllItemsSearchChange", [this] {
         if (entered)
             FillAllItems();

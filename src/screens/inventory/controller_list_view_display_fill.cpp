@@ -53,7 +53,7 @@ void setCommonRowData(TVOListViewItem *row, TAlphaColor color, qint32 count)
     auto background = std::make_unique<TVOBackgroundInstanceData>();
     background->Color = color;
     background->SelectedColor = kSelected;
-    background->borderColor = 0xFF777777;
+    background->borderColor = kMidGrey;
     background->borderSelectedColor = kFrameGrey;
     background->borderSides = SideBottom;
     row->SetData(QStringLiteral("Background"), ListValue(std::move(background)));
@@ -66,7 +66,7 @@ void setCommonRowData(TVOListViewItem *row, TAlphaColor color, qint32 count)
 void setItemButtonRight(TVOListViewItem *row)
 {
     row->SetData(QStringLiteral("ButtonRight"),
-        ListValue(button(false, QStringLiteral("Replace"), 0xFF009900, QStringLiteral("Z"), kWhite)));
+        ListValue(button(false, QStringLiteral("Replace"), kGreen, QStringLiteral("Z"), kWhite)));
 }
 
 qint32 atLeastOne(const Nullable<qint32> &value)
@@ -383,7 +383,7 @@ void TControllerListViewDisplay::FillAllModeRecommended()
         row->SetTag(index);
         row->SetText(entry.title);
         setCommonRowData(row, kWhite, entry.totalCount);
-        row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), 0xFF009900, QString(), kWhite)));
+        row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), kGreen, QString(), kWhite)));
     }
 }
 
@@ -489,7 +489,7 @@ void TControllerListViewDisplay::FillAllModeArea()
             ? QString()
             : QStringLiteral("%1x").arg(atLeastOne(area->AreaCount()));
         row->SetData(QStringLiteral("ButtonLeft"), ListValue(button(true, multiplicity, kFrameGrey, QStringLiteral("v"), kBlack)));
-        row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), 0xFF009900, QString(), kBlack)));
+        row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), kGreen, QString(), kBlack)));
     }
     if (kind.transformationTracking)
         setTransformationProgressText();

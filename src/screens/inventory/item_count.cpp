@@ -1,5 +1,6 @@
 #include "screens/inventory/item_count.h"
 
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
@@ -11,20 +12,27 @@
 
 namespace kirn {
 
+namespace {
+
+// The grey of the count panel.
+constexpr TAlphaColor kItemCountPanelFill = 0xFFD0D0D0;
+
+} // namespace
+
 TfrmItemCount::TfrmItemCount(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmItemCount"));
     resize(kWidth, kHeight);
     Rectangle1 = new Rectangle(this);
-    Rectangle1->SetFill(0xFFD0D0D0);
-    Rectangle1->SetStroke(0xFF777777, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    Rectangle1->SetFill(kItemCountPanelFill);
+    Rectangle1->SetStroke(kMidGrey, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     auto makeButton = [this](const char *name, const QString &text) {
         auto *button = new TVeltrinButton(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setText(text);
         button->SetShowFill(true);
-        button->SetBackgroundColor(0xFFFFFFFF);
+        button->SetBackgroundColor(kWhite);
         return button;
     };
     VeltrinButton1 = makeButton("VeltrinButton1", QStringLiteral("-10"));

@@ -1,6 +1,7 @@
 #include "screens/inventory/list_view_display.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/search_header.h"
 #include "app/controls/search_info_header.h"
@@ -42,7 +43,7 @@ TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &t
     auto *button = new TVeltrinButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(text);
-    button->SetBackgroundColor(0xFF287D25);
+    button->SetBackgroundColor(kDarkGreen);
     button->SetShowBorder(true);
     button->SetShowFill(false);
     button->resize(80, 40);
@@ -109,8 +110,8 @@ TListViewDisplay::TListViewDisplay(QWidget *parent, TPresentationController &pre
     // The top bar: count, the three switches with their labels, the progress text.
     Rectangle1 = new Rectangle(taAllItems);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->SetFill(0xFFFFFFFF);
-    Rectangle1->SetStroke(0xFFCCCCCC, Qt::BottomEdge);
+    Rectangle1->SetFill(kWhite);
+    Rectangle1->SetStroke(kSilverGrey, Qt::BottomEdge);
     Rectangle1->setFixedHeight(50);
     auto *bar = new QHBoxLayout(Rectangle1);
     bar->setContentsMargins(10, 0, 10, 0);
@@ -194,8 +195,8 @@ TListViewDisplay::TListViewDisplay(QWidget *parent, TPresentationController &pre
     layMoreMenuItems->setAttribute(Qt::WA_NoMousePropagation);
     rectDialog = new Rectangle(rectMoreMenu);
     rectDialog->setObjectName(QStringLiteral("rectDialog"));
-    rectDialog->SetFill(0xFFFFFFFF);
-    rectDialog->SetStroke(0xFF777777, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
+    rectDialog->SetFill(kWhite);
+    rectDialog->SetStroke(kMidGrey, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge);
     rectDialog->setAttribute(Qt::WA_NoMousePropagation);
     rectDialog->resize(401, 281);
     rectDialog->hide();

@@ -1,6 +1,7 @@
 #include "screens/inventory/more_menu_entry.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/guarded_call.h"
 
@@ -17,7 +18,7 @@ TfrmMoreMenuEntry::TfrmMoreMenuEntry(QWidget *parent, const TMoreMenuEntry &entr
     resize(kWidth, kHeight);
     rectBackground = new Rectangle(this);
     rectBackground->setObjectName(QStringLiteral("rectBackground"));
-    rectBackground->SetStroke(0xFFC0C0C0, Qt::BottomEdge);
+    rectBackground->SetStroke(kSilver, Qt::BottomEdge);
     rectBackground->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblIcon = new QLabel(this);
     lblIcon->setObjectName(QStringLiteral("lblIcon"));
@@ -35,12 +36,12 @@ TfrmMoreMenuEntry::TfrmMoreMenuEntry(QWidget *parent, const TMoreMenuEntry &entr
         font.setBold(true);
         font.setPointSize(18);
         lblTitle->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
-        rectBackground->SetFill(0xFF009900);
+        rectBackground->SetFill(kGreen);
     } else {
         lblIcon->setFont(IconFont(24));
         lblIcon->setText(entry.icon);
         font.setPointSize(14);
-        rectBackground->SetFill(0xFFD6EFD5);
+        rectBackground->SetFill(kLightGreen);
     }
     lblTitle->setFont(font);
     TimerRestore = new QTimer(this);
@@ -50,7 +51,7 @@ TfrmMoreMenuEntry::TfrmMoreMenuEntry(QWidget *parent, const TMoreMenuEntry &entr
         GuardedCall(QStringLiteral("TfrmMoreMenuEntry.TimerRestoreTimer"), [this] {
             TimerRestore->stop();
             if (m_isAction)
-                rectBackground->SetFill(0xFFEEEEEE);
+                rectBackground->SetFill(kFrameGrey);
         });
     });
     FOnClick = entry.clickEvent;
@@ -76,7 +77,7 @@ void TfrmMoreMenuEntry::mouseReleaseEvent(QMouseEvent *event)
 void TfrmMoreMenuEntry::DoOnClicked()
 {
     if (m_isAction) {
-        rectBackground->SetFill(0xFFC0C0C0);
+        rectBackground->SetFill(kSilver);
         TimerRestore->start();
     }
     // The handler may close the menu and so release this entry: it goes after everything here.

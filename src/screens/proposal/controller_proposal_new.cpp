@@ -4,6 +4,7 @@
 #include "app/controls/button_styles.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
@@ -49,6 +50,9 @@ namespace kirn {
 
 namespace {
 
+// The arrow that leads past the first or last proposal.
+constexpr TAlphaColor kNoFurtherProposalGrey = 0xFFBBBBBB;
+
 const QString kPortWarning = QStringLiteral(
     "The local webserver for the report generation was not started.\r\nAnother application already uses the local "
     "port.\r\nReport generation will not work until the other application is closed.");
@@ -83,12 +87,12 @@ TControllerProposalNew::~TControllerProposalNew()
 void TControllerProposalNew::PrepareView()
 {
     TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(0xFF009900);
+    back->SetBackgroundGlyphColor(kGreen);
     connect(back, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TControllerProposalNew.DoBack"), [this] { DoBack(); }); });
     view.tcProposalView->setCurrentIndex(0);
-    view.btnEditUtilities->SetBackgroundColor(0xFFCC0000);
-    view.btnEditUtilities->SetTextColor(0xFFFFFFFF);
+    view.btnEditUtilities->SetBackgroundColor(kDarkRed);
+    view.btnEditUtilities->SetTextColor(kWhite);
     connect(view.btnEditUtilities, &QAbstractButton::clicked, this, [this] {
         GuardedCall(QStringLiteral("TControllerProposalNew.DoEditUtilities"), [this] { DoEditUtilities(); });
     });
@@ -108,21 +112,21 @@ void TControllerProposalNew::PrepareView()
     const auto styleAction = [](TVeltrinImageButton *button, const QString &glyph, TAlphaColor background) {
         button->SetForegroundGlyph(glyph);
         button->SetBackgroundGlyphColor(background);
-        button->SetForegroundColor(0xFFFFFFFF);
+        button->SetForegroundColor(kWhite);
         button->setText(QString());
-        button->SetTextColor(0xFFFFFFFF);
+        button->SetTextColor(kWhite);
         button->SetForegroundGlyphSize(24);
         button->SetBackgroundGlyphSize(32);
     };
-    styleAction(view.btnDeleteProposal, QStringLiteral("$"), 0xFFCC0000);
-    styleAction(view.btnAddProposal, QStringLiteral("c"), 0xFF009900);
+    styleAction(view.btnDeleteProposal, QStringLiteral("$"), kDarkRed);
+    styleAction(view.btnAddProposal, QStringLiteral("c"), kGreen);
     const auto styleArrow = [](TVeltrinImageButton *button, const QString &glyph) {
         button->SetForegroundGlyph(glyph);
-        button->SetBackgroundGlyphColor(0xFF009900);
+        button->SetBackgroundGlyphColor(kGreen);
         button->SetBackGroundGlyph(QString());
-        button->SetForegroundColor(0xFF000000);
+        button->SetForegroundColor(kBlack);
         button->setText(QString());
-        button->SetTextColor(0xFFFFFFFF);
+        button->SetTextColor(kWhite);
         button->SetForegroundGlyphSize(32);
         button->SetBackgroundGlyphSize(32);
     };
@@ -588,8 +592,8 @@ void TControllerProposalNew::UpdateProposalTitle()
     view.btnPreviousProposal->setEnabled(n != 1);
     view.btnNextProposal->setEnabled(n != m);
     // A disabled arrow is drawn grey, so the first and last proposal read as such.
-    view.btnPreviousProposal->SetForegroundColor(n != 1 ? 0xFF000000 : 0xFFBBBBBB);
-    view.btnNextProposal->SetForegroundColor(n != m ? 0xFF000000 : 0xFFBBBBBB);
+    view.btnPreviousProposal->SetForegroundColor(n != 1 ? kBlack : kNoFurtherProposalGrey);
+    view.btnNextProposal->SetForegroundColor(n != m ? kBlack : kNoFurtherProposalGrey);
 }
 
 void TControllerProposalNew::DoAddProposal()

@@ -1,6 +1,7 @@
 #include "screens/proposal/proposal_view_new.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
@@ -81,7 +82,7 @@ TProposalViewNew::TProposalViewNew(QWidget *parent, TPresentationController &pre
     auto *bandLayout = new QHBoxLayout(Layout6);
     bandLayout->setContentsMargins(0, 0, 0, 0);
     Rectangle1 = named(new Rectangle(Layout6), "Rectangle1");
-    Rectangle1->SetFill(0xFFF5F5F5);
+    Rectangle1->SetFill(kWhiteSmoke);
     bandLayout->addWidget(Rectangle1);
     auto *band = new QHBoxLayout(Rectangle1);
     band->setContentsMargins(12, 4, 12, 4);
