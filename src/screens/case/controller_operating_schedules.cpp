@@ -27,6 +27,7 @@
 #include "model/ibf_operating_schedule.h"
 #include "model/local_database.h"
 #include "screens/case/operating_schedules.h"
+#include "screens/case/screen_rows.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -103,10 +104,8 @@ TControllerOperatingSchedules::~TControllerOperatingSchedules() = default;
 void TControllerOperatingSchedules::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
-    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(kGreen);
-    QObject::connect(back, &QAbstractButton::clicked, back,
-        [this] { GuardedCall(QStringLiteral("TControllerOperatingSchedules.DoBack"), [this] { DoBack(); }); });
+    ConnectBackButton(
+        view.NavigationHeader1, QStringLiteral("TControllerOperatingSchedules.DoBack"), [this] { DoBack(); });
     view.VOListView1->OnButtonClick
         = [this](TVOCustomListView *, TVOListViewItem *row, TVOListItemSimpleControl *object) {
               GuardedCall(QStringLiteral("TControllerOperatingSchedules.DoOnButtonClick"),

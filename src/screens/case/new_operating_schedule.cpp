@@ -1,6 +1,5 @@
 #include "screens/case/new_operating_schedule.h"
 
-#include "screens/case/create_form_footer.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
@@ -13,6 +12,8 @@
 #include "helpers/version_strings.h"
 #include "model/ibf_file.h"
 #include "model/ibf_operating_schedule.h"
+#include "screens/case/create_form_footer.h"
+#include "screens/case/screen_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,28 +50,13 @@ TNewOperatingSchedule::TNewOperatingSchedule(
     setObjectName(QStringLiteral("NewOperatingSchedule"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ToolHeader1 = new TToolHeader(this);
-    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
-    layout->addWidget(ToolHeader1);
+    ToolHeader1 = AddToolHeaderRow(this, layout);
 
-    auto *form = new QVBoxLayout;
-    form->setContentsMargins(60, 30, 60, 20);
-    form->setSpacing(10);
-    auto *caption = new QLabel(QStringLiteral("New Operating Schedule"), this);
-    caption->setFont(UiFont(28));
-    form->addWidget(caption);
-    auto *nameLabel = new QLabel(QStringLiteral("Schedule Name"), this);
-    nameLabel->setFont(UiFont(15));
-    form->addWidget(nameLabel);
-    edtScheduleName = new QLineEdit(this);
-    edtScheduleName->setObjectName(QStringLiteral("edtScheduleName"));
-    edtScheduleName->setFont(UiFont(16));
-    form->addWidget(edtScheduleName);
-    auto *hoursLabel = new QLabel(QStringLiteral("Hours Per Year"), this);
-    hoursLabel->setFont(UiFont(15));
-    form->addWidget(hoursLabel);
-    edtHoursPerYear = NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString());
-    form->addWidget(edtHoursPerYear);
+    QVBoxLayout *form = AddCreateForm(this, layout, QStringLiteral("New Operating Schedule"));
+    edtScheduleName = AddLabelledEdit(
+        this, form, QStringLiteral("Schedule Name"), NewTextEdit(this, QStringLiteral("edtScheduleName")));
+    edtHoursPerYear = AddLabelledEdit(this, form, QStringLiteral("Hours Per Year"),
+        NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString()));
 
     layoutError = new QWidget(this);
     layoutError->setObjectName(QStringLiteral("layoutError"));
@@ -88,7 +74,6 @@ TNewOperatingSchedule::TNewOperatingSchedule(
     btnCancel = footer.cancel;
     btnContinue = footer.create;
     lblBuildNumber = footer.buildNumber;
-    layout->addLayout(form, 1);
 
     m_controller = std::make_unique<TControllerNewOperatingSchedule>(*this, presentation, application);
     presentation.RegisterViewController(TViewEnum::NewOperatingSchedule, m_controller.get());

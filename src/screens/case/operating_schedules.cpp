@@ -9,6 +9,7 @@
 #include "components/list_view.h"
 #include "components/ui_font.h"
 #include "screens/case/controller_operating_schedules.h"
+#include "screens/case/screen_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,12 +25,8 @@ TOperatingSchedules::TOperatingSchedules(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ToolHeader1 = new TToolHeader(this);
-    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
-    layout->addWidget(ToolHeader1);
-    NavigationHeader1 = new TNavigationHeader(this);
-    NavigationHeader1->setObjectName(QStringLiteral("NavigationHeader1"));
-    layout->addWidget(NavigationHeader1);
+    ToolHeader1 = AddToolHeaderRow(this, layout);
+    NavigationHeader1 = AddNavigationHeaderRow(this, layout);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

@@ -18,6 +18,7 @@
 #include "model/ibf_utility.h"
 #include "screens/case/create_form_footer.h"
 #include "screens/case/new_operating_schedule.h"
+#include "screens/case/screen_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,23 +30,6 @@ namespace kirn {
 namespace {
 
 const QString kUnnamed = QStringLiteral("Unnamed Tiered Cost");
-
-QLineEdit *labelledEdit(QWidget *parent, QVBoxLayout *form, const QString &caption, QLineEdit *edit)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setFont(UiFont(15));
-    form->addWidget(label);
-    edit->setFont(UiFont(16));
-    form->addWidget(edit);
-    return edit;
-}
-
-QLineEdit *textEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
 
 // Writes the three texts into the tier: an empty name is "Unnamed Tiered Cost", a number text
 // that is not a number is no number.
@@ -64,25 +48,17 @@ TNewTieredCost::TNewTieredCost(QWidget *parent, TPresentationController &present
     setObjectName(QStringLiteral("NewTieredCost"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ToolHeader1 = new TToolHeader(this);
-    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
-    layout->addWidget(ToolHeader1);
-    auto *form = new QVBoxLayout;
-    form->setContentsMargins(60, 30, 60, 20);
-    form->setSpacing(10);
-    auto *caption = new QLabel(QStringLiteral("New Tiered Cost"), this);
-    caption->setFont(UiFont(28));
-    form->addWidget(caption);
-    edtName = labelledEdit(this, form, QStringLiteral("Name"), textEdit(this, QStringLiteral("edtName")));
-    edtMaxUnits = labelledEdit(
+    ToolHeader1 = AddToolHeaderRow(this, layout);
+    QVBoxLayout *form = AddCreateForm(this, layout, QStringLiteral("New Tiered Cost"));
+    edtName = AddLabelledEdit(this, form, QStringLiteral("Name"), NewTextEdit(this, QStringLiteral("edtName")));
+    edtMaxUnits = AddLabelledEdit(
         this, form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
-    edtCostPerUnit = labelledEdit(
+    edtCostPerUnit = AddLabelledEdit(
         this, form, QStringLiteral("Cost Per Unit"), NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
     const CreateFormFooter footer = AddCreateFormFooter(this, form, QStringLiteral("This Creates a New Tiered Cost"));
     btnCancel = footer.cancel;
     btnContinue = footer.create;
     lblBuildNumber = footer.buildNumber;
-    layout->addLayout(form, 1);
 
     m_controller = std::make_unique<TControllerNewTieredCost>(*this, presentation, application);
     presentation.RegisterViewController(TViewEnum::NewTieredCost, m_controller.get());
@@ -146,32 +122,18 @@ TViewEditTieredCost::TViewEditTieredCost(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ToolHeader1 = new TToolHeader(this);
-    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
-    layout->addWidget(ToolHeader1);
-    NavigationHeader1 = new TNavigationHeader(this);
-    NavigationHeader1->setObjectName(QStringLiteral("NavigationHeader1"));
-    layout->addWidget(NavigationHeader1);
-    auto *body = new QHBoxLayout;
-    body->setSpacing(0);
-    Sidebar1 = new TSidebar(this);
-    Sidebar1->setObjectName(QStringLiteral("Sidebar1"));
-    body->addWidget(Sidebar1);
-    auto *content = new QVBoxLayout;
-    ContentHeader1 = new TContentHeader(this);
-    ContentHeader1->setObjectName(QStringLiteral("ContentHeader1"));
-    content->addWidget(ContentHeader1);
-    auto *form = new QVBoxLayout;
-    form->setContentsMargins(30, 10, 30, 10);
-    edtName = labelledEdit(this, form, QStringLiteral("Name"), textEdit(this, QStringLiteral("edtName")));
-    edtCostPerUnit = labelledEdit(
-        this, form, QStringLiteral("Cost Per Unit"), NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
-    edtMaxUnits = labelledEdit(
-        this, form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
-    form->addStretch(1);
-    content->addLayout(form, 1);
-    body->addLayout(content, 1);
-    layout->addLayout(body, 1);
+    ToolHeader1 = AddToolHeaderRow(this, layout);
+    NavigationHeader1 = AddNavigationHeaderRow(this, layout);
+    // The style's spacing between the content header and the form.
+    const EditScreenBody body = AddEditScreenBody(this, layout, -1);
+    Sidebar1 = body.sidebar;
+    ContentHeader1 = body.contentHeader;
+    edtName = AddLabelledEdit(this, body.form, QStringLiteral("Name"), NewTextEdit(this, QStringLiteral("edtName")));
+    edtCostPerUnit = AddLabelledEdit(this, body.form, QStringLiteral("Cost Per Unit"),
+        NewNumberEdit(this, QStringLiteral("edtCostPerUnit"), QString()));
+    edtMaxUnits = AddLabelledEdit(
+        this, body.form, QStringLiteral("Max Units"), NewNumberEdit(this, QStringLiteral("edtMaxUnits"), QString()));
+    body.form->addStretch(1);
 
     m_controller = std::make_unique<TControllerViewEditTieredCost>(*this, presentation, application);
     presentation.RegisterViewController(TViewEnum::ViewEditTieredCost, m_controller.get());
@@ -192,10 +154,8 @@ TControllerViewEditTieredCost::~TControllerViewEditTieredCost() = default;
 void TControllerViewEditTieredCost::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
-    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(kGreen);
-    QObject::connect(back, &QAbstractButton::clicked, back,
-        [this] { GuardedCall(QStringLiteral("TControllerViewEditTieredCost.DoBack"), [this] { DoBack(); }); });
+    ConnectBackButton(
+        view.NavigationHeader1, QStringLiteral("TControllerViewEditTieredCost.DoBack"), [this] { DoBack(); });
     view.ContentHeader1->Setup(QStringLiteral("View/Edit a Tiered Cost"), QString(), QStringLiteral("D"), kFrameGrey);
 }
 

@@ -19,6 +19,7 @@
 #include "model/ibf_operating_schedule.h"
 #include "screens/case/controller_operating_schedules.h"
 #include "screens/case/new_operating_schedule.h"
+#include "screens/case/screen_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,40 +36,16 @@ TViewEditOperatingSchedule::TViewEditOperatingSchedule(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ToolHeader1 = new TToolHeader(this);
-    ToolHeader1->setObjectName(QStringLiteral("ToolHeader1"));
-    layout->addWidget(ToolHeader1);
-    NavigationHeader1 = new TNavigationHeader(this);
-    NavigationHeader1->setObjectName(QStringLiteral("NavigationHeader1"));
-    layout->addWidget(NavigationHeader1);
-    auto *body = new QHBoxLayout;
-    body->setSpacing(0);
-    Sidebar1 = new TSidebar(this);
-    Sidebar1->setObjectName(QStringLiteral("Sidebar1"));
-    body->addWidget(Sidebar1);
-    auto *content = new QVBoxLayout;
-    content->setSpacing(8);
-    ContentHeader1 = new TContentHeader(this);
-    ContentHeader1->setObjectName(QStringLiteral("ContentHeader1"));
-    content->addWidget(ContentHeader1);
-    auto *form = new QVBoxLayout;
-    form->setContentsMargins(30, 10, 30, 10);
-    auto *nameLabel = new QLabel(QStringLiteral("Schedule Name"), this);
-    nameLabel->setFont(UiFont(15));
-    form->addWidget(nameLabel);
-    edtScheduleName = new QLineEdit(this);
-    edtScheduleName->setObjectName(QStringLiteral("edtScheduleName"));
-    edtScheduleName->setFont(UiFont(16));
-    form->addWidget(edtScheduleName);
-    auto *hoursLabel = new QLabel(QStringLiteral("Hours Per Year"), this);
-    hoursLabel->setFont(UiFont(15));
-    form->addWidget(hoursLabel);
-    edtHoursPerYear = NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString());
-    form->addWidget(edtHoursPerYear);
-    form->addStretch(1);
-    content->addLayout(form, 1);
-    body->addLayout(content, 1);
-    layout->addLayout(body, 1);
+    ToolHeader1 = AddToolHeaderRow(this, layout);
+    NavigationHeader1 = AddNavigationHeaderRow(this, layout);
+    const EditScreenBody body = AddEditScreenBody(this, layout, 8);
+    Sidebar1 = body.sidebar;
+    ContentHeader1 = body.contentHeader;
+    edtScheduleName = AddLabelledEdit(
+        this, body.form, QStringLiteral("Schedule Name"), NewTextEdit(this, QStringLiteral("edtScheduleName")));
+    edtHoursPerYear = AddLabelledEdit(this, body.form, QStringLiteral("Hours Per Year"),
+        NewNumberEdit(this, QStringLiteral("edtHoursPerYear"), QString()));
+    body.form->addStretch(1);
 
     m_controller = std::make_unique<TControllerViewEditOperatingSchedule>(*this, presentation, application);
     presentation.RegisterViewController(TViewEnum::ViewEditOperatingSchedule, m_controller.get());
@@ -89,10 +66,8 @@ TControllerViewEditOperatingSchedule::~TControllerViewEditOperatingSchedule() = 
 void TControllerViewEditOperatingSchedule::PrepareView()
 {
     cpToolHeader = std::make_unique<TControllerPartToolHeader>(view.ToolHeader1);
-    TVeltrinImageButton *back = view.NavigationHeader1->btnLeft;
-    back->SetBackgroundGlyphColor(kGreen);
-    QObject::connect(back, &QAbstractButton::clicked, back,
-        [this] { GuardedCall(QStringLiteral("TControllerViewEditOperatingSchedule.DoBack"), [this] { DoBack(); }); });
+    ConnectBackButton(
+        view.NavigationHeader1, QStringLiteral("TControllerViewEditOperatingSchedule.DoBack"), [this] { DoBack(); });
     view.ContentHeader1->Setup(
         QStringLiteral("View/Edit an Operating Schedule"), QString(), QStringLiteral("D"), kFrameGrey);
 }
