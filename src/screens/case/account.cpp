@@ -1,17 +1,16 @@
 #include "screens/case/account.h"
 
 #include "app/controls/navigation_header.h"
-#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "components/ui_font.h"
+#include "screens/case/account_form_rows.h"
 #include "screens/case/controller_account.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,24 +26,6 @@ template <typename W> W *named(W *widget, const char *name)
     return widget;
 }
 
-QLabel *textLabel(QWidget *parent, const QString &text, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = UiFont(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-TVeltrinEdit *edit(QWidget *parent, const char *name)
-{
-    auto *result = named(new TVeltrinEdit(parent), name);
-    result->setFont(UiFont(16));
-    result->setMinimumHeight(36);
-    return result;
-}
-
 TVeltrinButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *result = named(new TVeltrinButton(parent), name);
@@ -58,7 +39,7 @@ TVeltrinButton *button(QWidget *parent, const char *name, const QString &text)
 // A label of the account form: on one line.
 QLabel *formLabel(QWidget *parent, const char *text)
 {
-    QLabel *label = textLabel(parent, QString::fromLatin1(text), 16);
+    QLabel *label = AccountText(parent, QString::fromLatin1(text), 16);
     label->setWordWrap(false);
     return label;
 }
@@ -85,35 +66,24 @@ TAccount::TAccount(QWidget *parent, TPresentationController &presentation, TVOAp
     NavigationHeader1 = named(new TNavigationHeader(this), "NavigationHeader1");
     column->addWidget(NavigationHeader1);
 
-    auto *body = new QWidget(this);
-    auto *stack = new QGridLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    auto *background = new Rectangle(body);
-    background->SetFill(kFrameGrey);
-    stack->addWidget(background, 0, 0);
-    auto *content = new QVBoxLayout;
-    content->setContentsMargins(40, 16, 40, 12);
-    content->setSpacing(8);
-    stack->addLayout(content, 0, 0);
-    column->addWidget(body, 1);
+    QWidget *body = nullptr;
+    QVBoxLayout *content = AddAccountBody(this, column, QMargins(40, 16, 40, 12), 8, body);
 
-    content->addWidget(textLabel(body, QStringLiteral("Your account is provided by"), 16));
-    lblCompany = named(textLabel(body, QString(), 20, true), "lblCompany");
+    content->addWidget(AccountText(body, QStringLiteral("Your account is provided by"), 16));
+    lblCompany = named(AccountText(body, QString(), 20, true), "lblCompany");
     content->addWidget(lblCompany);
 
-    rectCredentials = named(new Rectangle(body), "rectCredentials");
-    rectCredentials->SetFill(kPanelGrey);
-    rectCredentials->SetCornerRadius(6);
+    rectCredentials = AccountPanel(body, "rectCredentials");
     auto *form = new QFormLayout(rectCredentials);
     form->setContentsMargins(20, 14, 20, 14);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtUsername = edit(rectCredentials, "edtUsername");
-    edtPassword = edit(rectCredentials, "edtPassword");
+    edtUsername = AccountEdit(rectCredentials, "edtUsername");
+    edtPassword = AccountEdit(rectCredentials, "edtPassword");
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtExternalUserID = edit(rectCredentials, "edtExternalUserID");
-    edtExternalUserPassword = edit(rectCredentials, "edtExternalUserPassword");
+    edtExternalUserID = AccountEdit(rectCredentials, "edtExternalUserID");
+    edtExternalUserPassword = AccountEdit(rectCredentials, "edtExternalUserPassword");
     edtExternalUserPassword->setEchoMode(QLineEdit::Password);
-    edtSiteAssessmentDaysFromNow = edit(rectCredentials, "edtSiteAssessmentDaysFromNow");
+    edtSiteAssessmentDaysFromNow = AccountEdit(rectCredentials, "edtSiteAssessmentDaysFromNow");
     form->addRow(formLabel(rectCredentials, "Username"), edtUsername);
     form->addRow(formLabel(rectCredentials, "Password"), edtPassword);
     form->addRow(formLabel(rectCredentials, "External User ID"), edtExternalUserID);
@@ -121,7 +91,7 @@ TAccount::TAccount(QWidget *parent, TPresentationController &presentation, TVOAp
     form->addRow(formLabel(rectCredentials, "Site Assessment Days from now"), edtSiteAssessmentDaysFromNow);
     content->addWidget(rectCredentials);
 
-    content->addWidget(textLabel(body, QStringLiteral("Last Sync Log:"), 16, true));
+    content->addWidget(AccountText(body, QStringLiteral("Last Sync Log:"), 16, true));
     memStatus = named(new QPlainTextEdit(body), "memStatus");
     memStatus->setReadOnly(true);
     memStatus->setFont(UiFont(14));
@@ -144,7 +114,7 @@ TAccount::TAccount(QWidget *parent, TPresentationController &presentation, TVOAp
     checks->addWidget(chbSyncBeforeLogout);
     content->addLayout(checks);
 
-    lblVersion = named(textLabel(body, QString(), 12), "lblVersion");
+    lblVersion = named(AccountText(body, QString(), 12), "lblVersion");
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     content->addWidget(lblVersion);
 

@@ -1,16 +1,15 @@
 #include "screens/case/welcome.h"
 
-#include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "components/ui_font.h"
 #include "helpers/version_strings.h"
+#include "screens/case/account_form_rows.h"
 #include "screens/case/controller_welcome.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,24 +25,6 @@ template <typename W> W *named(W *widget, const char *name)
     return widget;
 }
 
-QLabel *textLabel(QWidget *parent, const QString &text, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = UiFont(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-TVeltrinEdit *edit(QWidget *parent, const char *name)
-{
-    auto *result = named(new TVeltrinEdit(parent), name);
-    result->setFont(UiFont(16));
-    result->setMinimumHeight(36);
-    return result;
-}
-
 QWidget *stepRow(QWidget *parent, const char *rowName, const char *labelName, const char *circleName, QLabel *&label,
     GlowCircle &circle)
 {
@@ -51,7 +32,7 @@ QWidget *stepRow(QWidget *parent, const char *rowName, const char *labelName, co
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     circle = MakeGlowCircle(row, circleName);
-    label = named(textLabel(row, QString(), 16), labelName);
+    label = named(AccountText(row, QString(), 16), labelName);
     label->setMinimumHeight(40);
     layout->addWidget(circle.label, 0, Qt::AlignTop);
     layout->addWidget(label, 1);
@@ -70,55 +51,42 @@ TWelcome::TWelcome(QWidget *parent, TPresentationController &presentation, TVOAp
     ToolHeaderSimple1 = named(new TToolHeaderSimple(this), "ToolHeaderSimple1");
     column->addWidget(ToolHeaderSimple1);
 
-    auto *body = new QWidget(this);
-    auto *stack = new QGridLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    auto *background = new Rectangle(body);
-    background->SetFill(kFrameGrey);
-    stack->addWidget(background, 0, 0);
-    auto *content = new QVBoxLayout;
-    content->setContentsMargins(40, 24, 40, 12);
-    content->setSpacing(10);
-    stack->addLayout(content, 0, 0);
-    column->addWidget(body, 1);
+    QWidget *body = nullptr;
+    QVBoxLayout *content = AddAccountBody(this, column, QMargins(40, 24, 40, 12), 10, body);
 
-    content->addWidget(textLabel(body, QStringLiteral("Welcome to KIRN"), 28, true));
-    content->addWidget(textLabel(body, QStringLiteral("Your account is provided by"), 16));
-    lblCompany = named(textLabel(body, QString(), 20, true), "lblCompany");
+    content->addWidget(AccountText(body, QStringLiteral("Welcome to KIRN"), 28, true));
+    content->addWidget(AccountText(body, QStringLiteral("Your account is provided by"), 16));
+    lblCompany = named(AccountText(body, QString(), 20, true), "lblCompany");
     content->addWidget(lblCompany);
 
-    rectCredentials = named(new Rectangle(body), "rectCredentials");
-    rectCredentials->SetFill(kPanelGrey);
-    rectCredentials->SetCornerRadius(6);
+    rectCredentials = AccountPanel(body, "rectCredentials");
     auto *credentials = new QVBoxLayout(rectCredentials);
     credentials->setContentsMargins(20, 16, 20, 16);
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtUsername = edit(rectCredentials, "edtUsername");
-    edtPassword = edit(rectCredentials, "edtPassword");
+    edtUsername = AccountEdit(rectCredentials, "edtUsername");
+    edtPassword = AccountEdit(rectCredentials, "edtPassword");
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtURL = edit(rectCredentials, "edtURL");
-    form->addRow(textLabel(rectCredentials, QStringLiteral("Username"), 16), edtUsername);
-    form->addRow(textLabel(rectCredentials, QStringLiteral("Password"), 16), edtPassword);
-    form->addRow(textLabel(rectCredentials, QStringLiteral("Service URL"), 16), edtURL);
+    edtURL = AccountEdit(rectCredentials, "edtURL");
+    form->addRow(AccountText(rectCredentials, QStringLiteral("Username"), 16), edtUsername);
+    form->addRow(AccountText(rectCredentials, QStringLiteral("Password"), 16), edtPassword);
+    form->addRow(AccountText(rectCredentials, QStringLiteral("Service URL"), 16), edtURL);
     credentials->addLayout(form);
     btnFinalizeAccountSetup = named(new TVeltrinButton(rectCredentials), "btnFinalizeAccountSetup");
     btnFinalizeAccountSetup->setText(QStringLiteral("Finalize Account Setup"));
     btnFinalizeAccountSetup->setFont(UiFont(16));
     btnFinalizeAccountSetup->setFixedSize(280, 44);
     credentials->addWidget(btnFinalizeAccountSetup, 0, Qt::AlignHCenter);
-    auto *note = textLabel(rectCredentials, QStringLiteral("Internet Connection Required"), 13);
+    auto *note = AccountText(rectCredentials, QStringLiteral("Internet Connection Required"), 13);
     note->setAlignment(Qt::AlignHCenter);
     credentials->addWidget(note);
     content->addWidget(rectCredentials);
 
-    rectProgressPanel = named(new Rectangle(body), "rectProgressPanel");
-    rectProgressPanel->SetFill(kPanelGrey);
-    rectProgressPanel->SetCornerRadius(6);
+    rectProgressPanel = AccountPanel(body, "rectProgressPanel");
     auto *progress = new QVBoxLayout(rectProgressPanel);
     progress->setContentsMargins(20, 12, 20, 12);
     textFinalizeAccountTitle
-        = named(textLabel(rectProgressPanel, QStringLiteral("Finalizing account setup..."), 18, true),
+        = named(AccountText(rectProgressPanel, QStringLiteral("Finalizing account setup..."), 18, true),
             "textFinalizeAccountTitle");
     progress->addWidget(textFinalizeAccountTitle);
     layoutStep1 = stepRow(rectProgressPanel, "layoutStep1", "lblStep1", "lblCircleStep1", lblStep1, step1Circle);
@@ -139,7 +107,7 @@ TWelcome::TWelcome(QWidget *parent, TPresentationController &presentation, TVOAp
     btnCopyToClipboard->setMinimumHeight(44);
     footer->addWidget(btnCopyToClipboard);
     footer->addStretch(1);
-    lblBuildNumber = named(textLabel(body, QString(), 12), "lblBuildNumber");
+    lblBuildNumber = named(AccountText(body, QString(), 12), "lblBuildNumber");
     lblBuildNumber->setWordWrap(false);
     footer->addWidget(lblBuildNumber, 0, Qt::AlignBottom);
     content->addLayout(footer);
