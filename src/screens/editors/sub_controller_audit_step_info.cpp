@@ -6,6 +6,7 @@
 #include "app/guarded_call.h"
 #include "app/vo_application.h"
 #include "model/ibf_to_do.h"
+#include "screens/editors/dialog_frame_rows.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -33,15 +34,8 @@ TVeltrinButton *dialogButton(QWidget *parent, const char *name, const QString &t
 TUSubViewAuditStepInfo::TUSubViewAuditStepInfo(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TUSubViewAuditStepInfo"));
-    setStyleSheet(QStringLiteral("QFrame#TUSubViewAuditStepInfo { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPixelSize(18);
-    lblTitle->setFont(titleFont);
+    QVBoxLayout *column = SetUpDialogFrame(this, QStringLiteral("TUSubViewAuditStepInfo"), kFrameGrey);
+    lblTitle = NewDialogTitle(this, QString());
     lblTitle->setWordWrap(true);
     column->addWidget(lblTitle);
     layWebMemo = new QWidget(this);

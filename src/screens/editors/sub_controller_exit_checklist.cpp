@@ -29,6 +29,7 @@
 #include "proposal/measure_templates.h"
 #include "proposal/measures_engine.h"
 #include "rules/validation.h"
+#include "screens/editors/dialog_frame_rows.h"
 #include "screens/editors/exit_checklist_findings.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_measure_info.h"
@@ -153,25 +154,8 @@ Rectangle *descriptionStrip(QWidget *parent, QLabel *&label, const char *name, c
 TSubViewFrmExitChecklist::TSubViewFrmExitChecklist(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TSubViewFrmExitChecklist"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmExitChecklist { background: %1; }").arg(StyleSheetColor(kWhite)));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    auto *top = new QHBoxLayout;
-    lblTitle = new QLabel(QStringLiteral("Check List"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPixelSize(18);
-    lblTitle->setFont(titleFont);
-    top->addWidget(lblTitle, 1);
-    btnDone = new TVeltrinButton(this);
-    btnDone->setObjectName(QStringLiteral("btnDone"));
-    btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(kLightGrey);
-    btnDone->SetShowFill(true);
-    btnDone->setFixedSize(64, 40);
-    top->addWidget(btnDone);
-    column->addLayout(top);
+    QVBoxLayout *column = SetUpDialogFrame(this, QStringLiteral("TSubViewFrmExitChecklist"), kWhite);
+    AddTitleAndDoneRow(this, column, QStringLiteral("Check List"), lblTitle, btnDone);
 
     tcExitChecklist = new QTabWidget(this);
     tcExitChecklist->setObjectName(QStringLiteral("tcExitChecklist"));

@@ -13,6 +13,7 @@
 #include "model/json/transformation.h"
 #include "orm/area_item_text.h"
 #include "proposal/measures_engine.h"
+#include "screens/editors/dialog_frame_rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,16 +73,8 @@ private:
 TSubViewFrmInspectionState::TSubViewFrmInspectionState(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TSubViewFrmInspectionState"));
-    setStyleSheet(
-        QStringLiteral("QFrame#TSubViewFrmInspectionState { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPixelSize(18);
-    lblTitle->setFont(titleFont);
+    QVBoxLayout *column = SetUpDialogFrame(this, QStringLiteral("TSubViewFrmInspectionState"), kFrameGrey);
+    lblTitle = NewDialogTitle(this, QString());
     lblTitle->setWordWrap(true);
     column->addWidget(lblTitle);
     lblState = new QLabel(this);

@@ -16,6 +16,7 @@
 #include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 #include "model/vo_settings.h"
+#include "screens/editors/dialog_frame_rows.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -66,25 +67,8 @@ std::optional<double> optionalNumber(const QString &text, bool *ok = nullptr)
 TSubViewMaterialList::TSubViewMaterialList(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TSubViewMaterialList"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewMaterialList { background: white; }"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    auto *top = new QHBoxLayout;
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPixelSize(18);
-    lblTitle->setFont(titleFont);
-    top->addWidget(lblTitle, 1);
-    btnDone = new TVeltrinButton(this);
-    btnDone->setObjectName(QStringLiteral("btnDone"));
-    btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(kLightGrey);
-    btnDone->SetShowFill(true);
-    btnDone->setFixedSize(64, 40);
-    top->addWidget(btnDone);
-    column->addLayout(top);
+    QVBoxLayout *column = SetUpDialogFrame(this, QStringLiteral("TSubViewMaterialList"), kWhite);
+    AddTitleAndDoneRow(this, column, QString(), lblTitle, btnDone);
 
     sgItems = new QTableWidget(0, 10, this);
     sgItems->setObjectName(QStringLiteral("sgItems"));

@@ -12,6 +12,7 @@
 #include "proposal/measure_qualification.h"
 #include "proposal/measures_engine.h"
 #include "rules/expression_engine.h"
+#include "screens/editors/dialog_frame_rows.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -78,25 +79,8 @@ QString postConditionText(bool level1, bool level2, const Measure &measure)
 TSubViewFrmMeasureInfo::TSubViewFrmMeasureInfo(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TSubViewFrmMeasureInfo"));
-    setStyleSheet(QStringLiteral("QFrame#TSubViewFrmMeasureInfo { background: %1; }").arg(StyleSheetColor(kFrameGrey)));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    auto *top = new QHBoxLayout;
-    lblTitle = new QLabel(QStringLiteral("Measure Qualification Details for ..."), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPixelSize(18);
-    lblTitle->setFont(titleFont);
-    top->addWidget(lblTitle, 1);
-    btnDone = new TVeltrinButton(this);
-    btnDone->setObjectName(QStringLiteral("btnDone"));
-    btnDone->setText(QStringLiteral("Done"));
-    btnDone->SetBackgroundColor(kLightGrey);
-    btnDone->SetShowFill(true);
-    btnDone->setFixedSize(64, 40);
-    top->addWidget(btnDone);
-    column->addLayout(top);
+    QVBoxLayout *column = SetUpDialogFrame(this, QStringLiteral("TSubViewFrmMeasureInfo"), kFrameGrey);
+    AddTitleAndDoneRow(this, column, QStringLiteral("Measure Qualification Details for ..."), lblTitle, btnDone);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
