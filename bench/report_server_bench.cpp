@@ -6,6 +6,7 @@
 // figures; the kept-alive median should not be above the new-connection median, and its 25th
 // percentile should stay well under 5 ms. The restart of the server (as before each report load)
 // with the page's kept-alive connection idle is set against a restart without any connection.
+#include "fixtures/slow_clients.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/model_registration.h"
 #include "orm/kirn_json.h"
@@ -19,14 +20,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -273,29 +269,12 @@ void BM_ReportServerBurstOf200(benchmark::State &state)
 }
 BENCHMARK(BM_ReportServerBurstOf200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// One request of the page while 16 clients send their requests a byte every 200 ms (for 30 s at
-// most), against the same request with no slow client.
+// One request of the page while 16 clients send their requests a byte every 200 ms, against the
+// same request with no slow client.
 void requestBeside(benchmark::State &state, int slowClients)
 {
     const int port = served().server->port();
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> slow;
-    for (int i = 0; i < slowClients; ++i) {
-        slow.emplace_back([&stop, port] {
-            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(quint16(port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-                const std::string start = "GET /report/resultProjections HTTP/1.1\r\nX-Slow: ";
-                (void)::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
-                for (int tick = 0; tick < 150 && !stop && ::send(socket, "a", 1, MSG_NOSIGNAL) == 1; ++tick)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            ::close(socket);
-        });
-    }
+    const SlowClients slow(port, slowClients);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
         httplib::Client page("127.0.0.1", port);
@@ -304,9 +283,6 @@ void requestBeside(benchmark::State &state, int slowClients)
         if (!result || result->status != 200)
             state.SkipWithError("request failed");
     }
-    stop = true;
-    for (std::thread &thread : slow)
-        thread.join();
 }
 
 void BM_BaselineRequestAlone(benchmark::State &state)

@@ -2,6 +2,7 @@
 // answers, edits under the report lock, photos, refused names and foreign pages.
 #include "webservices/report_rest_server.h"
 
+#include "fixtures/slow_clients.h"
 #include "helpers/error.h"
 #include "model/ibf_file.h"
 #include "model/json/measure_result_dtos.h"
@@ -410,40 +411,6 @@ TEST_F(ReportRestServerTest, ARequestWrittenLateOnItsConnectionIsAnsweredAndTheC
     // The answer ends the connection, which the recv loop above only sees when the server closes it.
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
 }
-
-// Clients that connect and send their request a byte at a time, until told to stop.
-class SlowClients {
-public:
-    SlowClients(int port, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            m_threads.emplace_back([this, port] {
-                const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in address {};
-                address.sin_family = AF_INET;
-                address.sin_port = htons(quint16(port));
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-                    const std::string start = "GET /report/resultProjections HTTP/1.1\r\nX-Slow: ";
-                    (void)::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
-                    while (!m_stop && ::send(socket, "a", 1, MSG_NOSIGNAL) == 1)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                }
-                ::close(socket);
-            });
-        }
-    }
-    ~SlowClients()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop = false;
-    std::vector<std::thread> m_threads;
-};
 
 TEST_F(ReportRestServerTest, ClientsThatSendTheirRequestSlowlyDoNotHoldUpThePage)
 {
