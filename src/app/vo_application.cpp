@@ -114,10 +114,27 @@ void TVOApplication::UpdateAreaItemLookup()
     InstallPrograms();
 }
 
+namespace {
+
+thread_local bool deserializingOnThisThread = false;
+
+} // namespace
+
+bool TVOApplication::isDeserializing() const
+{
+    return deserializingOnThisThread;
+}
+
+void TVOApplication::SetDeserializing(bool value)
+{
+    deserializingOnThisThread = value;
+}
+
 void TVOApplication::SetCurrentFile(TIBF_File *file)
 {
     FcurrentFile = file;
     if (file) {
+        GCaseEngines().FileOpened(file);
         SetCurrentProgram(file->_Program());
         try {
             FLastStageID
@@ -174,6 +191,10 @@ void TVOApplication::RefreshAnchor()
 
 void TVOApplication::MarkCurrentFileAsChanged()
 {
+    // A thread that reads JSON (the setters it calls land here) leaves the main thread's current
+    // file alone.
+    if (isDeserializing())
+        return;
     MarkFileAsEdited(FcurrentFile);
 }
 

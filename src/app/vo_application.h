@@ -173,9 +173,11 @@ public:
     // meanwhile. Read from the synchronisation worker too.
     bool isSynchronizing() const override { return m_synchronizing.load(); }
     void SetSynchronizing(bool value) { m_synchronizing.store(value); }
-    // Files are being read from JSON (the object-graph reader sets it): no change marks meanwhile.
-    bool isDeserializing() const { return m_deserializing.load(); }
-    void SetDeserializing(bool value) override { m_deserializing.store(value); }
+    // Files are being read from JSON on this thread (the object-graph reader sets it): no change
+    // marks meanwhile. Per thread, so that a read elsewhere (the synchronisation, the read-ahead of
+    // recommended items) does not hide a change made here.
+    bool isDeserializing() const;
+    void SetDeserializing(bool value) override;
 
     // What commits hold while they write: the catalog search index's loader unless a test puts
     // another in its place.
@@ -282,7 +284,6 @@ private:
     std::function<bool(TVOApplication *)> FOnSignableDocumentReceived;
     CatalogIndexLoader *m_catalogIndexLoader = nullptr;
     std::atomic<bool> m_synchronizing { false };
-    std::atomic<bool> m_deserializing { false };
 };
 
 // The program's one application object; none before it is made. Making one installs it here and

@@ -17,8 +17,8 @@ public:
     virtual bool isSynchronizing() const { return false; }
     // Marks the file being worked on as modified on this device.
     virtual void MarkCurrentFileAsChanged() { }
-    // Set while the object-graph reader fills entities from JSON; the application makes no change
-    // marks meanwhile.
+    // Set while the object-graph reader fills entities from JSON on the calling thread; the
+    // application makes no change marks on that thread meanwhile.
     virtual void SetDeserializing(bool) { }
     virtual QString GetUserID() const { return QString(); }
     virtual QString GetUserFullname() const { return QString(); }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kirn;
 
 namespace {
@@ -99,6 +101,22 @@ TEST_F(VOApplicationTest, MarkCurrentFileAsChangedOnlyOutsideSynchronisationAndR
     }
     app.SetSynchronizing(false);
     app.SetDeserializing(false);
+}
+
+// Another thread reading JSON (the synchronisation, the read-ahead of recommended items) does not
+// stop an edit on this one from marking its file.
+TEST_F(VOApplicationTest, AReadOnAnotherThreadDoesNotHideAChangeMadeHere)
+{
+    TIBF_File *file = cases.newFile();
+    cases.manager().Save(file);
+    cases.manager().Flush();
+    AddFileToFileStateList(file);
+    app.SetCurrentFile(file);
+
+    std::thread reader([this] { app.SetDeserializing(true); });
+    reader.join();
+    app.MarkCurrentFileAsChanged();
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(VOApplicationTest, UserComesFromTheSettingsRow)
