@@ -1,7 +1,9 @@
 // The items and replacement options as the inventory screen redraws them after every edit:
-//  - one area of 100 items with two exchanges each, collected and flattened, first after binding
-//    the file and then again (a redraw must fit in a frame, 16 ms), against decoding and hashing
-//    its 200 recommended items once;
+//  - one area of 100 items with two exchanges each, collected and flattened: first on a file whose
+//    recommended items nobody has read yet, then on a file whose items were read ahead when it
+//    was opened (a first draw must fit in a frame, 16 ms), and again after an edit; against
+//    decoding and hashing its 200 recommended items once. The read-ahead's own time, spent on its
+//    thread, is reported beside it;
 //  - the whole file's case-wide items over 50 areas of 40 items (4,000 options from 100
 //    transformations), against decoding and hashing those 100 recommended items once (the list
 //    should stay within twice that).
@@ -21,6 +23,8 @@
 #include "platform/mapper/database_manager.h"
 #include "proposal/engine_application.h"
 #include "proposal/measures_engine.h"
+#include "proposal/option_item_cache.h"
+#include "proposal/option_item_read_ahead.h"
 #include "proposal/recommended_item.h"
 
 #include <QElapsedTimer>
@@ -211,20 +215,47 @@ size_t collectAndFlattenArea(TMeasuresEngine &engine)
     return engine.FlattenItemsAndReplacementOptionsForArea(*aio).size();
 }
 
-// The first draw after the screen bound the file: every recommended item read.
-void BM_OneArea_FirstDrawOf100ItemsWithTwoOptions(benchmark::State &state)
+// The first draw of a file whose recommended items nobody has read: every one is read here.
+void BM_OneArea_FirstDrawWithoutReadAhead(benchmark::State &state)
 {
     OptionsCase &cases = oneArea();
     IterationClock clock;
     size_t rows = 0;
     for (auto _ : state) {
+        OptionItemCache::Shared().Clear();
         cases.engine.SetFile(cases.file.get());
         clock.time(state, [&] { rows = collectAndFlattenArea(cases.engine); });
     }
     state.counters["rows"] = double(rows);
     reportAgainst(state, clock, oneAreaBaselineSeconds);
 }
-BENCHMARK(BM_OneArea_FirstDrawOf100ItemsWithTwoOptions)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneArea_FirstDrawWithoutReadAhead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first draw of a screen's new engine once the file's items were read ahead on their thread
+// (the time between opening a file and tapping its items is far longer than the reading).
+void BM_OneArea_FirstDrawAfterReadAhead(benchmark::State &state)
+{
+    OptionsCase &cases = oneArea();
+    OptionItemReadAhead readAhead;
+    IterationClock clock;
+    double readAheadSeconds = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        OptionItemCache::Shared().Clear();
+        QElapsedTimer reading;
+        reading.start();
+        readAhead.Start(cases.file->FileMeasures().valueOrDefault());
+        readAhead.WaitUntilDone();
+        readAheadSeconds += double(reading.nsecsElapsed()) * 1e-9;
+        TMeasuresEngine engine;
+        engine.SetFile(cases.file.get());
+        clock.time(state, [&] { rows = collectAndFlattenArea(engine); });
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["read_ahead_ms"] = readAheadSeconds / double(state.iterations()) * 1e3;
+    reportAgainst(state, clock, oneAreaBaselineSeconds);
+}
+BENCHMARK(BM_OneArea_FirstDrawAfterReadAhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A redraw after an edit on the same engine: the items read before are not read again.
 void BM_OneArea_RedrawOf100ItemsWithTwoOptions(benchmark::State &state)
@@ -259,7 +290,7 @@ size_t countOptions(const TFileItemsAndOptionsForProposal &file)
     return options;
 }
 
-// The case-wide items right after binding the file: each of the 100 items read once.
+// The case-wide items of a file whose items nobody has read: each of the 100 items read once.
 void BM_WholeFile_CaseWideItems50AreasOf40Items(benchmark::State &state)
 {
     OptionsCase &cases = wholeFile();
@@ -267,6 +298,7 @@ void BM_WholeFile_CaseWideItems50AreasOf40Items(benchmark::State &state)
     size_t items = 0;
     size_t options = 0;
     for (auto _ : state) {
+        OptionItemCache::Shared().Clear();
         cases.engine.SetFile(cases.file.get());
         clock.time(state, [&] {
             const auto file = cases.engine.CollectItemsAndReplacementOptionsForFile(false, QString(), true);

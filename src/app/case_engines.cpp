@@ -17,6 +17,10 @@ void CaseEngines::InstallCustomMeasures()
 {
 }
 
+void CaseEngines::FileOpened(TIBF_File *)
+{
+}
+
 namespace {
 
 CaseEngines &defaultEngines()

@@ -44,6 +44,9 @@ public:
     virtual std::unique_ptr<CaseMeasuresEngine> CreateMeasuresEngine();
     // Adds the built-in custom measure templates to the measures engine's global list.
     virtual void InstallCustomMeasures();
+    // The file became the current one: what its screens will need may be read ahead off the main
+    // thread. Called on the thread that opened the file.
+    virtual void FileOpened(TIBF_File *file);
 };
 
 // The installed engines, or the default that does nothing.

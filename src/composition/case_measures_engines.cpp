@@ -1,5 +1,6 @@
 #include "composition/case_measures_engines.h"
 
+#include "model/ibf_file.h"
 #include "proposal/measure_templates.h"
 #include "proposal/measures_engine.h"
 
@@ -45,6 +46,11 @@ std::unique_ptr<CaseMeasuresEngine> ProgramCaseEngines::CreateMeasuresEngine()
 void ProgramCaseEngines::InstallCustomMeasures()
 {
     MeasureHelper::InstallCustomMeasures();
+}
+
+void ProgramCaseEngines::FileOpened(TIBF_File *file)
+{
+    m_optionItemReadAhead.Start(file->FileMeasures().valueOrDefault());
 }
 
 } // namespace kirn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/case_engines.h"
+#include "proposal/option_item_read_ahead.h"
 #include "rules/rules_case_engines.h"
 
 #include <memory>
@@ -29,11 +30,18 @@ private:
 };
 
 // The engines of the running program: the rules engine's before-delete rules, the measures engine
-// of the proposal library and its custom measure templates.
+// of the proposal library and its custom measure templates; an opened file's recommended items
+// are read ahead for its lists.
 class ProgramCaseEngines : public RulesCaseEngines {
 public:
     std::unique_ptr<CaseMeasuresEngine> CreateMeasuresEngine() override;
     void InstallCustomMeasures() override;
+    void FileOpened(TIBF_File *file) override;
+
+    OptionItemReadAhead &optionItemReadAhead() { return m_optionItemReadAhead; }
+
+private:
+    OptionItemReadAhead m_optionItemReadAhead;
 };
 
 } // namespace kirn

@@ -154,6 +154,8 @@ ProgramComposition::ProgramComposition(TVOApplication &application, std::optiona
 
 ProgramComposition::~ProgramComposition()
 {
+    // The reader hashes through the services removed below.
+    m_caseEngines->optionItemReadAhead().Stop();
     m_reportServer.reset();
     camera::InstallCameraFactory({});
     InstallRulesProgramReports({});

@@ -237,6 +237,7 @@ void TAreaItemClassMappings::Initialize(TVeltrinObjectManager &objectManager, co
 
     std::lock_guard lock(m_tableMutex);
     m_table = std::move(built);
+    ++m_generation;
 }
 
 std::shared_ptr<const TAreaItemClassMappings::Table> TAreaItemClassMappings::table() const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -99,6 +100,10 @@ public:
     // The same for the module of the identifier's mapping; empty when it has none.
     QStringList GetListOfClassIdentifiersInSameModule(const QString &classIdentifier) const;
 
+    // Counts the rebuilds, so that what was worked out from the table (an item's hash) can tell
+    // that it is out of date.
+    quint64 Generation() const { return m_generation.load(); }
+
     // "string", "double", "int32", "boolean", "date", "OperatingSchedule", compared ignoring case.
     const QStringList &supportedDataTypes() const { return m_supportedDataTypes; }
 
@@ -114,6 +119,7 @@ private:
     QStringList m_supportedDataTypes;
     mutable std::mutex m_tableMutex; // guards m_table, swapped whole by a rebuild
     std::shared_ptr<const Table> m_table;
+    std::atomic<quint64> m_generation { 0 };
 };
 
 // The process-wide table, empty until its first rebuild.

@@ -9,7 +9,6 @@
 #include "model/ibf_file.h"
 #include "model/json/column_document.h"
 #include "model/json/measure_result_dtos.h"
-#include "proposal/option_item_cache.h"
 #include "proposal/recommended_item.h"
 #include "proposal/text_compare.h"
 
@@ -35,7 +34,6 @@ template <typename T> T *firstWithId(const JsonArray<T> &items, const QString &i
 
 TMeasuresEngine::TMeasuresEngine()
     : resultProjections(std::make_shared<const ProposalResultProjections>())
-    , optionItems(std::make_unique<OptionItemCache>())
 {
 }
 
@@ -49,7 +47,6 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     areaViewItemDataCollections.clear();
     analyzedMeasures.clear();
     uniqueAreas.reset();
-    optionItems->Clear();
     fileMeasures.reset();
     fileProposals.reset();
     fileConfigItems.reset();

@@ -23,7 +23,6 @@
 
 namespace kirn {
 
-class OptionItemCache;
 class ProposalResultProjections;
 class TExpressionEngine;
 class TIBF_Area;
@@ -344,8 +343,6 @@ private:
     std::vector<std::unique_ptr<TAreaViewItemDataCollection>> areaViewItemDataCollections;
     QList<Measure *> analyzedMeasures;
     std::shared_ptr<const ProposalResultProjections> resultProjections;
-    // What the item lists read of the recommended items, kept while the file stays bound.
-    std::unique_ptr<OptionItemCache> optionItems;
 };
 
 } // namespace kirn

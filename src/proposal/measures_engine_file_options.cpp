@@ -221,7 +221,7 @@ std::unique_ptr<TFileItemsAndOptionsForProposal> TMeasuresEngine::CollectItemsAn
     result->proposalID = proposalID;
     if (!m_fileRef)
         return result;
-    AreaOptionsCollector collector(*this, *optionItems,
+    AreaOptionsCollector collector(*this, OptionItemCache::Shared(),
         useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), QString());
     std::vector<std::unique_ptr<TAreaItemsAndOptions>> areas;
     for (const TIBF_Area *area : m_fileRef->Areas()) {

@@ -61,7 +61,7 @@ void appendAssociatedRows(TFlattenedAreaItemsAndOptionsList &rows, const TAreaIt
 std::unique_ptr<TAreaItemsAndOptions> TMeasuresEngine::CollectItemsAndReplacementOptionsForArea(
     const QString &areaID, bool useProposalMeasures, const QString &proposalID, const QString &classIdentifier) const
 {
-    AreaOptionsCollector collector(*this, *optionItems,
+    AreaOptionsCollector collector(*this, OptionItemCache::Shared(),
         useProposalMeasures ? GetMeasuresForProposal(proposalID) : GetCollectorMeasures(), classIdentifier);
     return collector.Collect(areaID);
 }

@@ -7,6 +7,7 @@
 #include "app/case_engines.h"
 #include "app/dashboard_counts.h"
 #include "app/performance_meter.h"
+#include "composition/case_measures_engines.h"
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
 #include "helpers/guid_text.h"
@@ -14,9 +15,11 @@
 #include "model/ibf_program.h"
 #include "model/json/measures.h"
 #include "model/json/program_expressions.h"
+#include "orm/area_item_text.h"
 #include "orm/object_graph_meter.h"
 #include "proposal/engine_application.h"
 #include "proposal/measure_templates.h"
+#include "proposal/option_item_cache.h"
 #include "rules/rules_measures_engine.h"
 #include "rules/rules_program_reports.h"
 
@@ -123,6 +126,29 @@ TEST_F(ProgramCompositionTest, CountsOfAFileTheMeasuresEngineCannotReadAreZeroAn
     for (const char *count :
         { "GetAreaItemRecommendationCount: the measures of file ", "GetMeasureNoteCount: the measures of file " })
         EXPECT_TRUE(StoreFolder::contains(log, QString::fromLatin1(count))) << count;
+}
+
+// The lists of a file's first screens find its recommended items read: opening the file reads
+// them ahead on a thread of their own.
+TEST_F(ProgramCompositionTest, OpeningAFileReadsItsRecommendedItemsAhead)
+{
+    TIBF_AreaItem recommended;
+    recommended.SetName(QStringLiteral("LED panel"));
+    recommended.SetClassIdentifier(QStringLiteral("LED"));
+    const QString text = AreaItemToJSONBase64(&recommended);
+    QString inJson = text;
+    inJson.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
+    file->SetFileMeasures(QStringLiteral(R"({"items":[{"id":"M1","transformations":[)"
+                                         R"({"id":"X1","operation":"exchange","actionV1":{"jsonObject":"%1"}}]}]})")
+                              .arg(inJson));
+    OptionItemCache::Shared().Clear();
+
+    cases.app.SetCurrentFile(file);
+    static_cast<ProgramCaseEngines &>(GCaseEngines()).optionItemReadAhead().WaitUntilDone();
+
+    EXPECT_TRUE(OptionItemCache::Shared().Holds(text));
+    EXPECT_EQ(OptionItemCache::Shared().FactsOf(text).name, QStringLiteral("LED panel"));
+    OptionItemCache::Shared().Clear();
 }
 
 TEST_F(ProgramCompositionTest, TheMeasuresEngineGetsTheApplicationsAnswers)
