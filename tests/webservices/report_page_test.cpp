@@ -100,6 +100,16 @@ protected:
 
     const Proposal &proposal() { return *engine.GetProposal(QStringLiteral("{AB12}")); }
 
+    // The report page for this server as a local file in the folder; its path.
+    QString writePage(const QTemporaryDir &folder)
+    {
+        const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
+        QFile out(page);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pageHtml(server->port()).toUtf8());
+        return page;
+    }
+
     LogCapture log;
     TestEngineApplication application;
     TIBF_File file;
@@ -113,11 +123,7 @@ protected:
 TEST_F(ReportPageTest, TheLocalReportPageReadsAndEdits)
 {
     QTemporaryDir folder;
-    const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
-    QFile out(page);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pageHtml(server->port()).toUtf8());
-    out.close();
+    const QString page = writePage(folder);
     // As the program's report browser: its page's requests carry the server's token.
     auto *access = new web::LocalPortRedirect(view.page());
     access->SetPorts(server->port(), server->port());
@@ -137,11 +143,7 @@ TEST_F(ReportPageTest, TheLocalReportPageReadsAndEdits)
 TEST_F(ReportPageTest, ALocalPageOutsideTheProgramsBrowserIsRefused)
 {
     QTemporaryDir folder;
-    const QString page = QDir(folder.path()).filePath(QStringLiteral("tempReport.html"));
-    QFile out(page);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pageHtml(server->port()).toUtf8());
-    out.close();
+    const QString page = writePage(folder);
     view.load(QUrl::fromLocalFile(page));
 
     const QStringList outcome = steps();

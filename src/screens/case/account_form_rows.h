@@ -1,5 +1,6 @@
 // The rows that the welcome and account screens build alike: the grey body under their headers,
-// texts in the screens' type, the panels of the credentials form and its one-line edits.
+// texts in the screens' type, the panels of the credentials form and its one-line edits. The
+// new-file screen shares their body and texts.
 #pragma once
 
 #include <QMargins>

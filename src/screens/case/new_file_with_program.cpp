@@ -1,15 +1,14 @@
 #include "screens/case/new_file_with_program.h"
 
 #include "app/controls/palette.h"
-#include "app/controls/rectangle.h"
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
 #include "components/ui_font.h"
+#include "screens/case/account_form_rows.h"
 #include "screens/case/controller_new_file_with_program.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -27,16 +26,6 @@ template <typename W> W *named(W *widget, const char *name)
     return widget;
 }
 
-QLabel *text(QWidget *parent, const QString &caption, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(caption, parent);
-    QFont font = UiFont(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 TNewFileWithProgram::TNewFileWithProgram(
@@ -50,31 +39,22 @@ TNewFileWithProgram::TNewFileWithProgram(
     ToolHeaderSimple1 = named(new TToolHeaderSimple(this), "ToolHeaderSimple1");
     column->addWidget(ToolHeaderSimple1);
 
-    auto *body = new QWidget(this);
-    auto *stack = new QGridLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    auto *background = new Rectangle(body);
-    background->SetFill(kFrameGrey);
-    stack->addWidget(background, 0, 0);
-    auto *content = new QVBoxLayout;
-    content->setContentsMargins(30, 20, 30, 16);
-    content->setSpacing(8);
-    stack->addLayout(content, 0, 0);
-    column->addWidget(body, 1);
+    QWidget *body = nullptr;
+    QVBoxLayout *content = AddAccountBody(this, column, QMargins(30, 20, 30, 16), 8, body);
 
-    content->addWidget(text(body, QStringLiteral("New File Setup"), 26, true));
-    content->addWidget(text(body, QStringLiteral("Program"), 18, true));
-    content->addWidget(text(body, QStringLiteral("Select a program for this file:"), 15));
+    content->addWidget(AccountText(body, QStringLiteral("New File Setup"), 26, true));
+    content->addWidget(AccountText(body, QStringLiteral("Program"), 18, true));
+    content->addWidget(AccountText(body, QStringLiteral("Select a program for this file:"), 15));
     cbProgram = named(new QComboBox(body), "cbProgram");
     cbProgram->setFont(UiFont(16));
     cbProgram->setMinimumHeight(36);
     content->addWidget(cbProgram);
-    lblDescription = named(text(body, QString(), 14), "lblDescription");
+    lblDescription = named(AccountText(body, QString(), 14), "lblDescription");
     content->addWidget(lblDescription);
 
     content->addSpacing(8);
-    content->addWidget(text(body, QStringLiteral("Default Operating Schedule"), 18, true));
-    content->addWidget(text(
+    content->addWidget(AccountText(body, QStringLiteral("Default Operating Schedule"), 18, true));
+    content->addWidget(AccountText(
         body, QStringLiteral("When calculating energy savings, assume that all its items in this building are:"), 15));
     rb12 = named(
         new QRadioButton(
@@ -96,15 +76,15 @@ TNewFileWithProgram::TNewFileWithProgram(
     edtHoursPerYear->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtHoursPerYear));
     customRow->addWidget(edtHoursPerYear);
-    customRow->addWidget(text(body, QStringLiteral("hrs/year"), 15));
+    customRow->addWidget(AccountText(body, QStringLiteral("hrs/year"), 15));
     customRow->addStretch(1);
     content->addLayout(customRow);
-    content->addWidget(text(
+    content->addWidget(AccountText(
         body, QStringLiteral("You can add  change operating schedules at any time under Operating Schedules."), 13));
 
     content->addSpacing(8);
-    content->addWidget(text(body, QStringLiteral("Allocations"), 18, true));
-    content->addWidget(text(body,
+    content->addWidget(AccountText(body, QStringLiteral("Allocations"), 18, true));
+    content->addWidget(AccountText(body,
         QStringLiteral("You can limit the searchable items to the ones defined within one or more allocations. Select "
                        "the allocation(s) in the list below. If no allocation is selected, then no filtering "
                        "restrictions will apply."),
