@@ -46,14 +46,6 @@ OptionItemFacts OptionItemCache::FactsOf(const QString &itemText)
     return facts;
 }
 
-void OptionItemCache::Fill(const QString &itemText)
-{
-    if (Holds(itemText))
-        return;
-    const quint64 generation = areaItemClassMappings.Generation();
-    keep(itemText, ReadOptionItemFacts(itemText), generation);
-}
-
 void OptionItemCache::Retain(const std::unordered_set<QString> &itemTexts)
 {
     std::lock_guard lock(m_factsMutex);

@@ -37,8 +37,6 @@ public:
 
     // From the cache, or read here and kept.
     OptionItemFacts FactsOf(const QString &itemText);
-    // Reads and keeps the text's facts unless they are there already.
-    void Fill(const QString &itemText);
     // Forgets the facts of every other text (those of a file no longer open).
     void Retain(const std::unordered_set<QString> &itemTexts);
     bool Holds(const QString &itemText);

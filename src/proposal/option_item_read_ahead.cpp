@@ -9,29 +9,25 @@
 #include <QThread>
 
 #include <unordered_set>
-#include <vector>
 
 namespace kirn {
 
 namespace {
 
-// Each item text once, in the measures' order (collectors and proposal copies share most).
-std::vector<QString> itemTextsOf(const TMeasures &measures)
+// The item texts of the measures, each once (collectors and proposal copies share most).
+std::unordered_set<QString> itemTextsOf(const TMeasures &measures)
 {
-    std::vector<QString> texts;
-    std::unordered_set<QString> seen;
+    std::unordered_set<QString> texts;
     for (const auto &measure : measures.items) {
         for (const auto &transformation : measure->transformations) {
-            if (!transformation->actionV1 || transformation->actionV1->jsonObject.isEmpty())
-                continue;
-            if (seen.insert(transformation->actionV1->jsonObject).second)
-                texts.push_back(transformation->actionV1->jsonObject);
+            if (transformation->actionV1 && !transformation->actionV1->jsonObject.isEmpty())
+                texts.insert(transformation->actionV1->jsonObject);
         }
     }
     return texts;
 }
 
-void readAhead(const QString &measuresText, const std::atomic<bool> &stopped)
+void readAhead(const QString &measuresText, const std::atomic<bool> &stopRequested)
 {
     std::unique_ptr<TMeasures> measures;
     try {
@@ -39,13 +35,13 @@ void readAhead(const QString &measuresText, const std::atomic<bool> &stopped)
     } catch (const Error &) {
         return;
     }
-    const std::vector<QString> texts = itemTextsOf(*measures);
+    const std::unordered_set<QString> texts = itemTextsOf(*measures);
     OptionItemCache &cache = OptionItemCache::Shared();
-    cache.Retain(std::unordered_set<QString>(texts.begin(), texts.end()));
+    cache.Retain(texts);
     for (const QString &text : texts) {
-        if (stopped.load())
+        if (stopRequested.load())
             return;
-        cache.Fill(text);
+        cache.FactsOf(text);
     }
 }
 
@@ -62,11 +58,10 @@ void OptionItemReadAhead::Start(const QString &measuresText)
 {
     std::lock_guard lock(m_readerMutex);
     stop();
-    auto stopped = std::make_shared<std::atomic<bool>>(false);
-    m_stopped = stopped;
-    m_reader.reset(QThread::create([measuresText, stopped] {
+    m_stopRequested.store(false);
+    m_reader.reset(QThread::create([this, measuresText] {
         try {
-            readAhead(measuresText, *stopped);
+            readAhead(measuresText, m_stopRequested);
         } catch (const std::exception &error) {
             Log(ltExcept,
                 QStringLiteral("Reading the recommended items ahead failed: %1")
@@ -94,7 +89,7 @@ void OptionItemReadAhead::stop()
 {
     if (!m_reader)
         return;
-    m_stopped->store(true);
+    m_stopRequested.store(true);
     m_reader->wait();
     m_reader.reset();
 }

@@ -33,9 +33,10 @@ private:
     // Under the mutex.
     void stop();
 
-    std::mutex m_readerMutex; // guards m_reader and m_stopped
+    std::mutex m_readerMutex; // guards m_reader
     std::unique_ptr<QThread> m_reader;
-    std::shared_ptr<std::atomic<bool>> m_stopped;
+    // Asks the running reader to stop; reset before each reader starts, as the last has ended.
+    std::atomic<bool> m_stopRequested { false };
 };
 
 } // namespace kirn
