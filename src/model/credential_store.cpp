@@ -166,86 +166,110 @@ SessionCredentialStore::SessionCredentialStore()
 
 SessionCredentialStore::SessionCredentialStore(std::unique_ptr<CredentialBackend> backend, CredentialFallback fallback)
     : m_backend(std::move(backend))
-    , m_fallback(std::move(fallback))
+    , m_state(std::make_shared<Secrets>())
 {
+    m_state->fallback = std::move(fallback);
 }
 
-void SessionCredentialStore::loadFallbackLocked()
+QString SessionCredentialStore::fallbackFileName() const
 {
-    const QString fileName = m_fallback.fileName ? m_fallback.fileName() : QString();
-    if (fileName.isEmpty() || fileName == m_loadedFile)
+    return m_state->fallback.fileName ? m_state->fallback.fileName() : QString();
+}
+
+void SessionCredentialStore::Secrets::loadFallbackLocked(const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName == loadedFile)
         return;
-    m_loadedFile = fileName;
-    const DeviceCredentialFile file(fileName, m_fallback.deviceIdentity);
+    loadedFile = fileName;
+    const DeviceCredentialFile file(fileName, fallback.deviceIdentity);
     const QHash<QString, QString> stored = file.read();
     bool newer = false;
     // What was written in this session before the file was known is newer than the file.
-    for (auto entry = m_secrets.constBegin(); entry != m_secrets.constEnd(); ++entry)
+    for (auto entry = secrets.constBegin(); entry != secrets.constEnd(); ++entry)
         newer = newer || stored.value(entry.key()) != entry.value();
     for (auto entry = stored.constBegin(); entry != stored.constEnd(); ++entry)
-        if (!m_secrets.contains(entry.key()))
-            m_secrets.insert(entry.key(), entry.value());
+        if (!secrets.contains(entry.key()))
+            secrets.insert(entry.key(), entry.value());
     if (newer)
-        file.write(m_secrets);
+        file.write(secrets);
+}
+
+void SessionCredentialStore::Secrets::useFallbackLocked(const QString &fileName, const QString &reason)
+{
+    if (!unreachable) {
+        unreachable = true;
+        const bool kept = fallback.fileName && !fallback.deviceIdentity.isEmpty();
+        Log(ltInfo,
+            kept ? QStringLiteral("%s: the password is kept encrypted in the data folder of this device")
+                 : QStringLiteral("%s: the password is kept for this session only"),
+            { reason });
+    }
+    loadFallbackLocked(fileName);
 }
 
 bool SessionCredentialStore::read(const QString &key, QString &secret)
 {
+    const QString fileName = fallbackFileName();
     {
-        std::lock_guard lock(m_mutex);
-        if (m_unreachable) {
-            loadFallbackLocked();
-            secret = m_secrets.value(key);
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->unreachable) {
+            m_state->loadFallbackLocked(fileName);
+            secret = m_state->secrets.value(key);
             return true;
         }
-        const auto known = m_secrets.constFind(key);
-        if (known != m_secrets.constEnd()) {
+        const auto known = m_state->secrets.constFind(key);
+        if (known != m_state->secrets.constEnd()) {
             secret = known.value();
             return true;
         }
     }
     QString stored;
     const bool reached = m_backend->readSecret(key, stored);
-    std::lock_guard lock(m_mutex);
-    if (!reached && !m_unreachable) {
-        m_unreachable = true;
-        const bool kept = m_fallback.fileName && !m_fallback.deviceIdentity.isEmpty();
-        Log(ltInfo,
-            kept ? QStringLiteral("No credential store reachable: the password is kept encrypted in the data folder "
-                                  "of this device")
-                 : QStringLiteral("No credential store reachable: the password is kept for this session only"));
-    }
-    if (m_unreachable) {
-        loadFallbackLocked();
-        secret = m_secrets.value(key);
+    // A store that refused the write of an earlier session left the secret in the file.
+    if (reached && stored.isEmpty() && !fileName.isEmpty())
+        stored = DeviceCredentialFile(fileName, m_state->fallback.deviceIdentity).read().value(key);
+    std::lock_guard lock(m_state->mutex);
+    if (!reached)
+        m_state->useFallbackLocked(fileName, QStringLiteral("No credential store reachable"));
+    if (m_state->unreachable) {
+        m_state->loadFallbackLocked(fileName);
+        secret = m_state->secrets.value(key);
         return true;
     }
     // A write made while the store was being read is newer than what was read.
-    auto known = m_secrets.find(key);
-    if (known == m_secrets.end())
-        known = m_secrets.insert(key, stored);
+    auto known = m_state->secrets.find(key);
+    if (known == m_state->secrets.end())
+        known = m_state->secrets.insert(key, stored);
     secret = known.value();
     return true;
 }
 
 bool SessionCredentialStore::write(const QString &key, const QString &secret)
 {
+    const QString fileName = fallbackFileName();
     {
-        std::lock_guard lock(m_mutex);
-        m_secrets.insert(key, secret);
-        if (m_unreachable) {
-            loadFallbackLocked();
-            if (!m_loadedFile.isEmpty())
-                DeviceCredentialFile(m_loadedFile, m_fallback.deviceIdentity).write(m_secrets);
+        std::lock_guard lock(m_state->mutex);
+        m_state->secrets.insert(key, secret);
+        if (m_state->unreachable) {
+            m_state->loadFallbackLocked(fileName);
+            if (!m_state->loadedFile.isEmpty())
+                DeviceCredentialFile(m_state->loadedFile, m_state->fallback.deviceIdentity).write(m_state->secrets);
             return true;
         }
     }
-    m_backend->writeSecret(key, secret, [](const QString &error) {
-        if (!error.isEmpty())
-            Log(ltExcept,
-                QStringLiteral("The password could not be stored in the credential store (%s): it is kept for this "
-                               "session only"),
-                { error });
+    // A refusal moves the secrets to the file at once, so that the next start finds them.
+    const std::weak_ptr<Secrets> state = m_state;
+    m_backend->writeSecret(key, secret, [state, fileName](const QString &error) {
+        if (error.isEmpty())
+            return;
+        Log(ltExcept, QStringLiteral("The password could not be stored in the credential store (%s)"), { error });
+        const std::shared_ptr<Secrets> secrets = state.lock();
+        if (!secrets)
+            return;
+        std::lock_guard lock(secrets->mutex);
+        secrets->useFallbackLocked(fileName, QStringLiteral("The credential store refused the password"));
+        if (!secrets->loadedFile.isEmpty())
+            DeviceCredentialFile(secrets->loadedFile, secrets->fallback.deviceIdentity).write(secrets->secrets);
     });
     return true;
 }

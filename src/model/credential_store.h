@@ -62,11 +62,11 @@ struct CredentialFallback {
 CredentialFallback DataFolderCredentialFallback();
 
 // A credential store as one session uses it: each key is read from the backend once and then
-// served from memory; a write changes the memory at once and the backend in the background, a
-// failure being logged. When the backend cannot be reached (said once in the log), the secrets are
-// read from and written to the fallback's encrypted file, or kept in memory when there is none.
-// The caller's event loop never runs in here, so no slot can re-enter while a secret is read or
-// written.
+// served from memory; a write changes the memory at once and the backend in the background. When
+// the backend cannot be reached, or refuses a write, (said once in the log) the secrets are read
+// from and written to the fallback's encrypted file, or kept in memory when there is none; a key
+// the backend holds no secret for is looked up in that file too. The caller's event loop never
+// runs in here, so no slot can re-enter while a secret is read or written.
 class SessionCredentialStore : public CredentialStore {
 public:
     SessionCredentialStore(); // over the system's store, the data folder's file as fallback
@@ -77,15 +77,24 @@ public:
     bool write(const QString &key, const QString &secret) override;
 
 private:
-    // With m_mutex held: the fallback file's secrets merged into memory, once per file.
-    void loadFallbackLocked();
+    // Shared with the backend's write reports, which may arrive after the store is gone.
+    struct Secrets {
+        CredentialFallback fallback;
+        std::mutex mutex; // guards the rest
+        QHash<QString, QString> secrets;
+        bool unreachable = false;
+        QString loadedFile; // the fallback file whose secrets are in secrets
+
+        // With mutex held: the named fallback file's secrets merged into memory, once per file.
+        void loadFallbackLocked(const QString &fileName);
+        // With mutex held: from now on the secrets live in the fallback file.
+        void useFallbackLocked(const QString &fileName, const QString &reason);
+    };
+
+    QString fallbackFileName() const;
 
     std::unique_ptr<CredentialBackend> m_backend;
-    CredentialFallback m_fallback;
-    std::mutex m_mutex; // guards m_secrets, m_unreachable and m_loadedFile
-    QHash<QString, QString> m_secrets;
-    bool m_unreachable = false;
-    QString m_loadedFile; // the fallback file whose secrets are in m_secrets
+    std::shared_ptr<Secrets> m_state;
 };
 
 // The credential store the settings use: the installed one, else the session store over the

@@ -296,3 +296,41 @@ TEST(SessionCredentialStoreTest, WithoutASystemStoreSecretsWrittenBeforeTheDataF
         DeviceCredentialFile(fileName, QByteArrayLiteral("device one")).read().value(QStringLiteral("password/app")),
         QStringLiteral("typed"));
 }
+
+TEST(SessionCredentialStoreTest, APasswordTheSystemStoreRefusesReachesTheDevicesFileAtOnce)
+{
+    // The system store answers reads (with nothing) but refuses every write, as a store without a
+    // session does; at the next start it cannot be reached at all, or it still answers with nothing.
+    QTemporaryDir folder;
+    const QString fileName = DeviceCredentialFile::FileNameIn(folder.path());
+    const CredentialFallback fallback { [&fileName] { return fileName; }, QByteArrayLiteral("device one") };
+    {
+        LogCapture log;
+        auto owned = std::make_unique<ScriptedBackend>();
+        ScriptedBackend &backend = *owned;
+        SessionCredentialStore store(std::move(owned), fallback);
+        QString secret;
+        store.read(QStringLiteral("password/app"), secret);
+        store.write(QStringLiteral("password/app"), QStringLiteral("typed"));
+        ASSERT_EQ(backend.pending.size(), 1u);
+        backend.pending.front()(QStringLiteral("Unknown error"));
+        EXPECT_EQ(DeviceCredentialFile(fileName, fallback.deviceIdentity).read().value(QStringLiteral("password/app")),
+            QStringLiteral("typed"));
+        EXPECT_EQ(QFile::permissions(fileName) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Later writes of the session go to the file too, without asking the refusing store again.
+        store.write(QStringLiteral("password/app"), QStringLiteral("changed"));
+        EXPECT_EQ(backend.pending.size(), 1u);
+        EXPECT_EQ(DeviceCredentialFile(fileName, fallback.deviceIdentity).read().value(QStringLiteral("password/app")),
+            QStringLiteral("changed"));
+        EXPECT_FALSE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("changed")));
+    }
+    for (const bool reachable : { false, true }) {
+        SCOPED_TRACE(reachable ? "store answers with nothing" : "store unreachable");
+        auto owned = std::make_unique<ScriptedBackend>();
+        owned->reachable = reachable;
+        SessionCredentialStore restarted(std::move(owned), fallback);
+        QString secret;
+        ASSERT_TRUE(restarted.read(QStringLiteral("password/app"), secret));
+        EXPECT_EQ(secret, QStringLiteral("changed"));
+    }
+}
