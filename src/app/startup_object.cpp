@@ -67,8 +67,10 @@ void TStartupObject::ApplyServerUrlOverride()
     if (serverUrlOverride.isEmpty() || !settingsObject)
         return;
     Log(ltInfo, QStringLiteral("Server address from the command line: ") + serverUrlOverride);
-    if (settingsObject->PortalURL() == serverUrlOverride)
+    // The address feeds what the configuration file's address feeds.
+    if (settingsObject->PortalURL() == serverUrlOverride && settingsObject->DefaultURL() == serverUrlOverride)
         return;
+    settingsObject->SetDefaultURL(serverUrlOverride);
     settingsObject->SetPortalURL(serverUrlOverride);
     commit(settingsObject);
 }

@@ -317,7 +317,10 @@ void TVLXSyncThread::DoConnect()
     TVOSettings *settings = GApplication->Settings();
     if (settings == nullptr)
         return;
-    settings->SetIsUserAndPasswordCorrect(isSuccess);
+    // Only the server's refusal of the user name and password signs the worker out: an unreachable
+    // or failing server says nothing about them.
+    if (isSuccess || tokenObj->CredentialsRejected())
+        settings->SetIsUserAndPasswordCorrect(isSuccess);
     if (isSuccess) {
         settings->SetUserID(tokenObj->UserOID());
         settings->SetFullName(tokenObj->FullName());
@@ -357,22 +360,22 @@ bool TVLXSyncThread::IsGenerallyConnected(const QString &address, const QString 
     else
         configFile = ConfigFile::locate();
 
-    QString host;
-    int port = 80;
+    // Without "testurl" the probe knocks at the organisation's own server, also when there is no
+    // configuration file at all (the address then came from the command line or the welcome screen).
+    const QUrl portal(address);
+    const QString portalHost = portal.host().isEmpty() ? QString()
+                                                       : portal.host() + QStringLiteral(":")
+            + QString::number(portal.port(portal.scheme() == QLatin1String("https") ? 443 : 80));
+    QString testurl = portalHost;
     if (!configFile.isEmpty()) {
-        // Without "testurl" the probe knocks at the organisation's own server.
-        const QUrl portal(address);
-        const QString fallback = portal.host().isEmpty()
-            ? QString()
-            : portal.host() + QStringLiteral(":") + QString::number(portal.port(portal.scheme() == QLatin1String("https") ? 443 : 80));
-        const QString testurl = IniFile::load(configFile).value(QStringLiteral("user"), QStringLiteral("testurl"), fallback);
+        testurl = IniFile::load(configFile).value(QStringLiteral("user"), QStringLiteral("testurl"), portalHost);
         Log(ltInfo, QStringLiteral("testurl: ") + testurl);
-        const QUrl probe = QUrl::fromUserInput(testurl);
-        host = probe.host();
-        port = probe.port(80);
     } else {
         Log(ltInfo, QStringLiteral("Config file does not exist!"));
     }
+    const QUrl probe = QUrl::fromUserInput(testurl);
+    const QString host = testurl.isEmpty() ? QString() : probe.host();
+    const int port = probe.port(80);
 
     bool reached = false;
     if (!host.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "sync/sync_device.h"
 #include "sync/vlx_token_models.h"
 
+#include <QRegularExpression>
+
 namespace kirn {
 
 namespace {
@@ -126,6 +128,17 @@ bool ExecuteReporting(TVLXToken &session, QString &errorText, bool withBody)
     return false;
 }
 
+bool IsCredentialsRejection(int statusCode, const QString &answer)
+{
+    if (statusCode == 401)
+        return true;
+    // Some servers refuse a login with another status of the client's fault and say why in words.
+    static const QRegularExpression kRefusal(
+        QStringLiteral("invalid\\s+(user\\s*(name)?|username)\\s+(or|and)\\s+password"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statusCode >= 400 && statusCode < 500 && kRefusal.match(answer).hasMatch();
+}
+
 bool ConventionResult(int statusCode, QString &errorText)
 {
     errorText = statusCode == 401 ? kInvalidCredentialsText : QString();
@@ -136,6 +149,7 @@ bool TVLXToken::GetToken(const QString &userName, const QString &password, int &
 {
     errorText.clear();
     fToken.clear();
+    m_credentialsRejected = false;
     Prepare("POST", QStringLiteral("Tokens/Token"));
     TVLXModel_TokenRequestCredentials credentials;
     credentials.userName = userName;
@@ -149,6 +163,7 @@ bool TVLXToken::GetToken(const QString &userName, const QString &password, int &
     statusCode = m_response.StatusCode;
     // A refused login always says why: the rejected credentials, else what the server answered.
     if (statusCode != 200) {
+        m_credentialsRejected = IsCredentialsRejection(statusCode, m_response.Content());
         ConventionResult(statusCode, errorText);
         if (errorText.isEmpty())
             errorText = QStringLiteral("The server answered the login with ") + m_response.StatusLine;

@@ -67,6 +67,10 @@ public:
     TVLXToken &operator=(const TVLXToken &) = delete;
 
     bool GetToken(const QString &userName, const QString &password, int &statusCode, QString &errorText);
+    // Whether the last GetToken was refused because the server does not accept the user name and
+    // password (401, or an answer saying so); a login that got no answer, or a failure of the
+    // server, says nothing about them.
+    bool CredentialsRejected() const { return m_credentialsRejected; }
     // True exactly when the server answered 200; the token is kept either way.
     bool DeleteToken();
     bool GetUser(int &statusCode, QString &errorText);
@@ -104,6 +108,7 @@ private:
     QString fToken;
     QString fUserID;
     QString fFullName;
+    bool m_credentialsRejected = false;
     std::unique_ptr<TVLXModel_User> fUser;
     QString m_baseURL;
     QString m_serviceURL;
@@ -113,6 +118,9 @@ private:
     TVLXRestRequest m_request;
     TVLXRestResponse m_response;
 };
+
+// Whether a login's answer below 500 refuses the user name and password themselves.
+bool IsCredentialsRejection(int statusCode, const QString &answer);
 
 // The result of a status below 500 that the operation does not handle itself: false, with the
 // invalid-credentials text for 401 and an empty text otherwise.

@@ -1,5 +1,5 @@
 // The connectivity probe before a run: the probe address from "config.xml" (with a port, or the
-// server's own address without "testurl"), no configuration at all, a closed port, a wrong login.
+// server's own address without "testurl" or without any configuration), a closed port, a wrong login.
 #include "fixtures/store_folder.h"
 #include "rest_session.h"
 #include "sync/vlx_sync_thread.h"
@@ -44,6 +44,7 @@ private:
 TEST_F(ConnectivityProbeTest, TheProbeDecidesWhetherTheLoginIsTried)
 {
     const QString port = QString::number(server.port());
+    const QString closed = QStringLiteral("http://127.0.0.1:1");
     struct Case {
         const char *name;
         QString config; // empty: no config.xml
@@ -51,24 +52,30 @@ TEST_F(ConnectivityProbeTest, TheProbeDecidesWhetherTheLoginIsTried)
         bool connected;
         QString message;
         int logins;
+        QString address; // empty: the test server's
     };
     const Case cases[] = {
-        { "no configuration", QString(), kInstallerPassword, false, QStringLiteral("No internet connection."), 0 },
+        // Without a configuration the server's own address is the probe (an address given on the
+        // command line has no configuration file to come with).
+        { "no configuration", QString(), kInstallerPassword, true, QString(), 1, QString() },
+        { "no configuration, server down", QString(), kInstallerPassword, false,
+            QStringLiteral("No internet connection."), 0, closed },
         { "probe with port", QStringLiteral("[user]\ntesturl=127.0.0.1:") + port + "\n", kInstallerPassword, true,
-            QString(), 1 },
+            QString(), 1, QString() },
         { "wrong password", QStringLiteral("[user]\ntesturl=127.0.0.1:") + port + "\n", QStringLiteral("wrong"), false,
-            QStringLiteral("Username or Password is invalid!"), 1 },
+            QStringLiteral("Username or Password is invalid!"), 1, QString() },
         { "closed port", QStringLiteral("[user]\ntesturl=127.0.0.1:1\n"), kInstallerPassword, false,
-            QStringLiteral("No internet connection."), 0 },
-        { "server address as probe", QStringLiteral("[user]\n"), kInstallerPassword, true, QString(), 1 },
+            QStringLiteral("No internet connection."), 0, QString() },
+        { "server address as probe", QStringLiteral("[user]\n"), kInstallerPassword, true, QString(), 1, QString() },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
         const QString kirnDir = c.config.isEmpty() ? QString() : writeConfig(c.config);
         QString message = QStringLiteral("stale");
-        EXPECT_EQ(TVLXSyncThread::IsGenerallyConnected(server.url(), kInstallerName, c.password, message, kirnDir),
-            c.connected);
+        const QString address = c.address.isEmpty() ? server.url() : c.address;
+        EXPECT_EQ(
+            TVLXSyncThread::IsGenerallyConnected(address, kInstallerName, c.password, message, kirnDir), c.connected);
         EXPECT_EQ(message, c.message);
         int logins = 0;
         for (const nlohmann::json &line : server.requests())

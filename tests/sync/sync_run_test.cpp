@@ -40,6 +40,58 @@ TEST_F(SyncRunTest, AFailedLoginEndsTheRunAtOnceWithoutRetry)
     EXPECT_FALSE(app.Settings()->IsUserAndPasswordCorrect());
 }
 
+TEST_F(SyncRunTest, OnlyTheServersRefusalOfTheCredentialsSignsTheWorkerOut)
+{
+    struct Case {
+        const char *name;
+        nlohmann::json fault; // of the login; null: none
+        QString password;
+        bool serverDown;
+        bool signedIn;
+    };
+    const nlohmann::json login = { { "method", "POST" }, { "path", "/vlx/v1/Tokens/Token" } };
+    const auto loginAnswer = [&login](int status, const char *body) {
+        nlohmann::json fault = login;
+        fault["status"] = status;
+        fault["body"] = body;
+        return fault;
+    };
+    const Case cases[] = {
+        { "accepted", nullptr, kInstallerPassword, false, true },
+        { "wrong password (401)", nullptr, QStringLiteral("wrong"), false, false },
+        { "refusal in words", loginAnswer(400, "Invalid user or password."), kInstallerPassword, false, false },
+        { "server not listening", nullptr, kInstallerPassword, true, true },
+        { "server failure (503)", loginAnswer(503, "Service Unavailable"), kInstallerPassword, false, true },
+        { "bad request of another kind", loginAnswer(400, "Request body too large"), kInstallerPassword, false, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.StartupObject().ReloadSettings();
+        app.Settings()->SetIsUserAndPasswordCorrect(true);
+        store.ObjectManager()->SaveOrUpdate(app.Settings());
+        store.ObjectManager()->Flush();
+        server.clearFaults();
+        if (!c.fault.is_null())
+            server.addFault(c.fault);
+        const QString address = c.serverDown ? QStringLiteral("http://127.0.0.1:1") : server.url();
+        TVLXSyncThread run(address, kInstallerName, c.password);
+        run.SetStages({ S::vlxssConnect, S::vlxssDisConnect });
+        bool ended = false;
+        run.SetOnDone([&ended](TVLXSyncThread *) { ended = true; });
+        run.Execute();
+        QElapsedTimer timer;
+        timer.start();
+        while (!ended && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(run.isConnected, c.name == std::string("accepted"));
+        // What the next start reads.
+        store.ClearObjectManager();
+        app.StartupObject().ReloadSettings();
+        EXPECT_EQ(app.Settings()->IsUserAndPasswordCorrect(), c.signedIn);
+    }
+}
+
 TEST_F(SyncRunTest, AnIgnorableStageFailsAfterItsRetriesAndTheRunGoesOn)
 {
     server.addFault({ { "method", "PUT" }, { "path", "/vlx/v1/FileActivities/Activity" }, { "status", 500 } });
