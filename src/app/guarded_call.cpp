@@ -1,5 +1,6 @@
 #include "app/guarded_call.h"
 
+#include "app/error_text.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
 
@@ -15,12 +16,13 @@ ExceptionReporter &reporter()
     return instance;
 }
 
-void report(const QString &place, const QString &message)
+// The log keeps the error's own message; the person is told what it means for them.
+void report(const QString &place, const QString &message, const QString &shown)
 {
     Log(ltExcept, QStringLiteral("%s: %s"), { place, message });
     if (reporter()) {
         try {
-            reporter()(message);
+            reporter()(shown);
         } catch (...) {
             Log(ltExcept, QStringLiteral("%s: the error could not be shown"), { place });
         }
@@ -35,11 +37,11 @@ bool GuardedCall(const QString &place, const std::function<void()> &action)
         action();
         return true;
     } catch (const Error &error) {
-        report(place, error.message());
+        report(place, error.message(), ErrorTextForPeople(error));
     } catch (const std::exception &error) {
-        report(place, QString::fromLocal8Bit(error.what()));
+        report(place, QString::fromLocal8Bit(error.what()), ErrorTextForPeople(error));
     } catch (...) {
-        report(place, QStringLiteral("unknown exception"));
+        report(place, QStringLiteral("unknown exception"), QStringLiteral("unknown exception"));
     }
     return false;
 }

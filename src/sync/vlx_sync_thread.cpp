@@ -1,6 +1,7 @@
 #include "sync/vlx_sync_thread.h"
 
 #include "app/data_folders.h"
+#include "app/error_text.h"
 #include "app/program_exit.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
@@ -143,6 +144,7 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
     lastStage = TVLXSyncStage::vlxssNone;
     currentStage = TVLXSyncStage::vlxssNone;
     QString exceptionMessage;
+    QString exceptionText; // what the screens show
     bool raised = false;
     try {
         for (size_t index = 0; index < executionStages.size(); ++index) {
@@ -183,11 +185,15 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
     } catch (const Error &error) {
         raised = true;
         exceptionMessage = error.message();
+        exceptionText = ErrorTextForPeople(error);
     } catch (const std::exception &error) {
         raised = true;
         exceptionMessage = QString::fromLocal8Bit(error.what());
+        exceptionText = ErrorTextForPeople(error);
     }
     if (raised) {
+        // The screens show the run's error text with the stage's end.
+        errorString = exceptionText;
         // The hand-over itself may be what raised; the run ends all the same.
         try {
             StageEnd(lastStage, currentStage, isSuccess);
@@ -197,7 +203,7 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
     ReleaseWakeLock();
     if (raised) {
         FSuccess = false;
-        errorString = exceptionMessage;
+        errorString = exceptionText;
         Log(ltExcept, QStringLiteral("Exception in TVLXSyncThread: ") + exceptionMessage);
     }
 }

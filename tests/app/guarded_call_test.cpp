@@ -1,6 +1,12 @@
 #include "app/guarded_call.h"
 
+#include "app/error_text.h"
+#include "fixtures/log_capture.h"
 #include "helpers/error.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,34 @@ TEST(GuardedCallTest, AnExceptionIsReportedAndDoesNotLeave)
     SetExceptionReporter([](const QString &) { throw std::runtime_error("no dialog"); });
     EXPECT_FALSE(GuardedCall(QStringLiteral("GuardedCallTest"), [] { throw Error(QStringLiteral("x")); }));
     SetExceptionReporter({});
+}
+
+TEST(GuardedCallTest, AFullStorageIsToldInPlainWordsAndTheStatementStaysInTheLog)
+{
+    // A real store whose file may not grow any more, as on a device whose storage is full.
+    QTemporaryDir folder;
+    mapper::Database store(folder.filePath(QStringLiteral("full.sdb")));
+    store.execute(QStringLiteral("CREATE TABLE VOSETTINGS (ID INTEGER PRIMARY KEY, LAST_SYNC_LOG TEXT)"));
+    store.execute(QStringLiteral("INSERT INTO VOSETTINGS VALUES (1, 'kept')"));
+    store.execute(QStringLiteral("PRAGMA max_page_count = 3"));
+
+    LogCapture log;
+    QStringList reported;
+    SetExceptionReporter([&](const QString &message) { reported << message; });
+    const bool ran = GuardedCall(QStringLiteral("TControllerAccount.Save"), [&store] {
+        mapper::Statement update(store, QStringLiteral("UPDATE VOSETTINGS SET LAST_SYNC_LOG = ? WHERE ID = 1"));
+        update.bindText(1, QString(200000, QLatin1Char('x')));
+        update.step();
+    });
+    SetExceptionReporter({});
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(reported, QStringList({ kStorageFullText }));
+    EXPECT_EQ(log.linesWith(QStringLiteral("SQLite error 13")).size(), 1) << log.lines().join('\n').toStdString();
+
+    // What was stored before is still there.
+    mapper::Statement kept(store, QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS"));
+    ASSERT_TRUE(kept.step());
+    EXPECT_EQ(kept.columnText(0), QStringLiteral("kept"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/current_selection.h"
+#include "app/error_text.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -29,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextBlock>
+
+#include <exception>
 
 namespace kirn {
 
@@ -287,13 +290,22 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
 
     // The log of every run is kept; "Last Sync" on the home screen names the last run that worked,
     // so a failed run leaves its time as it was.
-    const bool success = sender->Success();
-    TVOSettings *settings = m_application.Settings();
-    if (success)
-        settings->SetLastSync(DateTime::currentLocal());
-    settings->SetLastSyncLog(view.memStatus->toPlainText());
-    objectStore->ObjectManager()->SaveOrUpdate(settings);
-    objectStore->ObjectManager()->Flush();
+    bool success = sender->Success();
+    // A run whose end cannot be stored (the storage is full) still ends: the buttons come back and
+    // a run asked for on the command line ends the program with its failure, before the message.
+    std::exception_ptr notStored;
+    try {
+        TVOSettings *settings = m_application.Settings();
+        if (success)
+            settings->SetLastSync(DateTime::currentLocal());
+        settings->SetLastSyncLog(view.memStatus->toPlainText());
+        objectStore->ObjectManager()->SaveOrUpdate(settings);
+        objectStore->ObjectManager()->Flush();
+    } catch (const std::exception &error) {
+        notStored = std::current_exception();
+        success = false;
+        AppendLog(kFailedPrefix + ErrorTextForPeople(error));
+    }
 
     SetRunButtonsEnabled(true);
     ShowCompletion(success);
@@ -302,6 +314,8 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     // The handler may replace itself while it runs (the start options' one does): run a copy.
     if (const auto handler = m_onRunDone)
         handler(success);
+    if (notStored)
+        std::rethrow_exception(notStored);
 }
 
 void TControllerSynchronize::ShowCompletion(bool success)

@@ -3,9 +3,12 @@
 // sentence about Done files and the proposal results stored on entry, a whole run with the screen
 // locked while it works, a failed run's completion view, and the log kept in the settings row.
 #include "app/controls/icon_font.h"
+#include "app/error_text.h"
 #include "app/controls/shell_services.h"
 #include "app/controls/veltrin_button.h"
+#include "app/dialog_service.h"
 #include "app/file_state_marks.h"
+#include "app/guarded_call.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
@@ -34,6 +37,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +382,38 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
     EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
     EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
     EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
+}
+
+TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithItsFailure)
+{
+    // The store's file may not grow any more once the screen is entered, as on a full device; the
+    // programs and the run's log do not fit.
+    enter();
+    const QString appIdBefore = stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
+    const QString pages = stored(QStringLiteral("PRAGMA page_count"));
+    store.SQLiteAdapter().execute(QStringLiteral("PRAGMA max_page_count = ") + pages);
+    // What the program's entry installs.
+    SetExceptionReporter([](const QString &message) { GDialogService().ShowMessage(message); });
+    std::optional<bool> ended;
+    screen().SetOnRunDone([&ended](bool success) { ended = success; });
+    click(frame->btnUpdatePrograms);
+    ASSERT_TRUE(waitFor([&ended] { return ended.has_value(); })) << "the run never ended";
+    // An unattended run (--quit-after-sync) ends the program with this failure.
+    EXPECT_FALSE(*ended);
+    EXPECT_TRUE(screen().CanLeaveView());
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: ") + kStorageFullText);
+    EXPECT_EQ(dialogs.texts, QStringList({ kStorageFullText }));
+    // No statement on screen.
+    EXPECT_FALSE(frame->memStatus->toPlainText().contains(QStringLiteral("SQLite")))
+        << frame->memStatus->toPlainText().toStdString();
+    SetExceptionReporter({});
+    picture("synchronize_storage_full");
+
+    // Nothing stored before was lost.
+    store.SQLiteAdapter().execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS")), appIdBefore);
+    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 } // namespace
