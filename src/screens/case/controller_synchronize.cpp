@@ -18,6 +18,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "proposal/proposal_results_update.h"
+#include "screens/case/first_sync_record.h"
 #include "screens/case/glow_circle.h"
 #include "screens/case/run_log.h"
 #include "screens/case/sync_stage_texts.h"
@@ -301,6 +302,9 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
         settings->SetLastSyncLog(view.memStatus->toPlainText());
         objectStore->ObjectManager()->SaveOrUpdate(settings);
         objectStore->ObjectManager()->Flush();
+        // A run asked for on the command line may have been the device's first synchronisation.
+        if (settings->GetSyncState() == nullptr || !settings->GetSyncState()->IsFirstSyncDone())
+            RecordFirstSyncWhenComplete(m_application);
     } catch (const std::exception &error) {
         notStored = std::current_exception();
         success = false;

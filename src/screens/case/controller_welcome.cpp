@@ -16,6 +16,7 @@
 #include "helpers/date_time.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "screens/case/first_sync_record.h"
 #include "screens/case/run_log.h"
 #include "screens/case/sync_stage_texts.h"
 #include "screens/case/welcome.h"
@@ -236,18 +237,7 @@ void TControllerWelcome::DoDone(TVLXSyncThread *sender)
     manager().SaveOrUpdate(settings);
     manager().Flush();
 
-    if (settings->GetSyncState() == nullptr)
-        settings->SetSyncState(new TVOSyncState);
-    TVOSyncState &state = *settings->GetSyncState();
-    if (state.IsClassMappingsLoaded() && state.IsAreaItemsDownloaded() && state.IsProgramsDownloaded()
-        && state.IsFilesDownloaded() && state.IsPhotosDownloaded()) {
-        state.SetIsFirstSyncDone(true);
-        manager().SaveOrUpdate(settings);
-        manager().Flush();
-        RebuildClassMappings();
-        m_application.UpdateAreaItemLookup();
-    }
-    if (state.IsFirstSyncDone()) {
+    if (RecordFirstSyncWhenComplete(m_application)) {
         SetStep2(QStringLiteral("Done..."));
         m_application.UpdateAreaItemLookup();
         delayTimer.start();
