@@ -13,7 +13,9 @@
 #include "screens/case/sync_at_start.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
@@ -55,9 +57,8 @@ TEST_F(SyncAtStartTest, QuitAfterSyncEndsWithTheRunsOutcome)
 
 TEST_F(SyncAtStartTest, ASecondStartWithSyncRunsItAfterAFirstRunOnTheSyncScreen)
 {
-    // The first start synchronises on the synchronisation screen: the welcome screen's first
-    // synchronisation is still not done, so the next start comes to the welcome screen again, which
-    // knows the password now and would start a run of its own.
+    // The first start synchronises on the synchronisation screen; the next start, with the password
+    // known, must run the asked-for synchronisation whichever screen it comes to first.
     startProgram(
         server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
     ASSERT_EQ(exitStatus(), 0);
@@ -96,6 +97,40 @@ TEST(SyncAtStartChild, StartsWithSyncAllAndTheRetypedPassword)
     FinalizeLog();
     InstallCredentialStore(nullptr);
     EXPECT_EQ(status, 0);
+}
+
+// The start-up lines of every log of the program's data folder, in the order of the starts.
+QStringList startUpLines(const QString &documents)
+{
+    QStringList lines;
+    const QDir logs(QDir(documents).filePath(QStringLiteral("KIRN/Logs")));
+    for (const QString &name : logs.entryList({ QStringLiteral("*.log") }, QDir::Files, QDir::Name)) {
+        QFile log(logs.filePath(name));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (line.contains("Start-up: "))
+                lines << QString::fromUtf8(line.mid(line.indexOf("Start-up: "))).trimmed();
+    }
+    return lines;
+}
+
+TEST_F(SyncAtStartTest, AnUnattendedSyncAllOfANewDeviceLetsTheNextStartShowHome)
+{
+    startProgram(
+        server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(startUpLines(documents()), QStringList({ QStringLiteral("Start-up: welcome screen") }));
+
+    // A normal start afterwards, ended once it has shown its first screen.
+    startProgram(server.url(), {});
+    QElapsedTimer timer;
+    timer.start();
+    while (startUpLines(documents()).size() < 2 && timer.elapsed() < 120000 && !program.waitForFinished(100)) { }
+    program.terminate();
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(startUpLines(documents()),
+        QStringList({ QStringLiteral("Start-up: welcome screen"), QStringLiteral("Start-up: home screen") }));
 }
 
 TEST_F(SyncAtStartTest, AnUnknownRunIsRefusedAtStart)
