@@ -6,6 +6,7 @@
 #include "app/catalog_loader_hold.h"
 #include "app/controller_main.h"
 #include "app/data_folders.h"
+#include "app/dialog_service.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "helpers/error.h"
@@ -91,6 +92,9 @@ void TVOApplication::Startup()
 {
     presentationController->InitializeControllers();
     FStartupObject->StartWorkingAction();
+    // Said once, on the first screen: a worker whose device keeps no log must know it.
+    if (const QString problem = LogFileProblem(); !problem.isEmpty())
+        GDialogService().ShowMessage(problem);
     areaItemlookup->Initialize();
     InstallPrograms();
     GCaseEngines().InstallCustomMeasures();
@@ -104,6 +108,9 @@ void TVOApplication::StartupForAccountChange()
 {
     FStartupObject->ClearForAccountChange();
     FStartupObject->StartWorkingAction();
+    // Said once, on the first screen: a worker whose device keeps no log must know it.
+    if (const QString problem = LogFileProblem(); !problem.isEmpty())
+        GDialogService().ShowMessage(problem);
     areaItemlookup->Initialize();
     InstallPrograms();
 }

@@ -49,6 +49,12 @@ void nameScriptTypes(logger::Output &output)
     output.setEventTypeName(EventType::etTrace, QStringLiteral("SCRIPT CODE"));
 }
 
+QString &logFileProblem()
+{
+    static QString problem;
+    return problem;
+}
+
 } // namespace
 
 void Log(TLogType logType, const QString &message)
@@ -82,8 +88,8 @@ QString InitializeLog(const LogSetup &setup)
     debugger->setEnabled(debugger->hasSink());
 
     const QString root = ConfigFile::dataRoot(setup.configLocations);
-    const QString folder = root.isEmpty() ? QStringLiteral("KIRN/Logs")
-                                          : QDir(root).filePath(QStringLiteral("KIRN/Logs"));
+    const QString folder
+        = root.isEmpty() ? QStringLiteral("KIRN/Logs") : QDir(root).filePath(QStringLiteral("KIRN/Logs"));
     QDir().mkpath(folder);
     const QString fileName = QDir(folder).filePath(LogFileNameFor(setup.startTime));
 
@@ -93,10 +99,19 @@ QString InitializeLog(const LogSetup &setup)
     file->setIncludeThreadId(true);
     nameScriptTypes(*file);
     file->setEnabled(true);
+    logFileProblem() = file->isOpen()
+        ? QString()
+        : QStringLiteral("The log folder %1 cannot be written, so this session keeps no log. Please tell your support.")
+              .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()));
 
     log.addOutput(std::move(file));
     log.addOutput(std::move(debugger));
     return fileName;
+}
+
+QString LogFileProblem()
+{
+    return logFileProblem();
 }
 
 void FinalizeLog()

@@ -38,6 +38,9 @@ QString LogFileNameFor(const QDateTime &startTime);
 // Sets the log up once at program start and returns the log file's path. A second call starts a
 // new file (tests do so).
 QString InitializeLog(const LogSetup &setup = {});
+// Empty while the log file of this start is written; else a sentence for the person saying that
+// the log folder cannot be written (the program runs on without a log file).
+QString LogFileProblem();
 // Closes the log file; later Log calls write nothing.
 void FinalizeLog();
 

@@ -78,6 +78,25 @@ TEST_F(LogTest, EmptyDataRootPutsTheLogIntoTheDocumentsFolder)
     EXPECT_EQ(InitializeLog(setupIn(documents)), documents + QStringLiteral("/KIRN/Logs/261213_075301.log"));
 }
 
+TEST_F(LogTest, AFolderThatCannotBeWrittenIsNamedForThePersonAndAWritableOneIsNot)
+{
+    const QString documents = m_temp.filePath(QStringLiteral("Documents"));
+    const QString root = m_temp.filePath(QStringLiteral("data"));
+    writeConfig(documents, "[user]\nkirndir=" + root.toUtf8() + "\n");
+    // A file where the log folder belongs: no folder can be made there, whoever runs the program.
+    QDir().mkpath(root + QStringLiteral("/KIRN"));
+    QFile blocker(root + QStringLiteral("/KIRN/Logs"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    InitializeLog(setupIn(documents));
+    EXPECT_TRUE(LogFileProblem().contains(root + QStringLiteral("/KIRN/Logs"))) << LogFileProblem().toStdString();
+    Log(ltInfo, QStringLiteral("the program goes on"));
+
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/KIRN/Logs")));
+    InitializeLog(setupIn(documents));
+    EXPECT_EQ(LogFileProblem(), QString());
+}
+
 TEST_F(LogTest, CategoriesAreNamedAndScriptCodeStaysOffTheDebuggerOutput)
 {
     const QString documents = m_temp.filePath(QStringLiteral("Documents"));
