@@ -3,10 +3,10 @@
 // sentence about Done files and the proposal results stored on entry, a whole run with the screen
 // locked while it works, a failed run's completion view, and the log kept in the settings row.
 #include "app/controls/icon_font.h"
-#include "app/error_text.h"
 #include "app/controls/shell_services.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
+#include "app/error_text.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -22,6 +22,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
+#include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/controller_synchronize.h"
 #include "screens/case/synchronize.h"
@@ -390,8 +391,17 @@ TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithIts
     // programs and the run's log do not fit.
     enter();
     const QString appIdBefore = stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
-    const QString pages = stored(QStringLiteral("PRAGMA page_count"));
-    store.SQLiteAdapter().execute(QStringLiteral("PRAGMA max_page_count = ") + pages);
+    mapper::Database &connection = store.SQLiteAdapter();
+    connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
+    connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
+    // The room left in the file's pages is taken too, so that every write that adds data fails.
+    for (const int size : { 512, 64, 8 }) {
+        try {
+            for (int row = 0; row < 100000; ++row)
+                connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
+        } catch (const mapper::SqliteError &) {
+        }
+    }
     // What the program's entry installs.
     SetExceptionReporter([](const QString &message) { GDialogService().ShowMessage(message); });
     std::optional<bool> ended;
@@ -403,6 +413,7 @@ TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithIts
     EXPECT_TRUE(screen().CanLeaveView());
     EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
     EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: ") + kStorageFullText);
+    // The run's end could not be stored either: said once, in the same words.
     EXPECT_EQ(dialogs.texts, QStringList({ kStorageFullText }));
     // No statement on screen.
     EXPECT_FALSE(frame->memStatus->toPlainText().contains(QStringLiteral("SQLite")))
@@ -411,7 +422,7 @@ TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithIts
     picture("synchronize_storage_full");
 
     // Nothing stored before was lost.
-    store.SQLiteAdapter().execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     EXPECT_EQ(stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS")), appIdBefore);
     EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
