@@ -192,7 +192,14 @@ TEST(KeepSignedInStart, Run)
 class KeepSignedInTest : public testing::Test {
 protected:
     QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
-    QString storeFile() const { return QDir(documents()).filePath(QStringLiteral("KIRN/KIRN.sdb")); }
+    // The data folder: below the one "config.xml" names, else below the working folder (the home).
+    QString dataFolder() const
+    {
+        return QFile::exists(QDir(documents()).filePath(QStringLiteral("config.xml")))
+            ? QDir(documents()).filePath(QStringLiteral("KIRN"))
+            : m_home.filePath(QStringLiteral("KIRN"));
+    }
+    QString storeFile() const { return QDir(dataFolder()).filePath(QStringLiteral("KIRN.sdb")); }
 
     // One start of the program without a D-Bus session; its exit status (-1: crashed or hung).
     // Requests of the start to stop or start the server are carried out.
@@ -277,7 +284,7 @@ protected:
         const QString option = withConfigFile ? QString() : address;
 
         ASSERT_EQ(startProgram(QStringLiteral("login"), option, address), 0);
-        const QString credentials = QDir(documents()).filePath(QStringLiteral("KIRN/credentials.bin"));
+        const QString credentials = QDir(dataFolder()).filePath(QStringLiteral("credentials.bin"));
         ASSERT_TRUE(QFile::exists(credentials)) << "the password did not reach the device's file";
         EXPECT_EQ(QFile::permissions(credentials) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
