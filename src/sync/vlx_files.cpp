@@ -78,8 +78,10 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     statusCode = response.StatusCode;
     if (statusCode != 200)
         return ConventionResult(statusCode, errorText);
-    if (!response.IsJSONObjectText())
+    if (!response.IsJSONObjectText()) {
+        errorText = QStringLiteral("the server's text is not a JSON object");
         return false;
+    }
     files.append(response.RawBytes);
     return true;
 }
