@@ -6,6 +6,7 @@
 #include "app/catalog_loader_hold.h"
 #include "app/controller_main.h"
 #include "app/data_folders.h"
+#include "app/dialog_service.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "helpers/error.h"
@@ -24,6 +25,7 @@
 #include "model/vo_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 namespace kirn {
@@ -91,6 +93,7 @@ void TVOApplication::Startup()
 {
     presentationController->InitializeControllers();
     FStartupObject->StartWorkingAction();
+    ReportDamagedStore();
     areaItemlookup->Initialize();
     InstallPrograms();
     GCaseEngines().InstallCustomMeasures();
@@ -98,6 +101,16 @@ void TVOApplication::Startup()
     // counterpart on this platform.
     if (onStarted)
         onStarted();
+}
+
+void TVOApplication::ReportDamagedStore()
+{
+    if (!m_localDatabase || m_localDatabase->DamagedCopy().isEmpty())
+        return;
+    GDialogService().ShowMessage(QStringLiteral(
+        "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
+        "with new local data: sign in and synchronise to bring your files from the server again.")
+                                     .arg(QDir::toNativeSeparators(m_localDatabase->DamagedCopy())));
 }
 
 void TVOApplication::StartupForAccountChange()
