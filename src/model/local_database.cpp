@@ -54,10 +54,10 @@ quint32 StoreHeaderNumber(const QByteArray &bytes, int offset, int size)
     return value;
 }
 
-// Why the file is not a whole SQLite database, from its header and its size; empty when it looks
-// whole (an empty file is a new database to SQLite). Reads 100 bytes, so a large store costs
-// nothing here.
-QString StoreFileDamage(const QString &fileName)
+// Why the file is not a whole SQLite database, from its header and, with checkSize, its size;
+// empty when it looks whole (an empty file is a new database to SQLite). Reads 100 bytes, so a
+// large store costs nothing here.
+QString StoreFileDamage(const QString &fileName, bool checkSize)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -73,9 +73,19 @@ QString StoreFileDamage(const QString &fileName)
     const quint32 pageCount = StoreHeaderNumber(header, 28, 4);
     // The page count is meant only while the change counter and the "valid for" number agree.
     const bool countIsValid = pageCount > 0 && StoreHeaderNumber(header, 24, 4) == StoreHeaderNumber(header, 92, 4);
-    if (countIsValid && pageSize * pageCount > size)
+    if (checkSize && countIsValid && pageSize * pageCount > size)
         return QStringLiteral("the file is cut short: %1 of %2 bytes").arg(size).arg(pageSize * pageCount);
     return QString();
+}
+
+// A commit cut by the end of the process can leave the file shorter than its header says until
+// SQLite plays its journal back at the first read: the size tells only after that.
+bool HasJournal(const QString &fileName)
+{
+    for (const QString &part : { QStringLiteral("-journal"), QStringLiteral("-wal") })
+        if (QFileInfo(fileName + part).size() > 0)
+            return true;
+    return false;
 }
 
 // The SQLite results that say the file itself is damaged, not that it is busy or unwritable.
@@ -110,11 +120,15 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
         Log(ltInfo, QStringLiteral("DB file does not exist!"));
 
     if (!isNew) {
-        QString damage = StoreFileDamage(m_fileName);
+        const bool journal = HasJournal(m_fileName);
+        QString damage = StoreFileDamage(m_fileName, !journal);
         if (damage.isEmpty()) {
             try {
                 open(setup.startTime, false);
-                return;
+                if (journal)
+                    damage = StoreFileDamage(m_fileName, true);
+                if (damage.isEmpty())
+                    return;
             } catch (const mapper::SqliteError &error) {
                 if (!IsDamageCode(error.resultCode()))
                     throw;

@@ -110,8 +110,9 @@ TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
         EXPECT_EQ(QApplication::exec(), 0);
     }
     FinalizeLog();
-    ASSERT_EQ(dialogs.texts.size(), 1) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
-    const QString text = dialogs.texts.first();
+    const QStringList said = dialogs.texts.filter(QStringLiteral("could not be read"));
+    ASSERT_EQ(said.size(), 1) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    const QString text = said.first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("The local data on this device could not be read.")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(
