@@ -78,10 +78,8 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     statusCode = response.StatusCode;
     if (statusCode != 200)
         return ConventionResult(statusCode, errorText);
-    if (!response.IsJSONObjectText()) {
-        errorText = QStringLiteral("the server's text is not a JSON object");
+    if (!response.IsJSONObjectText())
         return false;
-    }
     files.append(response.RawBytes);
     return true;
 }

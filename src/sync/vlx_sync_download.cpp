@@ -349,7 +349,8 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         if (!files.GetFile(descriptor->id, fileType, status, errorString)) {
             // The server answered, but with a file that does not read: the others still come.
             if (status == 200) {
-                reportUnreadFile(descriptor->id, errorString);
+                reportUnreadFile(descriptor->id,
+                    errorString.isEmpty() ? QStringLiteral("the server's text is not a JSON object") : errorString);
                 continue;
             }
             StageProgress(currentStage, errorString, false);
