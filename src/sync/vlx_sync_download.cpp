@@ -416,6 +416,7 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
         ReloadSettingsAndAnchor();
         const CurrentSelection selection;
         std::optional<size_t> failing;
+        bool failed = false;
         QString reason;
         try {
             // The uploaded files go and their new copies come in one transaction; a file that did
@@ -459,9 +460,10 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             else
                 plain->commit();
         } catch (const std::exception &error) {
+            failed = true;
             reason = QString::fromLocal8Bit(error.what());
         }
-        if (reason.isEmpty())
+        if (!failed)
             break;
         ForgetLoadedObjects(selection);
         if (!failing) {
