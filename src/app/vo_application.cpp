@@ -25,6 +25,7 @@
 #include "model/vo_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 namespace kirn {
@@ -95,6 +96,7 @@ void TVOApplication::Startup()
     // Said once, on the first screen: a worker whose device keeps no log must know it.
     if (const QString problem = LogFileProblem(); !problem.isEmpty())
         GDialogService().ShowMessage(problem);
+    ReportDamagedStore();
     areaItemlookup->Initialize();
     InstallPrograms();
     GCaseEngines().InstallCustomMeasures();
@@ -102,6 +104,16 @@ void TVOApplication::Startup()
     // counterpart on this platform.
     if (onStarted)
         onStarted();
+}
+
+void TVOApplication::ReportDamagedStore()
+{
+    if (!m_localDatabase || m_localDatabase->DamagedCopy().isEmpty())
+        return;
+    GDialogService().ShowMessage(QStringLiteral(
+        "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
+        "with new local data: sign in and synchronise to bring your files from the server again.")
+                                     .arg(QDir::toNativeSeparators(m_localDatabase->DamagedCopy())));
 }
 
 void TVOApplication::StartupForAccountChange()

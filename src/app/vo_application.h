@@ -268,6 +268,9 @@ public:
     std::function<void()> onStarted;
 
 private:
+    // Says once on screen that the store did not read and was kept aside for a new one.
+    void ReportDamagedStore();
+
     // Control items of the file with their entries whose controlled item is a target; reads only.
     using ControlLinks = std::vector<std::pair<TIBF_AreaItem *, TIBF_ControlAreaItem *>>;
     static ControlLinks FindControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);

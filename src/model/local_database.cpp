@@ -6,11 +6,14 @@
 #include "model/bo_base_object.h"
 #include "model/reflection.h"
 #include "model/store_mapping.h"
+#include "platform/mapper/sqlite_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace kirn {
 
@@ -43,6 +46,55 @@ template <typename Work> void withoutForeignKeys(TLocalDatabase &store, Work wor
     store.EnableForeignKeys();
 }
 
+quint32 StoreHeaderNumber(const QByteArray &bytes, int offset, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
+}
+
+// Why the file is not a whole SQLite database, from its header and, with checkSize, its size;
+// empty when it looks whole (an empty file is a new database to SQLite). Reads 100 bytes, so a
+// large store costs nothing here.
+QString StoreFileDamage(const QString &fileName, bool checkSize)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString(); // SQLite reports what it cannot open
+    const qint64 size = file.size();
+    if (size == 0)
+        return QString();
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("the file is not a database");
+    const quint32 storedPageSize = StoreHeaderNumber(header, 16, 2);
+    const qint64 pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
+    const quint32 pageCount = StoreHeaderNumber(header, 28, 4);
+    // The page count is meant only while the change counter and the "valid for" number agree.
+    const bool countIsValid = pageCount > 0 && StoreHeaderNumber(header, 24, 4) == StoreHeaderNumber(header, 92, 4);
+    if (checkSize && countIsValid && pageSize * pageCount > size)
+        return QStringLiteral("the file is cut short: %1 of %2 bytes").arg(size).arg(pageSize * pageCount);
+    return QString();
+}
+
+// A commit cut by the end of the process can leave the file shorter than its header says until
+// SQLite plays its journal back at the first read: the size tells only after that.
+bool HasJournal(const QString &fileName)
+{
+    for (const QString &part : { QStringLiteral("-journal"), QStringLiteral("-wal") })
+        if (QFileInfo(fileName + part).size() > 0)
+            return true;
+    return false;
+}
+
+// The SQLite results that say the file itself is damaged, not that it is busy or unwritable.
+bool IsDamageCode(int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 } // namespace
 
 QString ApplicationTitle()
@@ -63,18 +115,64 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
         throw Error(QStringLiteral("Cannot create the data folder ") + m_dataFolder);
     m_fileName = QDir(m_dataFolder).filePath(setup.applicationTitle + QStringLiteral(".sdb"));
     Log(ltInfo, QStringLiteral("DB uses filename ") + m_fileName);
-    const bool isNew = !QFileInfo::exists(m_fileName);
+    bool isNew = !QFileInfo::exists(m_fileName);
     if (isNew)
         Log(ltInfo, QStringLiteral("DB file does not exist!"));
 
+    if (!isNew) {
+        const bool journal = HasJournal(m_fileName);
+        QString damage = StoreFileDamage(m_fileName, !journal);
+        if (damage.isEmpty()) {
+            try {
+                open(setup.startTime, false);
+                if (journal)
+                    damage = StoreFileDamage(m_fileName, true);
+                if (damage.isEmpty())
+                    return;
+            } catch (const mapper::SqliteError &error) {
+                if (!IsDamageCode(error.resultCode()))
+                    throw;
+                damage = error.message();
+            }
+        }
+        m_objectManager.reset();
+        m_databaseManager.reset();
+        m_connection.reset();
+        keepDamagedAside(setup.startTime, damage);
+        isNew = true;
+    }
+    open(setup.startTime, isNew);
+}
+
+void TLocalDatabase::open(const QDateTime &startTime, bool isNew)
+{
     m_connection = std::make_unique<mapper::Database>(m_fileName);
     m_databaseManager = std::make_unique<mapper::DatabaseManager>(*m_connection, StoreMappings().tables());
     if (isNew) {
         Log(ltInfo, QStringLiteral("Create Database"));
         m_databaseManager->buildDatabase();
     }
-    bringSchemaInLine(setup.startTime);
+    bringSchemaInLine(startTime);
     m_objectManager = std::make_unique<TVeltrinObjectManager>(*m_connection);
+}
+
+void TLocalDatabase::keepDamagedAside(const QDateTime &startTime, const QString &damage)
+{
+    Log(ltExcept, QStringLiteral("DB cannot be read: ") + damage);
+    const QString suffix = QStringLiteral(".damaged-") + startTime.toString(QStringLiteral("yyMMdd_HHmmss"));
+    QString aside = m_fileName + suffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_fileName + suffix + QLatin1Char('-') + QString::number(n);
+    // The journal files belong to the damaged file: beside a new store they would be read into it.
+    for (const QString &part :
+        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        if (!QFileInfo::exists(m_fileName + part))
+            continue;
+        if (!QFile::rename(m_fileName + part, aside + part))
+            throw Error(QStringLiteral("The local data cannot be read and cannot be kept aside as ") + aside + part);
+    }
+    Log(ltExcept, QStringLiteral("DB kept aside as ") + aside + QStringLiteral(", a new one is made"));
+    m_damagedCopy = aside;
 }
 
 TLocalDatabase::~TLocalDatabase()

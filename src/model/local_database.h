@@ -48,6 +48,9 @@ public:
 
     const QString &DataFolder() const { return m_dataFolder; }
     const QString &FileName() const { return m_fileName; }
+    // The file a damaged store was renamed to at the opening, when the store did not read and a
+    // new one was made in its place; empty otherwise.
+    const QString &DamagedCopy() const { return m_damagedCopy; }
 
     // Destroys every loaded object and starts a fresh object manager.
     void ClearObjectManager();
@@ -64,6 +67,8 @@ public:
     static bool IsLibraryObjectTable(const ClassInfo &boClass);
 
 private:
+    void open(const QDateTime &startTime, bool isNew);
+    void keepDamagedAside(const QDateTime &startTime, const QString &damage);
     void bringSchemaInLine(const QDateTime &startTime);
     void copyAside(const QDateTime &startTime);
     void deleteAllOf(const ClassInfo &boClass);
@@ -71,6 +76,7 @@ private:
 
     QString m_dataFolder;
     QString m_fileName;
+    QString m_damagedCopy;
     std::unique_ptr<mapper::Database> m_connection;
     std::unique_ptr<mapper::DatabaseManager> m_databaseManager;
     std::unique_ptr<TVeltrinObjectManager> m_objectManager;

@@ -307,6 +307,8 @@ void TVLXSyncThread::DoGetPrograms()
 bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
 {
     int status = 0;
+    unreadOnDownload.clear();
+    fetchedCompanies.clear();
     errorString.clear();
     if (!files.GetAssignedFiles(true, status, errorString)) {
         StageProgress(currentStage, errorString, false);
@@ -334,14 +336,23 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         }
         if (!wantedID.isEmpty() && descriptor->id.toLower() != wantedID.toLower())
             continue;
-        if (TIBF_File *stored = objectStore->ObjectManager()->Find<TIBF_File>(TextToGuid(descriptor->id))) {
-            if (IsFileMarkedAsChanged(stored) || IsFileMarkedAsDone(stored)) {
+        const QUuid key = TextToGuid(descriptor->id);
+        if (TIBF_File *stored = objectStore->ObjectManager()->Find<TIBF_File>(key)) {
+            if (!replacedOnDownload.contains(key) && (IsFileMarkedAsChanged(stored) || IsFileMarkedAsDone(stored))) {
                 Log(ltInfo, QStringLiteral("File kept, its changes are not uploaded yet: ") + descriptor->id);
                 continue;
             }
         }
+        fetchedCompanies.insert(descriptor->id, descriptor->clientInfo ? descriptor->clientInfo->company : QString());
         errorString.clear();
+        status = 0;
         if (!files.GetFile(descriptor->id, fileType, status, errorString)) {
+            // The server answered, but with a file that does not read: the others still come.
+            if (status == 200) {
+                reportUnreadFile(descriptor->id,
+                    errorString.isEmpty() ? QStringLiteral("the server's text is not a JSON object") : errorString);
+                continue;
+            }
             StageProgress(currentStage, errorString, false);
             return false;
         }
@@ -349,6 +360,19 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         fileTypes.append(fileType);
     }
     return true;
+}
+
+void TVLXSyncThread::reportUnreadFile(const QString &fileID, const QString &reason)
+{
+    const QString company = fetchedCompanies.value(fileID);
+    const QString name = company.isEmpty() ? fileID : company + QStringLiteral(" (") + fileID + QLatin1Char(')');
+    const QString message
+        = QStringLiteral("File not stored, it does not read: ") + name + QStringLiteral(": ") + reason;
+    unreadOnDownload.append(TextToGuid(fileID));
+    Log(ltExcept, message);
+    const bool stageSuccess = isSuccess;
+    StageProgress(currentStage, message, false);
+    isSuccess = stageSuccess;
 }
 
 TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const QString &objectID)
@@ -365,43 +389,102 @@ TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const 
     return entity;
 }
 
+namespace {
+
+struct ReceivedDocument {
+    QString fileID;
+    JsonValue json;
+};
+
+} // namespace
+
 bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCurrent)
 {
-    ReloadSettingsAndAnchor();
-    const CurrentSelection selection;
-    TIBF_UserExtension *anchor = objectStore->ObjectManager()->FindFirst<TIBF_UserExtension>();
-    try {
-        mapper::Transaction transaction(objectStore->SQLiteAdapter());
-        TVeltrinJsonDeserializer reader;
-        reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-            return DoFindObject(objectClass, id);
-        });
-        std::vector<TIBF_File *> received;
-        for (const QByteArray &document : documents) {
-            const std::optional<JsonValue> json = ParseJson(document);
-            if (!json)
-                throw Error(QStringLiteral("A received file is not JSON"));
-            auto *file = static_cast<TIBF_File *>(reader.FromJson(*json, TIBF_File::staticClassInfo()));
-            if (file == nullptr)
-                throw Error(QStringLiteral("A received file holds no file"));
-            if (anchor && anchor->TransferFiles().indexOf(file) < 0)
-                anchor->TransferFiles().append(file);
-            objectStore->ObjectManager()->SaveOrUpdate(file);
-            received.push_back(file);
+    std::vector<ReceivedDocument> readable;
+    for (qsizetype index = 0; index < documents.size(); ++index) {
+        const QString fileID = fileIDs.value(index);
+        std::optional<JsonValue> json = ParseJson(documents.at(index));
+        if (!json || !json->isObject()) {
+            reportUnreadFile(fileID, QStringLiteral("the server's text is not a JSON object"));
+            continue;
         }
-        // The device states of all received files in one commit, not one commit per file.
-        AddFilesToFileStateList(received);
-        if (makeCurrent && !received.empty())
-            GApplication->SetCurrentFile(received.back());
-        GApplication->SaveAnchor();
-        transaction.commit();
-    } catch (const std::exception &error) {
-        errorString = QString::fromLocal8Bit(error.what());
-        Log(ltExcept, QStringLiteral("Received files not stored: ") + errorString);
-        ForgetLoadedObjects(selection);
-        StageProgress(currentStage, errorString, false);
-        return false;
+        readable.push_back({ fileID, std::move(*json) });
     }
+    // A file whose objects do not read rolls the transaction back; the others are stored again
+    // without it.
+    for (;;) {
+        ReloadSettingsAndAnchor();
+        const CurrentSelection selection;
+        std::optional<size_t> failing;
+        bool failed = false;
+        QString reason;
+        try {
+            // The uploaded files go and their new copies come in one transaction; a file that did
+            // not arrive readable keeps its stored copy.
+            QList<QUuid> replaced;
+            for (const QUuid &key : std::as_const(replacedOnDownload))
+                if (!unreadOnDownload.contains(key))
+                    replaced.append(key);
+            std::unique_ptr<ReplacingTransaction> replacing;
+            std::unique_ptr<mapper::Transaction> plain;
+            if (!replaced.isEmpty())
+                replacing = std::make_unique<ReplacingTransaction>();
+            else
+                plain = std::make_unique<mapper::Transaction>(objectStore->SQLiteAdapter());
+            removeFilesFromDevice(replaced);
+            TIBF_UserExtension *anchor = objectStore->ObjectManager()->FindFirst<TIBF_UserExtension>();
+            TVeltrinJsonDeserializer reader;
+            reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
+                return DoFindObject(objectClass, id);
+            });
+            std::vector<TIBF_File *> received;
+            for (size_t index = 0; index < readable.size(); ++index) {
+                failing = index;
+                auto *file
+                    = static_cast<TIBF_File *>(reader.FromJson(readable[index].json, TIBF_File::staticClassInfo()));
+                if (file == nullptr)
+                    throw Error(QStringLiteral("the text holds no file"));
+                if (anchor && anchor->TransferFiles().indexOf(file) < 0)
+                    anchor->TransferFiles().append(file);
+                objectStore->ObjectManager()->SaveOrUpdate(file);
+                received.push_back(file);
+            }
+            failing.reset();
+            // The device states of all received files in one commit, not one commit per file.
+            AddFilesToFileStateList(received);
+            if (makeCurrent && !received.empty())
+                GApplication->SetCurrentFile(received.back());
+            GApplication->SaveAnchor();
+            if (replacing)
+                replacing->commit();
+            else
+                plain->commit();
+        } catch (const std::exception &error) {
+            failed = true;
+            reason = QString::fromLocal8Bit(error.what());
+        }
+        if (!failed)
+            break;
+        ForgetLoadedObjects(selection);
+        if (!failing) {
+            errorString = reason;
+            Log(ltExcept, QStringLiteral("Received files not stored: ") + errorString);
+            StageProgress(currentStage, errorString, false);
+            return false;
+        }
+        reportUnreadFile(readable[*failing].fileID, reason);
+        readable.erase(readable.begin() + qsizetype(*failing));
+    }
+    replacedOnDownload.clear();
+    // Only the stored files count as downloaded.
+    QStringList storedIDs;
+    QStringList storedTypes;
+    for (const ReceivedDocument &document : readable) {
+        storedIDs.append(document.fileID);
+        storedTypes.append(fileTypes.value(fileIDs.indexOf(document.fileID)));
+    }
+    fileIDs = storedIDs;
+    fileTypes = storedTypes;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "sync/vlx_sync_stage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -149,6 +150,13 @@ private:
     void ReportNotice(TIBF_File &file);
     // Removes the files and their states from the device in one transaction.
     void RemoveUploadedFiles(const QList<QUuid> &keys);
+    // Removes the files and their states inside the caller's transaction.
+    void removeFilesFromDevice(const QList<QUuid> &keys);
+    // When a later stage of the run downloads the files again, the uploaded files stay on the
+    // device, their marks cleared, until their new copies are stored (or the server no longer
+    // assigns them): the device keeps a whole set also when the run is cut in between.
+    bool keepsUploadedFilesFor(TVLXSyncStage downloadStage) const;
+    void KeepUploadedFilesForDownload(const QList<QUuid> &keys);
     void PostPhotosOf(const std::vector<TIBF_File *> &files);
     // The photo file names the files' notes and document pages name, each once; names that are
     // not plain file names are left out (logged).
@@ -156,8 +164,12 @@ private:
 
     // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
     bool fetchFiles(TVLXFiles &files, const QString &wantedID);
-    // Stores the fetched documents in one transaction; false (and nothing of them kept) on failure.
+    // Stores the fetched documents in one transaction, each stored file replacing its old copy, and
+    // removes the uploaded files the server no longer assigns; a document that does not read is
+    // left out and reported. False (and nothing of them kept) when the store cannot be written.
     bool storeFiles(const QList<QByteArray> &documents, bool makeCurrent);
+    // Reports a file the download leaves out, and why.
+    void reportUnreadFile(const QString &fileID, const QString &reason);
     TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
     // Reload the settings row, check the anchor, set the stage's flag, save and flush.
     void closingStep(const std::function<void()> &setFlag);
@@ -179,6 +191,12 @@ private:
     TNotifyStage FOnStageEnd;
     TNotifySyncDone FOnDone;
     qint64 FDaysAfterToday = 0;
+    // The uploaded files that wait in this run for their new copies.
+    QList<QUuid> replacedOnDownload;
+    // The files of this download that did not read: their stored copies stay.
+    QList<QUuid> unreadOnDownload;
+    // Company of each fetched file by its ID, to name a file the download leaves out.
+    QHash<QString, QString> fetchedCompanies;
 };
 
 // The wake lock: on this platform only the log lines.

@@ -30,6 +30,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace kirn {
 
 namespace {
@@ -156,28 +158,33 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     return UploadOutcome::Failed;
 }
 
+void TVLXSyncThread::removeFilesFromDevice(const QList<QUuid> &keys)
+{
+    TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    for (const QUuid &key : keys) {
+        TIBF_File *file = manager->Find<TIBF_File>(key);
+        if (file == nullptr)
+            continue;
+        if (TVOFileState *state = RemoveFileStateObjectForFile(file)) {
+            if (manager->IsManaged(state))
+                manager->Remove(state);
+        }
+        if (GApplication->CurrentFile() == file)
+            GApplication->SetCurrentFile(nullptr);
+        if (anchor)
+            anchor->TransferFiles().remove(file);
+        manager->Remove(file);
+    }
+}
+
 void TVLXSyncThread::RemoveUploadedFiles(const QList<QUuid> &keys)
 {
     // Files and their states go in one transaction; the foreign keys are off before it begins.
     objectStore->DisableForeignKeys();
     try {
         mapper::Transaction transaction(objectStore->SQLiteAdapter());
-        TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
-        TVeltrinObjectManager *manager = objectStore->ObjectManager();
-        for (const QUuid &key : keys) {
-            TIBF_File *file = manager->Find<TIBF_File>(key);
-            if (file == nullptr)
-                continue;
-            if (TVOFileState *state = RemoveFileStateObjectForFile(file)) {
-                if (manager->IsManaged(state))
-                    manager->Remove(state);
-            }
-            if (GApplication->CurrentFile() == file)
-                GApplication->SetCurrentFile(nullptr);
-            if (anchor)
-                anchor->TransferFiles().remove(file);
-            manager->Remove(file);
-        }
+        removeFilesFromDevice(keys);
         GApplication->SaveAnchor();
         transaction.commit();
     } catch (...) {
@@ -185,6 +192,37 @@ void TVLXSyncThread::RemoveUploadedFiles(const QList<QUuid> &keys)
         throw;
     }
     objectStore->EnableForeignKeys();
+}
+
+bool TVLXSyncThread::keepsUploadedFilesFor(TVLXSyncStage downloadStage) const
+{
+    const auto current = std::find(executionStages.begin(), executionStages.end(), currentStage);
+    return current != executionStages.end()
+        && std::find(current, executionStages.end(), downloadStage) != executionStages.end();
+}
+
+void TVLXSyncThread::KeepUploadedFilesForDownload(const QList<QUuid> &keys)
+{
+    // The server holds the device's edits now: cleared marks let the download replace the files,
+    // and a run cut before it does not send them again.
+    mapper::Transaction transaction(objectStore->SQLiteAdapter());
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    for (const QUuid &key : keys) {
+        TIBF_File *file = manager->Find<TIBF_File>(key);
+        if (file == nullptr)
+            continue;
+        if (TVOFileState *state = FindFileStateObjectForFile(file)) {
+            state->SetIsModified(false);
+            state->SetMarkedAsDone(false);
+        }
+        if (!replacedOnDownload.contains(key))
+            replacedOnDownload.append(key);
+    }
+    if (TVOSettings *settings = GApplication->Settings()) {
+        manager->SaveOrUpdate(settings);
+        manager->Flush();
+    }
+    transaction.commit();
 }
 
 void TVLXSyncThread::DoPostFiles()
@@ -211,8 +249,12 @@ void TVLXSyncThread::DoPostFiles()
         if (outcome != UploadOutcome::Locked)
             uploaded.append(file.ID());
     }
-    if (isSuccess)
-        RemoveUploadedFiles(uploaded);
+    if (isSuccess) {
+        if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetFiles))
+            KeepUploadedFilesForDownload(uploaded);
+        else
+            RemoveUploadedFiles(uploaded);
+    }
     GApplication->StartupObject().CheckAnchorObject();
 }
 
@@ -227,8 +269,12 @@ void TVLXSyncThread::DoPostCurrentFile()
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         const UploadOutcome outcome = UploadFile(files, *file, positionText, true);
-        if (isSuccess && outcome != UploadOutcome::Locked)
-            RemoveUploadedFiles({ file->ID() });
+        if (isSuccess && outcome != UploadOutcome::Locked) {
+            if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
+                KeepUploadedFilesForDownload({ file->ID() });
+            else
+                RemoveUploadedFiles({ file->ID() });
+        }
     }
     GApplication->StartupObject().CheckAnchorObject();
 }

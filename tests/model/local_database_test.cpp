@@ -7,7 +7,10 @@
 #include "model/vo_settings.h"
 #include "platform/mapper/statement.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,72 @@ TEST(LocalDatabaseTest, TableKindsForClearing)
     EXPECT_FALSE(TLocalDatabase::IsSysTable(TVOSettings::staticClassInfo()));
     EXPECT_FALSE(TLocalDatabase::IsPtlTable(TIVF_Organization::staticClassInfo()));
     EXPECT_FALSE(TLocalDatabase::IsLibraryObjectTable(TIVF_Organization::staticClassInfo()));
+}
+
+namespace {
+
+// A store whose file no longer reads as the store: what is left of the file, from its whole bytes.
+struct DamagedStoreCase {
+    const char *name;
+    std::function<QByteArray(const QByteArray &whole)> damage;
+};
+
+} // namespace
+
+TEST(LocalDatabaseTest, AStoreThatDoesNotReadIsKeptAsItIsBesideANewOne)
+{
+    const DamagedStoreCase cases[] = {
+        { "cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); } },
+        { "64 KB of it", [](const QByteArray &whole) { return whole.left(65536); } },
+        { "a text file", [](const QByteArray &) { return QByteArrayLiteral("Notes of the site visit\n"); } },
+        { "a header and nothing else", [](const QByteArray &whole) { return whole.left(100); } },
+    };
+    for (const DamagedStoreCase &damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        StoreFolder folder;
+        {
+            TLocalDatabase store(folder.setup);
+            auto *settings = new TVOSettings;
+            settings->SetUsername(QStringLiteral("ina.installer"));
+            store.ObjectManager()->Save(settings);
+            store.ObjectManager()->Flush();
+        }
+        QFile file(folder.databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        ASSERT_GT(whole.size(), 2 * 65536) << "a store of every table is larger than what the cases keep";
+        const QByteArray left = damaged.damage(whole);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+        folder.takeLog();
+
+        TLocalDatabase store(folder.setup);
+        const QString aside = folder.databaseFile() + QStringLiteral(".damaged-260304_050607");
+        EXPECT_EQ(store.DamagedCopy(), aside);
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), left) << "the damaged file is kept untouched";
+        EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
+        EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+        EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+        EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";
+    }
+}
+
+TEST(LocalDatabaseTest, AWholeStoreIsNotKeptAside)
+{
+    StoreFolder folder;
+    {
+        TLocalDatabase store(folder.setup);
+        auto *settings = new TVOSettings;
+        settings->SetUsername(QStringLiteral("ina.installer"));
+        store.ObjectManager()->Save(settings);
+        store.ObjectManager()->Flush();
+    }
+    TLocalDatabase store(folder.setup);
+    EXPECT_EQ(store.DamagedCopy(), QString());
+    ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+    EXPECT_EQ(QDir(folder.dataFolder()).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files), QStringList());
 }

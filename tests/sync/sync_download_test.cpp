@@ -114,22 +114,39 @@ TEST_F(SyncDownloadTest, AFailingSecondProgramKeepsTheProgramsStoredBefore)
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
-TEST_F(SyncDownloadTest, ACorruptFileLeavesNoRowOfThatAttempt)
+// A file that breaks off in the middle of its document is left out and named with the reason, and
+// no row of it stays; the files that read are stored and the stage goes on.
+TEST_F(SyncDownloadTest, AFileThatDoesNotReadIsNamedAndLeftOutAndTheOthersAreStored)
 {
-    // The second file breaks off in the middle of its document.
+    // Every file after the first breaks off in the middle of its document.
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
         { "body", R"({"$typename":"ZAZ_File","$id":1,"$selfcontained":true,"ID":"{F0000002-0000-4000-8000-000000000002}","Areas":[{"$typename":)" },
         { "skip", 1 } });
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
     run->maxRetryCount = 0;
     runToEnd(*run);
-    EXPECT_FALSE(run->Success());
-    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("0"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA")), QStringLiteral("0"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA_ITEM")), QStringLiteral("0"));
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(events
+                  .filter(QStringLiteral("progress vlxssGetFiles File not stored, it does not read: Client 2 Ltd "
+                                         "(F0000002-0000-4000-8000-000000000002): the server's text is not a JSON "
+                                         "object 0"))
+                  .size(),
+        1)
+        << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("1"));
+    EXPECT_EQ(
+        sql(QStringLiteral(
+            "SELECT count(*) FROM ZAZ_FILE WHERE upper(ZAZ_File_ID) LIKE '%F0000001-0000-4000-8000-000000000001%'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA WHERE ZAZ_Area_File_ID NOT IN "
+                                 "(SELECT ZAZ_File_ID FROM ZAZ_FILE)")),
+        QStringLiteral("0"));
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(run->fileIDs, QStringList { QStringLiteral("F0000001-0000-4000-8000-000000000001") })
+        << "only the stored file is reported as downloaded";
+    EXPECT_EQ(countRequests("PUT", "/vlx/v1/FileActivities/Activity"), 1);
     app.StartupObject().ReloadSettings();
-    EXPECT_FALSE(app.Settings()->GetSyncState()->IsFilesDownloaded());
+    EXPECT_TRUE(app.Settings()->GetSyncState()->IsFilesDownloaded());
 }
 
 // Files due further ahead than the allowed span, and files without a date, stay on the server.

@@ -11,6 +11,7 @@
 // same store, in this test program, the killed one started again as a child that only runs.
 #include "fixtures/qt_print.h"
 #include "fixtures/sync_child_process.h"
+#include "load_store.h"
 #include "screens/case/program_process_fixture.h"
 
 #include <gtest/gtest.h>
@@ -175,12 +176,77 @@ INSTANTIATE_TEST_SUITE_P(Moments, SyncKilledAfterEditsTest,
         // until every file is accepted. The next run sends both again.
         KillMoment { "DuringTheUpload", "POST", "/vlx/v1/Files/PostOrPutFile", kInstallerFiles, kEditedAreas,
             { QStringLiteral("NW-1001 changed"), QStringLiteral("NW-1002 changed") }, 2 },
-        // Both files were accepted and left the device; the second download is held. The next run
-        // only downloads.
-        KillMoment { "DuringTheDownloadAfterTheUpload", "GET", "/vlx/v1/Files/File", {}, {}, {}, 1 }),
+        // Both files were accepted: the device keeps them, with the edits the server holds now,
+        // until their new copies are stored; the second download is held. The next run only
+        // downloads.
+        KillMoment { "DuringTheDownloadAfterTheUpload", "GET", "/vlx/v1/Files/File", kInstallerFiles, kEditedAreas,
+            kInstallerFiles, 1 }),
     [](const testing::TestParamInfo<KillMoment> &info) { return std::string(info.param.name); });
 
-// The killed child of the test above: runs the file stages until it is killed.
+// A device of a few hundred edited files, its run cut at several moments between the upload and
+// the end of the download: after each cut the device opens with every file and every area it had,
+// and the next run ends with every file again and nothing left to upload.
+TEST_F(SyncKilledTest, ADeviceOfManyFilesKeepsEveryFileWhereverItsDownloadIsCut)
+{
+    constexpr int kDeviceFiles = 200;
+    const int everyFile = kDeviceFiles + int(kInstallerFiles.size());
+    WriteLoadStore(documents(), LoadStoreShape { kDeviceFiles, 4, 2 });
+    const auto markAllChanged = [this] {
+        mapper::Database store(databaseFile());
+        store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
+    };
+    {
+        mapper::Database store(databaseFile());
+        store.execute(QStringLiteral("UPDATE VOSETTINGS SET PORTAL_URL = '") + server.url() + QLatin1Char('\''));
+    }
+    // The first run takes the device's files to the server and brings the installer's two.
+    markAllChanged();
+    ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Files, kInstaller, kInstallerPassword));
+    // Each file with the number of its areas.
+    const QString kAreaCounts
+        = QStringLiteral("SELECT f.FILE_ID || ' ' || COUNT(a.ZAZ_Area_ID) FROM ZAZ_FILE f LEFT JOIN ZAZ_AREA a ON "
+                         "a.ZAZ_Area_File_ID = f.ZAZ_File_ID GROUP BY f.ZAZ_File_ID ORDER BY 1");
+    const QStringList areaCounts = rowsOf(kAreaCounts);
+    ASSERT_EQ(areaCounts.size(), everyFile);
+
+    struct Cut {
+        const char *moment;
+        std::string method;
+        std::string path;
+        int skip; // requests of that kind answered before the held one
+    };
+    const Cut cuts[] = {
+        { "after the upload, before the download", "PUT", "/vlx/v1/FileActivities/Activity", 0 },
+        { "at the first file", "GET", "/vlx/v1/Files/File", 0 },
+        { "in the middle of the files", "GET", "/vlx/v1/Files/File", everyFile / 2 },
+        { "at the last file", "GET", "/vlx/v1/Files/File", everyFile - 1 },
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.moment);
+        markAllChanged();
+        server.addFault({ { "method", cut.method }, { "path", cut.path }, { "delayMs", 600000 }, { "skip", cut.skip },
+            { "times", 1 } });
+        SyncChildProcess child;
+        ASSERT_TRUE(child.start(QStringLiteral("SyncKilledChild.RunUntilKilled"), documents()));
+        ASSERT_TRUE(child.waitUntilHeld(server, cut.method, cut.path)) << "the run never waited for that answer";
+        EXPECT_TRUE(child.kill());
+        server.clearFaults();
+
+        expectSoundStore();
+        EXPECT_EQ(rowsOf(kAreaCounts), areaCounts);
+        EXPECT_EQ(stateRowCount(), QString::number(everyFile));
+
+        ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Files, kInstaller, kInstallerPassword));
+        expectSoundStore();
+        EXPECT_EQ(rowsOf(kAreaCounts), areaCounts);
+        EXPECT_EQ(stateRowCount(), QString::number(everyFile));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE WHERE IS_MODIFIED = 1")),
+            QStringList { QStringLiteral("0") })
+            << "nothing is left to upload";
+    }
+}
+
+// The killed child of the tests above: runs the file stages until it is killed.
 TEST(SyncKilledChild, RunUntilKilled)
 {
     const QString documents = SyncChildProcess::documentsOfChild();

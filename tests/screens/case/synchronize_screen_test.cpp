@@ -311,6 +311,49 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
     ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
 }
 
+// A file the server sends broken is left out and named with the reason; every other file is
+// stored, the device keeps its copy of the broken one, and the run goes on to its end. Once the
+// server sends the file whole again, the next run brings it.
+TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
+{
+    const QString kFileAreas = QStringLiteral(
+        "SELECT group_concat(f.FILE_ID || ' ' || a.NAME, ', ') FROM (SELECT * FROM ZAZ_AREA ORDER BY NAME) a "
+        "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID");
+    const QString kSecondFile = QStringLiteral("F0000002-0000-4000-8000-000000000002");
+    const QString kUnread = QStringLiteral("File not stored, it does not read: Client 2 Ltd (") + kSecondFile
+        + QStringLiteral("): the server's text is not a JSON object");
+    enter();
+    runToEnd(frame->btnOk);
+    ASSERT_TRUE(screen().SyncThread()->Success());
+    const QString areasBefore = stored(kFileAreas);
+    ASSERT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
+
+    for (TVeltrinButton *button : { frame->btnOk, frame->btnSyncFiles }) {
+        // The installer's second file arrives cut off, on every attempt of the stage.
+        server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
+            { "body", "{\"$typename\": \"ZAZ_File\", \"Areas\": [" }, { "skip", 1 }, { "times", 1 } });
+        const qsizetype earlierLines = logLines().size();
+        runToEnd(button);
+        server.clearFaults();
+        const QStringList lines = logLines().mid(earlierLines);
+        EXPECT_TRUE(screen().SyncThread()->Success()) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.filter(kUnread).size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("Failed: ")));
+        EXPECT_EQ(lines.last(), QStringLiteral("Disconnected from server"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringLiteral("2"));
+        EXPECT_EQ(stored(kFileAreas), areasBefore);
+    }
+    picture("synchronize_file_left_out");
+
+    const qsizetype earlierLines = logLines().size();
+    runToEnd(frame->btnSyncFiles);
+    EXPECT_TRUE(screen().SyncThread()->Success());
+    EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("does not read")).size(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
+    EXPECT_EQ(stored(kFileAreas), areasBefore);
+}
+
 TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASecondRunAddsToTheLog)
 {
     server.addFault(
