@@ -124,7 +124,8 @@ void MarkFileAsChanged(const TIBF_File *file)
 
 void MarkFileAsEdited(const TIBF_File *file)
 {
-    if (!file || !GApplication || GApplication->isSynchronizing() || GApplication->isDeserializing())
+    if (!file || !GApplication || GApplication->isSynchronizing() || GApplication->isDeserializing()
+        || GApplication->isRehashing())
         return;
     MarkFileAsChanged(file);
 }

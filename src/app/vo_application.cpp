@@ -136,6 +136,7 @@ void TVOApplication::UpdateAreaItemLookup()
 namespace {
 
 thread_local bool deserializingOnThisThread = false;
+thread_local bool rehashingOnThisThread = false;
 
 } // namespace
 
@@ -147,6 +148,22 @@ bool TVOApplication::isDeserializing() const
 void TVOApplication::SetDeserializing(bool value)
 {
     deserializingOnThisThread = value;
+}
+
+bool TVOApplication::isRehashing() const
+{
+    return rehashingOnThisThread;
+}
+
+TVOApplication::RehashingMark::RehashingMark()
+    : m_before(rehashingOnThisThread)
+{
+    rehashingOnThisThread = true;
+}
+
+TVOApplication::RehashingMark::~RehashingMark()
+{
+    rehashingOnThisThread = m_before;
 }
 
 void TVOApplication::SetCurrentFile(TIBF_File *file)

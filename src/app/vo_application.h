@@ -178,6 +178,19 @@ public:
     // recommended items) does not hide a change made here.
     bool isDeserializing() const;
     void SetDeserializing(bool value) override;
+    // The hashes of stored files are being worked out again on this thread (RehashFiles): the
+    // items and files it stamps are not marked changed, since no person changed them.
+    bool isRehashing() const;
+    class RehashingMark {
+    public:
+        RehashingMark();
+        ~RehashingMark();
+        RehashingMark(const RehashingMark &) = delete;
+        RehashingMark &operator=(const RehashingMark &) = delete;
+
+    private:
+        bool m_before;
+    };
 
     // What commits hold while they write: the catalog search index's loader unless a test puts
     // another in its place.

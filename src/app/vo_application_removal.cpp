@@ -255,6 +255,10 @@ RehashFindings FindRehashWork(TIBF_File *file, QSet<QString> &classesWithoutMapp
 
 void TVOApplication::RehashFiles()
 {
+    // Hashes are worked out from the files: a file whose stored hashes differ (written by the
+    // server, by another device or under other mappings) is brought up to date but is no file a
+    // person changed, so it is not sent as changed.
+    const RehashingMark rehashing;
     CatalogLoaderHold hold(m_catalogIndexLoader);
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     const std::vector<TIBF_File *> files = manager->FindAll<TIBF_File>();

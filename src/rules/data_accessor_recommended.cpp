@@ -163,7 +163,11 @@ void TDataAccessor::SetPropertyRecommended(
         return;
     }
     property->SetValue(*item, value);
-    transformation->actionV1->jsonObject = SerializeAreaItemToString(item);
+    // A script that sets the value the item holds changes nothing: its text stays as written.
+    const QString text = SerializeAreaItemToString(item);
+    if (AreaItemTextsHoldSameItem(TIBF_AreaItem::staticClassInfo(), transformation->actionV1->jsonObject, text))
+        return;
+    transformation->actionV1->jsonObject = text;
     engine->UpdateFile();
 }
 

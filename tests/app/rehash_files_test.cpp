@@ -193,8 +193,9 @@ TEST_F(RehashFilesTest, AChangedHashIsCarriedIntoMeasureFiltersAndNotes)
     EXPECT_EQ(column(QStringLiteral("SELECT json_extract(value, '$.hash') FROM ZAZ_FILE, "
                                     "json_each(AREA_ITEM_NOTES, '$.photoNotes')")),
         QStringList({ QStringLiteral("V2-Fan") }));
-    // The changed hashes are the device's change: the file goes up with the next synchronisation.
-    EXPECT_EQ(isModified(file), QStringLiteral("1"));
+    // Hashes worked out again are no person's change: the file is not sent as changed for them
+    // (its copy on the server may hold another device's newer edit).
+    EXPECT_EQ(isModified(file), QStringLiteral("0"));
 }
 
 TEST_F(RehashFilesTest, ARehashThatFindsEveryHashCurrentStampsAndMarksNothing)
@@ -208,7 +209,7 @@ TEST_F(RehashFilesTest, ARehashThatFindsEveryHashCurrentStampsAndMarksNothing)
     }
 }
 
-TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndMarked)
+TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndNoFileIsMarked)
 {
     TIBF_File *other = cases.newFile();
     TIBF_Area *porch = cases.newArea(other, QStringLiteral("Porch"));
@@ -224,7 +225,7 @@ TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndMarked)
     EXPECT_EQ(stampsOf(file), hallStamps);
     EXPECT_EQ(isModified(file), QStringLiteral("0"));
     EXPECT_NE(stampsOf(other), porchStamps);
-    EXPECT_EQ(isModified(other), QStringLiteral("1"));
+    EXPECT_EQ(isModified(other), QStringLiteral("0"));
     EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM")),
         QStringList({ QStringLiteral("V1-Fan"), QStringLiteral("V1-Lamp"), QStringLiteral("V1-Lamp"),
             QStringLiteral("V1-Lamp") }));
