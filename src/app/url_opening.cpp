@@ -1,5 +1,6 @@
 #include "app/url_opening.h"
 
+#include "app/dialog_service.h"
 #include "helpers/log.h"
 
 #include <QDesktopServices>
@@ -10,10 +11,12 @@ namespace {
 
 const QByteArray kMapSearch = QByteArrayLiteral("https://maps.google.com/maps?q=");
 
-void openAddress(const QUrl &address)
+bool openAddress(const QUrl &address)
 {
-    if (!QDesktopServices::openUrl(address))
-        Log(ltInfo, QStringLiteral("OpenURL: the desktop did not open %s"), { address.toDisplayString() });
+    if (QDesktopServices::openUrl(address))
+        return true;
+    Log(ltInfo, QStringLiteral("OpenURL: the desktop did not open %s"), { address.toDisplayString() });
+    return false;
 }
 
 } // namespace
@@ -33,9 +36,12 @@ QUrl GeoCodeUrl(const QString &streetAddress1, const QString &city, const QStrin
     return QUrl::fromEncoded(kMapSearch + encoded.join('+'), QUrl::StrictMode);
 }
 
-void OpenGeoCode(const QString &streetAddress1, const QString &city, const QString &zipCode, const QString &state)
+bool OpenGeoCode(const QString &streetAddress1, const QString &city, const QString &zipCode, const QString &state)
 {
-    openAddress(GeoCodeUrl(streetAddress1, city, zipCode, state));
+    if (openAddress(GeoCodeUrl(streetAddress1, city, zipCode, state)))
+        return true;
+    GDialogService().ShowMessage(kNoBrowserForDirections);
+    return false;
 }
 
 } // namespace kirn

@@ -248,6 +248,9 @@ QString TControllerNotesSummary::ContextLine(const DTO &note) const
     switch (note.noteType) {
     case Type::typeJSONNoteText:
     case Type::typeJSONNotePhoto: {
+        // A note that came without a time stamp has no date to show (day 0 is 30 Dec 1899).
+        if (note.lastChangedTime.isZero())
+            return QStringLiteral("On item: %1").arg(note.areaItemName);
         const QDate date = note.lastChangedTime.toQDateTime(Qt::UTC).toLocalTime().date();
         return QStringLiteral("On item: %1, last update: %2")
             .arg(note.areaItemName, QLocale().toString(date, QLocale::ShortFormat));

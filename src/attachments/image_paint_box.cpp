@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kJpegQuality = 93;
 
-QImage surfaceOf(QSize size)
-{
-    return QImage(size, QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 TImagePaintBox::TImagePaintBox(QWidget *parent)
@@ -27,8 +22,6 @@ TImagePaintBox::TImagePaintBox(QWidget *parent)
     , fcstroke(QColor::fromRgba(ffgColor), fThickness, Qt::SolidLine, Qt::FlatCap)
 {
     setMouseTracking(true);
-    fdrawbmp = surfaceOf(QSize(int(std::lround(width())), int(std::lround(height()))));
-    fdrawbmp.fill(QColor::fromRgba(fbgColor));
 }
 
 void TImagePaintBox::SetForegroundColor(quint32 value)
@@ -54,85 +47,102 @@ void TImagePaintBox::SetThickness(float value)
 
 void TImagePaintBox::ResizeBitmap()
 {
-    fdrawbmp = surfaceOf(size());
     SetBackgroundColor(kWhite);
     SetForegroundColor(kBlack);
-    fdrawbmp.fill(QColor::fromRgba(fbgColor));
     update();
 }
 
 void TImagePaintBox::LoadFromBitmap(const QImage &image)
 {
-    if (fdrawbmp.isNull() || image.isNull())
+    if (image.isNull())
         return;
-    const QRect shown = QRect(QPoint(0, 0), size()).intersected(image.rect());
-    fdrawbmp = surfaceOf(shown.size());
-    fdrawbmp.fill(QColor::fromRgba(fbgColor));
-    {
-        QPainter painter(&fdrawbmp);
-        painter.drawImage(QPoint(0, 0), image);
-    }
     fFullBmp = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    fFullBmpVisibleRect = fFullBmp.rect();
-    update();
     FIsModified = false;
+    update();
 }
 
-void TImagePaintBox::CopyToFullBMP()
+double TImagePaintBox::Scale() const
 {
-    if (fFullBmp.isNull() || fdrawbmp.isNull())
-        return;
-    QPainter painter(&fFullBmp);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(fFullBmpVisibleRect.topLeft(), fdrawbmp);
+    if (fFullBmp.isNull() || width() <= 0 || height() <= 0)
+        return 1;
+    return std::min(double(width()) / fFullBmp.width(), double(height()) / fFullBmp.height());
 }
 
-void TImagePaintBox::CopyToDrawBMP()
+QRectF TImagePaintBox::ShownRect() const
 {
-    if (fFullBmp.isNull() || fdrawbmp.isNull())
+    if (fFullBmp.isNull())
+        return QRectF();
+    const double scale = Scale();
+    const QSizeF shown(fFullBmp.width() * scale, fFullBmp.height() * scale);
+    return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+}
+
+QPointF TImagePaintBox::ToImage(QPointF widgetPoint) const
+{
+    const QRectF shown = ShownRect();
+    const double scale = Scale();
+    return (widgetPoint - shown.topLeft()) / scale;
+}
+
+void TImagePaintBox::PaintPage(QPainter &painter) const
+{
+    painter.fillRect(rect(), QColor::fromRgba(fbgColor));
+    if (fFullBmp.isNull())
         return;
-    QPainter painter(&fdrawbmp);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), fFullBmp, QRect(fFullBmpVisibleRect.topLeft(), fdrawbmp.size()));
+    // A page shown larger than its pixels shows them as they are, so a stroke is seen where it is.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, Scale() < 1);
+    painter.drawImage(ShownRect(), fFullBmp);
+}
+
+QImage TImagePaintBox::Surface() const
+{
+    QImage surface(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&surface);
+    PaintPage(painter);
+    return surface;
 }
 
 bool TImagePaintBox::SaveToJPEGStream(QIODevice &stream)
 {
-    CopyToFullBMP();
+    return SaveToStream(stream, "jpg");
+}
+
+bool TImagePaintBox::SaveToStream(QIODevice &stream, const char *format)
+{
     if (fFullBmp.isNull())
         return false;
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    QImageWriter writer(&encoded, "jpg");
-    writer.setQuality(kJpegQuality);
-    if (!writer.write(fFullBmp.convertToFormat(QImage::Format_RGB32)) || encoded.data().isEmpty())
+    QImageWriter writer(&encoded, format);
+    const bool jpeg = qstrcmp(format, "png") != 0;
+    if (jpeg)
+        writer.setQuality(kJpegQuality);
+    const QImage image = jpeg ? fFullBmp.convertToFormat(QImage::Format_RGB32) : fFullBmp;
+    if (!writer.write(image) || encoded.data().isEmpty())
         return false;
     return stream.write(encoded.data()) == encoded.data().size();
 }
 
 void TImagePaintBox::DrawStep()
 {
-    if (!fDrawing)
+    if (!fDrawing || ffDraw != TImageFunctionDraw::fdPen || fFullBmp.isNull())
         return;
-    if (ffDraw == TImageFunctionDraw::fdMove) {
-        // Dragging moves the image with the pointer, never past its edges, by whole pixels.
-        const double maxX = std::max(0, fFullBmp.width() - fdrawbmp.width());
-        const double maxY = std::max(0, fFullBmp.height() - fdrawbmp.height());
-        const double x = std::min(std::max(pFrom.x() - pTo.x() + ffullStartPt.x(), 0.0), maxX);
-        const double y = std::min(std::max(pFrom.y() - pTo.y() + ffullStartPt.y(), 0.0), maxY);
-        fFullBmpVisibleRect.moveTopLeft(QPoint(int(std::trunc(x)), int(std::trunc(y))));
-        CopyToDrawBMP();
-    } else if (ffDraw == TImageFunctionDraw::fdPen) {
-        FIsModified = true;
-        QPainter painter(&fdrawbmp);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(fcstroke);
-        // A tap is a dot of the pen's width (with round caps).
-        if (pFrom == pTo)
-            painter.drawPoint(pTo);
-        else
-            painter.drawLine(pFrom, pTo);
-    }
+    FIsModified = true;
+    const double scale = Scale();
+    QPainter painter(&fFullBmp);
+    QPen pen = fcstroke;
+    // The stroke keeps its width on screen; in a page shown larger than its pixels it covers whole
+    // pixels, at least one, so that it is not lost in a blur.
+    pen.setWidthF(std::max(fcstroke.widthF() / scale, 1.0));
+    painter.setRenderHint(QPainter::Antialiasing, scale <= 1);
+    painter.setPen(pen);
+    const QPointF from = ToImage(pFrom);
+    const QPointF to = ToImage(pTo);
+    // A tap is a dot of the pen's width (with round caps).
+    if (pFrom == pTo)
+        painter.drawPoint(to);
+    else
+        painter.drawLine(from, to);
     update();
 }
 
@@ -141,21 +151,13 @@ void TImagePaintBox::StartDrawing(QPointF point)
     if (fDrawing || ffDraw == TImageFunctionDraw::fdNone)
         return;
     pFrom = pTo = point;
-    if (ffDraw == TImageFunctionDraw::fdMove) {
-        CopyToFullBMP();
-        ffullStartPt = fFullBmpVisibleRect.topLeft();
-    }
     fDrawing = true;
 }
 
-void TImagePaintBox::EndDrawing(QPointF point)
+void TImagePaintBox::EndDrawing()
 {
     if (!fDrawing)
         return;
-    pTo = point;
-    // A last pan step; the pen's last segment was drawn by the move or the release.
-    if (ffDraw == TImageFunctionDraw::fdMove)
-        DrawStep();
     fDrawing = false;
     pFrom = pTo = QPointF(-1, -1);
 }
@@ -175,8 +177,7 @@ void TImagePaintBox::mouseMoveEvent(QMouseEvent *event)
         return;
     pTo = event->position();
     DrawStep();
-    if (ffDraw == TImageFunctionDraw::fdPen)
-        pFrom = pTo;
+    pFrom = pTo;
     MouseMoved = true;
 }
 
@@ -188,21 +189,19 @@ void TImagePaintBox::mouseReleaseEvent(QMouseEvent *event)
         StartDrawing(point);
     if (!MouseMoved && fDrawing) {
         pTo = point;
-        if (ffDraw == TImageFunctionDraw::fdPen) {
-            DrawStep();
-            pFrom = pTo;
-        }
+        DrawStep();
+        pFrom = pTo;
     }
     MouseMoved = false;
     MouseDowned = false;
-    EndDrawing(point);
+    EndDrawing();
 }
 
 void TImagePaintBox::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), fdrawbmp);
+    PaintPage(painter);
 }
 
 } // namespace kirn

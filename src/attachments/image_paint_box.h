@@ -1,8 +1,7 @@
-// The raster drawing area on which a page image is signed or marked: shows a loaded image, draws
-// freehand pen strokes into it, pans over an image larger than the widget, and gives back the whole
-// image, strokes included, as JPEG. It keeps the full image and a drawing surface no larger than
-// the widget that shows the visible part; strokes go into the surface as the pointer moves and
-// reach the full image when the surface is committed, before a pan starts and before saving.
+// The raster drawing area on which a page image is signed or marked: shows a loaded image fitted
+// to the widget (scaled up as well as down, centred), draws freehand pen strokes into the image's
+// own pixels, and gives back the whole image, strokes included, as JPEG or PNG. A pen stroke keeps
+// its width on screen, so on a page shown smaller than its pixels it is drawn wider in the page.
 #pragma once
 
 #include "app/controls/palette.h"
@@ -15,7 +14,8 @@ class QIODevice;
 
 namespace kirn {
 
-// What a press does: nothing, pan over the image, or draw.
+// What a press does: nothing, pan over the image, or draw. The whole page is always shown, so a
+// pan has nothing to move.
 enum class TImageFunctionDraw { fdNone, fdMove, fdPen };
 
 class TImagePaintBox : public QWidget {
@@ -37,18 +37,24 @@ public:
     // A pen stroke has been drawn since the last load.
     bool IsModified() const { return FIsModified; }
 
-    // The surface takes the widget's current size, cleared to white; the full image is kept.
+    // White background and black pen; the image is kept.
     void ResizeBitmap();
-    // Shows the image's top-left part on a surface as large as the widget and the image allow. An
-    // image that did not decode (a null image) changes nothing.
+    // Shows the whole image fitted to the widget. An image that did not decode (a null image)
+    // changes nothing.
     void LoadFromBitmap(const QImage &image);
     // The full image with every stroke as JPEG at quality 93. An empty image or a failed encoding
     // writes nothing and gives false, so no caller replaces a page with empty bytes.
     bool SaveToJPEGStream(QIODevice &stream);
+    // The same in the given format ("jpg" or "png").
+    bool SaveToStream(QIODevice &stream, const char *format);
 
-    const QImage &Surface() const { return fdrawbmp; }
+    // The widget as it shows the page: the background with the fitted image.
+    QImage Surface() const;
     const QImage &FullImage() const { return fFullBmp; }
-    QRect VisibleRect() const { return fFullBmpVisibleRect; }
+    // Where the image is shown in the widget.
+    QRectF ShownRect() const;
+    // The point of the image under a point of the widget.
+    QPointF ToImage(QPointF widgetPoint) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -58,11 +64,12 @@ protected:
 
 private:
     void StartDrawing(QPointF point);
-    void EndDrawing(QPointF point);
-    // One step of the running stroke: a pen segment into the surface, or the pan to the pointer.
+    void EndDrawing();
+    // One pen segment from pFrom to pTo into the image.
     void DrawStep();
-    void CopyToFullBMP();
-    void CopyToDrawBMP();
+    // Widget pixels per image pixel.
+    double Scale() const;
+    void PaintPage(QPainter &painter) const;
 
     TImageFunctionDraw ffDraw = TImageFunctionDraw::fdPen;
     bool fDrawing = false;
@@ -74,10 +81,7 @@ private:
     quint32 ffgColor = kBlack;
     quint32 fbgColor = kWhite;
     QPen fcstroke;
-    QImage fdrawbmp;
     QImage fFullBmp;
-    QRect fFullBmpVisibleRect;
-    QPoint ffullStartPt;
     bool FIsModified = false;
 };
 

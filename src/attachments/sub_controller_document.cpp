@@ -82,6 +82,13 @@ QImage decodePage(QIODevice &device)
     return reader.read();
 }
 
+// The picture type a page keeps: what its file name says, PNG for a ".png" file; JPEG for every
+// other file and for a page held in the document itself.
+const char *PageFormat(const QString &entry)
+{
+    return entry.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "png" : "jpg";
+}
+
 } // namespace
 
 QImage DocumentMissingPlaceholder(const QString &text)
@@ -237,24 +244,22 @@ void TSubControllerDocument::Present(QWidget *parent)
         return;
     }
 
-    QSize first;
     if (PageCount() > 0) {
         currentPageIndex = 0;
-        first = LoadPage();
+        LoadPage();
     }
     dto.isUnique = FindDocument(*currentDocuments, dto.document->name) < 0;
-    const bool larger
-        = first.width() > view->ImagePaintBox1->width() || first.height() > view->ImagePaintBox1->height();
     if (!dto.isNewDocument)
         dto.isUnique = true;
 
-    const TImageFunctionDraw drawing = larger ? TImageFunctionDraw::fdMove : TImageFunctionDraw::fdPen;
+    // Every page is shown whole, fitted to the drawing area: there is nothing to move over.
+    const TImageFunctionDraw drawing = TImageFunctionDraw::fdPen;
     view->lblDocumentExists->hide();
     if (dto.document->isSigned) {
         view->btnDone->hide();
         view->btnOverwrite->hide();
         view->pPen->hide();
-        view->ImagePaintBox1->SetFuncDraw(larger ? TImageFunctionDraw::fdMove : TImageFunctionDraw::fdNone);
+        view->ImagePaintBox1->SetFuncDraw(TImageFunctionDraw::fdNone);
     } else if (!dto.isUnique) {
         view->btnDone->setText(QStringLiteral("Copy"));
         view->btnOverwrite->setText(QStringLiteral("Overwrite"));
@@ -269,7 +274,7 @@ void TSubControllerDocument::Present(QWidget *parent)
         view->btnOverwrite->setText(QStringLiteral("Done"));
         view->ImagePaintBox1->SetFuncDraw(drawing);
     }
-    view->pMove->setVisible(larger);
+    view->pMove->hide();
     UpdatePenForPage();
     UpdatePageButtonsAndText();
     connect(view->btnDone, &QAbstractButton::clicked, this, guarded("DoOk", &TSubControllerDocument::DoOk));
@@ -334,7 +339,7 @@ bool TSubControllerDocument::UpdateDtoFromPaintbox()
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!view->ImagePaintBox1->SaveToJPEGStream(buffer)) {
+    if (!view->ImagePaintBox1->SaveToStream(buffer, PageFormat(dto.document->pages.at(currentPageIndex)))) {
         // What was drawn is never dropped in silence: the dialog stays with the drawing.
         GDialogService().ShowMessage(QStringLiteral("Document could not be saved: ") + dto.document->name);
         return false;

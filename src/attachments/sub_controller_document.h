@@ -1,8 +1,8 @@
 // The document page dialog: shows a signable document whose pages are images one page at a time,
-// lets the user sign or mark pages with the pen and pan over large pages, and stores the document
+// each fitted to the dialog, lets the user sign or mark pages with the pen, and stores the document
 // in the current file's signable documents as a new document, as a copy under a unique name, or
-// over the document of the same name. Drawn pages are held as JPEG bytes until the document is
-// stored, so Cancel leaves every page file as it was.
+// over the document of the same name. Drawn pages are held as encoded bytes (of the type the page
+// file's name says) until the document is stored, so Cancel leaves every page file as it was.
 #pragma once
 
 #include "app/controls/palette.h"
@@ -109,7 +109,7 @@ protected:
 private:
     // Loads the page currentPageIndex into the paint box; its size in pixels.
     QSize LoadPage();
-    // Keeps the shown page's drawing (as JPEG bytes) when it was drawn on; false, after a message,
+    // Keeps the shown page's drawing (as encoded bytes) when it was drawn on; false, after a message,
     // when the drawing cannot be kept.
     bool UpdateDtoFromPaintbox();
     // The pen is off on a placeholder page.
@@ -127,7 +127,7 @@ private:
     int currentPageIndex = 0;
     // The shown page is the placeholder of a page that could not be loaded: never stored.
     bool m_placeholderShown = false;
-    // Drawn pages by index, as JPEG bytes, until the document is stored.
+    // Drawn pages by index, encoded as their files' names say, until the document is stored.
     std::map<int, QByteArray> m_drawnPages;
     bool m_unreadable = false;
 };

@@ -156,6 +156,8 @@ TEST_F(DocumentPageDialogTest, ANewDocumentWhoseNameIsTakenIsCopiedUnderTheNextF
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(storedNames(), QStringList({ "name", "name {1)", "name {2)" }));
     EXPECT_TRUE(stored()->documents.last()->isSigned);
+    EXPECT_FALSE(file->SignableDocuments().valueOrDefault().contains(QStringLiteral("lastChanged")))
+        << "no document was given a time, so none is written";
     EXPECT_NE(home.sha256(QStringLiteral("p1.jpg")), page1) << "the drawn page is written when stored";
     EXPECT_EQ(home.sha256(QStringLiteral("p2.jpg")), page2);
     EXPECT_TRUE(IsFileMarkedAsChanged(file)) << "the upload must see the signature";
@@ -206,12 +208,13 @@ TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumen
     const QByteArray page1 = home.sha256(QStringLiteral("p1.jpg"));
     const QByteArray page2 = home.sha256(QStringLiteral("p2.jpg"));
     TSubViewFrmDocument &view = open(*existing, false);
-    EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 200);
+    const QPoint stroke = view.ImagePaintBox1->ToImage(QPointF(120, 150)).toPoint();
+    EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(stroke)), 200);
     draw(view);
     kirn::Tap(view.btnNext);
     draw(view);
     kirn::Tap(view.btnPrevious);
-    EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(120, 150)), 100) << "page 1 shows its drawing again";
+    EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(stroke)), 100) << "page 1 shows its drawing again";
     Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(home.sha256(QStringLiteral("p1.jpg")), page1);
@@ -225,11 +228,9 @@ TEST_F(DocumentPageDialogTest, ASignedDocumentOpensForViewingOnly)
     const struct {
         const char *what;
         QSize page;
-        bool moveTile;
-        TImageFunctionDraw drawing;
     } table[] = {
-        { "small page", QSize(300, 200), false, TImageFunctionDraw::fdNone },
-        { "page larger than the area", QSize(3000, 2000), true, TImageFunctionDraw::fdMove },
+        { "small page", QSize(300, 200) },
+        { "page larger than the area", QSize(3000, 2000) },
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.what);
@@ -240,8 +241,9 @@ TEST_F(DocumentPageDialogTest, ASignedDocumentOpensForViewingOnly)
         EXPECT_FALSE(view.btnOverwrite->isVisible());
         EXPECT_FALSE(view.pPen->isVisible());
         EXPECT_TRUE(view.btnCancel->isVisible());
-        EXPECT_EQ(view.pMove->isVisible(), c.moveTile);
-        EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), c.drawing);
+        // Shown whole: nothing to move over.
+        EXPECT_FALSE(view.pMove->isVisible());
+        EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdNone);
     }
 }
 
@@ -299,10 +301,10 @@ TEST_F(DocumentPageDialogTest, ALargePagePhotoOpensAndItsSignatureIsStored)
     const auto document = photoDocument(QStringLiteral("Large"), { QStringLiteral("mobile://large.jpg") });
     TSubViewFrmDocument &view = open(*document, true);
     EXPECT_EQ(view.ImagePaintBox1->FullImage().size(), QSize(8000, 6000));
-    // Larger than the view: it opens for moving, and the pen tile switches to drawing.
-    EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdMove);
-    Tap(view.pPen);
-    ASSERT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
+    // Shown whole, scaled down: it opens for drawing.
+    EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
+    EXPECT_FALSE(view.pMove->isVisible());
+    const QPoint stroke = view.ImagePaintBox1->ToImage(QPointF(120, 150)).toPoint();
     draw(view);
     Tap(view.btnDone);
     EXPECT_EQ(closes, 1);
@@ -314,8 +316,53 @@ TEST_F(DocumentPageDialogTest, ALargePagePhotoOpensAndItsSignatureIsStored)
     reader.setAllocationLimit(512);
     const QImage page = reader.read();
     ASSERT_EQ(page.size(), QSize(8000, 6000));
-    EXPECT_LT(qGray(page.pixel(120, 150)), 100) << "the stroke is on the stored page";
+    EXPECT_LT(qGray(page.pixel(stroke)), 100) << "the stroke is on the stored page";
     EXPECT_GT(qGray(page.pixel(4000, 3000)), 240) << "the rest of the page is as it was";
+}
+
+// The demo's work authorization: a page of 9 by 6 pixels kept as a PNG file.
+TEST_F(DocumentPageDialogTest, ASmallPageIsShownFittedAndSignedOnItsOwnPixels)
+{
+    QImage small(9, 6, QImage::Format_RGB32);
+    small.fill(QColor(230, 230, 230));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    home.write(QStringLiteral("authorization.png"), png);
+    const auto document
+        = photoDocument(QStringLiteral("Work authorization"), { QStringLiteral("mobile://authorization.png") });
+    TSubViewFrmDocument &view = open(*document, true);
+    TImagePaintBox *box = view.ImagePaintBox1;
+    ASSERT_EQ(box->FullImage().size(), QSize(9, 6));
+    // Fitted: the page fills the drawing area in one direction and is centred in the other.
+    const QRectF shown = box->ShownRect();
+    EXPECT_TRUE(qAbs(shown.width() - box->width()) < 1 || qAbs(shown.height() - box->height()) < 1)
+        << shown.width() << "x" << shown.height() << " in " << box->width() << "x" << box->height();
+    EXPECT_NEAR(shown.center().x(), box->width() / 2.0, 1);
+    EXPECT_NEAR(shown.center().y(), box->height() / 2.0, 1);
+    savePicture(view, "document_page_dialog_small_page");
+
+    // A stroke across the lower half of the page, far from its top-left corner.
+    const auto at = [&](double x, double y) {
+        return (shown.topLeft() + QPointF(shown.width() * x, shown.height() * y)).toPoint();
+    };
+    kirn::Drag(box, { at(0.1, 0.75), at(0.5, 0.75), at(0.9, 0.75) });
+    savePicture(view, "document_page_dialog_small_page_signed");
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+
+    QFile stored(home.photo(QStringLiteral("authorization.png")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    EXPECT_TRUE(bytes.startsWith("\x89PNG")) << "a .png page stays a PNG picture";
+    QImage page;
+    ASSERT_TRUE(page.loadFromData(bytes));
+    ASSERT_EQ(page.size(), QSize(9, 6));
+    for (int x = 1; x < 8; ++x) {
+        EXPECT_LT(qGray(page.pixel(x, 4)), 100) << x;
+        EXPECT_GT(qGray(page.pixel(x, 1)), 200) << x;
+    }
 }
 
 TEST_F(DocumentPageDialogTest, ADrawnBase64PageComesBackAsBase64Jpeg)

@@ -133,6 +133,28 @@ TEST_F(FileNotesTest, TypingAfterThePlusGlyphReplacesNewNoteAndANoteWithoutADate
     EXPECT_EQ(rows(), QStringList({ "0 meter room locked", "0 Garage door", "1 " }));
 }
 
+TEST_F(FileNotesTest, ANoteAsTheServerSendsItIsWrittenBackWithoutInventedMembers)
+{
+    // The server's notes carry neither id, author nor time; a null time is no time either.
+    const char *const columns[] = {
+        R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote"}]})",
+        R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote","lastChangedDateTime":null}]})",
+    };
+    for (const char *column : columns) {
+        SCOPED_TRACE(column);
+        file->SetFileNotes(QString::fromUtf8(column));
+        app.SaveAnchor();
+        open();
+        EXPECT_EQ(cell(0, 2), QString());
+        clickCell(0, 1);
+        typeAndLeave(QStringLiteral("Customer asks for a quote before June"));
+        kirn::Tap(dialog->View()->btnDone);
+        EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")),
+            QStringLiteral(
+                R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote before June"}]})"));
+    }
+}
+
 TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
 {
     open();

@@ -1,5 +1,5 @@
-// The image paint box on the offscreen platform: the surface against widget and image sizes,
-// strokes and pans with pointer events, and the saved JPEG of the whole image.
+// The image paint box on the offscreen platform: the page fitted to the box, strokes with pointer
+// events on the page's own pixels, and the saved JPEG or PNG of the whole image.
 #include "attachments/image_paint_box.h"
 #include "fixtures/tap.h"
 
@@ -50,68 +50,88 @@ protected:
 
 } // namespace
 
-TEST_F(ImagePaintBoxTest, TheSurfaceIsTheSmallerOfWidgetAndImage)
+TEST_F(ImagePaintBoxTest, APageIsShownWholeFittedAndCentred)
 {
+    // The box is 600 by 400.
     const struct {
         QSize image;
-        QSize surface;
-    } table[] = { { { 1000, 800 }, { 600, 400 } }, { { 300, 200 }, { 300, 200 } }, { { 1000, 200 }, { 600, 200 } } };
+        QRectF shown;
+    } table[] = {
+        { { 1000, 800 }, { 50, 0, 500, 400 } },
+        { { 300, 200 }, { 0, 0, 600, 400 } },
+        { { 9, 6 }, { 0, 0, 600, 400 } },
+        { { 1000, 200 }, { 0, 140, 600, 120 } },
+    };
     for (const auto &c : table) {
+        SCOPED_TRACE(c.image.width());
         box.LoadFromBitmap(page(c.image.width(), c.image.height()));
-        EXPECT_EQ(box.Surface().size(), c.surface);
-        EXPECT_EQ(box.VisibleRect(), QRect(QPoint(0, 0), c.image));
+        EXPECT_EQ(box.ShownRect(), c.shown);
         EXPECT_FALSE(box.IsModified());
+        // The grey band at the image's left edge is where the shown image begins.
+        EXPECT_NEAR(qGray(box.Surface().pixel(qRound(c.shown.left()) + 1, qRound(c.shown.center().y()))), 128, 4);
+        if (c.image.width() > 10) // and ends at its white right edge
+            EXPECT_EQ(box.Surface().pixel(qRound(c.shown.right()) - 1, qRound(c.shown.center().y())), 0xFFFFFFFFu);
         // Saving without drawing gives the whole image.
         EXPECT_EQ(saved().size(), c.image);
     }
 }
 
-TEST_F(ImagePaintBoxTest, DrawPanDrawKeepsBothStrokesAtTheirPlacesInTheSavedImage)
+TEST_F(ImagePaintBoxTest, StrokesLandOnTheImagesOwnPixelsWhereTheyAreShown)
 {
-    box.LoadFromBitmap(page(1000, 800));
-    drag({ QPoint(100, 100), QPoint(150, 100), QPoint(200, 100) });
-    EXPECT_TRUE(box.IsModified());
-
-    // Dragging up and left by (300, 200) shows the image from (300, 200).
-    box.SetFuncDraw(TImageFunctionDraw::fdMove);
-    drag({ QPoint(500, 300), QPoint(400, 200), QPoint(200, 100) });
-    EXPECT_EQ(box.VisibleRect().topLeft(), QPoint(300, 200));
-    box.SetFuncDraw(TImageFunctionDraw::fdPen);
-    drag({ QPoint(100, 300), QPoint(150, 300), QPoint(200, 300) });
-
-    const QImage image = saved();
-    ASSERT_EQ(image.size(), QSize(1000, 800));
-    EXPECT_TRUE(dark(image, 150, 100));
-    EXPECT_TRUE(dark(image, 450, 500));
-    EXPECT_FALSE(dark(image, 150, 300));
-    EXPECT_FALSE(dark(image, 450, 300));
+    const struct {
+        QSize image;
+        QList<QPoint> stroke; // in the box
+        QPoint drawn; // in the image
+        QPoint untouched; // in the image: where the stroke would be if the image were not fitted
+    } table[] = {
+        // A 9 by 6 page shown 66.7 times as large: a line across the middle of the box.
+        { { 9, 6 }, { { 50, 220 }, { 300, 220 }, { 550, 220 } }, { 4, 3 }, { 4, 0 } },
+        // A page shown at half its size, 50 pixels in from the left.
+        { { 1000, 800 }, { { 100, 100 }, { 150, 100 }, { 200, 100 } }, { 200, 200 }, { 150, 100 } },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.image.width());
+        box.LoadFromBitmap(page(c.image.width(), c.image.height()));
+        drag(c.stroke);
+        EXPECT_TRUE(box.IsModified());
+        const QImage image = saved();
+        ASSERT_EQ(image.size(), c.image);
+        EXPECT_TRUE(dark(image, c.drawn.x(), c.drawn.y()));
+        EXPECT_FALSE(dark(image, c.untouched.x(), c.untouched.y()));
+        // And it is shown where it was drawn.
+        EXPECT_TRUE(dark(box.Surface(), c.stroke[1].x(), c.stroke[1].y()));
+    }
 }
 
-TEST_F(ImagePaintBoxTest, APanIsClampedToTheImageAndNeverModifies)
+TEST_F(ImagePaintBoxTest, AMoveNeverModifies)
 {
     box.LoadFromBitmap(page(1000, 800));
     box.SetFuncDraw(TImageFunctionDraw::fdMove);
-    // 50 pixels to the left: the image shows 50 pixels further right; the grey band goes out of view.
     drag({ QPoint(300, 200), QPoint(275, 200), QPoint(250, 200) });
-    EXPECT_EQ(box.VisibleRect().topLeft(), QPoint(50, 0));
-    EXPECT_EQ(box.Surface().pixel(0, 10), 0xFFFFFFFFu);
-    // Far beyond the right edge, then back beyond the left and top edges.
-    drag({ QPoint(590, 390), QPoint(10, 10) });
-    EXPECT_EQ(box.VisibleRect().topLeft(), QPoint(400, 380));
-    drag({ QPoint(10, 10), QPoint(500, 390) });
-    EXPECT_EQ(box.VisibleRect().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(box.Surface().pixel(5, 10), qRgb(128, 128, 128));
     EXPECT_FALSE(box.IsModified());
+    EXPECT_EQ(box.ShownRect(), QRectF(50, 0, 500, 400));
 }
 
 TEST_F(ImagePaintBoxTest, APenTapDrawsADot)
 {
+    // Shown twice as large: the dot of 6 box pixels is 3 image pixels wide.
     box.LoadFromBitmap(page(300, 200));
     box.SetThickness(6);
     kirn::Tap(&box, QPoint(100, 50));
     EXPECT_TRUE(box.IsModified());
     EXPECT_TRUE(dark(box.Surface(), 100, 50));
     EXPECT_FALSE(dark(box.Surface(), 110, 50));
+    EXPECT_TRUE(dark(box.FullImage(), 50, 25));
+}
+
+TEST_F(ImagePaintBoxTest, APngPageIsSavedAsPng)
+{
+    box.LoadFromBitmap(page(9, 6));
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(box.SaveToStream(bytes, "png"));
+    EXPECT_TRUE(bytes.data().startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(bytes.data(), "PNG").convertToFormat(QImage::Format_RGB32), page(9, 6));
 }
 
 // The pen's caps follow the setter called last: colour after width gives flat caps.

@@ -187,6 +187,19 @@ TEST_F(NotesSummaryTest, RowsComeInTheirFixedOrderWithContextLines)
     EXPECT_FALSE(frame->lblNoSchedules->isVisible());
 }
 
+TEST_F(NotesSummaryTest, NotesWithoutATimeStampShowNoDate)
+{
+    // As the organisation's server sends a file's notes: no id, author or time.
+    file->SetFileNotes(QStringLiteral(R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote"},)"
+                                      R"({"hash":"","text":"Side gate code 4711","lastChangedDateTime":null}]})"));
+    app.SaveAnchor();
+    enter();
+    ASSERT_EQ(rowTexts(), QStringList({ "Customer asks for a quote", "Side gate code 4711" }));
+    picture(frame, "notes_summary_undated");
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(context(row), QStringLiteral("On item: File")) << row;
+}
+
 TEST_F(NotesSummaryTest, CountsFollowTheSearch)
 {
     fillFile();

@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
@@ -373,6 +374,100 @@ TEST_F(PdfDialogTest, FieldsOnTurnedAndCroppedPagesAreFilledWhereTheyAreShown)
     }
 }
 
+// A document as TeX writes it, whose first page alone is cropped (and turned): typed text lands
+// inside the field on the saved page, as poppler reads it and as pdftoppm draws it.
+TEST_F(PdfDialogTest, TextOnACroppedFirstPageOfATexDocumentLandsInsideItsField)
+{
+    const struct {
+        const char *what;
+        std::string cropBox;
+        std::string keys;
+    } table[] = {
+        { "plain", "", "" },
+        { "cropped", "[60 80 560 740]", "" },
+        { "cropped and turned", "[60 80 560 740]", "/Rotate 90" },
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        home.write(QStringLiteral("form.pdf"),
+            testpdf::MakeTexLikePdf(17,
+                { { "/Square", 100, 400, 300, 480, R"({"annotationType":"text","name":"Field"})" } }, c.cropBox,
+                c.keys));
+        storeDocument(QStringLiteral("mobile://form.pdf"));
+        closes = 0;
+        TSubViewFrmPDF &view = open();
+        ASSERT_EQ(view.FPdfView->PageCount(), 17);
+
+        // The field as shown, in points from the top left of the page as shown.
+        const auto shownField = [](const QByteArray &pdf, QSizeF *size) {
+            const auto document = Poppler::Document::loadFromData(pdf);
+            const std::unique_ptr<Poppler::Page> page = document->page(0);
+            *size = page->pageSizeF();
+            const QRectF b = page->annotations().at(0)->boundary();
+            return QRectF(b.left() * size->width(), b.top() * size->height(), b.width() * size->width(),
+                b.height() * size->height());
+        };
+        QSizeF shownSize;
+        const QRectF field = shownField(dialog->Document()->Write(), &shownSize);
+        const double zoom = dialog->Zoom();
+        const auto pixels = [&](double points) { return pdf::PointsToPixels(points * zoom, 96); };
+        Tap(view.FPdfView, QPoint(qRound(pixels(field.center().x())), qRound(pixels(field.center().y()))));
+        ASSERT_TRUE(view.layTextEditor->isVisible());
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("Hello"));
+        QTest::keyClick(view.memTextEditor, Qt::Key_Return);
+        QTest::keyClicks(view.memTextEditor, QStringLiteral("World"));
+        Tap(view.btnCommitSignature);
+        Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+
+        const QString saved = home.photo(QStringLiteral("form.pdf"));
+        int exitCode = -1;
+        RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), saved }, &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        QFile savedFile(saved);
+        ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = savedFile.readAll();
+        QSizeF savedSize;
+        EXPECT_EQ(shownField(bytes, &savedSize), field);
+        const auto document = Poppler::Document::loadFromData(bytes);
+        ASSERT_TRUE(document);
+        const std::unique_ptr<Poppler::Page> page = document->page(0);
+        std::map<QString, QRectF> boxes;
+        for (const auto &box : page->textList())
+            boxes[box->text()] = box->boundingBox();
+        for (const char *word : { "Hello", "World" }) {
+            SCOPED_TRACE(word);
+            ASSERT_EQ(boxes.count(QString::fromLatin1(word)), 1u);
+            const QRectF box = boxes[QString::fromLatin1(word)];
+            EXPECT_TRUE(field.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " not in " << field.x()
+                << "," << field.y() << " " << field.width() << "x" << field.height();
+        }
+
+        // pdftoppm draws the page as shown (its crop box) at 72 dpi, one pixel a point: the words'
+        // ink is inside the field.
+        const QString prefix = QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_tex_")
+            + QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'));
+        RunTool(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-cropbox"),
+                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                QStringLiteral("-singlefile"), saved, prefix },
+            &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        QImage drawn(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_NEAR(drawn.width(), savedSize.width(), 1);
+        int inkInside = 0;
+        const QRect inside = field.toAlignedRect().adjusted(3, 3, -3, -3);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128)
+                    ++inkInside;
+        EXPECT_GT(inkInside, 20) << "the typed words are drawn inside the field";
+        dialog.reset();
+    }
+}
+
 TEST_F(PdfDialogTest, TheZoomButtonShowsItsIcon)
 {
     TSubViewFrmPDF &view = open();
@@ -381,6 +476,12 @@ TEST_F(PdfDialogTest, TheZoomButtonShowsItsIcon)
     ASSERT_FALSE(captions.isEmpty());
     for (const QLabel *caption : captions)
         EXPECT_EQ(caption->font().family(), kIconFontFamily);
+    // And the icon font has a glyph for the caption: otherwise the bare character of a fallback
+    // font is shown.
+    const QRawFont icons = QRawFont::fromFont(view.btnZoom->font());
+    ASSERT_EQ(icons.familyName(), kIconFontFamily);
+    ASSERT_EQ(view.btnZoom->text().size(), 1);
+    EXPECT_TRUE(icons.supportsCharacter(view.btnZoom->text().at(0)));
     QTest::qWait(20);
     view.btnZoom->grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_zoom_button.png"));
 }

@@ -2,6 +2,7 @@
 
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
+#include "model/json/json_omit_when_empty.h"
 
 #include <cmath>
 #include <limits>
@@ -68,6 +69,21 @@ OrderedJson valueToJson(const Value &value)
         break;
     }
     throw Error(QStringLiteral("Entity lists are not written to JSON models"));
+}
+
+// Empty text, the zero date or no value at all.
+bool holdsNothing(const Value &value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Empty:
+        return true;
+    case Value::Kind::Text:
+        return value.toText().isEmpty();
+    case Value::Kind::DateTime:
+        return value.toDateTime().isZero();
+    default:
+        return false;
+    }
 }
 
 [[noreturn]] void misfit(const FieldInfo &field, const OrderedJson &json)
@@ -257,8 +273,12 @@ QString JsonKeyOf(const FieldInfo &field)
 OrderedJson ObjectToJson(const ReflectedObject &object)
 {
     OrderedJson json = OrderedJson::object();
-    for (const FieldInfo *field : object.GetClassInfo().fields())
-        json[utf8(JsonKeyOf(*field))] = valueToJson(field->getValue(object));
+    for (const FieldInfo *field : object.GetClassInfo().fields()) {
+        const Value value = field->getValue(object);
+        if (field->GetCustomAttribute<JsonOmitWhenEmptyAttribute>() && holdsNothing(value))
+            continue;
+        json[utf8(JsonKeyOf(*field))] = valueToJson(value);
+    }
     return json;
 }
 

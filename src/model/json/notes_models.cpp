@@ -3,6 +3,7 @@
 #include "helpers/guid_text.h"
 #include "model/application_link.h"
 #include "model/json/json_marshaller.h"
+#include "model/json/json_omit_when_empty.h"
 
 namespace kirn {
 

@@ -9,12 +9,12 @@ namespace kirn {
 
 // clang-format off
 #define KIRN_JSON_MEMBERS_TAreaItemPhotoNote(E) \
-    E(QString, id) \
+    E(QString, id, JsonOmitWhenEmpty()) \
     E(QString, hash) \
     E(QString, text) \
     E(QString, photoPath) \
-    E(QString, userid) \
-    E(DateTime, lastChangedDateTime) \
+    E(QString, userid, JsonOmitWhenEmpty()) \
+    E(DateTime, lastChangedDateTime, JsonOmitWhenEmpty()) \
     E(bool, isReadOnly) \
     E(bool, isRecommendation) \
     E(QString, measureID) \
@@ -26,29 +26,29 @@ namespace kirn {
     E(bool, hasLocation)
 
 #define KIRN_JSON_MEMBERS_TAreaItemTextNote(E) \
-    E(QString, id) \
+    E(QString, id, JsonOmitWhenEmpty()) \
     E(QString, hash) \
     E(QString, text) \
-    E(DateTime, lastChangedDateTime) \
-    E(QString, userID) \
-    E(QString, userName)
+    E(DateTime, lastChangedDateTime, JsonOmitWhenEmpty()) \
+    E(QString, userID, JsonOmitWhenEmpty()) \
+    E(QString, userName, JsonOmitWhenEmpty())
 
 #define KIRN_JSON_MEMBERS_TAreaItemNotes(E) \
     E(JsonArray<TAreaItemPhotoNote>, photoNotes) \
     E(JsonArray<TAreaItemTextNote>, textNotes)
 
 #define KIRN_JSON_MEMBERS_JSONNote(E) \
-    E(QString, id) \
+    E(QString, id, JsonOmitWhenEmpty()) \
     E(QString, text) \
-    E(DateTime, lastChangedDateTime) \
-    E(QString, userID) \
-    E(QString, userName)
+    E(DateTime, lastChangedDateTime, JsonOmitWhenEmpty()) \
+    E(QString, userID, JsonOmitWhenEmpty()) \
+    E(QString, userName, JsonOmitWhenEmpty())
 
 #define KIRN_JSON_MEMBERS_JSONNotes(E) \
     E(JsonArray<JSONNote>, Notes, JsonKey("Notes"))
 
 #define KIRN_JSON_MEMBERS_JSONLocalNote(E) \
-    E(QString, id) \
+    E(QString, id, JsonOmitWhenEmpty()) \
     E(QString, text)
 
 #define KIRN_JSON_MEMBERS_JSONLocalNotes(E) \

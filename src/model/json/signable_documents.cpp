@@ -1,6 +1,7 @@
 #include "model/json/signable_documents.h"
 
 #include "model/json/json_marshaller.h"
+#include "model/json/json_omit_when_empty.h"
 
 namespace kirn {
 

@@ -28,7 +28,7 @@ namespace kirn {
     E(bool, isStoredAsPhotos) \
     E(bool, isPDF) \
     E(QString, documentType) \
-    E(DateTime, lastChanged) \
+    E(DateTime, lastChanged, JsonOmitWhenEmpty()) \
     E(JsonArray<TJSONPDFAnnotation>, pdfAnnotationItems) \
     E(bool, isPDFAnnotationsProcessed) \
     E(qint32, pdfDocumentAnnotationCount)

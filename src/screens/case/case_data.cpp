@@ -33,8 +33,7 @@ TVeltrinImageButton *viewButton(QWidget *parent, const char *name, bool captione
     if (captioned) {
         button->setFixedSize(104, 96);
         button->SetGlyphMargins(QMargins(0, 2, 0, 40)); // the glyph above its caption
-    }
-    else
+    } else
         button->setFixedSize(64, 64);
     return button;
 }
@@ -139,9 +138,9 @@ TCaseData::TCaseData(QWidget *parent, TPresentationController &presentation, TVO
     middle->addWidget(layOperatingSchedules, 1, 0);
     layDirections = named(new QWidget(rectMiddlePart), "layDirections");
     btnDirections = viewButton(layDirections, "btnDirections");
-    auto *directionsCaption = label<QLabel>(layDirections, "lblDirections", 15, true);
-    directionsCaption->setText(QStringLiteral("Directions"));
-    auto *directions = block(btnDirections, directionsCaption);
+    lblDirections = label<TClickLabel>(layDirections, "lblDirections", 15, true);
+    lblDirections->setText(QStringLiteral("Directions"));
+    auto *directions = block(btnDirections, lblDirections);
     layDirections->setLayout(directions);
     layDirections->hide();
     middle->addWidget(layDirections, 2, 0);

@@ -61,6 +61,7 @@ public:
     QLabel *lblOperatingScheduleDefault;
     QWidget *layDirections;
     TVeltrinImageButton *btnDirections;
+    TClickLabel *lblDirections;
     TVeltrinImageButton *btnProposals;
     TClickLabel *lblProposals;
     TVeltrinImageButton *btnReadNotes;

@@ -247,12 +247,13 @@ void TControllerCaseData::PrepareView()
     auto schedules = [present](TControllerCaseData *) { present(TViewEnum::OperatingSchedules); };
     wire(view.btnOperatingSchedules, &QAbstractButton::clicked, "TControllerCaseData.DoOperatingSchedules", schedules);
     wire(view.lblOperatingSchedules, &TClickLabel::clicked, "TControllerCaseData.DoOperatingSchedules", schedules);
-    wire(view.btnDirections, &QAbstractButton::clicked, "TControllerCaseData.DoDirections",
-        [](TControllerCaseData *self) {
-            TIBF_File *file = self->m_application.CurrentFile();
-            if (const TIBF_ClientInfo *client = file ? file->ClientInfo() : nullptr)
-                OpenGeoCode(client->StreetAddress1(), client->City(), client->Zip(), client->State());
-        });
+    auto directions = [](TControllerCaseData *self) {
+        TIBF_File *file = self->m_application.CurrentFile();
+        if (const TIBF_ClientInfo *client = file ? file->ClientInfo() : nullptr)
+            OpenGeoCode(client->StreetAddress1(), client->City(), client->Zip(), client->State());
+    };
+    wire(view.btnDirections, &QAbstractButton::clicked, "TControllerCaseData.DoDirections", directions);
+    wire(view.lblDirections, &TClickLabel::clicked, "TControllerCaseData.DoDirections", directions);
     auto proposals = [present](TControllerCaseData *) { present(TViewEnum::EditProposalNew); };
     wire(view.btnProposals, &QAbstractButton::clicked, "TControllerCaseData.DoProposals", proposals);
     wire(view.lblProposals, &TClickLabel::clicked, "TControllerCaseData.DoProposals", proposals);

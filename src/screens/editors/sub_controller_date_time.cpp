@@ -10,7 +10,9 @@
 #include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimeEdit>
@@ -63,6 +65,34 @@ DateTime editedValue(const QDateEdit *date, const QTimeEdit *time)
     return DateTime::fromDateAndTime(date->date(), time->time());
 }
 
+// The date edit's lowest value stands for "no date": it shows as an empty field. The zero date
+// (30 Dec 1899) is that value, so no date of the data ever looks like one.
+const QDate kNoDate(1899, 12, 30);
+
+// Opens the calendar of an empty date edit at the current month rather than at Dec 1899.
+class NoDateCalendarPage : public QObject {
+public:
+    NoDateCalendarPage(QDateEdit *edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+        edit->calendarWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_edit->date() == kNoDate) {
+            const QDate today = QDate::currentDate();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateEdit *m_edit;
+};
+
 } // namespace
 
 TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget *parent)
@@ -78,6 +108,9 @@ TSubViewFrmFileAssessmentDateTime::TSubViewFrmFileAssessmentDateTime(QWidget *pa
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setCalendarPopup(true);
     DateEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit1->setMinimumDate(kNoDate);
+    DateEdit1->setSpecialValueText(QStringLiteral(" "));
+    new NoDateCalendarPage(DateEdit1);
     column->addWidget(DateEdit1);
     TimeEdit1 = new QTimeEdit(this);
     TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
@@ -99,9 +132,13 @@ TSubControllerAssessmentDateTime::TSubControllerAssessmentDateTime(QObject *pare
 QWidget *TSubControllerAssessmentDateTime::CreateFrame(QWidget *overlay)
 {
     view = new TSubViewFrmFileAssessmentDateTime(overlay);
-    const DateTime local = UtcToLocal(dto.assessmentDateTime);
-    view->DateEdit1->setDate(local.date());
-    view->TimeEdit1->setTime(local.time());
+    if (dto.assessmentDateTime.isZero()) {
+        view->DateEdit1->setDate(kNoDate);
+    } else {
+        const DateTime local = UtcToLocal(dto.assessmentDateTime);
+        view->DateEdit1->setDate(local.date());
+        view->TimeEdit1->setTime(local.time());
+    }
     connectGuarded(view->btnDone, this, "TSubControllerAssessmentDateTime.DoOk", [this] { DoOk(); });
     return view;
 }
@@ -110,6 +147,11 @@ void TSubControllerAssessmentDateTime::DoOk()
 {
     if (IsClosed())
         return;
+    // No date picked: the file keeps what it had.
+    if (view->DateEdit1->date() == kNoDate) {
+        Close();
+        return;
+    }
     const Nullable<DateTime> utc = LocalToUtc(editedValue(view->DateEdit1, view->TimeEdit1));
     if (utc.isNull()) {
         // The hour skipped when daylight-saving time begins has no moment to store.

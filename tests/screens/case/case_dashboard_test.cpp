@@ -12,6 +12,7 @@
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/screen_switcher.h"
+#include "app/url_opening.h"
 #include "attachments/sub_controller_pdf.h"
 #include "attachments/sub_controller_upload_file.h"
 #include "components/list_item.h"
@@ -52,12 +53,15 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimeEdit>
@@ -558,6 +562,60 @@ TEST_F(CaseDashboardTest, TheScriptsFlagsSwitchTheLayout)
     EXPECT_TRUE(frame->SideBarCaseData1->btnPhotoNotes->isEnabled());
 }
 
+// Catches the map search the dashboard hands to the desktop, as a browser would.
+class MapCatcher : public QObject {
+    Q_OBJECT
+public:
+    MapCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~MapCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+TEST_F(CaseDashboardTest, DirectionsFromButtonOrCaptionOpenTheMapOrSayThereIsNoBrowser)
+{
+    AddFileToFileStateList(file);
+    enter();
+    ASSERT_TRUE(frame->layDirections->isVisibleTo(frame));
+    const QList<QWidget *> targets = { frame->btnDirections, frame->lblDirections };
+    {
+        MapCatcher browser;
+        for (QWidget *target : targets)
+            kirn::Tap(target);
+        EXPECT_EQ(browser.opened.size(), 2);
+        EXPECT_TRUE(dialogs.texts.isEmpty());
+    }
+    // The offscreen desktop has no browser at all: the person is told, from either place.
+    for (QWidget *target : targets) {
+        dialogs.texts.clear();
+        kirn::Tap(target);
+        EXPECT_EQ(dialogs.texts, QStringList({ kNoBrowserForDirections }));
+    }
+
+    // The message as the program shows it, over the dashboard.
+    InstallDialogService(nullptr);
+    kirn::Tap(frame->lblDirections);
+    QCoreApplication::processEvents();
+    QMessageBox *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            shown = box;
+    InstallDialogService(&dialogs);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), kNoBrowserForDirections);
+    QImage screen = frame->grab().toImage();
+    {
+        QPainter painter(&screen);
+        const QPixmap box = shown->grab();
+        painter.drawPixmap((screen.width() - box.width()) / 2, (screen.height() - box.height()) / 3, box);
+    }
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    screen.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/case_dashboard_directions_no_browser.png"));
+    shown->done(QMessageBox::Ok);
+}
+
 TEST_F(CaseDashboardTest, WithoutADeviceStateTheLayoutKeepsItsDesign)
 {
     enter();
@@ -865,3 +923,5 @@ TEST_F(CaseDashboardTest, LookingAtTheDashboardStoresTheStepsStatesWithoutMarkin
 
 } // namespace
 } // namespace kirn
+
+#include "case_dashboard_test.moc"

@@ -143,6 +143,19 @@ TEST_F(DateTimeDialogTest, TheAssessmentTimeIsStoredAsUtcAndShownAgainInLocalTim
     EXPECT_EQ(stored(QStringLiteral("json_extract(CONFIGURATION, '$.stages[0].stageID')")), QStringLiteral("3"));
 }
 
+TEST_F(DateTimeDialogTest, NoAssessmentDateShowsAnEmptyDateThatDoneKeeps)
+{
+    const QString before = stored(QStringLiteral("CONFIGURATION"));
+    TSubViewFrmFileAssessmentDateTime &view = openAssessment(DateTime());
+    EXPECT_EQ(view.DateEdit1->text().trimmed(), QString());
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/assessment-date-dialog-empty.png")));
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), before);
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+}
+
 TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayCancels)
 {
     BerlinTime berlin;
