@@ -414,10 +414,11 @@ TEST(AreaItemLookupTest, TheSeedCatalogOffersRecommendationsForALamp)
     // Recommend: no existing items, recommendation items, the lamp's class only.
     s.lookup.ClearFilter();
     s.lookup.Filter({}, &s.program, {}, false, true, QStringLiteral("Lamp"), {}, nullptr, {}, true, false);
-    EXPECT_EQ(captions(s.lookup.GetFilteredList()), QStringList({ "Lamp model 1", "Lamp model 2" }));
-    // Added as lamps a site has, they are still found.
+    EXPECT_EQ(captions(s.lookup.GetFilteredList()), QStringList({ "Lamp model 2" }));
+    // As a lamp a site has it is still found, beside the others.
     s.lookup.Filter({}, &s.program, {}, true, false, QStringLiteral("Lamp"), {}, nullptr, {}, true, false);
-    EXPECT_TRUE(captions(s.lookup.GetFilteredList()).contains(QStringLiteral("Lamp model 1")));
+    EXPECT_EQ(captions(s.lookup.GetFilteredList()),
+        QStringList({ "Lamp model 0", "Lamp model 1", "Lamp generic", "Lamp model 2" }));
 }
 
 TEST(AreaItemLookupTest, TheTextCascadeNarrowsAndFallsBackToStoredLevels)

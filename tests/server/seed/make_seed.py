@@ -160,9 +160,10 @@ def catalog():
     # A generic lamp: the worker must name and describe it after adding it.
     rows["Lamp"].append({"id": "{C0000000-0000-4000-8000-0000000000FF}", "Name": "Lamp generic",
                          "MaterialCost": 5.0, "LaborCost": 2.0, "MustBeChanged": True})
-    # The efficient lamp models 1 (9 W) and 2 (32 W) are found both as lamps a site has and as
-    # recommendations, so that Recommend on a lamp offers them.
-    recommendable = {rows["Lamp"][n]["id"] for n in (1, 2)}
+    # Lamp model 2 (32 W) is found both as a lamp a site has and as a recommendation, so that
+    # Recommend on a lamp offers it. Model 1 stays a plain catalog lamp: the walk through the demo
+    # adds it to an area as a lamp found there.
+    recommendable = {rows["Lamp"][2]["id"]}
     archive = io.BytesIO()
 
     def entry(name):
