@@ -42,8 +42,9 @@ bool TOperatingScheduleUXHelper::TryGetNameForHoursPerYear(
     const Schedules &schedules, double hoursPerYear, QString &name)
 {
     name.clear();
+    // A schedule without hours has none to match, not 0.
     for (const TIBF_OperatingSchedule *schedule : schedules) {
-        if (schedule->HoursPerYear().valueOr(0) == hoursPerYear) {
+        if (schedule->HoursPerYear().hasValue() && schedule->HoursPerYear().value() == hoursPerYear) {
             name = schedule->Name();
             return true;
         }

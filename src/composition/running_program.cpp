@@ -5,6 +5,7 @@
 #include "app/presentation_controller.h"
 #include "components/ui_font.h"
 #include "model/vo_settings.h"
+#include "platform/web/web_ready_window.h"
 
 namespace kirn {
 
@@ -16,6 +17,8 @@ RunningProgram::RunningProgram(std::optional<int> reportPort)
     services.presentHome = [this] { m_application.PresentationController().Home(); };
     services.userName = [this] { return m_application.Settings() ? m_application.Settings()->Username() : QString(); };
     services.imageListPicture = [this](int index) { return m_window.ImageListPicture(index); };
+    // The proposal screen's report page comes into the window long after it shows.
+    web::PrepareWindowForWebViews(&m_window);
 }
 
 bool RunningProgram::registerFonts()

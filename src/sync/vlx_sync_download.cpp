@@ -11,6 +11,7 @@
 #include "helpers/error.h"
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
+#include "helpers/number_text.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_class_mapping.h"
 #include "model/ibf_file.h"
@@ -73,9 +74,11 @@ void ForgetLoadedObjects(const CurrentSelection &selection)
     selection.FindAgain();
 }
 
+// The number format every other number text of the system uses (1E20, 1E-5), so that the lists
+// match what editors and rules write.
 QString FloatText(const Nullable<double> &value)
 {
-    return QString::number(value.valueOrDefault(), 'g', 15);
+    return FloatToText(value.valueOrDefault());
 }
 
 } // namespace

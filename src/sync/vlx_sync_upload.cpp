@@ -21,6 +21,7 @@
 #include "orm/photos_encode_decode.h"
 #include "platform/mapper/transaction.h"
 #include "sync/logo_helper.h"
+#include "sync/sync_device.h"
 #include "sync/vlx_file_models.h"
 #include "sync/vlx_files.h"
 #include "sync/vlx_token.h"
@@ -238,11 +239,21 @@ void TVLXSyncThread::DoPostFiles()
         for (TIBF_File *file : anchor->TransferFiles())
             toSend.push_back(file);
     QList<QUuid> uploaded;
-    const int count = int(toSend.size());
-    for (int position = 1; position <= count; ++position) {
-        TIBF_File &file = *toSend[size_t(position - 1)];
-        const QString positionText = QStringLiteral("(%1 of %2)").arg(position).arg(count);
-        StageProgress(currentStage, positionText, isSuccess);
+    // The positions count the files that go to the server: an unchanged file is taken as sent
+    // without a request, and the log must not report it as an upload.
+    const SyncDevice &device = tokenObj->Device();
+    const auto goesOut = [&device](const TIBF_File *file) {
+        return device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file);
+    };
+    const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
+    int position = 0;
+    for (TIBF_File *sending : toSend) {
+        TIBF_File &file = *sending;
+        QString positionText;
+        if (goesOut(sending)) {
+            positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
+            StageProgress(currentStage, positionText, isSuccess);
+        }
         const UploadOutcome outcome = UploadFile(files, file, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;

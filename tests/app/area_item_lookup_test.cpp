@@ -395,6 +395,32 @@ TEST(AreaItemLookupTest, AChangeOfTheFundingSourcesRebuildsTheProgramFilter)
     EXPECT_EQ(s.permissionQuestions, asked);
 }
 
+// The demo's catalog, as the test server hands it out, has lamps that the item dialog's Recommend
+// finds: recommendation items of exactly the edited item's class.
+TEST(AreaItemLookupTest, TheSeedCatalogOffersRecommendationsForALamp)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import sys, zipfile; "
+                           "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('searchIndex.csv'))"),
+            QStringLiteral(KIRN_TEST_SERVER_SEED "/catalog.zip") });
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    SmallIndex s;
+    s.write(python.readAllStandardOutput());
+    s.load();
+    ASSERT_TRUE(s.lookup.GetIsListAvailable());
+    // Recommend: no existing items, recommendation items, the lamp's class only.
+    s.lookup.ClearFilter();
+    s.lookup.Filter({}, &s.program, {}, false, true, QStringLiteral("Lamp"), {}, nullptr, {}, true, false);
+    EXPECT_EQ(captions(s.lookup.GetFilteredList()), QStringList({ "Lamp model 2" }));
+    // As a lamp a site has it is still found, beside the others.
+    s.lookup.Filter({}, &s.program, {}, true, false, QStringLiteral("Lamp"), {}, nullptr, {}, true, false);
+    EXPECT_EQ(captions(s.lookup.GetFilteredList()),
+        QStringList({ "Lamp model 0", "Lamp model 1", "Lamp generic", "Lamp model 2" }));
+}
+
 TEST(AreaItemLookupTest, TheTextCascadeNarrowsAndFallsBackToStoredLevels)
 {
     SmallIndex s;

@@ -51,8 +51,10 @@ TEST(OperatingScheduleUXHelperTest, FillingListsTheSchedulesAndSelectsByHours)
         { 2080.0, false, "Office", "2080" },
         { 1234.5, true, "Manual Entry", "1234.5" },
         { 1234.5, false, "Office", "1234.5" },
-        { {}, true, "Warehouse", "" }, // null hours and a schedule without hours both count as 0
-        { 0.0, false, "Warehouse", "0" },
+        // A schedule without hours is never selected by hours, neither by none nor by 0.
+        { {}, true, "Manual Entry", "" },
+        { 0.0, true, "Manual Entry", "0" },
+        { 0.0, false, "Office", "0" },
     };
     for (const auto &c : cases) {
         ScheduleList list;
@@ -68,14 +70,15 @@ TEST(OperatingScheduleUXHelperTest, FillingListsTheSchedulesAndSelectsByHours)
         EXPECT_EQ(edit.text(), c.edit);
     }
 
-    // Null hours look for a schedule of 0 hours; the first of those wins, with or without hours.
+    // Null hours look for a schedule of exactly 0 hours; one without hours is none of those.
     const struct {
         Nullable<double> first;
         Nullable<double> second;
         QString selected;
     } zeroCases[] = {
         { 0.0, {}, "First" },
-        { {}, 0.0, "First" },
+        { {}, 0.0, "Second" },
+        { {}, {}, "Manual Entry" },
         { 8.0, 0.0, "Second" },
         { 8.0, 9.0, "Manual Entry" },
     };
@@ -100,7 +103,7 @@ TEST(OperatingScheduleUXHelperTest, TypedHoursSelectAScheduleAndAChosenScheduleW
         { "2080.5", true, "Manual Entry" },
         { "2080.5", false, "Office" },
         { "3000.0", true, "Retail" },
-        { "0", true, "Warehouse" },
+        { "0", true, "Manual Entry" },
         { "abc", true, "Retail" },
         { "2,080", true, "Retail" },
         { "", true, "Retail" },
@@ -151,10 +154,11 @@ TEST(OperatingScheduleUXHelperTest, NamesAndHoursAreLookedUpExactly)
     EXPECT_EQ(name, "");
     EXPECT_EQ(Helper::GetNameFromHoursPerYear(3000, list.schedules), "Retail");
     EXPECT_EQ(Helper::GetNameFromHoursPerYear(1, list.schedules), "Manual Entry");
-    // A schedule without hours is one of 0 hours.
-    EXPECT_TRUE(Helper::TryGetNameForHoursPerYear(list.schedules, 0, name));
-    EXPECT_EQ(name, "Warehouse");
-    EXPECT_EQ(Helper::GetNameFromHoursPerYear(0, list.schedules), "Warehouse");
+    // A schedule without hours matches no hours at all, 0 included.
+    name = QStringLiteral("left over");
+    EXPECT_FALSE(Helper::TryGetNameForHoursPerYear(list.schedules, 0, name));
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(Helper::GetNameFromHoursPerYear(0, list.schedules), "Manual Entry");
 
     double hours = -1;
     EXPECT_TRUE(Helper::TryGetHoursPerYearForName(list.schedules, "Night", hours));

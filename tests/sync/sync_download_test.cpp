@@ -97,6 +97,23 @@ TEST_F(SyncDownloadTest, DownloadingEverythingIntoAFreshStoreKeepsTheServersIden
     EXPECT_TRUE(settings->IsUserAndPasswordCorrect());
 }
 
+TEST_F(SyncDownloadTest, FloatValueListLinesAreWrittenInTheGeneralNumberFormat)
+{
+    // The second list asked for is VL_Wattage.
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/ValueListItems" }, { "status", 200 },
+        { "body",
+            R"([{"ClassIdentifier":"VL_Wattage","id":"w1","StringValue":"","FloatValue":1e20,"IntegerValue":null},)"
+            R"({"ClassIdentifier":"VL_Wattage","id":"w2","StringValue":"","FloatValue":0.00001,"IntegerValue":null},)"
+            R"({"ClassIdentifier":"VL_Wattage","id":"w3","StringValue":"","FloatValue":-2.5e16,"IntegerValue":null},)"
+            R"({"ClassIdentifier":"VL_Wattage","id":"w4","StringValue":"","FloatValue":0.30000000000000004,"IntegerValue":null},)"
+            R"({"ClassIdentifier":"VL_Wattage","id":"w5","StringValue":"","FloatValue":1234.5,"IntegerValue":null}])" },
+        { "skip", 1 }, { "times", 1 } });
+    runDownload({ S::vlxssConnect, S::vlxssGetDefinitions, S::vlxssGetValueListItems, S::vlxssDisConnect });
+    ASSERT_TRUE(success) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(csv(QStringLiteral("VL_Wattage")), QStringLiteral("1E20\r\n1E-5\r\n-2.5E16\r\n0.3\r\n1234.5\r\n"));
+    EXPECT_EQ(csv(QStringLiteral("VL_LampType")), QStringLiteral("LED\r\nT8 fluorescent\r\nHalogen\r\n"));
+}
+
 TEST_F(SyncDownloadTest, AFailingSecondProgramKeepsTheProgramsStoredBefore)
 {
     runDownload({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssDisConnect });

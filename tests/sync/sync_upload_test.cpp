@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace kirn {
@@ -37,14 +38,15 @@ protected:
         return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
     }
 
-    // Downloads the installer's files and marks them all changed.
-    void downloadAndChange()
+    // Downloads the installer's files and marks them all changed, or only the first ones.
+    void downloadAndChange(int changed = -1)
     {
         auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
         runToEnd(*run);
         ASSERT_TRUE(run->Success());
-        for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>())
-            MarkFileAsChanged(file);
+        const std::vector<TIBF_File *> files = objectStore->ObjectManager()->FindAll<TIBF_File>();
+        for (size_t i = 0; i < files.size() && (changed < 0 || int(i) < changed); ++i)
+            MarkFileAsChanged(files[i]);
         app.SaveAnchor();
         events.clear();
         server.clearRequests();
@@ -86,6 +88,18 @@ TEST_F(SyncUploadTest, ALockedFileStaysWithItsStateAndTheOthersLeaveTheDevice)
     const std::vector<TIBF_File *> left = store.ObjectManager()->FindAll<TIBF_File>();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(IsFileMarkedAsChanged(left.front()));
+}
+
+TEST_F(SyncUploadTest, TheProgressCountsOnlyTheFilesThatAreSent)
+{
+    // Three files on the device, one of them changed: one goes to the server, and the log says so.
+    downloadAndChange(1);
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssDisConnect });
+    runToEnd(*run);
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1);
+    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^progress vlxssPostFiles \\(\\d+ of \\d+\\)"))),
+        QStringList({ QStringLiteral("progress vlxssPostFiles (1 of 1) 1") }));
 }
 
 TEST_F(SyncUploadTest, ARefusedFileKeepsEveryFileOnTheDevice)

@@ -262,17 +262,21 @@ TEST_F(ReportFileRoutesTest, PdfOfTheSameNameAndTypeReplacesItsFile)
 
     // Nothing is written for an empty PDF, a body that is not one, data that is not Base64.
     const QString before = storedColumn("SIGNABLE_DOCUMENTS");
+    // A refusal says what is wrong in words, without the program's type names.
     const struct {
         std::string body;
         int status;
+        std::string answer;
     } unchanged[] = {
-        { R"({"identifier":"Proposal","documentType":"signed","pdf":""})", 200 },
-        { "", 400 },
-        { "{not json", 500 },
-        { R"({"identifier":"Proposal","documentType":"signed","pdf":"%%%"})", 500 },
+        { R"({"identifier":"Proposal","documentType":"signed","pdf":""})", 200, "" },
+        { "", 400, "" },
+        { "{not json", 500, "The PDF document is not readable." },
+        { R"({"identifier":"Proposal","documentType":"signed","pdf":"%%%"})", 500, "The PDF document is not Base64." },
     };
     for (const auto &test : unchanged) {
-        EXPECT_EQ(request("POST", "/report/pdf", test.body).status, test.status) << test.body;
+        const Reply reply = request("POST", "/report/pdf", test.body);
+        EXPECT_EQ(reply.status, test.status) << test.body;
+        EXPECT_EQ(reply.body, test.answer) << test.body;
         EXPECT_EQ(storedColumn("SIGNABLE_DOCUMENTS"), before) << test.body;
         EXPECT_EQ(filesIn(photoFolder).size(), 2) << test.body;
     }

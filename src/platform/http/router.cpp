@@ -3,7 +3,6 @@
 #include <QUrl>
 
 #include <exception>
-#include <typeinfo>
 
 namespace kirn::http {
 
@@ -94,7 +93,8 @@ RouteReply Router::dispatch(RouteRequest request) const
             } catch (const std::exception &error) {
                 reply = RouteReply();
                 reply.status = 500;
-                reply.setText(QByteArray(typeid(error).name()) + ": " + error.what());
+                // The message alone: a compiler's type name tells the caller nothing.
+                reply.setText(QByteArray(error.what()));
             } catch (...) {
                 reply = RouteReply();
                 reply.status = 500;

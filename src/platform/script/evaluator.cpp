@@ -1152,6 +1152,8 @@ Value Evaluator::evalCall(const CallExpr &call, Frame &frame)
         return invoke(*name.routine, &call.args, {}, &frame, name.pos);
     case Binding::HostFunction:
         return callHost(m_host.function(name.index), call.args, frame, name.pos);
+    case Binding::Class:
+        return castToClass(eval(*call.args.front(), frame), *name.scriptClass, call.args.front()->pos, name.pos);
     default:
         fail(QStringLiteral("Undeclared identifier: '%1'").arg(name.name), name.pos);
     }
@@ -1281,18 +1283,30 @@ Value Evaluator::evalIn(const InExpr &in, Frame &frame)
 Value Evaluator::evalClassTest(const ClassTestExpr &test, Frame &frame)
 {
     Value value = eval(*test.value, frame);
+    if (test.isCast)
+        return castToClass(std::move(value), *test.scriptClass, test.value->pos, test.pos);
     const ScriptObject *object = value.objectValue();
     if (!object) {
-        // nil is no instance of any class, and casts to nil.
+        // nil is no instance of any class.
         if (!value.isObject() && !value.isEmpty())
             fail(QStringLiteral("Object required"), test.value->pos);
-        return test.isCast ? value : Value(false);
+        return Value(false);
     }
-    const bool inherits = object->scriptClass().inheritsFrom(*test.scriptClass);
-    if (!test.isCast)
-        return Value(inherits);
-    if (!inherits)
-        throw wrapError(QStringLiteral("Invalid class typecast"), test.pos, ExceptionKind::EInvalidCast);
+    return Value(object->scriptClass().inheritsFrom(*test.scriptClass));
+}
+
+Value Evaluator::castToClass(Value value, const ScriptClass &scriptClass, SourcePos valuePos, SourcePos pos)
+{
+    const ScriptObject *object = value.objectValue();
+    if (!object) {
+        // nil casts to nil.
+        if (!value.isObject() && !value.isEmpty())
+            fail(QStringLiteral("Object required"), valuePos);
+        return value;
+    }
+    // The object is not converted; one of another class stops here rather than misbehave later.
+    if (!object->scriptClass().inheritsFrom(scriptClass))
+        throw wrapError(QStringLiteral("Invalid class typecast"), pos, ExceptionKind::EInvalidCast);
     return value;
 }
 

@@ -110,6 +110,8 @@ private:
     Value evalIndex(const IndexExpr &index, Frame &frame);
     Value evalIn(const InExpr &in, Frame &frame);
     Value evalClassTest(const ClassTestExpr &test, Frame &frame);
+    // A hard typecast and the "as" operator: the object itself when it is of the class (or nil).
+    Value castToClass(Value value, const ScriptClass &scriptClass, SourcePos valuePos, SourcePos pos);
 
     // Var arguments that are no plain variables, and var parameters given no variable (defaults,
     // values of the host): kept for the call, the former written back after it.

@@ -563,8 +563,14 @@ void Resolver::resolveCall(CallExpr &call)
         return;
     }
     auto &name = static_cast<NameExpr &>(*call.callee);
-    resolveName(name, false);
+    // One argument after a class name may be a typecast, Exception(E) included.
+    resolveName(name, call.args.size() == 1);
     switch (name.binding) {
+    case Binding::Class:
+        // A hard typecast, TStringList(o): the object itself, taken as that class.
+        if (call.args.size() != 1 || !name.withSlots.empty())
+            fail(QStringLiteral("Routine expected: '%1'").arg(name.name), name.pos);
+        return;
     case Binding::Routine: {
         RoutineDecl &routine = *name.routine;
         quint32 varParams = 0;

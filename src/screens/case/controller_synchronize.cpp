@@ -116,6 +116,11 @@ void TControllerSynchronize::BeforeEnterView()
     view.tcStep->setCurrentIndex(0);
     SetRunButtonsEnabled(true);
     view.Layout1->setEnabled(true);
+    // Nothing of an earlier run stays on show, also when the screen then finds no connection.
+    m_stepText.clear();
+    view.lblStep->clear();
+    view.lblCircle1->hide();
+    view.lblCircle2->hide();
     SetProgress(QStringLiteral("Backing up in-progress files"));
 }
 

@@ -400,14 +400,15 @@ void TSubControllerEditUtility::DoOk()
     struct Field {
         QString label;
         const QLineEdit *edit;
+        bool required = false;
         double value = 0;
     };
     // The required Unit Cost is read first, so that Done with it empty names it and not a field
     // that was never touched.
-    QList<Field> fields
-        = { { QStringLiteral("Unit Cost"), view->EdtUnitCost }, { QStringLiteral("Annual Cost"), view->EdtAnnualCost },
-              { QStringLiteral("Annual Usage"), view->edtAnnualUsage },
-              { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost } };
+    QList<Field> fields = { { QStringLiteral("Unit Cost"), view->EdtUnitCost, true },
+        { QStringLiteral("Annual Cost"), view->EdtAnnualCost },
+        { QStringLiteral("Annual Usage"), view->edtAnnualUsage },
+        { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost } };
     for (int month = 0; month < 12; ++month) {
         const QString name = QString::fromLatin1(kMonthNames[size_t(month)]);
         fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month] });
@@ -416,6 +417,9 @@ void TSubControllerEditUtility::DoOk()
     // Every number is read before anything is written, so a failed Done leaves the copy as it was.
     // Costs and usages are never negative.
     for (Field &field : fields) {
+        // An optional field left empty holds no number, which the record keeps as 0.
+        if (!field.required && field.edit->text().trimmed().isEmpty())
+            continue;
         if (!readNumber(field.edit, field.value)) {
             GDialogService().ShowMessage(
                 QStringLiteral("Number conversion has failed in \"%1\". Please check numbers and punctuation.")

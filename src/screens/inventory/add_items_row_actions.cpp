@@ -671,6 +671,8 @@ void AddItemsView::DoAddItemsItemInfo()
     dialog->dto.isReadOnly = false;
     dialog->SetOnClose(guarded("DoAddItemItemInfoClose", [this] { DoAddItemItemInfoClose(); }));
     owner.tempSubControllerUsesARC = dialog;
+    // The menu that opened the dialog goes, rather than stay drawn under the dialog's overlay.
+    owner.DoMoreMenuClose();
     dialog->Present(&owner.view);
 }
 
@@ -680,8 +682,8 @@ void AddItemsView::DoAddItemItemInfoClose()
     FillAddAreaItems();
     if (selected >= 0 && selected < page.lvAddItemsInArea->ItemCount())
         page.lvAddItemsInArea->SetItemIndex(selected);
-    SetupAddItemsSearch(false);
-    FillAddItemSearchExisting();
+    // The list follows the text still in the search box, as after any other add.
+    refillSearchForAdding();
     owner.DoMoreMenuClose();
     owner.CloseTempSubControllerUsesARC();
 }
@@ -714,6 +716,8 @@ void AddItemsView::DoAddItemsRecommendedInfo()
         dialog->dto.existingItem = entry->itemLink->areaItem;
     dialog->SetOnClose(guarded("DoAddItemsRecommendedInfoClose", [this] { DoAddItemsRecommendedInfoClose(); }));
     owner.tempSubControllerUsesARC = dialog;
+    // The menu that opened the dialog goes, rather than stay drawn under the dialog's overlay.
+    owner.DoMoreMenuClose();
     dialog->Present(&owner.view);
 }
 
@@ -971,6 +975,8 @@ void AddItemsView::DoAddItemsOriginalItemInfo()
     dialog->dto.areaID = areaCompareText();
     dialog->SetOnClose(guarded("DoAddItemsRecommendedInfoClose", [this] { DoAddItemsRecommendedInfoClose(); }));
     owner.tempSubControllerUsesARC = dialog;
+    // The menu that opened the dialog goes, rather than stay drawn under the dialog's overlay.
+    owner.DoMoreMenuClose();
     dialog->Present(&owner.view);
 }
 

@@ -315,10 +315,11 @@ void TControllerListViewDisplay::DoAllItemsItemInfo(const TExistingAndRecommende
         AllItemsSaveSelection();
         DoUpdateView();
         AllItemsRestoreSelection();
-        DoMoreMenuClose();
         CloseTempSubControllerUsesARC();
     }));
     tempSubControllerUsesARC = dialog;
+    // The menu that opened the dialog goes, rather than stay drawn under the dialog's overlay.
+    DoMoreMenuClose();
     dialog->Present(&view);
 }
 

@@ -91,7 +91,9 @@ void TControllerProposalNew::PrepareView()
     connect(back, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TControllerProposalNew.DoBack"), [this] { DoBack(); }); });
     view.tcProposalView->setCurrentIndex(0);
+    // White text needs the red fill under it: the button's own default draws only a frame.
     view.btnEditUtilities->SetBackgroundColor(kDarkRed);
+    view.btnEditUtilities->SetShowFill(true);
     view.btnEditUtilities->SetTextColor(kWhite);
     connect(view.btnEditUtilities, &QAbstractButton::clicked, this, [this] {
         GuardedCall(QStringLiteral("TControllerProposalNew.DoEditUtilities"), [this] { DoEditUtilities(); });

@@ -145,10 +145,16 @@ TProposalViewNew::TProposalViewNew(QWidget *parent, TPresentationController &pre
     editor->setContentsMargins(0, 4, 0, 4);
     cbFundingSource = named(new QComboBox(layPopupPriceEditor), "cbFundingSource");
     cbFundingSource->setMinimumWidth(220);
-    lblFundingSourcePrompt
-        = named(new QLabel(QStringLiteral("Allocation"), layPopupPriceEditor), "lblFundingSourcePrompt");
-    lblFundingSourcePrompt->setStyleSheet(QStringLiteral("color: #888888;"));
-    editor->addWidget(lblFundingSourcePrompt, 0, 0);
+    // The row keeps its caption; the grey prompt inside the empty box goes once an allocation is
+    // chosen, and lets taps through to the box.
+    editor->addWidget(
+        named(new QLabel(QStringLiteral("Allocation"), layPopupPriceEditor), "lblFundingSourceCaption"), 0, 0);
+    lblFundingSourcePrompt = named(new QLabel(QStringLiteral("Allocation"), cbFundingSource), "lblFundingSourcePrompt");
+    lblFundingSourcePrompt->setStyleSheet(QStringLiteral("color: #888888; background: transparent;"));
+    lblFundingSourcePrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *prompt = new QHBoxLayout(cbFundingSource);
+    prompt->setContentsMargins(8, 0, 24, 0);
+    prompt->addWidget(lblFundingSourcePrompt);
     editor->addWidget(cbFundingSource, 0, 1, 1, 2);
     editor->addWidget(new QLabel(QStringLiteral("Margin [%]"), layPopupPriceEditor), 1, 0);
     edtMargin = numberEdit(layPopupPriceEditor, "edtMargin");

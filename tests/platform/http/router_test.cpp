@@ -90,7 +90,7 @@ TEST(RouterTest, FailureRepliesCarryTheirText)
     request.path = QStringLiteral("/report/fail");
     reply = router.dispatch(request);
     EXPECT_EQ(reply.status, 500);
-    EXPECT_TRUE(reply.body.endsWith(": disk gone")) << reply.body.toStdString();
+    EXPECT_EQ(reply.body, "disk gone");
 }
 
 TEST(RouterTest, GetRepliesDeclareTheProducedType)

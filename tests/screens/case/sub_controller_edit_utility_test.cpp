@@ -374,5 +374,31 @@ TEST_F(EditUtilityDialogTest, DoneWithoutTheRequiredUnitCostNamesTheUnitCost)
     EXPECT_EQ(copy->annualUsage, 8000);
 }
 
+TEST_F(EditUtilityDialogTest, OptionalNumbersLeftEmptyAreStoredAsZeroAndDoneGoesThrough)
+{
+    // Only the unit cost is required; every other number may stay empty.
+    auto copy = TControllerUtilityDTO::CreateNew();
+    copy->annualCost = 7;
+    copy->unitCostPeak = 7;
+    TSubViewFrmEditUtility &view = open(copy.get());
+    view.cbVendor->setCurrentIndex(0);
+    type(view.EdtUnitCost, QStringLiteral("0.15"));
+    type(view.EdtPeakUnitCost, QString());
+    type(view.monthCosts[0], QStringLiteral(" "));
+    type(view.monthUsages[11], QString());
+    EXPECT_EQ(view.EdtAnnualCost->text(), QString());
+    EXPECT_EQ(view.edtAnnualUsage->text(), QString());
+    Tap(view.btnDone);
+    EXPECT_EQ(dialogs.texts, QStringList());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(copy->isOkNewUtility);
+    EXPECT_EQ(copy->unitCost, 0.15);
+    EXPECT_EQ(copy->annualCost, 0);
+    EXPECT_EQ(copy->annualUsage, 0);
+    EXPECT_EQ(copy->unitCostPeak, 0);
+    EXPECT_EQ(copy->jsonData->monthlyCosts.values()[0], 0);
+    EXPECT_EQ(copy->jsonData->monthlyUsages.values()[11], 0);
+}
+
 } // namespace
 } // namespace kirn

@@ -420,6 +420,22 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
     EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
     picture("synchronize_failed_run");
 
+    // Entering again without a connection shows nothing of the failed run's steps.
+    click(frame->btnCloseThisWindow);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    app.Settings()->SetPortalURL(QStringLiteral("http://127.0.0.1:1"));
+    enter();
+    EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep1);
+    EXPECT_EQ(frame->lblStep->text(), QString());
+    EXPECT_EQ(frame->lblProgress->text(), QStringLiteral("Backing up in-progress files"));
+    EXPECT_FALSE(frame->lblCircle1->isVisible());
+    EXPECT_FALSE(frame->lblCircle2->isVisible());
+    picture("synchronize_offline_after_failed_run");
+    click(frame->btnCancel);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    app.Settings()->SetPortalURL(server.url());
+    enter();
+
     click(frame->btnUpdatePrograms);
     ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
     ASSERT_TRUE(screen().SyncThread()->Success());

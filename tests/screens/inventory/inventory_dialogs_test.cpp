@@ -89,6 +89,9 @@ TEST_F(InventoryDialogsTest, ItemInfoOpensForTheItemOfTheRowInEveryAreaItIsIn)
     EXPECT_EQ(dialog->dto.areaIDs, QStringList({ InventoryAreaKey(2), InventoryAreaKey(3) }));
     EXPECT_EQ(dialog->dto.measureEngine, s.controller().MeasureEngine());
     EXPECT_TRUE(dialog->dto.doNotEvaluateExpressions);
+    // The menu is gone, not left under the dialog.
+    EXPECT_FALSE(s.frame->rectMoreMenu->isVisible());
+    EXPECT_FALSE(s.frame->layMoreMenuItems->isVisible() && s.frame->layMoreMenuItems->height() > 0);
     s.picture("inventory-item-info");
     dialog->DoOk();
     released();

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -392,6 +393,11 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     EXPECT_EQ(column(grid, 4), QStringList({ "$60.00", "$22.00", "$10.00" }));
     EXPECT_EQ(frame->edtFundingSourceIncentivePercentage->text(), QStringLiteral("12"));
     EXPECT_TRUE(frame->lblFundingSourcePrompt->isHidden());
+    // The row's caption stays when the prompt in the box goes.
+    auto *caption = frame->layPopupPriceEditor->findChild<QLabel *>(QStringLiteral("lblFundingSourceCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_EQ(caption->text(), QStringLiteral("Allocation"));
 
     // The incentive's row lies in the price editor, which Edit Price opens.
     Tap(frame->btnEditPrice);
@@ -403,6 +409,24 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     // Prices survived the refresh.
     EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
     EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
+}
+
+TEST_F(ProposalScreenTest, TheEditUtilitiesButtonDrawsItsWhiteTextOnItsRedFill)
+{
+    enter();
+    frame->layUtilityMissing->setVisible(true);
+    QCoreApplication::processEvents();
+    const QImage image = frame->btnEditUtilities->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            red += color.red() > 100 && color.green() < 80 && color.blue() < 80 ? 1 : 0;
+        }
+    }
+    // Most of the button is the fill: white text on white would leave only its frame red.
+    EXPECT_GT(red, image.width() * image.height() / 2);
+    picture(frame->layUtilityMissing, "proposal_screen_utility_missing");
 }
 
 TEST_F(ProposalScreenTest, AnAllocationChangesThePricesAndLeavesTheTaxesUntilTheTaxIsAppliedAgain)

@@ -160,6 +160,10 @@ def catalog():
     # A generic lamp: the worker must name and describe it after adding it.
     rows["Lamp"].append({"id": "{C0000000-0000-4000-8000-0000000000FF}", "Name": "Lamp generic",
                          "MaterialCost": 5.0, "LaborCost": 2.0, "MustBeChanged": True})
+    # Lamp model 2 (32 W) is found both as a lamp a site has and as a recommendation, so that
+    # Recommend on a lamp offers it. Model 1 stays a plain catalog lamp: the walk through the demo
+    # adds it to an area as a lamp found there.
+    recommendable = {rows["Lamp"][2]["id"]}
     archive = io.BytesIO()
 
     def entry(name):
@@ -181,7 +185,8 @@ def catalog():
         for cls, items in rows.items():
             for row in items:
                 writer.writerow([row["Name"].lower(), cls, row["id"], cls == "OccupancySensor", row["Name"],
-                                 "h-" + row["id"][1:9], False, "", True, False, row.get("MustBeChanged", False)])
+                                 "h-" + row["id"][1:9], False, "", True, row["id"] in recommendable,
+                                 row.get("MustBeChanged", False)])
         z.writestr(entry("searchIndex.csv"), b"\xef\xbb\xbf" + index.getvalue().encode("utf-8"), zipfile.ZIP_DEFLATED)
     return rows, archive.getvalue()
 
