@@ -4,10 +4,16 @@
 // "Done..." to the home screen (the store read anew, mappings, rehash; the screen's own one-second
 // pause left out), each against the baseline of reading the store's graph alone in the same run.
 // A rehash that finds every hash current writes nothing; the rehash of a store whose hashes are
-// all out of date (after a change of the class mappings) is measured beside them.
+// all out of date (after a change of the class mappings) is measured beside them. Each runs on a
+// store of random identifiers (argument 0) and on one whose identifiers share a pattern, as a
+// server issues them that numbers objects case by case (argument 1): the two should cost alike.
+// The removal of every file after an upload of them all is measured on both too.
+#include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "load_store.h"
 #include "model/area_item_class_mappings.h"
+#include "model/ibf_file.h"
+#include "model/ibf_user_extension.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
@@ -28,9 +34,9 @@ constexpr int kItemsPerFile = 50;
 // The generated store, written once per run.
 class BusyStore {
 public:
-    BusyStore()
+    explicit BusyStore(bool patternedIds)
     {
-        fileName = WriteLoadStore(m_documents.path(), { kFiles, kItemsPerFile, 25 });
+        fileName = WriteLoadStore(m_documents.path(), { kFiles, kItemsPerFile, 25, patternedIds });
         setup.configLocations = { m_documents.path(), QString() };
         setup.applicationTitle = QStringLiteral("KIRN");
     }
@@ -56,10 +62,17 @@ private:
     QTemporaryDir m_documents;
 };
 
-const BusyStore &busyStore()
+// The store of random identifiers for argument 0, of patterned ones for 1.
+const BusyStore &busyStore(const benchmark::State &state)
 {
-    static const BusyStore store;
-    return store;
+    static const BusyStore random(false);
+    static const BusyStore patterned(true);
+    return state.range(0) ? patterned : random;
+}
+
+void labelled(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("patterned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 
 // An opened store with the application object on it, as the program has them at its start.
@@ -89,7 +102,7 @@ void BM_ReadTheStoresGraph(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<OpenedProgram>(busyStore().setup);
+        auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
         state.ResumeTiming();
         program->application->StartupObject().CheckSettings();
         program->application->StartupObject().CheckAnchorObject();
@@ -98,14 +111,14 @@ void BM_ReadTheStoresGraph(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReadTheStoresGraph)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadTheStoresGraph)->Apply(labelled)->Iterations(3);
 
 // From the start to the home screen: settings, mappings, graph, rehash.
 void BM_StartToHome(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<OpenedProgram>(busyStore().setup);
+        auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
         state.ResumeTiming();
         program->application->StartupObject().StartWorkingAction();
         state.PauseTiming();
@@ -115,7 +128,7 @@ void BM_StartToHome(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToHome)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartToHome)->Apply(labelled)->Iterations(3);
 
 // What the welcome screen does between the first synchronisation's "Done..." and the home screen:
 // the store read anew, the mappings rebuilt, every file rehashed, the mappings rebuilt again.
@@ -123,7 +136,7 @@ void BM_FirstSynchronisationDoneToHome(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<OpenedProgram>(busyStore().setup);
+        auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
         TStartupObject &startup = program->application->StartupObject();
         startup.CheckSettings();
         state.ResumeTiming();
@@ -139,7 +152,7 @@ void BM_FirstSynchronisationDoneToHome(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstSynchronisationDoneToHome)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSynchronisationDoneToHome)->Apply(labelled)->Iterations(3);
 
 // A start whose rehash must change every item: the hashes of a store written before a change of
 // the class mappings.
@@ -148,7 +161,7 @@ void BM_StartToHomeWithEveryHashOutOfDate(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
-        const LocalDatabaseSetup setup = busyStore().copy(folder);
+        const LocalDatabaseSetup setup = busyStore(state).copy(folder);
         {
             mapper::Database database(QDir(folder.path()).filePath(QStringLiteral("KIRN/KIRN.sdb")));
             database.execute(QStringLiteral("UPDATE ZAZ_AREA_ITEM SET AREA_ITEM_HASH_ID = 'OUT-OF-DATE'"));
@@ -161,7 +174,42 @@ void BM_StartToHomeWithEveryHashOutOfDate(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToHomeWithEveryHashOutOfDate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StartToHomeWithEveryHashOutOfDate)->Apply(labelled)->Iterations(2);
+
+// What the upload of every file does once the server has them all: each file and its state
+// leave the store in one removal, and the anchor is committed.
+void BM_RemoveEveryUploadedFile(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto program = std::make_unique<OpenedProgram>(busyStore(state).copy(folder));
+        TStartupObject &startup = program->application->StartupObject();
+        startup.CheckSettings();
+        startup.CheckAnchorObject();
+        TIBF_UserExtension *anchor = startup.anchorObject;
+        const std::vector<TIBF_File *> files(anchor->TransferFiles().begin(), anchor->TransferFiles().end());
+        state.ResumeTiming();
+        TVeltrinObjectManager *manager = objectStore->ObjectManager();
+        std::vector<TBOBaseObject *> removed;
+        for (TIBF_File *file : files) {
+            if (TVOFileState *fileState = RemoveFileStateObjectForFile(file))
+                removed.push_back(fileState);
+            anchor->TransferFiles().remove(file);
+            removed.push_back(file);
+        }
+        objectStore->DisableForeignKeys();
+        manager->RemoveAll(removed);
+        objectStore->EnableForeignKeys();
+        program->application->SaveAnchor();
+        state.PauseTiming();
+        if (!anchor->TransferFiles().isEmpty())
+            state.SkipWithError("files were left");
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveEveryUploadedFile)->Apply(labelled)->Iterations(3);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/vo_application.h"
 #include "helpers/error.h"
+#include "helpers/private_folder.h"
 #include "model/vo_settings.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 
 QString ensured(const QString &path)
 {
-    if (!QDir().mkpath(path))
+    if (!MakePrivateFolder(path))
         throw Error(QStringLiteral("Cannot create the folder %1").arg(path));
     return path;
 }

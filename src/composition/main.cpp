@@ -15,8 +15,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <sys/stat.h>
+
 int main(int argc, char *argv[])
 {
+    // What the program writes (the store, its logs, photos, catalogs, reports) holds clients'
+    // names and addresses: other accounts of the machine neither read it nor enter its folders.
+    ::umask(S_IRWXG | S_IRWXO);
     kirn::web::PrepareWebProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIRN"));

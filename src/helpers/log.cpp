@@ -1,6 +1,7 @@
 #include "helpers/log.h"
 
 #include "helpers/format.h"
+#include "helpers/private_folder.h"
 #include "platform/logger/file_output.h"
 #include "platform/logger/logger.h"
 
@@ -88,9 +89,10 @@ QString InitializeLog(const LogSetup &setup)
     debugger->setEnabled(debugger->hasSink());
 
     const QString root = ConfigFile::dataRoot(setup.configLocations);
-    const QString folder
-        = root.isEmpty() ? QStringLiteral("KIRN/Logs") : QDir(root).filePath(QStringLiteral("KIRN/Logs"));
-    QDir().mkpath(folder);
+    const QString dataFolder = root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
+    const QString folder = QDir(dataFolder).filePath(QStringLiteral("Logs"));
+    MakePrivateFolder(dataFolder);
+    MakePrivateFolder(folder);
     const QString fileName = QDir(folder).filePath(LogFileNameFor(setup.startTime));
 
     // The file takes every type from header to done, script code included; never rotated.

@@ -2,6 +2,7 @@
 
 #include "helpers/error.h"
 #include "helpers/log.h"
+#include "helpers/private_folder.h"
 #include "model/attributes.h"
 #include "model/bo_base_object.h"
 #include "model/reflection.h"
@@ -111,7 +112,7 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
 {
     const QString root = ConfigFile::dataRoot(setup.configLocations);
     m_dataFolder = root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
-    if (!QDir().mkpath(m_dataFolder))
+    if (!TightenDataFolder(m_dataFolder))
         throw Error(QStringLiteral("Cannot create the data folder ") + m_dataFolder);
     m_fileName = QDir(m_dataFolder).filePath(setup.applicationTitle + QStringLiteral(".sdb"));
     Log(ltInfo, QStringLiteral("DB uses filename ") + m_fileName);
@@ -146,6 +147,13 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
 
 void TLocalDatabase::open(const QDateTime &startTime, bool isNew)
 {
+    if (isNew) {
+        // Made private before SQLite writes a byte; its journals take the store's mode.
+        QFile created(m_fileName);
+        if (created.open(QIODevice::WriteOnly))
+            created.close();
+    }
+    MakePrivateFile(m_fileName);
     m_connection = std::make_unique<mapper::Database>(m_fileName);
     m_databaseManager = std::make_unique<mapper::DatabaseManager>(*m_connection, StoreMappings().tables());
     if (isNew) {

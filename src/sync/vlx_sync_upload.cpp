@@ -163,20 +163,24 @@ void TVLXSyncThread::removeFilesFromDevice(const QList<QUuid> &keys)
 {
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    // One removal of them all: each removal walks every object the manager holds, to unhook
+    // what pointed at the removed ones, so a removal per file costs files times objects.
+    std::vector<TBOBaseObject *> removed;
     for (const QUuid &key : keys) {
         TIBF_File *file = manager->Find<TIBF_File>(key);
         if (file == nullptr)
             continue;
         if (TVOFileState *state = RemoveFileStateObjectForFile(file)) {
             if (manager->IsManaged(state))
-                manager->Remove(state);
+                removed.push_back(state);
         }
         if (GApplication->CurrentFile() == file)
             GApplication->SetCurrentFile(nullptr);
         if (anchor)
             anchor->TransferFiles().remove(file);
-        manager->Remove(file);
+        removed.push_back(file);
     }
+    manager->RemoveAll(removed);
 }
 
 void TVLXSyncThread::RemoveUploadedFiles(const QList<QUuid> &keys)

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,6 +88,56 @@ TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
 
     EXPECT_EQ(logFilesIn(root + QStringLiteral("/KIRN/Logs")).size(), 1);
     EXPECT_FALSE(QDir(work + QStringLiteral("/KIRN")).exists());
+}
+
+// The data folder and everything in it that another account of the machine may read or enter.
+QStringList openToOthers(const QString &dataFolder)
+{
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList open;
+    if (QFile::permissions(dataFolder) & kOthers)
+        open << dataFolder;
+    QDirIterator entries(
+        dataFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (QFile::permissions(path) & kOthers)
+            open << path;
+    }
+    return open;
+}
+
+TEST(ProgramStartTest, TheDataFolderIsTheUsersAloneAlsoWhenAnEarlierStartLeftItOpen)
+{
+    QTemporaryDir temp;
+    const QString work = temp.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString data = work + QStringLiteral("/KIRN");
+    runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
+    ASSERT_TRUE(QFile::exists(data + QStringLiteral("/KIRN.sdb")));
+    ASSERT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    EXPECT_EQ(openToOthers(data), QStringList());
+
+    // As a version that made them with the usual modes left them.
+    QDirIterator entries(data, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QFileDevice::Permissions readable
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enterable
+        = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        QFile::setPermissions(path, QFileInfo(path).isDir() ? enterable : readable);
+    }
+    QFile::setPermissions(data, enterable);
+    ASSERT_FALSE(openToOthers(data).isEmpty());
+
+    // Kept under a name of its own, so that the next start's line is looked for in its own log.
+    const QString firstLog = logFilesIn(data + QStringLiteral("/Logs")).first();
+    ASSERT_TRUE(QFile::rename(data + QStringLiteral("/Logs/") + firstLog, data + QStringLiteral("/Logs/earlier.txt")));
+    runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
+    EXPECT_EQ(openToOthers(data), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "load_store.h"
 
 #include "fixtures/class_mapping_definitions.h"
+#include "fixtures/patterned_ids.h"
 #include "helpers/guid_text.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_area.h"
@@ -69,7 +70,14 @@ TIBF_AreaItem *NewLoadItem(int number)
 
 TIBF_File *NewLoadFile(int number, const LoadStoreShape &shape)
 {
+    // Objects with a key are stored under it; those without get a random one.
+    quint32 objectNumber = 0;
+    const auto identify = [&](auto *object) {
+        if (shape.patternedIds)
+            object->SetID(PatternedId(quint32(number + 1), objectNumber++));
+    };
     auto *file = new TIBF_File;
+    identify(file);
     file->SetFileID(QStringLiteral("LOAD-%1").arg(number + 1, 4, 10, QLatin1Char('0')));
     file->SetFileType(TEnumFileType::SiteAssessmentData);
     file->SetFileState(TEnumFileState::InProgress);
@@ -77,18 +85,21 @@ TIBF_File *NewLoadFile(int number, const LoadStoreShape &shape)
     configuration.GetEnsuredStage(1).fileType = TEnumFileType::SiteAssessmentData;
     file->SetConfiguration(configuration.ToString());
     auto *client = new TIBF_ClientInfo;
+    identify(client);
     client->SetCompany(QStringLiteral("Load client %1").arg(number + 1));
     file->SetClientInfo(client);
     const int areas = std::max(1, (shape.itemsPerFile + shape.itemsPerArea - 1) / std::max(1, shape.itemsPerArea));
     int made = 0;
     for (int a = 0; a < areas; ++a) {
         auto *area = new TIBF_Area;
+        identify(area);
         area->SetName(QStringLiteral("Area %1").arg(a + 1));
         area->SetCompareID(NewGuid());
         area->Set_File(file);
         file->Areas().append(area);
         for (int i = 0; i < shape.itemsPerArea && made < shape.itemsPerFile; ++i, ++made) {
             TIBF_AreaItem *item = NewLoadItem(made);
+            identify(item);
             item->SetArea(area);
             area->AreaItems().append(item);
         }

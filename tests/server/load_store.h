@@ -14,6 +14,9 @@ struct LoadStoreShape {
     int files = 500;
     int itemsPerFile = 50;
     int itemsPerArea = 25;
+    // Identifiers as a server issues them that numbers objects case by case (the case's number in
+    // the first group, the object's in the last, fixtures/patterned_ids.h) instead of random ones.
+    bool patternedIds = false;
 };
 
 // Writes the store into the documents folder (its "config.xml" names the folder as data root;

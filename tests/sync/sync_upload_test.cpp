@@ -7,12 +7,17 @@
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
+#include "platform/mapper/database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 namespace kirn {
 namespace {
@@ -54,6 +59,27 @@ protected:
 
     QString photoFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("Documents/KIRN/Photos")); }
 
+    // Counts the removals that the object manager makes on the store (each begins by deferring
+    // the foreign-key checks), from any thread.
+    struct RemovalCounter {
+        explicit RemovalCounter(mapper::Database &database)
+            : m_handle(database.handle())
+        {
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &RemovalCounter::statement, this);
+        }
+        ~RemovalCounter() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+        static int statement(unsigned, void *context, void *, void *text)
+        {
+            if (QByteArray(static_cast<const char *>(text)).startsWith("PRAGMA defer_foreign_keys"))
+                ++static_cast<RemovalCounter *>(context)->removals;
+            return 0;
+        }
+        std::atomic<int> removals = 0;
+
+    private:
+        sqlite3 *m_handle;
+    };
+
 private:
     QTemporaryDir m_home;
     QByteArray m_oldHome;
@@ -65,7 +91,13 @@ TEST_F(SyncUploadTest, ALockedFileStaysWithItsStateAndTheOthersLeaveTheDevice)
     ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
 
     auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssDisConnect });
-    runToEnd(*run);
+    {
+        RemovalCounter counter(store.SQLiteAdapter());
+        runToEnd(*run);
+        // The uploaded files and their states go in one removal: each removal walks every object
+        // the manager holds, so one per file or state costs files times objects.
+        EXPECT_EQ(counter.removals, 1);
+    }
     EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run->fileIDs.size(), 2);
     EXPECT_FALSE(run->fileIDs.join(QLatin1Char(' ')).contains(QStringLiteral("F0000004"), Qt::CaseInsensitive));

@@ -414,14 +414,25 @@ TEST_F(ReportRestServerTest, ARequestWrittenLateOnItsConnectionIsAnsweredAndTheC
 
 TEST_F(ReportRestServerTest, ClientsThatSendTheirRequestSlowlyDoNotHoldUpThePage)
 {
-    SlowClients slow(port, 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The slow clients go on until this request is answered, or for its 20 seconds at most.
-    httplib::Client page("127.0.0.1", port);
-    page.set_read_timeout(20, 0);
-    const httplib::Result result = page.Get("/report/resultProjections");
-    ASSERT_TRUE(result) << "no answer while slow clients were connected";
-    EXPECT_EQ(result->status, 200);
+    // Twice as many as the server has workers, each sending a byte within every read time-out and
+    // connecting again when dropped: they go on for two minutes or until the page has its answers.
+    SlowClients slow(port, 128, std::chrono::milliseconds(900));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<std::thread> requests;
+    std::atomic<int> answered = 0;
+    for (int i = 0; i < 4; ++i) {
+        requests.emplace_back([&] {
+            httplib::Client page("127.0.0.1", port);
+            page.set_connection_timeout(60, 0);
+            page.set_read_timeout(60, 0); // a loaded machine under the sanitizers is slow too
+            const httplib::Result result = page.Get("/report/resultProjections");
+            if (result && result->status == 200)
+                ++answered;
+        });
+    }
+    for (std::thread &request : requests)
+        request.join();
+    EXPECT_EQ(answered, 4) << "the page's requests were not answered while slow clients were connected";
 }
 
 TEST_F(ReportRestServerTest, PortInUseRaisesAndRestartServesAgain)

@@ -2,6 +2,7 @@
 
 #include "helpers/error.h"
 #include "helpers/log.h"
+#include "platform/http/head_deadline_server.h"
 
 #include <httplib.h>
 
@@ -27,6 +28,9 @@ constexpr size_t kWorkerThreads = 64;
 // A request line and headers from this machine arrive at once; a client that stops sending is
 // dropped after this, freeing its thread.
 constexpr time_t kReadTimeoutSeconds = 1;
+// The request line and headers as a whole: a client that sends them a byte at a time, each within
+// the read time-out, is dropped after this.
+constexpr std::chrono::seconds kRequestHeadDeadline { 3 };
 
 // SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which lets a second server bind
 // the same port silently.
@@ -117,7 +121,7 @@ bool LocalServer::IsAllowedRequest(const QByteArray &origin, const QByteArray &t
 void LocalServer::Start()
 {
     Stop();
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<HeadDeadlineServer>(kRequestHeadDeadline);
     server->set_tcp_nodelay(true);
     // One request per connection, answered with "Connection: close": no idle kept-alive connection
     // holds up a stop. A new connection's request gets a second to arrive, as a loaded device needs
@@ -129,6 +133,7 @@ void LocalServer::Start()
     server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // The page's Origin, token and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        HeadDeadlineServer::HeadersArrived();
         const auto header = [&request](const char *name) {
             const auto found = request.headers.find(name);
             return found == request.headers.end() ? QByteArray() : QByteArray::fromStdString(found->second);

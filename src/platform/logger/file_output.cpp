@@ -11,7 +11,7 @@ namespace kirn::logger {
 FileOutput::FileOutput(const QString &fileName)
     : m_fileName(fileName)
 {
-    m_fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    m_fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
 }
 
 FileOutput::~FileOutput()

@@ -92,7 +92,7 @@ ObjectManager::Entry *ObjectManager::entryOf(const void *object) const
 
 ObjectManager::Entry *ObjectManager::identity(const EntityClass &entityClass, const QUuid &key) const
 {
-    return m_identity.value(IdentityKey(entityClass.root, key), nullptr);
+    return m_identity.value(IdentityKey { entityClass.root, key }, nullptr);
 }
 
 ObjectManager::Entry &ObjectManager::track(
@@ -106,7 +106,7 @@ ObjectManager::Entry &ObjectManager::track(
     entry->order = m_nextOrder++;
     entry->m_manager = this;
     Entry &result = *entry;
-    m_identity.insert(IdentityKey(entityClass.root, key), entry.get());
+    m_identity.insert(IdentityKey { entityClass.root, key }, entry.get());
     m_entries[object] = std::move(entry);
     if (entityClass.attachMark) {
         entityClass.attachMark(object, &result);
@@ -146,7 +146,7 @@ void ObjectManager::indexListColumns(Entry &entry, bool add)
         const RowColumn &column = entityClass.row[i];
         if (column.kind != RowColumn::Kind::ListOwner || isNull(entry.row[i]))
             continue;
-        const std::pair<const ListMapping *, QUuid> owner(column.list, keyFromValue(entry.row[i]));
+        const ListOwnerKey owner { column.list, keyFromValue(entry.row[i]) };
         if (add) {
             m_storedListMembers[owner].insert(&entry);
             continue;
@@ -654,7 +654,7 @@ ObjectManager::ListAssignments ObjectManager::listAssignments(bool candidatesOnl
         for (const ListMapping *list : entry.entityClass->allLists) {
             if (!list->mappedBy.isEmpty() || !list->isLoaded(entry.object))
                 continue;
-            assignments.loadedLists.insert({ list, entry.key });
+            assignments.loadedLists.insert(ListOwnerKey { list, entry.key });
             for (void *item : list->items(entry.object))
                 assignments.owners.insert({ item, list }, entry.key);
         }
@@ -679,7 +679,7 @@ void ObjectManager::addListMembersOfCandidates()
                 continue;
             for (void *item : list->items(owner.object))
                 touchObject(item);
-            const auto stored = m_storedListMembers.constFind({ list, owner.key });
+            const auto stored = m_storedListMembers.constFind(ListOwnerKey { list, owner.key });
             if (stored == m_storedListMembers.constEnd())
                 continue;
             const QSet<Entry *> members = stored.value();
@@ -711,7 +711,7 @@ std::vector<SqlValue> ObjectManager::currentRow(const Entry &entry, const ListAs
             }
             // Not in any loaded list: it keeps its owner unless that owner's loaded list lost it.
             SqlValue stored = entry.state == EntryState::Stored ? entry.row[i] : SqlValue();
-            if (!isNull(stored) && assignments.loadedLists.contains({ column.list, keyFromValue(stored) }))
+            if (!isNull(stored) && assignments.loadedLists.contains(ListOwnerKey { column.list, keyFromValue(stored) }))
                 stored = std::monostate {};
             row.push_back(stored);
             break;
@@ -965,7 +965,7 @@ void ObjectManager::removeAll(const std::vector<void *> &objects)
         indexListColumns(*entry, false);
         void *removedObject = entry->object;
         const EntityClass &entityClass = *entry->entityClass;
-        m_identity.remove(IdentityKey(entityClass.root, entry->key));
+        m_identity.remove(IdentityKey { entityClass.root, entry->key });
         m_entries.erase(removedObject);
         entityClass.destroy(removedObject);
     }

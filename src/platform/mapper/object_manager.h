@@ -16,6 +16,7 @@
 #pragma once
 
 #include "helpers/error.h"
+#include "helpers/uuid_hash.h"
 #include "platform/mapper/criteria.h"
 #include "platform/mapper/mapping_set.h"
 
@@ -135,11 +136,12 @@ private:
         quint64 order = 0;
         std::vector<SqlValue> row; // Stored: the row as loaded or last written (see keepsRow)
     };
-    using IdentityKey = std::pair<const EntityClass *, QUuid>;
+    using IdentityKey = ScopedUuid<EntityClass>;
+    using ListOwnerKey = ScopedUuid<ListMapping>;
     // The owner key each list member's own list column should hold, and the lists that are loaded.
     struct ListAssignments {
         QHash<std::pair<const void *, const ListMapping *>, QUuid> owners;
-        QSet<std::pair<const ListMapping *, QUuid>> loadedLists;
+        QSet<ListOwnerKey> loadedLists;
     };
 
     Entry *entryOf(const void *object) const;
@@ -207,7 +209,7 @@ private:
     // Objects that may differ from their stored row: marked, new, or of classes without marks.
     std::vector<Entry *> m_candidates;
     // For each own-column list and owner key, the held objects whose stored row names that owner.
-    QHash<std::pair<const ListMapping *, QUuid>, QSet<Entry *>> m_storedListMembers;
+    QHash<ListOwnerKey, QSet<Entry *>> m_storedListMembers;
     bool m_checkFlush = false;
     QHash<IdentityKey, Entry *> m_identity;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
