@@ -17,6 +17,7 @@
 #include "attachments/drawing_widgets.h"
 #include "attachments/drawings.h"
 #include "helpers/guid_text.h"
+#include "helpers/single_float.h"
 #include "model/ibf_area.h"
 #include "model/ibf_file.h"
 
@@ -388,8 +389,8 @@ void TControllerDrawings::DoOptionClick(TDrawingOptionButton *button)
         chosen.backgroundColor = button->Color();
         break;
     case TDrawingOptionButton::Kind::Thickness:
-        canvas->SetThickness(float(button->Value()));
-        chosen.thickness = float(button->Value());
+        canvas->SetThickness(NearestFiniteSingle(button->Value()));
+        chosen.thickness = NearestFiniteSingle(button->Value());
         break;
     case TDrawingOptionButton::Kind::Smoothing:
         canvas->SetFlatteningTolerance(button->Value());
@@ -441,7 +442,8 @@ void TControllerDrawings::UpdateButtons()
                   found = found || button->IsChosen();
               }
           };
-    ring(thicknessBtns, [&](TDrawingOptionButton *b) { return float(b->Value()) == canvas->Thickness(); });
+    ring(
+        thicknessBtns, [&](TDrawingOptionButton *b) { return NearestFiniteSingle(b->Value()) == canvas->Thickness(); });
     ring(foregroundColorBtns, [&](TDrawingOptionButton *b) { return b->Color() == canvas->ForegroundColor(); });
     ring(backgroundColorBtns, [&](TDrawingOptionButton *b) { return b->Color() == canvas->BackgroundColor(); });
     ring(SmoothnessBtns,

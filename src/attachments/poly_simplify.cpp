@@ -1,5 +1,7 @@
 #include "attachments/poly_simplify.h"
 
+#include "helpers/single_float.h"
+
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,7 @@ struct Float2D {
 
 Float2D VecMinFloat2D(Float2D a, Float2D b)
 {
-    return { float(double(a.x) - double(b.x)), float(double(a.y) - double(b.y)) };
+    return { SingleOrInfinity(double(a.x) - double(b.x)), SingleOrInfinity(double(a.y) - double(b.y)) };
 }
 
 double DotProdFloat2D(Float2D a, Float2D b)
@@ -57,7 +59,8 @@ bool SimplifySpanFloat2D(
             d2 = DistSquaredFloat2D(points[i], p1);
         } else {
             const double b = cu == 0 ? 0 : cw / cu;
-            const Float2D pb { float(double(p0.x) + b * double(u.x)), float(double(p0.y) + b * double(u.y)) };
+            const Float2D pb { SingleOrInfinity(double(p0.x) + b * double(u.x)),
+                SingleOrInfinity(double(p0.y) + b * double(u.y)) };
             d2 = DistSquaredFloat2D(points[i], pb);
         }
         if (d2 > best) {
@@ -97,7 +100,7 @@ QList<QPointF> PolySimplifyFloat2D(double tolerance, const QList<QPointF> &point
     std::vector<Float2D> singles;
     singles.reserve(size_t(points.size()));
     for (const QPointF &point : points)
-        singles.push_back({ float(point.x()), float(point.y()) });
+        singles.push_back({ SingleOrInfinity(point.x()), SingleOrInfinity(point.y()) });
     std::vector<bool> marks(singles.size(), false);
     marks.front() = true;
     marks.back() = true;

@@ -1,6 +1,7 @@
 #include "attachments/svg_path_text.h"
 
 #include "helpers/number_text.h"
+#include "helpers/single_float.h"
 
 #include <QtMath>
 
@@ -11,9 +12,10 @@ namespace kirn {
 
 namespace {
 
+// Beyond the range of a single a coordinate becomes infinite, which ends the path.
 QPointF single(QPointF point)
 {
-    return QPointF(float(point.x()), float(point.y()));
+    return QPointF(SingleOrInfinity(point.x()), SingleOrInfinity(point.y()));
 }
 
 // Drops the elements from the first one whose point is not finite, and the rest of its curve.
@@ -287,9 +289,9 @@ PathElements SvgTextToPath(const QString &text)
                     break;
                 }
                 if (step == 'H')
-                    current.setX(float(relative ? current.x() + *value : *value));
+                    current.setX(SingleOrInfinity(relative ? current.x() + *value : *value));
                 else
-                    current.setY(float(relative ? current.y() + *value : *value));
+                    current.setY(SingleOrInfinity(relative ? current.y() + *value : *value));
                 AppendLineTo(path, current);
                 break;
             }
@@ -374,8 +376,8 @@ QString PathToSvgText(const PathElements &path)
 {
     QString text;
     auto append = [&text](const PathElement &element) {
-        text += FloatToText(double(float(element.point.x()))) + QLatin1Char(',')
-            + FloatToText(double(float(element.point.y())));
+        text += FloatToText(double(SingleOrInfinity(element.point.x()))) + QLatin1Char(',')
+            + FloatToText(double(SingleOrInfinity(element.point.y())));
     };
     for (qsizetype index = 0; index < path.size(); ++index) {
         const PathElement &element = path[index];

@@ -3,6 +3,7 @@
 #include "app/controls/palette.h"
 #include "attachments/poly_simplify.h"
 #include "components/ui_font.h"
+#include "helpers/single_float.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -360,8 +361,8 @@ void TVectorPaintBox::DoDraw(QPainter &painter, bool record)
         else
             painter.drawEllipse(area);
         if (record && last) {
-            last->right = float(pTo.x());
-            last->bottom = float(pTo.y());
+            last->right = NearestFiniteSingle(pTo.x());
+            last->bottom = NearestFiniteSingle(pTo.y());
         }
         break;
     }
@@ -411,8 +412,8 @@ void TVectorPaintBox::StartDrawing(QPointF point)
     case TFunctionDraw::fdEllipse:
         element->pathType
             = ffDraw == TFunctionDraw::fdRectangle ? TPathDataEntryType::rect : TPathDataEntryType::ellipse;
-        element->left = element->right = float(point.x());
-        element->top = element->bottom = float(point.y());
+        element->left = element->right = NearestFiniteSingle(point.x());
+        element->top = element->bottom = NearestFiniteSingle(point.y());
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 // Parsing is event-driven (nlohmann's SAX interface) into this small tree.
 #pragma once
 
+#include "model/json/json_nesting.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -46,11 +48,8 @@ struct JsonMember {
     JsonValue value;
 };
 
-// Nesting deeper than this is rejected as malformed: no document of the system comes near it,
-// and the readers that walk the tree recurse once per level.
-inline constexpr int kMaxJsonDepth = 400;
-
-// The document, or none when the text is not one complete JSON value.
+// The document, or none when the text is not one complete JSON value or nests deeper than
+// kMaxJsonDepth.
 std::optional<JsonValue> ParseJson(std::string_view utf8);
 inline std::optional<JsonValue> ParseJson(const QByteArray &utf8)
 {

@@ -26,31 +26,87 @@ bool writeFile(const QString &fileName, const QByteArray &bytes, QString &errorT
     return true;
 }
 
-bool unpackInto(QuaZip &zip, const QString &folder, QString &errorText)
+// The path of the entry inside the folder, or an empty text when its name would leave it. The path
+// is joined by hand: QDir::filePath takes a name beginning with ":" for a resource path and
+// returns it unchanged.
+QString pathInside(const QString &root, const QString &name)
 {
-    const QDir target(folder);
+    if (!IsSafeArchiveEntryName(name))
+        return QString();
+    const QString path = QDir::cleanPath(root + QLatin1Char('/') + name);
+    return path.startsWith(root + QLatin1Char('/')) ? path : QString();
+}
+
+// Streams the open entry into the file, counting its bytes into `unpacked`.
+bool copyEntry(QuaZipFile &entry, const QString &name, const QString &fileName, qint64 &unpacked, qint64 maxUnpacked,
+    QString &errorText)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorText = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = entry.read(chunk.data(), chunk.size());
+        if (read < 0) {
+            errorText = QStringLiteral("The catalog archive's entry %1 is damaged").arg(name);
+            return false;
+        }
+        if (read == 0)
+            break;
+        unpacked += read;
+        if (unpacked > maxUnpacked) {
+            errorText = QStringLiteral("The catalog archive unpacks to more than %1 bytes (at its entry %2)")
+                            .arg(maxUnpacked)
+                            .arg(name);
+            return false;
+        }
+        if (file.write(chunk.constData(), read) != read) {
+            errorText = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+            return false;
+        }
+    }
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        errorText = QStringLiteral("The catalog archive's entry %1 is damaged").arg(name);
+        return false;
+    }
+    if (!file.commit()) {
+        errorText = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Each entry's name is checked as it is reached: a list of names read beforehand can be shorter
+// than what is unpacked (an end record that counts more entries than it holds gives none).
+bool unpackInto(QuaZip &zip, const QString &folder, qint64 maxUnpacked, QString &errorText)
+{
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    qint64 unpacked = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QString name = zip.getCurrentFileName();
-        if (name.endsWith(QLatin1Char('/'))) {
-            if (!target.mkpath(name)) {
-                errorText = QStringLiteral("Cannot create the catalog folder %1").arg(name);
-                return false;
-            }
-            continue;
+        const QString fileName = pathInside(root, name);
+        if (fileName.isEmpty()) {
+            errorText = QStringLiteral("The catalog archive names a place outside the catalog folder: %1").arg(name);
+            return false;
         }
+        const bool isFolder = name.endsWith(QLatin1Char('/'));
+        const QString folderName = isFolder ? fileName : QFileInfo(fileName).path();
+        if (!QDir().mkpath(folderName)) {
+            errorText = QStringLiteral("Cannot create the folder %1 for the catalog archive's entry %2")
+                            .arg(QDir(root).relativeFilePath(folderName), name);
+            return false;
+        }
+        if (isFolder)
+            continue;
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::ReadOnly)) {
             errorText = QStringLiteral("Cannot read %1 of the catalog archive").arg(name);
             return false;
         }
-        const QByteArray content = entry.readAll();
-        entry.close();
-        if (entry.getZipError() != UNZ_OK) {
-            errorText = QStringLiteral("The catalog archive's entry %1 is damaged").arg(name);
-            return false;
-        }
-        const QString fileName = target.filePath(name);
-        if (!target.mkpath(QFileInfo(fileName).path()) || !writeFile(fileName, content, errorText))
+        if (!copyEntry(entry, name, fileName, unpacked, maxUnpacked, errorText))
             return false;
     }
     if (zip.getZipError() != UNZ_OK) {
@@ -65,8 +121,8 @@ bool unpackInto(QuaZip &zip, const QString &folder, QString &errorText)
 bool IsSafeArchiveEntryName(const QString &name)
 {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0)) || driveLetter.match(name).hasMatch())
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char(':'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || driveLetter.match(name).hasMatch())
         return false;
     for (const QString &part : name.split(QLatin1Char('/'))) {
         if (part == QLatin1String(".."))
@@ -75,8 +131,8 @@ bool IsSafeArchiveEntryName(const QString &name)
     return true;
 }
 
-bool ReplaceCatalogFromArchive(
-    const QByteArray &archive, const QString &dataFolder, const QString &catalogFolder, QString &errorText)
+bool ReplaceCatalogFromArchive(const QByteArray &archive, const QString &dataFolder, const QString &catalogFolder,
+    QString &errorText, qint64 maxUnpackedBytes)
 {
     errorText.clear();
     if (!writeFile(QDir(dataFolder).filePath(QStringLiteral("csv.zip")), archive, errorText))
@@ -89,13 +145,6 @@ bool ReplaceCatalogFromArchive(
         errorText = QStringLiteral("The catalog archive cannot be read (%1 bytes)").arg(archive.size());
         return false;
     }
-    for (const QString &name : zip.getFileNameList()) {
-        if (!IsSafeArchiveEntryName(name)) {
-            errorText = QStringLiteral("The catalog archive names a place outside the catalog folder: %1").arg(name);
-            return false;
-        }
-    }
-
     const QString incoming = QDir::cleanPath(catalogFolder) + QStringLiteral(".incoming");
     const QString previous = QDir::cleanPath(catalogFolder) + QStringLiteral(".previous");
     QDir(incoming).removeRecursively();
@@ -103,7 +152,7 @@ bool ReplaceCatalogFromArchive(
         errorText = QStringLiteral("Cannot create the folder %1").arg(incoming);
         return false;
     }
-    if (!unpackInto(zip, incoming, errorText)) {
+    if (!unpackInto(zip, incoming, maxUnpackedBytes, errorText)) {
         QDir(incoming).removeRecursively();
         return false;
     }

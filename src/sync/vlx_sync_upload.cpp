@@ -88,7 +88,7 @@ QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files)
         if (documents.trimmed().isEmpty())
             continue;
         TSignableDocuments signable;
-        JsonToObject(OrderedJson::parse(documents.toStdString()), signable);
+        JsonToObject(TextToJson(documents), signable);
         for (const auto &document : signable.documents)
             if (document->isStoredAsPhotos || document->isPDF)
                 for (const QString &page : document->pages)

@@ -18,7 +18,7 @@ const QByteArray kJsonContentType = "application/json";
 const OrderedJson &TVLXRestResponse::JSONValue() const
 {
     if (!m_json) {
-        auto parsed = OrderedJson::parse(RawBytes.constBegin(), RawBytes.constEnd(), nullptr, false);
+        auto parsed = BytesToJsonOrDiscarded(std::string_view(RawBytes.constData(), size_t(RawBytes.size())));
         m_json = std::make_unique<OrderedJson>(std::move(parsed));
     }
     return *m_json;

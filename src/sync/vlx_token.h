@@ -40,7 +40,8 @@ public:
 
     // The body as text (UTF-8).
     QString Content() const { return QString::fromUtf8(RawBytes); }
-    // The body parsed as JSON; discarded when it is not JSON. Parsed once per answer.
+    // The body parsed as JSON; discarded when it is not JSON. Parsed once per answer. Raises
+    // JsonReadError for a body nested deeper than any answer of the server.
     const OrderedJson &JSONValue() const;
     bool IsJSONObject() const { return JSONValue().is_object(); }
     bool IsJSONArray() const { return JSONValue().is_array(); }

@@ -10,6 +10,8 @@
 #include "model/json/drawing_dtos.h"
 #include "platform/mapper/statement.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace kirn;
@@ -177,6 +179,25 @@ TEST_F(RemovalTest, TheDrawingsOfTheGivenFileLoseTheAreaNotThoseOfTheCurrentFile
     EXPECT_EQ(TDrawingDTOs::FromJson(file->FileDrawings().value()).AreaLinks(0).size(), 2);
     EXPECT_EQ(current->FileDrawings().value(), drawings());
     EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%Hall%'")), 1);
+}
+
+// A size beyond the range of a single is written back as the largest single, never as null: the
+// column still reads after the area's links are taken out.
+TEST_F(RemovalTest, DrawingsWithANumberBeyondSinglePrecisionStillReadAfterTheRemoval)
+{
+    QString text = drawings();
+    ASSERT_TRUE(text.contains(QStringLiteral(R"("targetSize":[)")));
+    text.replace(QRegularExpression(QStringLiteral(R"("targetSize":\[[^\]]*\])")), QStringLiteral(R"("targetSize":[1e39,1])"));
+    file->SetFileDrawings(text);
+    app.SaveAnchor();
+    app.RemoveArea(file, hall);
+
+    TDrawingDTOs written;
+    ASSERT_NO_THROW(written = TDrawingDTOs::FromJson(file->FileDrawings().value())) << file->FileDrawings().value().toStdString();
+    ASSERT_EQ(written.DrawingCount(), 2);
+    EXPECT_EQ(written.AreaLinks(0).size(), 2);
+    EXPECT_EQ(written.drawings[0].targetSize, QSizeF(3.4028234663852886e38, 1));
+    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%3.4028234663852886e+38%'")), 1);
 }
 
 // Drawings that cannot be read must not block the removal: they are logged and kept byte for byte.

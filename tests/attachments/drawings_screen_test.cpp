@@ -366,6 +366,42 @@ TEST_F(DrawingsScreenTest, DrawingsReadWithoutTheirOwnIdKeepWhatIsDrawnOnThem)
         EXPECT_TRUE(ids.contains(saved.DrawingID(at))) << at;
 }
 
+// Numbers beyond the range of a single (a canvas size, a stroke width, a corner) are shown and saved
+// as the largest single: the screen's save keeps every drawing readable.
+TEST_F(DrawingsScreenTest, NumbersBeyondSinglePrecisionAreSavedAsNumbersThatReadAgain)
+{
+    file->SetFileDrawings(QStringLiteral(
+        R"({"drawings":[{"title":"Wide","id":"{0A1B2C3D-0000-4000-8000-00000000000D}","data":[)"
+        R"({"pathType":"path","pathData":"M10,10 L60,60 ","foreGroundColor":-16777216,"backGroundColor":-1,)"
+        R"("lineThickness":1e39,"noFill":true,"boundingRectangle":[0,0,0,0,[[0,0],0,0],[[0,0],0,0]]},)"
+        R"({"pathType":"rect","pathData":"","foreGroundColor":-16777216,"backGroundColor":-1,)"
+        R"("lineThickness":2,"noFill":true,"boundingRectangle":[0,0,0,0,[[0,0],20,20],[[0,0],-1e39,90]]}],)"
+        R"("areaLinks":[],"targetSize":[1e39,1]},)"
+        R"({"title":"Plain","id":"{0A1B2C3D-0000-4000-8000-00000000000E}","data":[],"areaLinks":[],)"
+        R"("targetSize":[10.0,10.0]}]})"));
+    app.SaveAnchor();
+    dialogs.texts.clear();
+    enter();
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(frame->Controller().IsReadOnly());
+    click(frame->pPen);
+    click(frame->fDrawBox, QPoint(200, 200));
+    picture("drawings_screen_beyond_single");
+    leave();
+
+    const double largest = 3.4028234663852886e38;
+    TDrawingDTOs saved;
+    ASSERT_NO_THROW(saved = TDrawingDTOs::FromJson(file->FileDrawings().value()))
+        << file->FileDrawings().value().toStdString();
+    ASSERT_EQ(saved.DrawingCount(), 2);
+    ASSERT_EQ(saved.drawings[0].data.size(), 3);
+    EXPECT_EQ(saved.drawings[0].data[0].lineThickness, float(largest));
+    EXPECT_EQ(saved.drawings[0].data[1].right, -float(largest));
+    EXPECT_EQ(saved.drawings[0].targetSize.width(), largest);
+    EXPECT_EQ(saved.drawings[1].targetSize, QSizeF(10, 10));
+    EXPECT_FALSE(stored(QStringLiteral("SELECT FILE_DRAWINGS FROM ZAZ_FILE")).contains(QStringLiteral("null")));
+}
+
 namespace {
 
 // The main window's way with screens: each frame on a page of a stack, laid out by the page's

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace kirn {
 namespace {
@@ -29,13 +30,18 @@ QMap<QString, QByteArray> folderContent(const QString &folder)
     return content;
 }
 
-// An archive written by Python's zipfile with the given entry names, each holding "x".
-QByteArray pythonArchive(const QStringList &names)
+// An archive written by Python's zipfile with the given entry names, each holding `size` times
+// "x", compressed; its end record counts `extraEntries` more entries than it holds.
+QByteArray pythonArchive(const QStringList &names, int extraEntries = 0, int size = 1)
 {
     QProcess python;
     const QStringList arguments = QStringList { QStringLiteral("-c"),
-        QStringLiteral("import io,sys,zipfile\nb=io.BytesIO()\nz=zipfile.ZipFile(b,'w')\n"
-                       "for n in sys.argv[1:]: z.writestr(n,'x')\nz.close()\nsys.stdout.buffer.write(b.getvalue())") }
+        QStringLiteral("import io,struct,sys,zipfile\nb=io.BytesIO()\nz=zipfile.ZipFile(b,'w',zipfile.ZIP_DEFLATED)\n"
+                       "for n in sys.argv[3:]: z.writestr(n,'x'*int(sys.argv[2]))\nz.close()\n"
+                       "d=bytearray(b.getvalue())\ne=d.rfind(b'PK\\x05\\x06')\n"
+                       "n=struct.unpack_from('<H',d,e+10)[0]+int(sys.argv[1])\nstruct.pack_into('<HH',d,e+8,n,n)\n"
+                       "sys.stdout.buffer.write(bytes(d))"),
+        QString::number(extraEntries), QString::number(size) }
         + names;
     python.start(QStringLiteral("python3"), arguments);
     python.waitForFinished(30000);
@@ -63,6 +69,9 @@ TEST(CatalogArchiveTest, EntryNamesThatLeaveTheFolderAreRefused)
         { "C:evil.csv", false },
         { "c:/evil.csv", false },
         { "sub\\evil.csv", false },
+        { ":evil.csv", false },
+        { ":/evil.csv", false },
+        { "sub/:x.csv", true },
         { "", false },
     };
     for (const auto &c : cases)
@@ -93,7 +102,21 @@ TEST(CatalogArchiveTest, TheSeedArchiveReplacesTheCatalogAndBadArchivesLeaveItAs
     const struct {
         const char *what;
         QByteArray archive;
-    } bad[] = { { "zip slip", slip }, { "empty answer", QByteArray() }, { "not an archive", QByteArray("PK-no") } };
+    } bad[] = {
+        { "zip slip", slip },
+        // The end record counts one entry more than the archive holds: its list of names is empty,
+        // while the entries are still there to be unpacked one by one.
+        { "zip slip behind a lying end record",
+            pythonArchive({ QStringLiteral("Lamp.csv"), QStringLiteral("../../escape_count.csv") }, 1) },
+        // A name beginning with ":" is a resource path to QDir and would land in the current folder.
+        { "resource path", pythonArchive({ QStringLiteral(":kirn_escape_colon.csv") }) },
+        { "file where a folder is needed",
+            pythonArchive({ QStringLiteral("Lamp.csv"), QStringLiteral("Lamp.csv/x.csv") }) },
+        { "folder where a file is needed",
+            pythonArchive({ QStringLiteral("Lamp.csv/x.csv"), QStringLiteral("Lamp.csv") }) },
+        { "empty answer", QByteArray() },
+        { "not an archive", QByteArray("PK-no") },
+    };
     for (const auto &c : bad) {
         serveArchive(rest.server, c.archive);
         error.clear();
@@ -108,11 +131,58 @@ TEST(CatalogArchiveTest, TheSeedArchiveReplacesTheCatalogAndBadArchivesLeaveItAs
     }
     EXPECT_FALSE(QFile::exists(QDir(rest.device.root.path()).filePath(QStringLiteral("evil.csv"))));
     EXPECT_FALSE(QFile::exists(QDir(rest.device.root.path()).filePath(QStringLiteral("../evil.csv"))));
+    EXPECT_FALSE(QFile::exists(QDir(rest.device.root.path()).filePath(QStringLiteral("escape_count.csv"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral(":kirn_escape_colon.csv"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("kirn_escape_colon.csv"))));
 
     serveArchive(rest.server, pythonArchive({ QStringLiteral("Lamp.csv"), QStringLiteral("searchIndex.csv") }));
     ASSERT_TRUE(items.AreaItemsForUserAsZIP(error)) << error.toStdString();
     EXPECT_EQ(folderContent(rest.device.CSVPath()).keys(),
         QStringList({ QStringLiteral("Lamp.csv"), QStringLiteral("searchIndex.csv") }));
+}
+
+// The entries are counted as they are unpacked, whatever sizes the archive declares: beyond the
+// limit for the whole archive it is refused with its reason and the old catalog stays.
+TEST(CatalogArchiveTest, AnArchiveUnpackingBeyondItsLimitIsRefusedAndKeepsTheOldCatalog)
+{
+    const struct {
+        QStringList names;
+        int size;
+        bool accepted;
+    } cases[] = {
+        { { QStringLiteral("Lamp.csv") }, 4096, true },
+        { { QStringLiteral("Lamp.csv") }, 4097, false },
+        { { QStringLiteral("Lamp.csv"), QStringLiteral("Heater.csv") }, 2048, true },
+        { { QStringLiteral("Lamp.csv"), QStringLiteral("Heater.csv") }, 2049, false },
+        { { QStringLiteral("Lamp.csv") }, 1 << 24, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.names.join(QLatin1Char(',')).toStdString() << " " << c.size);
+        QTemporaryDir data;
+        const QString catalog = QDir(data.path()).filePath(QStringLiteral("CSV"));
+        ASSERT_TRUE(QDir().mkpath(catalog));
+        QFile old(QDir(catalog).filePath(QStringLiteral("Old.csv")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QMap<QString, QByteArray> before = folderContent(catalog);
+
+        const QByteArray archive = pythonArchive(c.names, 0, c.size);
+        ASSERT_FALSE(archive.isEmpty());
+        QString error;
+        EXPECT_EQ(ReplaceCatalogFromArchive(archive, data.path(), catalog, error, 4096), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(folderContent(catalog).size(), c.names.size());
+            EXPECT_EQ(QFileInfo(QDir(catalog).filePath(c.names.first())).size(), c.size);
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("The catalog archive unpacks to more than 4096 bytes")))
+                << error.toStdString();
+            EXPECT_EQ(folderContent(catalog), before);
+        }
+        // Only the catalog, its archive and nothing left over beside them.
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({ QStringLiteral("CSV"), QStringLiteral("csv.zip") }));
+    }
 }
 
 } // namespace

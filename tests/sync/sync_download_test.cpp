@@ -131,6 +131,29 @@ TEST_F(SyncDownloadTest, AFailingSecondProgramKeepsTheProgramsStoredBefore)
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// A program whose measures nest far deeper than any document (deep enough to exhaust a thread's
+// stack when the value is copied) is refused with a message; the programs stored before stay.
+TEST_F(SyncDownloadTest, AProgramNestedTooDeeplyIsRefusedAndKeepsTheProgramsStoredBefore)
+{
+    runDownload({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssDisConnect });
+    ASSERT_TRUE(success);
+    const QString before = sql(QStringLiteral("SELECT ZAZ_Program_ID || TITLE FROM ZAZ_PROGRAM ORDER BY 1"));
+    ASSERT_FALSE(before.isEmpty());
+
+    const int depth = 100000;
+    const std::string nested
+        = R"({"title":"Deep","measures":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    server.addFault(
+        { { "method", "GET" }, { "path", "/vlx/v1/Programs/Program" }, { "status", 200 }, { "body", nested } });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssDisConnect });
+    run->maxRetryCount = 0;
+    runToEnd(*run);
+    EXPECT_FALSE(run->Success());
+    EXPECT_TRUE(run->errorString.contains(QStringLiteral("nests deeper than 256 levels")))
+        << run->errorString.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT ZAZ_Program_ID || TITLE FROM ZAZ_PROGRAM ORDER BY 1")), before);
+}
+
 // A file that breaks off in the middle of its document is left out and named with the reason, and
 // no row of it stays; the files that read are stored and the stage goes on.
 TEST_F(SyncDownloadTest, AFileThatDoesNotReadIsNamedAndLeftOutAndTheOthersAreStored)

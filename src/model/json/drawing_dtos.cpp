@@ -1,5 +1,7 @@
 #include "model/json/drawing_dtos.h"
 
+#include "helpers/single_float.h"
+
 #include <cmath>
 #include <limits>
 
@@ -40,11 +42,13 @@ bool readBool(const OrderedJson &object, const char *key)
     return value->get<bool>();
 }
 
+// A number beyond the range of a single reads as the largest single of its sign, so that what is
+// read is always written back as a number that reads again.
 float single(const OrderedJson &value, const char *key)
 {
     if (!value.is_number())
         fail(key);
-    return float(value.get<double>());
+    return NearestFiniteSingle(value.get<double>());
 }
 
 float readSingle(const OrderedJson &object, const char *key)
@@ -133,10 +137,10 @@ TPathDataDTO readElement(const OrderedJson &object)
             single(array[size_t(index)], key);
         const QPointF topLeft = point(array[4], key);
         const QPointF bottomRight = point(array[5], key);
-        element.left = float(topLeft.x());
-        element.top = float(topLeft.y());
-        element.right = float(bottomRight.x());
-        element.bottom = float(bottomRight.y());
+        element.left = NearestFiniteSingle(topLeft.x());
+        element.top = NearestFiniteSingle(topLeft.y());
+        element.right = NearestFiniteSingle(bottomRight.x());
+        element.bottom = NearestFiniteSingle(bottomRight.y());
     }
     return element;
 }
@@ -169,10 +173,11 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-// The double equal to the stored single.
+// The double equal to the stored single; a value the canvas holds beyond the range of a single is
+// written as the nearest one, never as null.
 double widened(double value)
 {
-    return double(float(value));
+    return double(NearestFiniteSingle(value));
 }
 
 OrderedJson pointJson(QPointF value)
@@ -199,12 +204,12 @@ OrderedJson elementJson(const TPathDataDTO &element)
     object["pathData"] = utf8(element.pathData);
     object["foreGroundColor"] = colorJson(element.foreGroundColor);
     object["backGroundColor"] = colorJson(element.backGroundColor);
-    object["lineThickness"] = double(element.lineThickness);
+    object["lineThickness"] = widened(element.lineThickness);
     object["noFill"] = element.noFill;
     const QPointF topLeft(element.left, element.top);
     const QPointF bottomRight(element.right, element.bottom);
-    object["boundingRectangle"] = OrderedJson::array({ double(element.left), double(element.top), double(element.right),
-        double(element.bottom), pointJson(topLeft), pointJson(bottomRight) });
+    object["boundingRectangle"] = OrderedJson::array({ widened(element.left), widened(element.top),
+        widened(element.right), widened(element.bottom), pointJson(topLeft), pointJson(bottomRight) });
     return object;
 }
 

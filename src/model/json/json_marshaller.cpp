@@ -300,13 +300,34 @@ QString JsonToText(const OrderedJson &json)
     return fromUtf8(json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
 }
 
+namespace {
+
+// Refuses a container opened below kMaxJsonDepth others before the parser builds it.
+OrderedJson parseWithinDepth(std::string_view utf8, bool allowExceptions)
+{
+    const auto limitDepth = [](int depth, OrderedJson::parse_event_t event, OrderedJson &) {
+        if (depth >= kMaxJsonDepth
+            && (event == OrderedJson::parse_event_t::object_start || event == OrderedJson::parse_event_t::array_start))
+            throw JsonReadError(QStringLiteral("The JSON text nests deeper than %1 levels").arg(kMaxJsonDepth));
+        return true;
+    };
+    return OrderedJson::parse(utf8.begin(), utf8.end(), limitDepth, allowExceptions);
+}
+
+} // namespace
+
 OrderedJson TextToJson(const QString &text)
 {
     try {
-        return OrderedJson::parse(utf8(text));
+        return parseWithinDepth(utf8(text), true);
     } catch (const nlohmann::json::exception &error) {
         throw JsonReadError(QString::fromUtf8(error.what()));
     }
+}
+
+OrderedJson BytesToJsonOrDiscarded(std::string_view utf8)
+{
+    return parseWithinDepth(utf8, false);
 }
 
 QString ObjectToJsonString(const ReflectedObject &object)

@@ -7,6 +7,7 @@
 
 #include "helpers/error.h"
 #include "model/json/json_members.h"
+#include "model/json/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <string_view>
 
 namespace kirn {
 
@@ -34,8 +36,11 @@ void JsonToObject(const OrderedJson &json, ReflectedObject &object);
 
 // Compact JSON text.
 QString JsonToText(const OrderedJson &json);
-// Raises JsonReadError for text that is not JSON.
+// Raises JsonReadError for text that is not JSON or nests deeper than kMaxJsonDepth.
 OrderedJson TextToJson(const QString &text);
+// The value of the text, or a discarded value when it is not JSON; raises JsonReadError when it
+// nests deeper than kMaxJsonDepth, so that the refusal carries its reason.
+OrderedJson BytesToJsonOrDiscarded(std::string_view utf8);
 
 QString ObjectToJsonString(const ReflectedObject &object);
 // Fills the object from the text; the empty text leaves it as it is. Raises JsonReadError.

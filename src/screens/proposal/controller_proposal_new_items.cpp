@@ -11,6 +11,7 @@
 #include "helpers/format.h"
 #include "helpers/guid_text.h"
 #include "helpers/money_text.h"
+#include "helpers/single_float.h"
 #include "model/ibf_area.h"
 #include "model/ibf_file.h"
 #include "model/json/funding_sources.h"
@@ -70,7 +71,7 @@ TGridCell imageCell(int index)
 QColor withOpacity(QRgb rgb, double opacity)
 {
     QColor color = QColor::fromRgb(rgb);
-    color.setAlphaF(float(opacity));
+    color.setAlphaF(NearestFiniteSingle(opacity));
     return color;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace kirn;
@@ -77,4 +79,57 @@ TEST(DrawingDTOsTest, EmptyAndBadText)
     }
     for (const char *bad : { "[1]", "{\"drawings\":{}}", "{\"drawings\":[{\"areaLinks\":5}]}", "{oops" })
         EXPECT_THROW(TDrawingDTOs::FromJson(QString::fromLatin1(bad)), JsonReadError) << bad;
+}
+
+// A number beyond the range of a single reads as the largest single of its sign (3.4028234663852886e38),
+// and what is written from it reads again to the same drawings: no column becomes unreadable.
+TEST(DrawingDTOsTest, NumbersBeyondSinglePrecisionReadAsTheLargestSingleAndReadAgain)
+{
+    const double largest = 3.4028234663852886e38;
+    const struct {
+        const char *json;
+        double width, height, thickness, left, x;
+    } cases[] = {
+        { R"({"drawings":[{"targetSize":[1e39,1]}]})", largest, 1, 0, 0, 0 },
+        { R"({"drawings":[{"targetSize":[-1e39,1e300]}]})", -largest, largest, 0, 0, 0 },
+        { R"({"drawings":[{"data":[{"lineThickness":1e39}]}]})", 0, 0, largest, 0, 0 },
+        { R"({"drawings":[{"data":[{"boundingRectangle":[0,0,0,0,[[0,0],-1e39,0],[[0,0],0,0]]}]}]})", 0, 0, 0, -largest,
+            0 },
+        { R"({"drawings":[{"areaLinks":[{"position":[[0,0],1e39,0]}]}]})", 0, 0, 0, 0, largest },
+        // The largest single itself stays what it is.
+        { R"({"drawings":[{"targetSize":[3.4028234663852886e38,3.4028234663852886e38]}]})", largest, largest, 0, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        const TDrawingDTOs read = TDrawingDTOs::FromJson(QString::fromLatin1(c.json));
+        ASSERT_EQ(read.DrawingCount(), 1);
+        const TDrawingDTO &drawing = read.drawings.first();
+        EXPECT_EQ(drawing.targetSize, QSizeF(c.width, c.height));
+        EXPECT_EQ(drawing.data.isEmpty() ? 0.0 : double(drawing.data.first().lineThickness), c.thickness);
+        EXPECT_EQ(drawing.data.isEmpty() ? 0.0 : double(drawing.data.first().left), c.left);
+        EXPECT_EQ(drawing.areaLinks.isEmpty() ? 0.0 : drawing.areaLinks.first().position.x(), c.x);
+
+        const QString written = read.ToJson();
+        EXPECT_FALSE(written.contains(QStringLiteral("null"))) << written.toStdString();
+        TDrawingDTOs again;
+        ASSERT_NO_THROW(again = TDrawingDTOs::FromJson(written)) << written.toStdString();
+        EXPECT_EQ(again.drawings, read.drawings);
+        EXPECT_EQ(again.ToJson(), written);
+    }
+}
+
+// The canvas may hold a double beyond the range of a single; it is written as the nearest single.
+TEST(DrawingDTOsTest, AValueBeyondSinglePrecisionHeldByTheCanvasIsWrittenAsANumber)
+{
+    TDrawingDTOs drawings;
+    TDrawingDTO drawing;
+    drawing.targetSize = QSizeF(1e39, -1e300);
+    TLinkAreaDTO link;
+    link.position = QPointF(std::numeric_limits<double>::infinity(), 1);
+    drawing.areaLinks.append(link);
+    drawings.drawings.append(drawing);
+    const TDrawingDTOs again = TDrawingDTOs::FromJson(drawings.ToJson());
+    ASSERT_EQ(again.DrawingCount(), 1);
+    EXPECT_EQ(again.drawings.first().targetSize, QSizeF(3.4028234663852886e38, -3.4028234663852886e38));
+    EXPECT_EQ(again.drawings.first().areaLinks.first().position, QPointF(3.4028234663852886e38, 1));
 }

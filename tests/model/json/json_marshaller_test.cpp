@@ -159,6 +159,46 @@ TEST(JsonMarshallerTest, TextThatDoesNotFitTheModelRaises)
     }
 }
 
+// 256 open containers read; one more is refused with its reason, by both readers, whether it is an
+// array or an object, and however deep the text goes on (a million levels would exhaust the stack
+// of any reader that recursed).
+TEST(JsonMarshallerTest, TextNestedDeeperThanTheLimitIsRefusedWithItsReason)
+{
+    const auto nested = [](int depth, char open, char close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open == '{' ? std::string(R"({"a":)") : std::string(1, open);
+        text += "0";
+        text += std::string(size_t(depth), close);
+        return text;
+    };
+    struct Case {
+        int depth;
+        char open, close;
+        bool readable;
+    };
+    const Case cases[] = { { 256, '[', ']', true }, { 256, '{', '}', true }, { 257, '[', ']', false },
+        { 257, '{', '}', false }, { 1000000, '[', ']', false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << c.open);
+        const std::string text = nested(c.depth, c.open, c.close);
+        if (c.readable) {
+            EXPECT_FALSE(TextToJson(QString::fromStdString(text)).is_discarded());
+            EXPECT_FALSE(BytesToJsonOrDiscarded(text).is_discarded());
+            continue;
+        }
+        try {
+            TextToJson(QString::fromStdString(text));
+            ADD_FAILURE() << "read";
+        } catch (const JsonReadError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The JSON text nests deeper than 256 levels"));
+        }
+        EXPECT_THROW(BytesToJsonOrDiscarded(text), JsonReadError);
+    }
+    // Text that is not JSON stays a discarded value for the answers' reader.
+    EXPECT_TRUE(BytesToJsonOrDiscarded("[[1,").is_discarded());
+}
+
 TEST(JsonMarshallerTest, UnreadableColumnIsLoggedWithEntityKeyAndColumn)
 {
     LogCapture log;
