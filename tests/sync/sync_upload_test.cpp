@@ -134,6 +134,38 @@ TEST_F(SyncUploadTest, TheProgressCountsOnlyTheFilesThatAreSent)
         QStringList({ QStringLiteral("progress vlxssPostFiles (1 of 1) 1") }));
 }
 
+// When the run downloads the files after the upload, the uploaded files stay on the device until
+// their new copies are stored: a download that fails leaves every file, with nothing left to send,
+// and the next run replaces them.
+TEST_F(SyncUploadTest, UploadedFilesStayUntilTheDownloadStoresTheirNewCopies)
+{
+    downloadAndChange();
+    const QString areas = QStringLiteral("SELECT count(*) FROM ZAZ_AREA");
+    const QString areasBefore = sql(areas);
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" }, { "status", 500 } });
+    auto failing = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssGetFiles, S::vlxssDisConnect });
+    failing->maxRetryCount = 0;
+    runToEnd(*failing);
+    EXPECT_FALSE(failing->Success());
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 3);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
+    EXPECT_EQ(sql(areas), areasBefore);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM VOFILE_STATE")), QStringLiteral("3"));
+    // The locked file was not taken: it alone is still to be sent.
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM VOFILE_STATE WHERE IS_MODIFIED = 1")), QStringLiteral("1"));
+
+    server.clearFaults();
+    server.clearRequests();
+    auto next = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssGetFiles, S::vlxssDisConnect });
+    runToEnd(*next);
+    EXPECT_TRUE(next->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << "only the locked file is sent again";
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"));
+    EXPECT_EQ(sql(areas), areasBefore);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM VOFILE_STATE")), QStringLiteral("3"));
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA foreign_key_check")), QString());
+}
+
 TEST_F(SyncUploadTest, ARefusedFileKeepsEveryFileOnTheDevice)
 {
     downloadAndChange();
