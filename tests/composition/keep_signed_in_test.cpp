@@ -54,6 +54,15 @@ template <class Condition> bool waitFor(Condition condition, int milliseconds = 
     return condition();
 }
 
+// Where typed keys go after a tap on the edit: the focus, which the tap gave to the edit (the edit
+// itself where the offscreen platform keeps no focus window).
+QWidget *typingTarget(QWidget *tapped)
+{
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || focus == tapped) << "the tap gave the focus to another control";
+    return focus ? focus : tapped;
+}
+
 // One start of the program in this process: the home folder and the server address come from the
 // parent; the parent is asked through standard output to stop or start its server.
 class ProgramStart {
@@ -157,10 +166,10 @@ TEST(KeepSignedInStart, Run)
             EXPECT_EQ(address->text(), qEnvironmentVariable("KIRN_KEEP_SIGNED_IN_ADDRESS"));
             Tap(user);
             user->clear();
-            QTest::keyClicks(QApplication::focusWidget(), kUser);
+            QTest::keyClicks(typingTarget(user), kUser);
             Tap(password);
             password->clear();
-            QTest::keyClicks(QApplication::focusWidget(), kPassword);
+            QTest::keyClicks(typingTarget(password), kPassword);
             Tap(program.find<QWidget>(QStringLiteral("btnFinalizeAccountSetup")));
             EXPECT_TRUE(program.showsView(TViewEnum::Home)) << "the first synchronisation did not end on Home";
             program.picture(QStringLiteral("login-home"));
