@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace kirn {
@@ -42,6 +44,18 @@ QByteArray pageJpeg(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 93);
     return bytes;
+}
+
+// The darkest grey of the pixel and its eight neighbours: a thin stroke through a point may cover
+// the pixel beside the one the point rounds to.
+int darkestAround(const QImage &image, QPoint point)
+{
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.valid(point + QPoint(dx, dy)))
+                darkest = std::min(darkest, qGray(image.pixel(point + QPoint(dx, dy))));
+    return darkest;
 }
 
 std::unique_ptr<TSignableDocument> photoDocument(const QString &name, const QStringList &pages, bool isSigned = false)
@@ -208,13 +222,14 @@ TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumen
     const QByteArray page1 = home.sha256(QStringLiteral("p1.jpg"));
     const QByteArray page2 = home.sha256(QStringLiteral("p2.jpg"));
     TSubViewFrmDocument &view = open(*existing, false);
+    kirn::SettleLayouts();
     const QPoint stroke = view.ImagePaintBox1->ToImage(QPointF(120, 150)).toPoint();
-    EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(stroke)), 200);
+    EXPECT_GT(qGray(view.ImagePaintBox1->FullImage().pixel(stroke)), 200) << "nothing drawn yet";
     draw(view);
     kirn::Tap(view.btnNext);
     draw(view);
     kirn::Tap(view.btnPrevious);
-    EXPECT_LT(qGray(view.ImagePaintBox1->FullImage().pixel(stroke)), 100) << "page 1 shows its drawing again";
+    EXPECT_LT(darkestAround(view.ImagePaintBox1->FullImage(), stroke), 100) << "page 1 shows its drawing again";
     Tap(view.btnCancel);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(home.sha256(QStringLiteral("p1.jpg")), page1);
@@ -304,6 +319,7 @@ TEST_F(DocumentPageDialogTest, ALargePagePhotoOpensAndItsSignatureIsStored)
     // Shown whole, scaled down: it opens for drawing.
     EXPECT_EQ(view.ImagePaintBox1->FuncDraw(), TImageFunctionDraw::fdPen);
     EXPECT_FALSE(view.pMove->isVisible());
+    kirn::SettleLayouts();
     const QPoint stroke = view.ImagePaintBox1->ToImage(QPointF(120, 150)).toPoint();
     draw(view);
     Tap(view.btnDone);

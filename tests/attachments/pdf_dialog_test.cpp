@@ -19,6 +19,7 @@
 #include "platform/pdf/pdf_page_view.h"
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -446,6 +447,7 @@ TEST_F(PdfDialogTest, TextOnACroppedFirstPageOfATexDocumentLandsInsideItsField)
 
         // pdftoppm draws the page as shown (its crop box) at 72 dpi, one pixel a point: the words'
         // ink is inside the field.
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
         const QString prefix = QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_tex_")
             + QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'));
         RunTool(QStringLiteral("pdftoppm"),
