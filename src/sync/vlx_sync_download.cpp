@@ -5,6 +5,7 @@
 
 #include "app/current_selection.h"
 #include "app/data_folders.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
@@ -307,6 +308,7 @@ void TVLXSyncThread::DoGetPrograms()
 bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
 {
     int status = 0;
+    m_fetchedVersions.clear();
     errorString.clear();
     if (!files.GetAssignedFiles(true, status, errorString)) {
         StageProgress(currentStage, errorString, false);
@@ -347,6 +349,7 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         }
         fileIDs.append(descriptor->id);
         fileTypes.append(fileType);
+        m_fetchedVersions.append(descriptor->fileInfo ? descriptor->fileInfo->lastUpdated : QString());
     }
     return true;
 }
@@ -391,6 +394,8 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
         }
         // The device states of all received files in one commit, not one commit per file.
         AddFilesToFileStateList(received);
+        for (size_t index = 0; index < received.size(); ++index)
+            SetServerVersionOfFile(received[index], m_fetchedVersions.value(qsizetype(index)));
         if (makeCurrent && !received.empty())
             GApplication->SetCurrentFile(received.back());
         GApplication->SaveAnchor();
