@@ -194,9 +194,9 @@ std::string SeedFile::version() const
 
 std::string OrganisationState::nextVersionStamp()
 {
-    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+    const long long now
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
     lastVersionMs = std::max(now, lastVersionMs + 1);
     const std::time_t seconds = std::time_t(lastVersionMs / 1000);
     std::tm utc {};
@@ -213,10 +213,9 @@ Json OrganisationState::snapshot() const
     Json fileStates = Json::array();
     for (const std::string &id : fileOrder) {
         const SeedFile &file = files.at(id);
-        fileStates.push_back(
-            { { "id", id }, { "closed", file.closed }, { "locked", file.locked }, { "uploads", file.uploads },
-                { "failedUploads", file.failedUploads.size() }, { "bodySize", file.body.size() },
-                { "version", file.version() } });
+        fileStates.push_back({ { "id", id }, { "closed", file.closed }, { "locked", file.locked },
+            { "uploads", file.uploads }, { "failedUploads", file.failedUploads.size() },
+            { "bodySize", file.body.size() }, { "version", file.version() } });
     }
     state["files"] = fileStates;
     Json photoNames = Json::array();

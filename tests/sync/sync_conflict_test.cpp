@@ -134,8 +134,8 @@ TEST_F(SyncConflictTest, AnEditOnOneSideSynchronisesAndAnEditOnBothSidesIsNamedA
             ASSERT_EQ(run->changedOnBothSides.size(), 1);
             EXPECT_TRUE(run->changedOnBothSides.first().startsWith(
                 QStringLiteral("Client 1 Ltd: changed on this device and on the server")));
-            EXPECT_TRUE(events.contains(
-                QStringLiteral("progress vlxssPostFiles %1 1").arg(run->changedOnBothSides.first())));
+            EXPECT_TRUE(
+                events.contains(QStringLiteral("progress vlxssPostFiles %1 1").arg(run->changedOnBothSides.first())));
             EXPECT_TRUE(events.filter(QStringLiteral("Retrying to send file")).isEmpty());
             EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
             EXPECT_EQ(store.ObjectManager()->FindAll<TIBF_File>().size(), 3u) << "the other files went their way";
