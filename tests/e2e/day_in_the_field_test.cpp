@@ -322,10 +322,12 @@ protected:
     static void openFirstFile(FieldDevice &on)
     {
         TVOListView *files = nullptr;
-        ASSERT_TRUE(on.waitFor([&] {
-            files = on.find<TVOListView>(QStringLiteral("VOListView1"));
-            return rowTexts(files).contains(kFirstFile);
-        }, 20000));
+        ASSERT_TRUE(on.waitFor(
+            [&] {
+                files = on.find<TVOListView>(QStringLiteral("VOListView1"));
+                return rowTexts(files).contains(kFirstFile);
+            },
+            20000));
         tapRow(files, kFirstFile, "ButtonRight");
         ASSERT_TRUE(on.waitFor([&] { return viewOf(on) == TViewEnum::CaseData; }, 20000));
     }
@@ -936,8 +938,9 @@ TEST_F(DayInTheFieldTest, AnEditOnBothDevicesIsNamedKeptAndSettledByThePersonsCh
     const QString kKeptUnsent = QStringLiteral("One file was changed here and on the server: it stays here, not sent");
     const QString clientRow = QStringLiteral("SELECT PHONE_CELL || '/' || ZIP FROM ZAZ_CLIENT_INFO WHERE COMPANY = "
                                              "'Client 1 Ltd'");
-    const QString marks = QStringLiteral("SELECT COALESCE(IS_MODIFIED, 0) || '/' || COALESCE(IS_CHANGED_ON_BOTH_SIDES, 0) "
-                                         "FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
+    const QString marks
+        = QStringLiteral("SELECT COALESCE(IS_MODIFIED, 0) || '/' || COALESCE(IS_CHANGED_ON_BOTH_SIDES, 0) "
+                         "FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
     FieldDevice other(QStringLiteral("other-device"));
     other.start();
     logIn(other, kInspector, kInspectorPassword);
@@ -961,8 +964,9 @@ TEST_F(DayInTheFieldTest, AnEditOnBothDevicesIsNamedKeptAndSettledByThePersonsCh
         EXPECT_EQ(server.file(kFirstFileId), serverBefore) << "A's copy replaced B's edit";
         EXPECT_TRUE(syncLog(device).contains(QStringLiteral("Client 1 Ltd: changed on this device and on the server")))
             << syncLog(device).toStdString();
-        EXPECT_TRUE(dialogs.texts.join(QLatin1Char('\n')).contains(QStringLiteral("was changed on this device and on "
-                                                                                 "the server")))
+        EXPECT_TRUE(dialogs.texts.join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("was changed on this device and on "
+                                                 "the server")))
             << dialogs.texts.join(QLatin1Char('\n')).toStdString();
         device.stop();
         EXPECT_TRUE(device.stored(clientRow).startsWith(devicePhone + QLatin1Char('/'))) << "A's edit is kept";
