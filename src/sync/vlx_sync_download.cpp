@@ -506,6 +506,11 @@ void TVLXSyncThread::DoGetFiles()
     isSuccess = fetchFiles(files, QString());
     if (isSuccess)
         isSuccess = storeFiles(files.files, false);
+    // The received items carry the hashes their sender worked out: the device stores its own
+    // before the run ends, so that a run the program ends with (or that is left with Cancel) does
+    // not leave the next start to rewrite every received file.
+    if (isSuccess && !files.files.isEmpty())
+        GApplication->RehashFiles();
     closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsFilesDownloaded(isSuccess); });
 }
 
@@ -527,6 +532,8 @@ void TVLXSyncThread::DoGetSpecificFile()
     isSuccess = fetchFiles(files, wantedID);
     if (isSuccess)
         isSuccess = storeFiles(files.files, true);
+    if (isSuccess && !files.files.isEmpty())
+        GApplication->RehashFiles();
     if (!isSuccess) {
         fileIDs = QStringList { wantedID };
         fileTypes = QStringList { wantedType };

@@ -30,8 +30,8 @@
 namespace kirn {
 namespace {
 
-const QString kInstaller = QStringLiteral("ina.installer");
-const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
+const QString kSweptUser = QStringLiteral("ina.installer");
+const QString kSweptUserPassword = QStringLiteral("Install&Pass+1");
 const QString kFileID = QStringLiteral("{F0000001-0000-4000-8000-000000000001}");
 const QString kIsSweptFile = QStringLiteral("upper(ZAZ_File_ID) LIKE '%F0000001-0000-4000-8000-000000000001%'");
 // A drawing of the lobby, as the drawings screen writes one.
@@ -120,8 +120,8 @@ protected:
         ASSERT_TRUE(
             device.waitFor([&] { return device.find<TVeltrinEdit>(QStringLiteral("edtUsername")) != nullptr; }));
         type(QStringLiteral("edtURL"), server.url());
-        type(QStringLiteral("edtUsername"), kInstaller);
-        type(QStringLiteral("edtPassword"), kInstallerPassword);
+        type(QStringLiteral("edtUsername"), kSweptUser);
+        type(QStringLiteral("edtPassword"), kSweptUserPassword);
         tap(QStringLiteral("btnFinalizeAccountSetup"));
         waitFor(TViewEnum::Home);
         openFileFromHome();

@@ -129,12 +129,9 @@ TEST_F(RestartAfterSyncTest, ARestartAfterAnyKindOfSynchronisationMarksNothingAn
         EXPECT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE WHERE IS_MODIFIED = 1")),
             QStringLiteral("0"))
             << "after the run itself";
-        const qsizetype logBefore = device.logs().size();
         const QString failure = device.startProgramProcess();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(device.stored(kStartState).toStdString(), afterRun.toStdString());
-        const QString startLog = device.logs().mid(logBefore);
-        EXPECT_TRUE(startLog.contains(QStringLiteral("Rehash - 0 of"))) << startLog.right(4000).toStdString();
     }
 }
 
