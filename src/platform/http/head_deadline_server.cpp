@@ -1,9 +1,57 @@
 #include "platform/http/head_deadline_server.h"
 
+// The library keeps its per-connection step private; a subclass must wrap it, so this file sees
+// it as protected (the layout is the same). Built outside the unity batches for that reason.
+#define private protected
+#include <httplib.h>
+#undef private
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace kirn::http {
+
+namespace {
+
+class HeadDeadlineServer : public httplib::Server {
+public:
+    explicit HeadDeadlineServer(std::chrono::milliseconds deadline);
+    ~HeadDeadlineServer() override;
+
+    static void HeadersArrived();
+
+protected:
+    bool process_and_close_socket(socket_t sock) override;
+
+private:
+    struct Watched {
+        int connection; // a duplicate of the socket, so that it names this connection to the end
+        std::chrono::steady_clock::time_point deadline;
+        bool shut = false;
+    };
+    using WatchList = std::list<Watched>;
+    // The connection that this worker thread answers while its headers are awaited.
+    struct Current {
+        HeadDeadlineServer *server = nullptr;
+        WatchList::iterator entry;
+    };
+    static thread_local Current s_current;
+
+    void watch();
+    void forget(WatchList::iterator entry);
+
+    const std::chrono::milliseconds m_deadline;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    WatchList m_watched;
+    bool m_stopping = false;
+    std::thread m_watcher;
+};
 
 thread_local HeadDeadlineServer::Current HeadDeadlineServer::s_current;
 
@@ -81,6 +129,18 @@ void HeadDeadlineServer::watch()
         else
             m_changed.wait_until(lock, next);
     }
+}
+
+} // namespace
+
+std::unique_ptr<httplib::Server> MakeHeadDeadlineServer(std::chrono::milliseconds deadline)
+{
+    return std::make_unique<HeadDeadlineServer>(deadline);
+}
+
+void HeadersArrived()
+{
+    HeadDeadlineServer::HeadersArrived();
 }
 
 } // namespace kirn::http

@@ -5,52 +5,20 @@
 // deadline is shut, which ends its reads and frees its worker.
 #pragma once
 
-#include <httplib.h>
-
 #include <chrono>
-#include <condition_variable>
-#include <list>
-#include <mutex>
-#include <thread>
+#include <memory>
+
+namespace httplib {
+class Server;
+}
 
 namespace kirn::http {
 
-class HeadDeadlineServer : public httplib::Server {
-public:
-    explicit HeadDeadlineServer(std::chrono::milliseconds deadline);
-    ~HeadDeadlineServer() override;
+// The server, with that deadline for every connection's request line and headers.
+std::unique_ptr<httplib::Server> MakeHeadDeadlineServer(std::chrono::milliseconds deadline);
 
-    // Called once the request's headers are in (the pre-routing handler does): the connection
-    // being answered on this thread is no longer watched.
-    static void HeadersArrived();
-
-protected:
-    bool process_and_close_socket(socket_t sock) override;
-
-private:
-    struct Watched {
-        int connection; // a duplicate of the socket, so that it names this connection to the end
-        std::chrono::steady_clock::time_point deadline;
-        bool shut = false;
-    };
-    using WatchList = std::list<Watched>;
-
-    // The connection that this worker thread answers while its headers are awaited.
-    struct Current {
-        HeadDeadlineServer *server = nullptr;
-        WatchList::iterator entry;
-    };
-    static thread_local Current s_current;
-
-    void watch();
-    void forget(WatchList::iterator entry);
-
-    const std::chrono::milliseconds m_deadline;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    WatchList m_watched;
-    bool m_stopping = false;
-    std::thread m_watcher;
-};
+// Called once the request's headers are in (the pre-routing handler does): the connection being
+// answered on this thread is no longer watched.
+void HeadersArrived();
 
 } // namespace kirn::http

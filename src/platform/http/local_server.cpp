@@ -121,7 +121,7 @@ bool LocalServer::IsAllowedRequest(const QByteArray &origin, const QByteArray &t
 void LocalServer::Start()
 {
     Stop();
-    auto server = std::make_unique<HeadDeadlineServer>(kRequestHeadDeadline);
+    std::unique_ptr<httplib::Server> server = MakeHeadDeadlineServer(kRequestHeadDeadline);
     server->set_tcp_nodelay(true);
     // One request per connection, answered with "Connection: close": no idle kept-alive connection
     // holds up a stop. A new connection's request gets a second to arrive, as a loaded device needs
@@ -133,7 +133,7 @@ void LocalServer::Start()
     server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // The page's Origin, token and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
-        HeadDeadlineServer::HeadersArrived();
+        HeadersArrived();
         const auto header = [&request](const char *name) {
             const auto found = request.headers.find(name);
             return found == request.headers.end() ? QByteArray() : QByteArray::fromStdString(found->second);
