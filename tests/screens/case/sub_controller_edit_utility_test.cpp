@@ -158,16 +158,13 @@ TEST_F(EditUtilityDialogTest, ANumberThatDoesNotReadStopsDoneAndChangesNothing)
     EXPECT_EQ(copy->annualCost, 1200);
     EXPECT_FALSE(copy->isOkNewUtility);
 
+    // Emptied, the optional month holds no number: Done goes through and keeps it as 0.
     dialogs.texts.clear();
     view.monthUsages[1]->clear();
     kirn::Tap(view.btnDone);
-    EXPECT_EQ(dialogs.texts,
-        QStringList({ QStringLiteral(
-            "Number conversion has failed in \"Feb Usage\". Please check numbers and punctuation.") }));
-    kirn::Tap(view.btnCancel);
-    kirn::Tap(view.btnCancel);
+    EXPECT_EQ(dialogs.texts, QStringList());
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(copy->annualCost, 1200);
+    EXPECT_EQ(copy->annualCost, 999);
     EXPECT_EQ(copy->jsonData->monthlyUsages.at(1), 0);
 }
 
