@@ -69,8 +69,9 @@ TEST_F(ImagePaintBoxTest, APageIsShownWholeFittedAndCentred)
         EXPECT_FALSE(box.IsModified());
         // The grey band at the image's left edge is where the shown image begins.
         EXPECT_NEAR(qGray(box.Surface().pixel(qRound(c.shown.left()) + 1, qRound(c.shown.center().y()))), 128, 4);
-        if (c.image.width() > 10) // and ends at its white right edge
+        if (c.image.width() > 10) { // and ends at its white right edge
             EXPECT_EQ(box.Surface().pixel(qRound(c.shown.right()) - 1, qRound(c.shown.center().y())), 0xFFFFFFFFu);
+        }
         // Saving without drawing gives the whole image.
         EXPECT_EQ(saved().size(), c.image);
     }
