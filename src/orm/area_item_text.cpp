@@ -27,18 +27,6 @@ QString AreaItemToJSONBase64(TBOBaseObject *item)
     return EncodeBase64Lines(QByteArray(json.data(), qsizetype(json.size())));
 }
 
-bool AreaItemTextsHoldSameItem(const ClassInfo &itemClass, const QString &first, const QString &second)
-{
-    if (first == second)
-        return true;
-    const TDeSerializeStringToAreaItem reader(itemClass);
-    const ObjectGraph firstItem = reader.DeSerializeStringToAreaItem(first);
-    const ObjectGraph secondItem = reader.DeSerializeStringToAreaItem(second);
-    if (!firstItem.root() || !secondItem.root())
-        return false;
-    return SerializeAreaItemToString(firstItem.root()) == SerializeAreaItemToString(secondItem.root());
-}
-
 TDeSerializeStringToAreaItem::TDeSerializeStringToAreaItem(const ClassInfo &itemClass)
     : m_itemClass(itemClass)
 {

@@ -20,11 +20,6 @@ QString SerializeAreaItemToString(TBOBaseObject *item);
 // The item with everything it reaches (its area, that area's file and all below it).
 QString AreaItemToJSONBase64(TBOBaseObject *item);
 
-// Whether two item texts hold the same item: equal texts, or texts whose items, each read and
-// written again with its own values only, give one text. The writers above put one item into
-// different texts (with or without its area and file); such texts mean the same item.
-bool AreaItemTextsHoldSameItem(const ClassInfo &itemClass, const QString &first, const QString &second);
-
 class TDeSerializeStringToAreaItem {
 public:
     // itemClass: the class of the items read (the area-item class).

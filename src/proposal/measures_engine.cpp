@@ -93,35 +93,12 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     }
 }
 
-namespace {
-
-// Whether the stored text already holds the document that written reads as: the same text, or a
-// text of another form (as the server sends it, say) that reads as a document written the same.
-// A blank text holds the empty document. Such a text is kept, so that a file nobody changed keeps its columns byte for
-// byte.
-template <typename Document> bool StoredTextHoldsDocument(const QString &stored, const QString &written)
-{
-    if (stored == written)
-        return true;
-    try {
-        return ObjectToJsonString(*DocumentFromColumnText<Document>(stored)) == written;
-    } catch (const Error &) {
-        return false;
-    }
-}
-
-} // namespace
-
 void TMeasuresEngine::UpdateFile()
 {
     if (!m_fileRef)
         return;
-    const QString measures = ToMeasureString(fileMeasures.get());
-    if (!StoredTextHoldsDocument<TMeasures>(m_fileRef->FileMeasures().valueOrDefault(), measures))
-        m_fileRef->SetFileMeasures(measures);
-    const QString proposals = ToProposalsString(fileProposals.get());
-    if (!StoredTextHoldsDocument<Proposals>(m_fileRef->FileProposals().valueOrDefault(), proposals))
-        m_fileRef->SetFileProposals(proposals);
+    m_fileRef->SetFileMeasures(ToMeasureString(fileMeasures.get()));
+    m_fileRef->SetFileProposals(ToProposalsString(fileProposals.get()));
 }
 
 // ---- Text forms ---------------------------------------------------------------------------------

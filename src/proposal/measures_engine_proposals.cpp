@@ -6,9 +6,7 @@
 #include "proposal/document_items.h"
 
 #include "helpers/guid_text.h"
-#include "model/ibf_area_item.h"
 #include "model/json/json_marshaller.h"
-#include "orm/area_item_text.h"
 #include "proposal/engine_application.h"
 #include "proposal/local_date_time_text.h"
 #include "proposal/text_compare.h"
@@ -271,10 +269,7 @@ void TMeasuresEngine::alignTransformation(
     Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction)
 {
     TransformationActionV1 &action = *transformation.actionV1;
-    // The copy keeps its text while it holds the collector's item, whichever writer wrote either:
-    // a text rewritten to mean the same item would change the file without anyone changing it.
-    if (!AreaItemTextsHoldSameItem(TIBF_AreaItem::staticClassInfo(), action.jsonObject, collectorAction.jsonObject))
-        action.jsonObject = collectorAction.jsonObject;
+    action.jsonObject = collectorAction.jsonObject;
     action.unitInstallationCost = collectorAction.unitInstallationCost;
     action.unitItemCost = collectorAction.unitItemCost;
     action.unitMaintenanceItemCost = collectorAction.unitMaintenanceItemCost;

@@ -163,11 +163,7 @@ void TDataAccessor::SetPropertyRecommended(
         return;
     }
     property->SetValue(*item, value);
-    // A script that sets the value the item holds changes nothing: its text stays as written.
-    const QString text = SerializeAreaItemToString(item);
-    if (AreaItemTextsHoldSameItem(TIBF_AreaItem::staticClassInfo(), transformation->actionV1->jsonObject, text))
-        return;
-    transformation->actionV1->jsonObject = text;
+    transformation->actionV1->jsonObject = SerializeAreaItemToString(item);
     engine->UpdateFile();
 }
 

@@ -1,15 +1,11 @@
 // Creating, aligning, pricing and deleting proposals, each checked on the documents UpdateFile writes.
 #include "proposal/measures_engine.h"
 
-#include "model/ibf_area.h"
-#include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
 #include "model/model_registration.h"
-#include "orm/area_item_text.h"
 #include "proposal/engine_test_application.h"
 
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -290,107 +286,6 @@ TEST_F(ProposalEditingTest, CostLinesAndIncentivesOfAProposal)
     engine.DeleteAdditionalProposalIncentive(QStringLiteral("P"), incentive->id);
     EXPECT_EQ(proposals()["items"][0]["additionalCosts"], OrderedJson::array());
     EXPECT_EQ(proposals()["items"][0]["additionalProposalIncentives"], OrderedJson::array());
-}
-
-} // namespace
-} // namespace kirn
-
-namespace kirn {
-namespace {
-
-// One lamp, written by both of the item writers: with its own values only, and with its area and
-// that area's file around it. Both texts hold the same item; the changed lamp is another one.
-struct LampTexts {
-    QString ownValues;
-    QString withItsArea;
-    QString changedLamp;
-};
-
-LampTexts WriteLampTexts()
-{
-    TIBF_File lampFile;
-    lampFile.SetFileID(QStringLiteral("NW-1001"));
-    TIBF_Area area;
-    area.SetName(QStringLiteral("Lobby"));
-    area.Set_File(&lampFile);
-    TIBF_AreaItem lamp;
-    lamp.SetName(QStringLiteral("LED lamp 9W"));
-    lamp.SetClassIdentifier(QStringLiteral("Lamp"));
-    lamp.SetItemCount(1);
-    lamp.SetArea(&area);
-    LampTexts texts;
-    texts.ownValues = SerializeAreaItemToString(&lamp);
-    texts.withItsArea = AreaItemToJSONBase64(&lamp);
-    lamp.SetItemCount(2);
-    texts.changedLamp = SerializeAreaItemToString(&lamp);
-    return texts;
-}
-
-QString OneCollector(const QString &itemText)
-{
-    return QStringLiteral(R"({"items":[{"id":"M1","usage":"Collection","transformations":[{"id":"T1",)"
-                          R"("operation":"exchange","actionV1":{"jsonObject":"%1","targets":[]}}]}]})")
-        .arg(itemText.split(QLatin1Char('\n')).join(QStringLiteral("\\n")).remove(QLatin1Char('\r')));
-}
-
-TEST_F(ProposalEditingTest, LeavingAProposalAsItIsKeepsTheFilesTextsByteForByte)
-{
-    const LampTexts lamp = WriteLampTexts();
-    ASSERT_NE(lamp.ownValues, lamp.withItsArea);
-    const struct {
-        const char *name;
-        QString collectorText;
-        QString copyText;
-        bool measuresInAnotherWritersForm;
-        bool copyFollowsCollector;
-    } kCases[] = {
-        { "the copy holds the collector's item in the other writer's text", lamp.ownValues, lamp.withItsArea, false,
-            false },
-        { "the measures in another writer's form (blanks, other member order)", lamp.ownValues, lamp.ownValues, true,
-            false },
-        { "the collector's item changed", lamp.changedLamp, lamp.withItsArea, false, true },
-    };
-    for (const auto &test : kCases) {
-        SCOPED_TRACE(test.name);
-        TIBF_File stored;
-        stored.SetFileMeasures(OneCollector(test.copyText));
-        {
-            TMeasuresEngine proposalScreen;
-            proposalScreen.SetFile(&stored);
-            proposalScreen.AddProposal(QStringLiteral("Proposal 1"), QString());
-            proposalScreen.UpdateFile();
-        }
-        // The collector's text as a later writer left it, the copy's as the proposal screen did.
-        {
-            TMeasuresEngine writer;
-            writer.SetFile(&stored);
-            writer.GetTransformation(QStringLiteral("M1"), QStringLiteral("T1"))->actionV1->jsonObject
-                = test.collectorText;
-            writer.UpdateFile();
-        }
-        if (test.measuresInAnotherWritersForm)
-            stored.SetFileMeasures(QString::fromUtf8(
-                QJsonDocument::fromJson(stored.FileMeasures().value().toUtf8()).toJson(QJsonDocument::Indented)));
-        const QString measuresBefore = stored.FileMeasures().value();
-        const QString proposalsBefore = stored.FileProposals().value();
-
-        // The inventory is entered and left without a change.
-        TMeasuresEngine inventory;
-        inventory.SetFile(&stored);
-        for (const auto &proposal : inventory.GetProposals()->items)
-            inventory.EqualizeProposalMeasures(proposal->id);
-        inventory.UpdateFile();
-
-        EXPECT_EQ(stored.FileProposals().value(), proposalsBefore);
-        const QString copyID = inventory.GetProposals()->items.at(0)->measureIDs.at(0);
-        const QString copyText = inventory.GetTransformation(copyID, QStringLiteral("T1"))->actionV1->jsonObject;
-        if (test.copyFollowsCollector) {
-            EXPECT_EQ(copyText, test.collectorText);
-        } else {
-            EXPECT_EQ(copyText, test.copyText);
-            EXPECT_EQ(stored.FileMeasures().value(), measuresBefore);
-        }
-    }
 }
 
 } // namespace
