@@ -108,7 +108,8 @@ TEST_F(StartupObjectTest, AServerAddressFromTheCommandLineIsStoredAndLoggedOnFir
     startup().StartWorkingAction();
     EXPECT_EQ(shownAddresses, QStringList { QStringLiteral("http://127.0.0.1:8600") });
     EXPECT_EQ(stored("PORTAL_URL"), QStringLiteral("http://127.0.0.1:8600"));
-    EXPECT_EQ(stored("DEFAULT_URL"), QStringLiteral("https://portal.example.org"));
+    // The command line's address feeds all that the configuration's does, the connection probe too.
+    EXPECT_EQ(stored("DEFAULT_URL"), QStringLiteral("http://127.0.0.1:8600"));
     EXPECT_TRUE(StoreFolder::contains(
         folder.takeLog(), QStringLiteral("Server address from the command line: http://127.0.0.1:8600")));
 
