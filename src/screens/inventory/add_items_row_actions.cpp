@@ -682,8 +682,8 @@ void AddItemsView::DoAddItemItemInfoClose()
     FillAddAreaItems();
     if (selected >= 0 && selected < page.lvAddItemsInArea->ItemCount())
         page.lvAddItemsInArea->SetItemIndex(selected);
-    // The list follows the text still in the search box, as after any other add.
-    refillSearchForAdding();
+    SetupAddItemsSearch(false);
+    FillAddItemSearchExisting();
     owner.DoMoreMenuClose();
     owner.CloseTempSubControllerUsesARC();
 }
