@@ -274,19 +274,22 @@ TEST_F(UploadFileDialogTest, AFailedUploadKeepsTheFileOnTheDeviceAndCurrent)
     EXPECT_FALSE(app.isSynchronizing());
 }
 
-TEST_F(UploadFileDialogTest, TheApplicationsCurrentObjectsAreForgottenWithTheOldObjectGraph)
+TEST_F(UploadFileDialogTest, AnUploadedFileWhoseNewCopyDidNotComeStaysOpenAndNothingPointsIntoFreedObjects)
 {
     TIBF_File *file = downloadAndOpenFirstFile();
+    const QUuid fileID = file->ID();
     ASSERT_FALSE(file->Areas().isEmpty());
     app.currentArea = file->Areas().first();
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 500 } });
     open();
     waitForDoneEnabled();
-    // Uploaded, but the server's copy did not come back: no file is current, nothing points into
-    // the freed graph.
-    EXPECT_EQ(app.CurrentFile(), nullptr);
-    EXPECT_EQ(app.currentArea, nullptr);
-    EXPECT_EQ(app.CurrentProgram(), nullptr);
+    // Uploaded, but the server's copy did not come back: the device keeps its copy open, and what
+    // the application points at is still held by the store.
+    ASSERT_NE(app.CurrentFile(), nullptr);
+    EXPECT_EQ(app.CurrentFile()->ID(), fileID);
+    EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentFile()));
+    if (app.currentArea != nullptr)
+        EXPECT_TRUE(app.CurrentFile()->Areas().contains(app.currentArea));
 }
 
 } // namespace

@@ -254,7 +254,8 @@ protected:
                 }
             }
         }
-        if (!child.waitForFinished(1000)) {
+        // A child that has ended already answers waitForFinished with false.
+        if (child.state() != QProcess::NotRunning && !child.waitForFinished(1000)) {
             child.kill();
             child.waitForFinished(10000);
             return -1;

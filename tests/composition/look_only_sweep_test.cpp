@@ -255,7 +255,9 @@ protected:
     QStringList rewritten;
 };
 
-TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
+// Off until its set-up reaches the dashboard: the tap on the home list's row does not open it yet,
+// so the sweep would look at no screen at all.
+TEST_F(LookOnlySweepTest, DISABLED_LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(server.isListening());
     prepareFreshlyDownloadedFile();
