@@ -288,8 +288,9 @@ TEST_F(UploadFileDialogTest, AnUploadedFileWhoseNewCopyDidNotComeStaysOpenAndNot
     ASSERT_NE(app.CurrentFile(), nullptr);
     EXPECT_EQ(app.CurrentFile()->ID(), fileID);
     EXPECT_TRUE(store.ObjectManager()->IsManaged(app.CurrentFile()));
-    if (app.currentArea != nullptr)
+    if (app.currentArea != nullptr) {
         EXPECT_TRUE(app.CurrentFile()->Areas().contains(app.currentArea));
+    }
 }
 
 } // namespace
