@@ -29,33 +29,13 @@ QString valueText(const mapper::SqlValue &value)
     return QString();
 }
 
-// Whether the file's only unsaved changes are state that a screen works out from the file itself
-// (the audit steps' states and the scripts' shared properties). Storing such state is no edit: it
-// must neither stamp the file nor mark it for upload, or a device that only looked at a file would
-// send its old copy over another device's newer edit.
-bool OnlyWorkedOutStateChanged(const TBOBaseObject *object)
-{
-    const auto *file = dynamic_cast<const TIBF_File *>(object);
-    if (file == nullptr || !objectStore->ObjectManager()->IsManaged(file))
-        return false;
-    static const QStringList kWorkedOutColumns
-        = { QStringLiteral("AUDIT_SCRIPT_DATAS"), QStringLiteral("GLOBAL_SCRIPT_PROPERTIES") };
-    const std::vector<mapper::ColumnChange> changes = objectStore->ObjectManager()->changedFields(object);
-    if (changes.empty())
-        return false;
-    for (const mapper::ColumnChange &change : changes)
-        if (!kWorkedOutColumns.contains(change.columnName, Qt::CaseInsensitive))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TVOApplication::UpdateHash(TBOBaseObject *object, bool forceChanged, bool updateFileState)
 {
     if (!object)
         return;
-    if (!forceChanged && (!objectStore->ObjectManager()->IsObjectChanged(object) || OnlyWorkedOutStateChanged(object)))
+    if (!forceChanged && !objectStore->ObjectManager()->IsObjectChanged(object))
         return;
     if (updateFileState && FcurrentFile && FcurrentFile->FileState() == TEnumFileState::New)
         FcurrentFile->SetFileState(TEnumFileState::InProgress);

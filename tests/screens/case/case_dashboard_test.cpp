@@ -895,33 +895,4 @@ TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardSt
 } // namespace
 } // namespace kirn
 
-namespace kirn {
-namespace {
-
-TEST_F(CaseDashboardTest, LookingAtTheDashboardStoresTheStepsStatesWithoutMarkingOrStampingTheFile)
-{
-    // A downloaded file, never opened on this device: its entry is unmarked and it has no states yet.
-    setScripts({ script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true)) });
-    AddFileToFileStateList(file);
-    app.SaveAnchor();
-    const QString row = QStringLiteral("SELECT quote(LAST_MODIFIED_DATE) || '|' || quote(HISTORY) FROM ZAZ_FILE");
-    const QString stampBefore = stored(row);
-    ASSERT_EQ(stored(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) FROM ZAZ_FILE")), QStringLiteral("NULL"));
-
-    for (int visit = 1; visit <= 2; ++visit) {
-        SCOPED_TRACE(visit);
-        enter();
-        ASSERT_EQ(rowCount(), 1);
-        presentation.PresentView(TViewEnum::Home);
-        SettleTimers(20);
-        EXPECT_NE(stored(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) FROM ZAZ_FILE")), QStringLiteral("NULL"))
-            << "the worked-out states are kept";
-        EXPECT_NE(stored(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
-        EXPECT_EQ(stored(row), stampBefore);
-    }
-}
-
-} // namespace
-} // namespace kirn
-
 #include "case_dashboard_test.moc"
