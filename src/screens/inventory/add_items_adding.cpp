@@ -348,6 +348,11 @@ void AddItemsView::refillForAdding()
 {
     addItemModeData.mode = TAddItemMode::aiModeAddExisting;
     FillAddAreaItems();
+    refillSearchForAdding();
+}
+
+void AddItemsView::refillSearchForAdding()
+{
     SetupAddItemsSearch(false);
     if (vmAddItem)
         vmAddItem->addItemSearchLookup.Filter(page.edtAddSearchCatalog->text());

@@ -682,8 +682,8 @@ void AddItemsView::DoAddItemItemInfoClose()
     FillAddAreaItems();
     if (selected >= 0 && selected < page.lvAddItemsInArea->ItemCount())
         page.lvAddItemsInArea->SetItemIndex(selected);
-    SetupAddItemsSearch(false);
-    FillAddItemSearchExisting();
+    // The list follows the text still in the search box, as after any other add.
+    refillSearchForAdding();
     owner.DoMoreMenuClose();
     owner.CloseTempSubControllerUsesARC();
 }

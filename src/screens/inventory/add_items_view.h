@@ -149,6 +149,8 @@ private:
         TVOListView *list, TVOListViewItem *row, std::function<void()> done, int initial, bool shortcut);
     // The rows refilled for adding in the same area, as after every add.
     void refillForAdding();
+    // The search list set up for adding again, still filtered by the text in the search box.
+    void refillSearchForAdding();
     void collectAreaItems(TIBF_Area *area);
     void addAreaRow(const TFlattenedAreaItemsAndOptions &entry);
     void setCheckbox(TVOListViewItem *row, const TFlattenedAreaItemsAndOptions &entry);

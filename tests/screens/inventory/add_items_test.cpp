@@ -531,6 +531,57 @@ TEST_F(AddItemsTest, AFileItemAddedToAnotherAreaTakesItsRecommendationsAlong)
             << id;
 }
 
+TEST_F(AddItemsTest, AfterAnAddTheSearchListKeepsFollowingItsQueryAndCountsTheAddedItems)
+{
+    s.writeCatalog();
+    s.openAddItems();
+    s.typeInto(s.page().edtAddAdrea, QStringLiteral("Garage"));
+    const auto matching = [this](const QString &query) {
+        const QStringList texts = AddItemsCase::texts(s.searchList());
+        QStringList wrong;
+        for (const QString &text : texts) {
+            if (!text.contains(query, Qt::CaseInsensitive))
+                wrong << text;
+        }
+        EXPECT_FALSE(texts.isEmpty()) << query.toStdString();
+        return wrong;
+    };
+
+    // A plain item: the count pop-up alone.
+    s.typeInto(s.page().edtAddSearchCatalog, QStringLiteral("t8"));
+    const QStringList before = AddItemsCase::texts(s.searchList());
+    ASSERT_EQ(matching(QStringLiteral("t8")), QStringList());
+    const QString fileItem = QStringLiteral("Existing Project Item - (Lamp)");
+    int lamp = AddItemsCase::rowOf(s.searchList(), QStringLiteral("T8 Lamp"), fileItem);
+    ASSERT_GE(lamp, 0);
+    const int used = AddItemsCase::buttonOf(s.searchList(), lamp, "ButtonMiddleLeft")->ForegroundGlyph.toInt();
+    s.tapIn(s.searchList(), lamp, "ButtonMiddleRight");
+    s.confirmCount(QStringLiteral("4"));
+    SettleTimers(30);
+    ASSERT_EQ(s.page().edtAddSearchCatalog->text(), QStringLiteral("t8"));
+    EXPECT_EQ(AddItemsCase::texts(s.searchList()), before);
+    lamp = AddItemsCase::rowOf(s.searchList(), QStringLiteral("T8 Lamp"), fileItem);
+    ASSERT_GE(lamp, 0);
+    EXPECT_EQ(
+        AddItemsCase::buttonOf(s.searchList(), lamp, "ButtonMiddleLeft")->ForegroundGlyph, QString::number(used + 4));
+
+    // A generic item: the item dialog follows the pop-up, and closing it refills the list.
+    s.replaceText(s.page().edtAddSearchCatalog, QStringLiteral("generic"));
+    ASSERT_EQ(matching(QStringLiteral("generic")), QStringList());
+    const int generic = AddItemsCase::rowOf(s.searchList(), QStringLiteral("Generic Fixture"));
+    ASSERT_GE(generic, 0);
+    s.tapIn(s.searchList(), generic, "ButtonMiddleRight");
+    s.confirmCount(QStringLiteral("1"));
+    auto *dialog = qobject_cast<TSubControllerItemInfo *>(s.controller().OpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->DoOk();
+    SettleTimers(30);
+    ASSERT_EQ(s.page().edtAddSearchCatalog->text(), QStringLiteral("generic"));
+    EXPECT_EQ(matching(QStringLiteral("generic")), QStringList());
+    EXPECT_GE(AddItemsCase::rowOf(s.searchList(), QStringLiteral("Generic Fixture in Garage")), 0);
+    s.picture("add-search-after-add");
+}
+
 TEST(AddItemsInstallationTest, WithInstallerTimesATickOpensTheInstallerTimesOfTheAreaTarget)
 {
     AddItemsCase s(TEnumFileType::InstallationData);
