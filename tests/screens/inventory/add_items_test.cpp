@@ -533,6 +533,9 @@ TEST_F(AddItemsTest, AFileItemAddedToAnotherAreaTakesItsRecommendationsAlong)
 
 TEST_F(AddItemsTest, AfterAnAddTheSearchListKeepsFollowingItsQueryAndCountsTheAddedItems)
 {
+    // The lamps carry the hash their content gives, as the copy added below will.
+    for (TIBF_Area *area : { s.inventory.kitchen, s.inventory.office })
+        s.app.UpdateHash(area->AreaItems().first(), true, false);
     s.writeCatalog();
     s.openAddItems();
     s.typeInto(s.page().edtAddAdrea, QStringLiteral("Garage"));
