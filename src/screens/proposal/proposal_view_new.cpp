@@ -234,12 +234,14 @@ TProposalViewNew::TProposalViewNew(QWidget *parent, TPresentationController &pre
     layUtilityMissing = named(new QWidget(tabCostSavingAnalysis), "layUtilityMissing");
     auto *missing = new QHBoxLayout(layUtilityMissing);
     missing->setContentsMargins(0, 0, 0, 0);
-    missing->addWidget(new QLabel(
-        QStringLiteral("Utilities used by the proposal are missing in the building information."), layUtilityMissing));
+    auto *missingText = new QLabel(
+        QStringLiteral("Utilities used by the proposal are missing in the building information."), layUtilityMissing);
+    // A narrow window wraps the sentence rather than cutting it.
+    missingText->setWordWrap(true);
+    missing->addWidget(missingText, 1);
     btnEditUtilities = textButton(layUtilityMissing, "btnEditUtilities", QStringLiteral("Edit Utilities"));
     btnEditUtilities->setMinimumWidth(140);
     missing->addWidget(btnEditUtilities);
-    missing->addStretch(1);
     layUtilityMissing->setVisible(false);
     analysisLayout->addWidget(layUtilityMissing);
     layBrowser = named(new QWidget(tabCostSavingAnalysis), "layBrowser");

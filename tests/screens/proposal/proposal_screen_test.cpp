@@ -414,6 +414,7 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
 TEST_F(ProposalScreenTest, TheEditUtilitiesButtonDrawsItsWhiteTextOnItsRedFill)
 {
     enter();
+    frame->tcProposalView->setCurrentWidget(frame->tabCostSavingAnalysis);
     frame->layUtilityMissing->setVisible(true);
     QCoreApplication::processEvents();
     const QImage image = frame->btnEditUtilities->grab().toImage();
@@ -426,7 +427,7 @@ TEST_F(ProposalScreenTest, TheEditUtilitiesButtonDrawsItsWhiteTextOnItsRedFill)
     }
     // Most of the button is the fill: white text on white would leave only its frame red.
     EXPECT_GT(red, image.width() * image.height() / 2);
-    picture(frame->layUtilityMissing, "proposal_screen_utility_missing");
+    picture(frame->tabCostSavingAnalysis, "proposal_screen_utility_missing");
 }
 
 TEST_F(ProposalScreenTest, AnAllocationChangesThePricesAndLeavesTheTaxesUntilTheTaxIsAppliedAgain)
