@@ -314,12 +314,12 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
 // A file the server sends broken is left out and named with the reason; every other file is
 // stored, the device keeps its copy of the broken one, and the run goes on to its end. Once the
 // server sends the file whole again, the next run brings it.
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(SynchronizeScreenTest, DISABLED_AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
+TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
 {
+    // Ordered by file and area: the rows of a file stored again would otherwise follow those kept.
     const QString kFileAreas = QStringLiteral(
-        "SELECT group_concat(f.FILE_ID || ' ' || a.NAME, ', ') FROM (SELECT * FROM ZAZ_AREA ORDER BY NAME) a "
-        "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID");
+        "SELECT group_concat(area, ', ') FROM (SELECT f.FILE_ID || ' ' || a.NAME AS area FROM ZAZ_AREA a "
+        "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID ORDER BY 1)");
     const QString kSecondFile = QStringLiteral("F0000002-0000-4000-8000-000000000002");
     const QString kUnread = QStringLiteral("File not stored, it does not read: Client 2 Ltd (") + kSecondFile
         + QStringLiteral("): the server's text is not a JSON object");
