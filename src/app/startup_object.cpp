@@ -140,6 +140,7 @@ bool TStartupObject::InitializeSettings()
         Log(ltExcept, QStringLiteral("TStartupObject.InitializeSettings failed: %s"),
             { QString::fromUtf8(error.what()) });
     }
+    Log(ltInfo, QStringLiteral("Start-up: welcome screen"));
     if (presentScreen)
         presentScreen(TStartupScreen::Welcome);
     return initialized;

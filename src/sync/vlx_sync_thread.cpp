@@ -192,8 +192,10 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
         exceptionText = ErrorTextForPeople(error);
     }
     if (raised) {
-        // The screens show the run's error text with the stage's end.
+        // The screens show the run's error text with the stage's end; the stage may have raised
+        // after its body had counted it as done (its store's commit), and it failed all the same.
         errorString = exceptionText;
+        isSuccess = false;
         // The hand-over itself may be what raised; the run ends all the same.
         try {
             StageEnd(lastStage, currentStage, isSuccess);

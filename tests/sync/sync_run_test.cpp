@@ -176,8 +176,9 @@ TEST_F(SyncRunTest, AStageThatRaisesEndsTheRunWithItsMessage)
     runToEnd(*run);
     EXPECT_FALSE(run->Success());
     EXPECT_TRUE(run->errorString.contains(QStringLiteral("Cannot create the folder"))) << run->errorString.toStdString();
+    // The stage had reported progress with success; raising ends it as failed all the same.
     ExpectEvents(events.mid(events.size() - 3),
-        { "progress vlxssGetValueListItems VL_LampType (1 of 3) 1", "end vlxssGetDefinitions vlxssGetValueListItems 1",
+        { "progress vlxssGetValueListItems VL_LampType (1 of 3) 1", "end vlxssGetDefinitions vlxssGetValueListItems 0",
             "done" });
     EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Exception in TVLXSyncThread: Cannot create")));
 }

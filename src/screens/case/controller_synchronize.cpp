@@ -313,7 +313,10 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     } catch (const std::exception &error) {
         notStored = std::current_exception();
         success = false;
-        AppendLog(kFailedPrefix + ErrorTextForPeople(error));
+        // Once in the log: the stage that found the storage full may have said the same already.
+        const QString failure = kFailedPrefix + ErrorTextForPeople(error);
+        if (LastFailureOfRun() != failure)
+            AppendLog(failure);
     }
 
     SetRunButtonsEnabled(true);

@@ -2,12 +2,10 @@
 // program: the program starts all the same, says on screen that the local data could not be read,
 // keeps the damaged file untouched beside a new store, and the worker starts again from the
 // server. The program itself shows that it starts and ends normally; a child copy of this test
-// program, built as the program's entry builds it, records what the dialog service was asked to
-// show.
+// program, built as the program's entry builds it, reads the message from the box it shows.
 #include "app/program_exit.h"
 #include "composition/running_program.h"
 #include "fixtures/qt_print.h"
-#include "fixtures/recording_dialogs.h"
 #include "helpers/log.h"
 #include "load_store.h"
 #include "screens/case/program_process_fixture.h"
@@ -15,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 
@@ -63,8 +64,7 @@ const Damage kDamages[] = {
     { "a text file in its place", [](const QByteArray &) { return QByteArrayLiteral("Site visit notes\n"); } },
 };
 
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(DamagedStoreTest, DISABLED_TheProgramStartsSaysSoAndKeepsTheDamagedFile)
+TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
 {
     for (const Damage &damage : kDamages) {
         SCOPED_TRACE(damage.name);
@@ -84,36 +84,59 @@ TEST_F(DamagedStoreTest, DISABLED_TheProgramStartsSaysSoAndKeepsTheDamagedFile)
         EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
 
-        // Damaged again: the message of the start, and a second copy beside the first.
+        // Damaged again, from a new store of its own: the message of the start.
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
-        damagedStore(damage);
+        const QByteArray leftAgain = damagedStore(damage);
         startChild(server.url(), QStringLiteral("DamagedStoreChild.StartsAndSaysTheLocalDataCannotBeRead"));
         EXPECT_EQ(exitStatus(), 0);
         ASSERT_EQ(keptAside().size(), 1);
-        EXPECT_EQ(bytesOf(keptAside().first()), left);
+        EXPECT_EQ(bytesOf(keptAside().first()), leftAgain);
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
     }
 }
 
-// The start of DamagedStoreTest: the program as its entry builds it, with a recording dialog
-// service, ended once its start-up has run.
+// The start of DamagedStoreTest: the program as its entry builds it, with its own message boxes,
+// ended once its start-up has run. The message is read from the box it shows and kept as a picture
+// over the window.
 TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
 {
     if (ProgramChildHome().isEmpty())
         GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
     QCoreApplication::setApplicationName(QStringLiteral("KIRN"));
-    RecordingDialogs dialogs;
     InitializeLog();
+    QStringList said;
     {
         RunningProgram running(0);
-        running.application().onStarted = [] { QTimer::singleShot(0, [] { RequestProgramExit(0); }); };
-        running.window().show();
+        TViewMain &window = running.window();
+        running.application().onStarted = [&said, &window] {
+            QTimer::singleShot(0, [&said, &window] {
+                for (QWidget *shown : QApplication::topLevelWidgets()) {
+                    auto *box = qobject_cast<QMessageBox *>(shown);
+                    if (box == nullptr || !box->isVisible())
+                        continue;
+                    said << box->text();
+                    if (box->text().contains(QStringLiteral("could not be read"))) {
+                        QImage screen = window.grab().toImage();
+                        QPainter painter(&screen);
+                        const QPixmap picture = box->grab();
+                        painter.drawPixmap(
+                            (screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 3, picture);
+                        painter.end();
+                        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+                        screen.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/program_damaged_store_message.png"));
+                    }
+                    box->done(QMessageBox::Ok);
+                }
+                RequestProgramExit(0);
+            });
+        };
+        window.show();
         EXPECT_EQ(QApplication::exec(), 0);
     }
     FinalizeLog();
-    const QStringList said = dialogs.texts.filter(QStringLiteral("could not be read"));
-    ASSERT_EQ(said.size(), 1) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
-    const QString text = said.first();
+    const QStringList damaged = said.filter(QStringLiteral("could not be read"));
+    ASSERT_EQ(damaged.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    const QString text = damaged.first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("The local data on this device could not be read.")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(

@@ -115,8 +115,7 @@ QStringList startUpLines(const QString &documents)
     return lines;
 }
 
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(SyncAtStartTest, DISABLED_AnUnattendedSyncAllOfANewDeviceLetsTheNextStartShowHome)
+TEST_F(SyncAtStartTest, AnUnattendedSyncAllOfANewDeviceLetsTheNextStartShowHome)
 {
     startProgram(
         server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });

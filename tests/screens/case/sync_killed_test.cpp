@@ -186,21 +186,26 @@ INSTANTIATE_TEST_SUITE_P(Moments, SyncKilledAfterEditsTest,
 // A device of a few hundred edited files, its run cut at several moments between the upload and
 // the end of the download: after each cut the device opens with every file and every area it had,
 // and the next run ends with every file again and nothing left to upload.
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(SyncKilledTest, DISABLED_ADeviceOfManyFilesKeepsEveryFileWhereverItsDownloadIsCut)
+TEST_F(SyncKilledTest, ADeviceOfManyFilesKeepsEveryFileWhereverItsDownloadIsCut)
 {
     constexpr int kDeviceFiles = 200;
-    const int everyFile = kDeviceFiles + int(kInstallerFiles.size());
+    // With the installer's three files of the seed, the one without a site assessment date too.
+    const int everyFile = kDeviceFiles + 3;
     WriteLoadStore(documents(), LoadStoreShape { kDeviceFiles, 4, 2 });
+    // Every file but the one the server keeps locked, whose edits would wait on the device.
     const auto markAllChanged = [this] {
         mapper::Database store(databaseFile());
-        store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
+        store.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1 WHERE FILE_OID NOT IN (SELECT "
+                                     "ZAZ_File_ID FROM ZAZ_FILE WHERE FILE_ID = 'NW-1004')"));
     };
     {
+        // Every assigned file comes to this device: the device's own files hold no site assessment
+        // date, and a device that takes only the files of the next days leaves those out.
         mapper::Database store(databaseFile());
-        store.execute(QStringLiteral("UPDATE VOSETTINGS SET PORTAL_URL = '") + server.url() + QLatin1Char('\''));
+        store.execute(QStringLiteral("UPDATE VOSETTINGS SET SITE_ASSESSMENT_DAYS_FROM_NOW = 0, PORTAL_URL = '")
+            + server.url() + QLatin1Char('\''));
     }
-    // The first run takes the device's files to the server and brings the installer's two.
+    // The first run takes the device's files to the server and brings the installer's three.
     markAllChanged();
     ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Files, kInstaller, kInstallerPassword));
     // Each file with the number of its areas.

@@ -314,12 +314,12 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
 // A file the server sends broken is left out and named with the reason; every other file is
 // stored, the device keeps its copy of the broken one, and the run goes on to its end. Once the
 // server sends the file whole again, the next run brings it.
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(SynchronizeScreenTest, DISABLED_AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
+TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
 {
+    // Ordered by file and area: the rows of a file stored again would otherwise follow those kept.
     const QString kFileAreas = QStringLiteral(
-        "SELECT group_concat(f.FILE_ID || ' ' || a.NAME, ', ') FROM (SELECT * FROM ZAZ_AREA ORDER BY NAME) a "
-        "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID");
+        "SELECT group_concat(area, ', ') FROM (SELECT f.FILE_ID || ' ' || a.NAME AS area FROM ZAZ_AREA a "
+        "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID ORDER BY 1)");
     const QString kSecondFile = QStringLiteral("F0000002-0000-4000-8000-000000000002");
     const QString kUnread = QStringLiteral("File not stored, it does not read: Client 2 Ltd (") + kSecondFile
         + QStringLiteral("): the server's text is not a JSON object");
@@ -445,47 +445,82 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
     EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
 }
 
-// Off: it failed on its first run and is still to be looked into (the program or the test).
-TEST_F(SynchronizeScreenTest, DISABLED_AFullStorageIsSaidPlainlyAndTheRunStillEndsWithItsFailure)
+TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithItsFailure)
 {
-    // The store's file may not grow any more once the screen is entered, as on a full device; the
-    // programs and the run's log do not fit.
-    enter();
-    const QString appIdBefore = stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
-    mapper::Database &connection = store.SQLiteAdapter();
-    connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
-    connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
-    // The room left in the file's pages is taken too, so that every write that adds data fails.
-    for (const int size : { 512, 64, 8 }) {
-        try {
-            for (int row = 0; row < 100000; ++row)
-                connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
-        } catch (const mapper::SqliteError &) {
-        }
-    }
+    // The store's file may not grow any more once the screen is entered, as on a full device: the
+    // programs do not fit. Where the settings' own page still has room the run's end is stored
+    // and the screen says what happened; where it has none, the end that could not be stored is
+    // said once more, in the same words, after the run has ended.
+    const struct {
+        const char *name;
+        bool settingsPageFull;
+        QStringList said;
+    } cases[] = {
+        { "the run's log fits", false, {} },
+        { "nothing fits", true, { kStorageFullText } },
+    };
     // What the program's entry installs.
     SetExceptionReporter([](const QString &message) { GDialogService().ShowMessage(message); });
-    std::optional<bool> ended;
-    screen().SetOnRunDone([&ended](bool success) { ended = success; });
-    click(frame->btnUpdatePrograms);
-    ASSERT_TRUE(waitFor([&ended] { return ended.has_value(); })) << "the run never ended";
-    // An unattended run (--quit-after-sync) ends the program with this failure.
-    EXPECT_FALSE(*ended);
-    EXPECT_TRUE(screen().CanLeaveView());
-    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
-    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: ") + kStorageFullText);
-    // The run's end could not be stored either: said once, in the same words.
-    EXPECT_EQ(dialogs.texts, QStringList({ kStorageFullText }));
-    // No statement on screen.
-    EXPECT_FALSE(frame->memStatus->toPlainText().contains(QStringLiteral("SQLite")))
-        << frame->memStatus->toPlainText().toStdString();
-    SetExceptionReporter({});
-    picture("synchronize_storage_full");
+    mapper::Database &connection = store.SQLiteAdapter();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.texts.clear();
+        enter();
+        const QString appIdBefore = stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
+        connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
+        connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
+        // The room left in the file's pages is taken too, so that every write that adds data fails;
+        // the settings' page is taken by saved notes, which the run leaves as they are.
+        const auto fill = [&connection](const QString &statement) {
+            for (const int size : { 512, 64, 8, 1 }) {
+                try {
+                    for (int row = 0; row < 100000; ++row)
+                        connection.execute(statement.arg(size));
+                } catch (const mapper::SqliteError &) {
+                }
+            }
+        };
+        if (c.settingsPageFull) {
+            connection.execute(QStringLiteral("UPDATE VOSETTINGS SET LAST_SYNC_LOG = '', LOCAL_NOTES = ''"));
+            fill(QStringLiteral("UPDATE VOSETTINGS SET LOCAL_NOTES = LOCAL_NOTES || substr(hex(zeroblob(%1)), 1, %1)"));
+            // The program's settings as they are stored now: it writes the whole row back.
+            app.Settings()->SetLastSyncLog(QString());
+            app.Settings()->SetLocalNotes(stored(QStringLiteral("SELECT LOCAL_NOTES FROM VOSETTINGS")));
+        }
+        fill(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))"));
+        std::optional<bool> ended;
+        screen().SetOnRunDone([&ended](bool success) { ended = success; });
+        click(frame->btnUpdatePrograms);
+        ASSERT_TRUE(waitFor([&ended] { return ended.has_value(); })) << "the run never ended";
+        // An unattended run (--quit-after-sync) ends the program with this failure.
+        EXPECT_FALSE(*ended);
+        EXPECT_TRUE(screen().CanLeaveView());
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+        EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: ") + kStorageFullText)
+            << frame->memStatus->toPlainText().toStdString();
+        EXPECT_EQ(dialogs.texts, c.said);
+        EXPECT_EQ(frame->memStatus->toPlainText().count(kStorageFullText), 1)
+            << frame->memStatus->toPlainText().toStdString();
+        // No statement on screen.
+        EXPECT_FALSE(frame->memStatus->toPlainText().contains(QStringLiteral("SQLite")))
+            << frame->memStatus->toPlainText().toStdString();
+        if (c.settingsPageFull)
+            picture("synchronize_storage_full");
 
-    // Nothing stored before was lost.
-    connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS")), appIdBefore);
-    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // Nothing stored before was lost.
+        connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT APP_ID FROM VOSETTINGS")), appIdBefore);
+        EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        if (c.settingsPageFull) {
+            EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), QString());
+        } else {
+            EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+        }
+        connection.execute(QStringLiteral("DROP TABLE FILLER"));
+        click(frame->btnCloseThisWindow);
+        ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    }
+    SetExceptionReporter({});
 }
 
 } // namespace
