@@ -29,6 +29,12 @@ public:
     bool PostOrPutFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
     // The upload of a file that failed before, kept aside by the server.
     bool PutFailedFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
+    // Both uploads name the server's version that the device's copy was made from ("If-Match"),
+    // when the device knows it; a server whose copy changed since answers 412 and keeps its copy.
+    // The upload then returns false with `kChangedOnServerStatus` as status, and
+    // `serverVersionAtConflict` holds the version the server has now (its "ETag").
+    static constexpr int kChangedOnServerStatus = 412;
+    QString serverVersionAtConflict;
 
     // "true" or "false" for the download of a file of this type.
     QString MultiInstallerModeFor(const QString &fileType) const;

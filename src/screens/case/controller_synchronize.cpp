@@ -7,6 +7,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/current_selection.h"
 #include "app/error_text.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -19,6 +20,7 @@
 #include "model/vo_settings.h"
 #include "proposal/proposal_results_update.h"
 #include "screens/case/first_sync_record.h"
+#include "screens/case/copy_choice.h"
 #include "screens/case/glow_circle.h"
 #include "screens/case/run_log.h"
 #include "screens/case/sync_stage_texts.h"
@@ -318,8 +320,15 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
 
     SetRunButtonsEnabled(true);
     ShowCompletion(success);
+    std::vector<QUuid> changedOnBothSides;
+    for (const TIBF_File *file : FilesChangedOnBothSides())
+        changedOnBothSides.push_back(file->ID());
+    if (!changedOnBothSides.empty())
+        ShowChangedOnBothSides(int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
+    if (!changedOnBothSides.empty())
+        AskWhichCopyToKeep(std::move(changedOnBothSides), {});
     // The handler may replace itself while it runs (the start options' one does): run a copy.
     if (const auto handler = m_onRunDone)
         handler(success);
@@ -344,6 +353,14 @@ void TControllerSynchronize::ShowCompletion(bool success)
         SetFontColor(circle.label, kRed);
         circle.label->show();
     }
+}
+
+void TControllerSynchronize::ShowChangedOnBothSides(int files)
+{
+    // Not a plain success: work of this device is still unsent.
+    view.lblSuccess->setText(files == 1
+            ? QStringLiteral("One file was changed here and on the server: it stays here, not sent")
+            : QStringLiteral("%1 files were changed here and on the server: they stay here, not sent").arg(files));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const
