@@ -38,6 +38,12 @@ void SetServerVersionOfFile(const TIBF_File *file, const QString &version)
     state->SetServerVersionAtConflict(Nullable<QString>());
 }
 
+void UploadOfFileAccepted(const TIBF_File *file, const QString &version)
+{
+    if (!version.isEmpty())
+        SetServerVersionOfFile(file, version);
+}
+
 bool IsFileChangedOnBothSides(const TIBF_File *file)
 {
     const TVOFileState *state = FindFileStateObjectForFile(file);

@@ -16,6 +16,11 @@ QString ServerVersionOfFile(const TIBF_File *file);
 // A fresh copy of the server's version arrived: it is the copy to compare with from now on, and
 // no earlier disagreement is left. Saves nothing (the next commit stores it).
 void SetServerVersionOfFile(const TIBF_File *file, const QString &version);
+// The server accepted this device's copy and named the version it holds now: a copy the device
+// still keeps (its new copy may come later, or not at all when the run is cut) was made from that
+// version, not from the one it downloaded. An empty version changes nothing. Saves nothing: the
+// stage's next commit stores it (the closing one, or the new login's after a failed file).
+void UploadOfFileAccepted(const TIBF_File *file, const QString &version);
 
 bool IsFileChangedOnBothSides(const TIBF_File *file);
 // The server refused the device's copy because its own changed since the download; `serverVersion`

@@ -61,6 +61,7 @@ bool TVLXFiles::GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &e
 {
     fileDescriptors.clear();
     files.clear();
+    fileVersions.clear();
     errorText.clear();
     fSession.Prepare("GET", QStringLiteral("Files/AssignedFiles"));
     fSession.AddParam(kAccessToken, fSession.Token());
@@ -100,6 +101,7 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     if (!response.IsJSONObjectText())
         return false;
     files.append(response.RawBytes);
+    fileVersions.append(VersionOfEntityTag(response.ETag));
     return true;
 }
 
@@ -117,6 +119,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
 {
     errorText.clear();
     serverVersionAtConflict.clear();
+    serverVersionOfUpload.clear();
     fileID = unbracedId(file.ID());
     SyncDevice &device = fSession.Device();
     const QString markAsDone = boolText(device.IsFileMarkedAsDone(file));
@@ -161,6 +164,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     }
     switch (statusCode) {
     case 200:
+        serverVersionOfUpload = VersionOfEntityTag(response.ETag);
         return true;
     case 400:
         errorText = QStringLiteral("File upload failed: ") + response.StatusText;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace kirn {
 
@@ -35,6 +36,9 @@ public:
     // `serverVersionAtConflict` holds the version the server has now (its "ETag").
     static constexpr int kChangedOnServerStatus = 412;
     QString serverVersionAtConflict;
+    // The version the server gives the copy it accepted (the answer's "ETag"); empty when the
+    // answer names none or no request was needed.
+    QString serverVersionOfUpload;
 
     // "true" or "false" for the download of a file of this type.
     QString MultiInstallerModeFor(const QString &fileType) const;
@@ -42,6 +46,8 @@ public:
     JsonArray<TVLXModel_FileDescriptor> fileDescriptors;
     // The bodies stay UTF-8: the store reads them as JSON bytes, so no text copy is ever made.
     QList<QByteArray> files;
+    // The version of each of `files` as its answer named it ("ETag"); empty where it named none.
+    QStringList fileVersions;
 
 private:
     bool upload(TIBF_File &file, bool failedBefore, int &statusCode, QString &errorText, QString &fileID);

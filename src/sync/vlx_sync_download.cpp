@@ -363,7 +363,11 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         }
         fileIDs.append(descriptor->id);
         fileTypes.append(fileType);
-        m_fetchedVersions.append(descriptor->fileInfo ? descriptor->fileInfo->lastUpdated : QString());
+        // The copy's own version where its answer names one: the list may be older than the copy.
+        QString version = files.fileVersions.value(files.files.size() - 1);
+        if (version.isEmpty() && descriptor->fileInfo)
+            version = descriptor->fileInfo->lastUpdated;
+        m_fetchedVersions.append(version);
     }
     return true;
 }

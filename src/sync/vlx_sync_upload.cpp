@@ -131,6 +131,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
         ReportNotice(file);
         if (status == kLockedStatus)
             return UploadOutcome::Locked;
+        UploadOfFileAccepted(&file, files.serverVersionOfUpload);
         fileIDs.append(fileID);
         fileTypes.append(FileTypeName(file));
         return UploadOutcome::Listed;
@@ -170,6 +171,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     fileID.clear();
     isSuccess = files.PutFailedFile(file, status, errorString, fileID);
     if (isSuccess) {
+        UploadOfFileAccepted(&file, files.serverVersionOfUpload);
         StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
         return status == kLockedStatus ? UploadOutcome::Locked : UploadOutcome::Unlisted;
     }

@@ -2,16 +2,15 @@
 // way as before, an edit on both sides is named by the run, keeps the device's edit unsent and
 // marked across a restart and leaves the server's copy as it was, and the person's choice of a
 // copy ends with device and server agreeing.
+#include "other_device_edit.h"
 #include "sync_run_fixture.h"
 
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
+#include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
-#include "platform/http/http_client.h"
-
-#include <httplib.h>
 
 namespace kirn {
 namespace {
@@ -19,6 +18,7 @@ namespace {
 using S = TVLXSyncStage;
 
 const QString kDevicePhone = QStringLiteral("555-0101");
+const QString kSeedFile2 = QStringLiteral("F0000002-0000-4000-8000-000000000002");
 const std::string kSeedZip = R"("Zip":"01970")";
 const std::string kOtherDeviceZip = R"("Zip":"01971")";
 
@@ -65,25 +65,9 @@ protected:
         app.SaveAnchor();
     }
 
-    // The same user on a second device, of an older kind that names no version: it downloads the
-    // server's copy, changes the zip code and uploads it.
     void otherDeviceEditsZip(const std::string &from = kSeedZip, const std::string &to = kOtherDeviceZip)
     {
-        std::string body = server.file(kSeedFile1).toStdString();
-        const size_t at = body.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        body.replace(at, from.size(), to);
-        httplib::Client client("127.0.0.1", server.port());
-        const nlohmann::json credentials
-            = { { "userName", kInstallerName.toStdString() }, { "passWord", kInstallerPassword.toStdString() } };
-        const auto login = client.Post("/vlx/v1/Tokens/Token", credentials.dump(), "application/json");
-        ASSERT_TRUE(login && login->status == 200);
-        const QString token = QString::fromStdString(nlohmann::json::parse(login->body).value("token", ""));
-        const QString path = QStringLiteral("/vlx/v1/Files/PostOrPutFile?accessToken=%1&id=%2&markAsDone=false"
-                                            "&isFileChanged=true")
-                                 .arg(http::EncodeQueryValue(token), kSeedFile1);
-        const auto upload = client.Post(path.toStdString(), body, "application/json");
-        ASSERT_TRUE(upload && upload->status == 200);
+        OtherDeviceEdits(server, kSeedFile1, kInstallerName, kInstallerPassword, from, to);
     }
 
     static std::string zipText(const QString &zip) { return "\"Zip\":\"" + zip.toStdString() + "\""; }
@@ -156,6 +140,102 @@ TEST_F(SyncConflictTest, AnEditOnOneSideSynchronisesAndAnEditOnBothSidesIsNamedA
         EXPECT_EQ(deviceZip(), zip);
         EXPECT_EQ(devicePhone(), phone);
     }
+}
+
+// An upload the server accepted in a run that did not end well: the download after it failed,
+// or a later file was refused so that the files keep their marks. The copy the device keeps is the
+// one the server holds, so the device's next edit goes up as a one-sided edit, also after a new
+// start, and only another device's edit in between makes it an edit on both sides.
+TEST_F(SyncConflictTest, AnAcceptedUploadInARunThatFailedIsTheCopyTheNextEditReplaces)
+{
+    enum class Cut { Download, LaterFile };
+    struct CutCase {
+        const char *name;
+        Cut cut;
+        QString otherDeviceZip; // empty: nobody else edits in between
+    };
+    const CutCase cases[] = {
+        { "the download fails", Cut::Download, QString() },
+        { "a later file is refused", Cut::LaterFile, QString() },
+        { "the other device edits in between", Cut::Download, QStringLiteral("01973") },
+    };
+    download();
+    QString zip = QStringLiteral("01970");
+    int round = 0;
+    for (const CutCase &cut : cases) {
+        SCOPED_TRACE(cut.name);
+        const QString sentPhone = QStringLiteral("555-01%1").arg(++round, 2, 10, QLatin1Char('0'));
+        editPhoneOnDevice(sentPhone);
+        if (cut.cut == Cut::Download) {
+            server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" }, { "status", 500 } });
+        } else {
+            // The second file goes up after the first and is refused by both resources.
+            TIBF_File *second = store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile2));
+            ASSERT_NE(second, nullptr);
+            MarkFileAsChanged(second);
+            app.SaveAnchor();
+            server.addFault(
+                { { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "status", 400 }, { "skip", 1 } });
+            server.addFault({ { "method", "PUT" }, { "path", "/vlx/v1/Files/PutFailedFile" }, { "status", 400 } });
+        }
+        auto cutRun = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssGetFiles, S::vlxssDisConnect });
+        cutRun->maxRetryCount = 0;
+        runToEnd(*cutRun);
+        server.clearFaults();
+        ASSERT_FALSE(cutRun->Success());
+        reloadStore();
+        ASSERT_TRUE(serverCopy().find(sentPhone.toStdString()) != std::string::npos) << "the upload was accepted";
+        ASSERT_EQ(IsFileMarkedAsChanged(file1()), cut.cut == Cut::LaterFile);
+
+        if (!cut.otherDeviceZip.isEmpty())
+            otherDeviceEditsZip(zipText(zip), zipText(cut.otherDeviceZip));
+        const QString nextPhone = QStringLiteral("555-02%1").arg(round, 2, 10, QLatin1Char('0'));
+        editPhoneOnDevice(nextPhone);
+        const std::string serverBefore = serverCopy();
+        auto run = syncFiles();
+        EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        if (cut.otherDeviceZip.isEmpty()) {
+            EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << "a false conflict with the device's own upload";
+            EXPECT_NE(serverCopy().find(nextPhone.toStdString()), std::string::npos);
+            EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+            EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+            EXPECT_EQ(devicePhone(), nextPhone);
+        } else {
+            EXPECT_EQ(run->changedOnBothSides.size(), 1);
+            EXPECT_EQ(serverCopy(), serverBefore) << "the other device's edit was replaced";
+            EXPECT_EQ(devicePhone(), nextPhone);
+            EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
+        }
+    }
+}
+
+// A store written before the device kept the server's versions: it opens with the columns added,
+// its changed file keeps its mark, and the file goes up as it did then, with no version to compare.
+TEST_F(SyncConflictTest, AStoreFromBeforeTheVersionsOpensAndItsChangedFileGoesUpAsBefore)
+{
+    download();
+    editPhoneOnDevice();
+    for (const char *column : { "SERVER_VERSION", "IS_CHANGED_ON_BOTH_SIDES", "SERVER_VERSION_AT_CONFLICT" })
+        store.SQLiteAdapter().execute(QStringLiteral("ALTER TABLE VOFILE_STATE DROP COLUMN ") + QLatin1String(column));
+    {
+        folder.takeLog();
+        TLocalDatabase reopened(folder.setup);
+        EXPECT_TRUE(
+            StoreFolder::contains(folder.takeLog(), QStringLiteral("DB Rebuild because of the following issues:")));
+        EXPECT_TRUE(reopened.DatabaseManager().validateDatabase().isValid());
+    }
+    reloadStore();
+    ASSERT_TRUE(file1());
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(ServerVersionOfFile(file1()), QString());
+    EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+    EXPECT_TRUE(serverHasDevicePhone());
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+    EXPECT_FALSE(ServerVersionOfFile(file1()).isEmpty()) << "the new copy brings its version";
 }
 
 TEST_F(SyncConflictTest, AFileChangedOnBothSidesStaysMarkedAndUnsentAcrossARestartAndTheNextSync)

@@ -98,6 +98,9 @@ TEST(VlxFilesTest, AnUploadReplacesOnlyTheVersionItNames)
     ASSERT_TRUE(files.PostOrPutFile(*file, status, error, fileID)) << error.toStdString();
     const QString afterUpload = QString::fromStdString(serverFile().value("version", ""));
     EXPECT_NE(afterUpload, downloaded) << "an accepted upload is a new version";
+    EXPECT_EQ(files.serverVersionOfUpload, afterUpload) << "the answer names the version it made";
+    ASSERT_TRUE(files.GetFile(kSeedFile1, QString(), status, error)) << error.toStdString();
+    EXPECT_EQ(files.fileVersions, QStringList { afterUpload }) << "the copy names its version";
 
     // The same old copy again: refused, with the version the server holds now; nothing replaced.
     EXPECT_FALSE(files.PostOrPutFile(*file, status, error, fileID));
@@ -112,6 +115,7 @@ TEST(VlxFilesTest, AnUploadReplacesOnlyTheVersionItNames)
     rest.device.serverVersion = afterUpload;
     EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID));
     EXPECT_TRUE(files.serverVersionAtConflict.isEmpty());
+    EXPECT_NE(files.serverVersionOfUpload, afterUpload);
     rest.device.serverVersion.clear();
     EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID));
     EXPECT_EQ(serverFile().value("uploads", 0), 3);
