@@ -323,7 +323,8 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     std::vector<QUuid> changedOnBothSides;
     for (const TIBF_File *file : FilesChangedOnBothSides())
         changedOnBothSides.push_back(file->ID());
-    if (!changedOnBothSides.empty())
+    // A failed run keeps its failure line; the question below still names the files.
+    if (success && !changedOnBothSides.empty())
         ShowChangedOnBothSides(int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;

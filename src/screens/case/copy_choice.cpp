@@ -11,6 +11,10 @@
 
 namespace kirn {
 
+const QString kKeepMine = QStringLiteral("Keep mine");
+const QString kTakeTheServers = QStringLiteral("Take the server's");
+const QString kDecideLater = QStringLiteral("Decide later");
+
 namespace {
 
 QString FileName(const TIBF_File &file)
@@ -35,9 +39,10 @@ void AskNext(std::shared_ptr<std::vector<QUuid>> files, std::function<void()> on
         return;
     }
     const QUuid id = file->ID();
-    GDialogService().MessageDialog(CopyChoiceQuestion(*file), QMessageBox::Question,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel,
-        [files, onDone, id](QMessageBox::StandardButton button) {
+    GDialogService().ChoiceDialog(CopyChoiceQuestion(*file), QMessageBox::Question,
+        { { QMessageBox::Save, kKeepMine }, { QMessageBox::Discard, kTakeTheServers },
+            { QMessageBox::Cancel, kDecideLater } },
+        QMessageBox::Cancel, [files, onDone, id](QMessageBox::StandardButton button) {
             GuardedCall(QStringLiteral("AskWhichCopyToKeep"), [&] {
                 if (TIBF_File *answered = objectStore->ObjectManager()->Find<TIBF_File>(id)) {
                     if (button == QMessageBox::Save)
@@ -56,12 +61,13 @@ QString CopyChoiceQuestion(const TIBF_File &file)
 {
     return FileName(file)
         + QStringLiteral(" was changed on this device and on the server since it was downloaded. "
-                         "Nothing of either copy is lost yet: this device's copy stays here, not sent.\n\n"
-                         "Save: keep this device's copy; the next synchronisation sends it and replaces the "
-                         "server's.\n"
-                         "Discard: take the server's copy; the next synchronisation downloads it, and the "
-                         "changes made on this device are given up.\n"
-                         "Cancel: decide later.");
+                         "Nothing of either copy is lost yet: this device's copy stays here, not sent.\n\n")
+        + kKeepMine
+        + QStringLiteral(": the next synchronisation sends this device's copy, which replaces the server's.\n")
+        + kTakeTheServers
+        + QStringLiteral(": the next synchronisation brings the server's copy; the changes made on this device "
+                         "are given up.\n")
+        + kDecideLater + QStringLiteral(": both copies stay as they are; the next synchronisation asks again.");
 }
 
 void AskWhichCopyToKeep(std::vector<QUuid> files, std::function<void()> onDone)

@@ -12,8 +12,13 @@ namespace kirn {
 
 class TIBF_File;
 
-// The question shown for the file; its buttons are Save (keep this device's copy), Discard
-// (take the server's) and Cancel (decide later).
+// The words of the question's buttons: Save keeps this device's copy, Discard takes the server's
+// and Cancel decides later.
+extern const QString kKeepMine;
+extern const QString kTakeTheServers;
+extern const QString kDecideLater;
+
+// The question shown for the file.
 QString CopyChoiceQuestion(const TIBF_File &file);
 // Asks about each file that is still marked changed on both sides, then calls onDone.
 void AskWhichCopyToKeep(std::vector<QUuid> files, std::function<void()> onDone);
