@@ -374,6 +374,22 @@ void TestServer::routeFiles()
                 return;
             }
             if (changedSinceDeviceCopy(request, file != m_state.files.end() ? &file->second : nullptr)) {
+                // The copy the server holds already is no other device's edit: the device's earlier
+                // upload of it was taken, but the answer was lost. The upload is taken again without
+                // a new version, and the device learns the version.
+                if (file != m_state.files.end() && body.is_object()
+                    && body == Json::parse(file->second.body, nullptr, false)) {
+                    if (failedBefore) {
+                        file->second.failedUploads.push_back(request.body);
+                    } else {
+                        ++file->second.uploads;
+                        if (request.get_param_value("markAsDone") == "true")
+                            file->second.closed = true;
+                    }
+                    response.set_header("ETag", entityTag(file->second.version()));
+                    sendJson(response, { { "ID", id } });
+                    return;
+                }
                 response.status = 412;
                 if (file != m_state.files.end())
                     response.set_header("ETag", entityTag(file->second.version()));

@@ -102,12 +102,21 @@ TEST(VlxFilesTest, AnUploadReplacesOnlyTheVersionItNames)
     ASSERT_TRUE(files.GetFile(kSeedFile1, QString(), status, error)) << error.toStdString();
     EXPECT_EQ(files.fileVersions, QStringList { afterUpload }) << "the copy names its version";
 
-    // The same old copy again: refused, with the version the server holds now; nothing replaced.
+    // The same copy again, naming the old version as a device does whose answer was lost: taken,
+    // with the version the server holds, which stays.
+    EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID)) << error.toStdString();
+    EXPECT_EQ(files.serverVersionOfUpload, afterUpload);
+    EXPECT_EQ(QString::fromStdString(serverFile().value("version", "")), afterUpload);
+    EXPECT_EQ(serverFile().value("uploads", 0), 2);
+
+    // Another copy made from the old version: refused, with the version the server holds now;
+    // nothing replaced.
+    file->SetFileID(QStringLiteral("NW-changed"));
     EXPECT_FALSE(files.PostOrPutFile(*file, status, error, fileID));
     EXPECT_EQ(status, TVLXFiles::kChangedOnServerStatus);
     EXPECT_EQ(files.serverVersionAtConflict, afterUpload);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(serverFile().value("uploads", 0), 1);
+    EXPECT_EQ(serverFile().value("uploads", 0), 2);
     EXPECT_FALSE(files.PutFailedFile(*file, status, error, fileID));
     EXPECT_EQ(status, TVLXFiles::kChangedOnServerStatus);
     EXPECT_EQ(serverFile().value("failedUploads", 0), 0);
@@ -118,7 +127,7 @@ TEST(VlxFilesTest, AnUploadReplacesOnlyTheVersionItNames)
     EXPECT_NE(files.serverVersionOfUpload, afterUpload);
     rest.device.serverVersion.clear();
     EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID));
-    EXPECT_EQ(serverFile().value("uploads", 0), 3);
+    EXPECT_EQ(serverFile().value("uploads", 0), 4);
 }
 
 TEST(VlxFilesTest, UploadsReturnTheServersIdentifierAndTheirStatusTexts)
