@@ -2,6 +2,7 @@
 
 #include "app/guarded_call.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace kirn {
@@ -36,7 +37,34 @@ void MessageBoxDialogService::ShowMessage(const QString &text, std::function<voi
         });
 }
 
+void DialogService::ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
+    QMessageBox::StandardButton defaultButton, Answer onAnswer)
+{
+    QMessageBox::StandardButtons standard;
+    for (const auto &[button, words] : buttons)
+        standard |= button;
+    MessageDialog(text, icon, standard, defaultButton, std::move(onAnswer));
+}
+
 void MessageBoxDialogService::MessageDialog(const QString &text, QMessageBox::Icon icon,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Answer onAnswer)
+{
+    Open(text, icon, buttons, defaultButton, std::move(onAnswer));
+}
+
+void MessageBoxDialogService::ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
+    QMessageBox::StandardButton defaultButton, Answer onAnswer)
+{
+    QMessageBox::StandardButtons standard;
+    for (const auto &[button, words] : buttons)
+        standard |= button;
+    QMessageBox *box = Open(text, icon, standard, defaultButton, std::move(onAnswer));
+    for (const auto &[button, words] : buttons)
+        if (QAbstractButton *shown = box->button(button))
+            shown->setText(words);
+}
+
+QMessageBox *MessageBoxDialogService::Open(const QString &text, QMessageBox::Icon icon,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Answer onAnswer)
 {
     auto *box = new QMessageBox(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
@@ -48,6 +76,7 @@ void MessageBoxDialogService::MessageDialog(const QString &text, QMessageBox::Ic
             GuardedCall(QStringLiteral("MessageDialog"), [&] { onAnswer(button); });
     });
     box->open();
+    return box;
 }
 
 } // namespace kirn

@@ -3,10 +3,12 @@
 // Tests install a service of their own that records the texts and answers.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace kirn {
 
@@ -22,6 +24,12 @@ public:
     virtual void MessageDialog(const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton, Answer onAnswer)
         = 0;
+    // As MessageDialog, with each button's text of its own, where the standard words ("Save",
+    // "Discard") would not say what the button does; the answer is still the standard button.
+    // A service that shows no words of its own asks with the standard buttons.
+    using ButtonTexts = QList<std::pair<QMessageBox::StandardButton, QString>>;
+    virtual void ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
+        QMessageBox::StandardButton defaultButton, Answer onAnswer);
 };
 
 // The installed service; message boxes on the active window unless another one is installed.
@@ -35,6 +43,12 @@ public:
     void ShowMessage(const QString &text, std::function<void()> onClose = {}) override;
     void MessageDialog(const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton, Answer onAnswer) override;
+    void ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
+        QMessageBox::StandardButton defaultButton, Answer onAnswer) override;
+
+private:
+    QMessageBox *Open(const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton, Answer onAnswer);
 };
 
 } // namespace kirn

@@ -90,7 +90,10 @@ class TVOUserData;
     E(VALUE, Nullable<bool>, IsNewAndLocal, Plain, (), ()) \
     E(VALUE, Nullable<QString>, InstallationCheckListState, Plain, (), ()) \
     E(VALUE, Nullable<bool>, IsModified, Plain, (), ()) \
-    E(VALUE, Nullable<QString>, DynamicUIConfiguration, Plain, (), ())
+    E(VALUE, Nullable<QString>, DynamicUIConfiguration, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, ServerVersion, Plain, (), ()) \
+    E(VALUE, Nullable<bool>, IsChangedOnBothSides, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, ServerVersionAtConflict, Plain, (), ())
 // clang-format on
 
 class TVOSettings : public TBOBaseObject {

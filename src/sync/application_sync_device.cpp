@@ -2,6 +2,7 @@
 
 #include "app/area_stages.h"
 #include "app/data_folders.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "helpers/config_file.h"
@@ -35,6 +36,7 @@ public:
     {
         kirn::ChangeAllItemStatesFromNewlyCreatedToActive(&file);
     }
+    QString ServerVersionOf(const TIBF_File &file) const override { return ServerVersionOfFile(&file); }
 
     QString ExternalSystemUserID() const override
     {

@@ -23,6 +23,9 @@ public:
     virtual bool IsFileMarkedAsChanged(const TIBF_File &file) const = 0;
     // Areas and items of the file newly created on the device become active before an upload.
     virtual void ChangeAllItemStatesFromNewlyCreatedToActive(TIBF_File &file) = 0;
+    // The server's version of the copy this device last downloaded of the file: its upload may
+    // replace only that version. Empty: the server named none, and the upload is unconditional.
+    virtual QString ServerVersionOf(const TIBF_File &) const { return QString(); }
 
     // The user's account name in the external system; empty when unset.
     virtual QString ExternalSystemUserID() const = 0;

@@ -36,12 +36,32 @@ QString jsonText(const OrderedJson &value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonToText(value);
 }
 
+// A version as an entity tag: quoted, with no quote inside.
+QByteArray EntityTag(const QString &version)
+{
+    QString text = version;
+    text.remove(QLatin1Char('"'));
+    return '"' + text.toUtf8() + '"';
+}
+
+// The version an entity tag names; a weak tag names its version as well.
+QString VersionOfEntityTag(const QByteArray &tag)
+{
+    QByteArray text = tag.trimmed();
+    if (text.startsWith("W/"))
+        text = text.mid(2);
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+        text = text.mid(1, text.size() - 2);
+    return QString::fromUtf8(text);
+}
+
 } // namespace
 
 bool TVLXFiles::GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &errorText)
 {
     fileDescriptors.clear();
     files.clear();
+    fileVersions.clear();
     errorText.clear();
     fSession.Prepare("GET", QStringLiteral("Files/AssignedFiles"));
     fSession.AddParam(kAccessToken, fSession.Token());
@@ -81,6 +101,7 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     if (!response.IsJSONObjectText())
         return false;
     files.append(response.RawBytes);
+    fileVersions.append(VersionOfEntityTag(response.ETag));
     return true;
 }
 
@@ -97,6 +118,8 @@ bool TVLXFiles::PutFailedFile(TIBF_File &file, int &statusCode, QString &errorTe
 bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QString &errorText, QString &fileID)
 {
     errorText.clear();
+    serverVersionAtConflict.clear();
+    serverVersionOfUpload.clear();
     fileID = unbracedId(file.ID());
     SyncDevice &device = fSession.Device();
     const QString markAsDone = boolText(device.IsFileMarkedAsDone(file));
@@ -110,6 +133,8 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     // One pass of arg: a "%2B" inside the encoded token must stay as it is.
     fSession.Prepare(failedBefore ? "PUT" : "POST",
         format.arg(fSession.EncodedToken(), http::EncodeQueryValue(fileID), markAsDone, isFileChanged));
+    if (const QString version = device.ServerVersionOf(file); !version.isEmpty())
+        fSession.restRequest().IfMatch = EntityTag(version);
     if (!failedBefore)
         device.ChangeAllItemStatesFromNewlyCreatedToActive(file);
     {
@@ -139,6 +164,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     }
     switch (statusCode) {
     case 200:
+        serverVersionOfUpload = VersionOfEntityTag(response.ETag);
         return true;
     case 400:
         errorText = QStringLiteral("File upload failed: ") + response.StatusText;
@@ -146,6 +172,10 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     case 409:
         errorText = QStringLiteral("File is locked");
         return true;
+    case kChangedOnServerStatus:
+        serverVersionAtConflict = VersionOfEntityTag(response.ETag);
+        errorText = QStringLiteral("File changed on the server since it was downloaded");
+        return false;
     default:
         errorText.clear();
         return false;

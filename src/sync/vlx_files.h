@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace kirn {
 
@@ -29,6 +30,15 @@ public:
     bool PostOrPutFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
     // The upload of a file that failed before, kept aside by the server.
     bool PutFailedFile(TIBF_File &file, int &statusCode, QString &errorText, QString &fileID);
+    // Both uploads name the server's version that the device's copy was made from ("If-Match"),
+    // when the device knows it; a server whose copy changed since answers 412 and keeps its copy.
+    // The upload then returns false with `kChangedOnServerStatus` as status, and
+    // `serverVersionAtConflict` holds the version the server has now (its "ETag").
+    static constexpr int kChangedOnServerStatus = 412;
+    QString serverVersionAtConflict;
+    // The version the server gives the copy it accepted (the answer's "ETag"); empty when the
+    // answer names none or no request was needed.
+    QString serverVersionOfUpload;
 
     // "true" or "false" for the download of a file of this type.
     QString MultiInstallerModeFor(const QString &fileType) const;
@@ -36,6 +46,8 @@ public:
     JsonArray<TVLXModel_FileDescriptor> fileDescriptors;
     // The bodies stay UTF-8: the store reads them as JSON bytes, so no text copy is ever made.
     QList<QByteArray> files;
+    // The version of each of `files` as its answer named it ("ETag"); empty where it named none.
+    QStringList fileVersions;
 
 private:
     bool upload(TIBF_File &file, bool failedBefore, int &statusCode, QString &errorText, QString &fileID);

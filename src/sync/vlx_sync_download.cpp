@@ -5,6 +5,7 @@
 
 #include "app/current_selection.h"
 #include "app/data_folders.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
@@ -312,6 +313,7 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
     int status = 0;
     unreadOnDownload.clear();
     fetchedCompanies.clear();
+    m_fetchedVersions.clear();
     errorString.clear();
     if (!files.GetAssignedFiles(true, status, errorString)) {
         StageProgress(currentStage, errorString, false);
@@ -361,6 +363,11 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         }
         fileIDs.append(descriptor->id);
         fileTypes.append(fileType);
+        // The copy's own version where its answer names one: the list may be older than the copy.
+        QString version = files.fileVersions.value(files.files.size() - 1);
+        if (version.isEmpty() && descriptor->fileInfo)
+            version = descriptor->fileInfo->lastUpdated;
+        m_fetchedVersions.append(version);
     }
     return true;
 }
@@ -455,6 +462,9 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             failing.reset();
             // The device states of all received files in one commit, not one commit per file.
             AddFilesToFileStateList(received);
+            for (size_t index = 0; index < received.size(); ++index)
+                SetServerVersionOfFile(
+                    received[index], m_fetchedVersions.value(fileIDs.indexOf(readable[index].fileID)));
             if (makeCurrent && !received.empty())
                 GApplication->SetCurrentFile(received.back());
             GApplication->SaveAnchor();

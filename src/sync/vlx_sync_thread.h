@@ -108,6 +108,9 @@ public:
     QString errorString;
     bool isConnected = false;
     QStringList notificationMessages;
+    // One notice per file that was changed on this device and on the server since its download:
+    // it stays on the device, unsent and marked, until the person chooses a copy.
+    QStringList changedOnBothSides;
     QStringList fileIDs;
     QStringList fileTypes;
     std::unique_ptr<TVLXModel_Email> emailData;
@@ -143,8 +146,11 @@ private:
     void DoUpdateUser();
 
     // How the server took one uploaded file: listed in fileIDs, taken only by the failed-file
-    // resource, held locked by the server (the file stays on the device), or refused.
-    enum class UploadOutcome { Listed, Unlisted, Locked, Failed };
+    // resource, held locked by the server (the file stays on the device), refused because the
+    // server's copy changed since the download (the file stays, marked), or refused.
+    enum class UploadOutcome { Listed, Unlisted, Locked, ChangedOnBothSides, Failed };
+    // Keeps the file's edit unsent and marked, and names the file in the progress and the notices.
+    UploadOutcome KeepChangedOnBothSides(TVLXFiles &files, TIBF_File &file);
     UploadOutcome UploadFile(TVLXFiles &files, TIBF_File &file, const QString &positionText, bool failedResourceFirst);
     // The server's message of an accepted upload as notice.
     void ReportNotice(TIBF_File &file);
@@ -164,6 +170,8 @@ private:
 
     // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
     bool fetchFiles(TVLXFiles &files, const QString &wantedID);
+    // The server's version of each file fetchFiles fetched ("lastUpdated"), index for index.
+    QStringList m_fetchedVersions;
     // Stores the fetched documents in one transaction, each stored file replacing its old copy, and
     // removes the uploaded files the server no longer assigns; a document that does not read is
     // left out and reported. False (and nothing of them kept) when the store cannot be written.

@@ -4,6 +4,7 @@
 #include "sync/vlx_sync_thread.h"
 
 #include "app/data_folders.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
@@ -106,6 +107,19 @@ void TVLXSyncThread::ReportNotice(TIBF_File &file)
     StageProgress(currentStage, notice, true);
 }
 
+TVLXSyncThread::UploadOutcome TVLXSyncThread::KeepChangedOnBothSides(TVLXFiles &files, TIBF_File &file)
+{
+    MarkFileChangedOnBothSides(&file, files.serverVersionAtConflict);
+    const QString notice = Company(file)
+        + QStringLiteral(": changed on this device and on the server; this device's copy is kept, not sent");
+    Log(ltInfo, notice + QStringLiteral(" (") + file.FileID() + QStringLiteral(")"));
+    changedOnBothSides.append(notice);
+    errorString.clear();
+    isSuccess = true;
+    StageProgress(currentStage, notice, true);
+    return UploadOutcome::ChangedOnBothSides;
+}
+
 // One file through the given first attempt, the retry after a login and the failed-file resource.
 // Returns how the server took it.
 TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
@@ -117,6 +131,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
         ReportNotice(file);
         if (status == kLockedStatus)
             return UploadOutcome::Locked;
+        UploadOfFileAccepted(&file, files.serverVersionOfUpload);
         fileIDs.append(fileID);
         fileTypes.append(FileTypeName(file));
         return UploadOutcome::Listed;
@@ -131,6 +146,9 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     }
     if (isSuccess)
         return accepted();
+    // Not a failure to retry: sending again, or to the failed-file resource, cannot help.
+    if (status == TVLXFiles::kChangedOnServerStatus)
+        return KeepChangedOnBothSides(files, file);
 
     StageProgress(currentStage, errorString, false);
     StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
@@ -141,6 +159,8 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
     if (isSuccess)
         return accepted();
+    if (status == TVLXFiles::kChangedOnServerStatus)
+        return KeepChangedOnBothSides(files, file);
 
     StageProgress(currentStage,
         QStringLiteral("Retry failed for fileID: ") + fileID
@@ -151,6 +171,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     fileID.clear();
     isSuccess = files.PutFailedFile(file, status, errorString, fileID);
     if (isSuccess) {
+        UploadOfFileAccepted(&file, files.serverVersionOfUpload);
         StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
         return status == kLockedStatus ? UploadOutcome::Locked : UploadOutcome::Unlisted;
     }
@@ -261,7 +282,7 @@ void TVLXSyncThread::DoPostFiles()
         const UploadOutcome outcome = UploadFile(files, file, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;
-        if (outcome != UploadOutcome::Locked)
+        if (outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides)
             uploaded.append(file.ID());
     }
     if (isSuccess) {
@@ -284,7 +305,7 @@ void TVLXSyncThread::DoPostCurrentFile()
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         const UploadOutcome outcome = UploadFile(files, *file, positionText, true);
-        if (isSuccess && outcome != UploadOutcome::Locked) {
+        if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
                 KeepUploadedFilesForDownload({ file->ID() });
             else

@@ -37,6 +37,7 @@ void TVLXRestResponse::Reset(int statusCode, const QString &statusText, const QS
     StatusText = statusText;
     StatusLine = statusLine;
     RawBytes = std::move(body);
+    ETag.clear();
     m_json.reset();
 }
 
@@ -64,6 +65,7 @@ void TVLXToken::Prepare(const QByteArray &method, const QString &resource)
     m_request.Body.clear();
     m_request.ContentType = kJsonContentType;
     m_request.Accept.clear();
+    m_request.IfMatch.clear();
 }
 
 void TVLXToken::AddParam(const QString &name, const QString &value)
@@ -103,6 +105,7 @@ bool TVLXToken::Execute(QString &failure)
     if (!m_request.Body.isEmpty() || m_request.Method == "POST" || m_request.Method == "PUT")
         request.contentType = m_request.ContentType;
     request.accept = m_request.Accept;
+    request.ifMatch = m_request.IfMatch;
     http::Response response = http::Send(request, m_clientSettings);
     if (!response.answered) {
         m_response.Reset(0, QString(), QString(), QByteArray());
@@ -110,6 +113,7 @@ bool TVLXToken::Execute(QString &failure)
         return false;
     }
     m_response.Reset(response.statusCode, response.reasonPhrase, response.statusLine, std::move(response.body));
+    m_response.ETag = response.etag;
     if (response.statusCode >= 500) {
         failure = response.statusLine;
         return false;

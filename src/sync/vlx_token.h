@@ -28,6 +28,8 @@ struct TVLXRestRequest {
     QByteArray Body;
     QByteArray ContentType;
     QByteArray Accept;
+    // The entity tag the server's copy must still carry ("If-Match"); empty: no condition.
+    QByteArray IfMatch;
 };
 
 // The answer to the last request.
@@ -37,6 +39,8 @@ public:
     QString StatusText;
     QString StatusLine;
     QByteArray RawBytes;
+    // The "ETag" header: the version of the resource as the server holds it; empty without one.
+    QByteArray ETag;
 
     // The body as text (UTF-8).
     QString Content() const { return QString::fromUtf8(RawBytes); }
@@ -86,8 +90,8 @@ public:
 
     // ---- shared by the resource classes ----
 
-    // Sets method and resource anew and removes parameters, body and accept header of the last
-    // call; the content type returns to "application/json".
+    // Sets method and resource anew and removes parameters, body, accept and condition headers of
+    // the last call; the content type returns to "application/json".
     void Prepare(const QByteArray &method, const QString &resource);
     // A query parameter of a GET or DELETE, encoded when sent.
     void AddParam(const QString &name, const QString &value);

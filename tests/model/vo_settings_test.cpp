@@ -85,6 +85,9 @@ TEST(VOSettingsTest, TheSettingsTablesHaveTheColumnsOfTheirMembers)
         { "INSTALLATION_CHECK_LIST_STATE", "VARCHAR(100)", false },
         { "IS_MODIFIED", "BIT", false },
         { "DYNAMIC_UICONFIGURATION", "VARCHAR(100)", false },
+        { "SERVER_VERSION", "VARCHAR(100)", false },
+        { "IS_CHANGED_ON_BOTH_SIDES", "BIT", false },
+        { "SERVER_VERSION_AT_CONFLICT", "VARCHAR(100)", false },
         { "LIST_VO_FileState_States_ID", "GUID", false },
     };
     EXPECT_EQ(tableInfo(store.SQLiteAdapter(), QStringLiteral("VOFILE_STATE")), fileState);

@@ -1,7 +1,9 @@
 #include "organisation_state.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,15 +183,39 @@ std::string OrganisationState::issueToken(const std::string &userId)
     return token;
 }
 
+std::string SeedFile::version() const
+{
+    const auto info = descriptor.find("fileInfo");
+    if (info == descriptor.end() || !info->is_object())
+        return std::string();
+    const auto stamp = info->find("lastUpdated");
+    return stamp != info->end() && stamp->is_string() ? stamp->get<std::string>() : std::string();
+}
+
+std::string OrganisationState::nextVersionStamp()
+{
+    const long long now
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+    lastVersionMs = std::max(now, lastVersionMs + 1);
+    const std::time_t seconds = std::time_t(lastVersionMs / 1000);
+    std::tm utc {};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(lastVersionMs % 1000));
+    return text;
+}
+
 Json OrganisationState::snapshot() const
 {
     Json state;
     Json fileStates = Json::array();
     for (const std::string &id : fileOrder) {
         const SeedFile &file = files.at(id);
-        fileStates.push_back(
-            { { "id", id }, { "closed", file.closed }, { "locked", file.locked }, { "uploads", file.uploads },
-                { "failedUploads", file.failedUploads.size() }, { "bodySize", file.body.size() } });
+        fileStates.push_back({ { "id", id }, { "closed", file.closed }, { "locked", file.locked },
+            { "uploads", file.uploads }, { "failedUploads", file.failedUploads.size() },
+            { "bodySize", file.body.size() }, { "version", file.version() } });
     }
     state["files"] = fileStates;
     Json photoNames = Json::array();

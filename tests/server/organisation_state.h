@@ -31,6 +31,9 @@ struct SeedFile {
     bool locked = false; // uploads are answered 409 "File is locked"
     int uploads = 0;
     std::vector<std::string> failedUploads;
+
+    // The version of the copy the server holds: the descriptor's "fileInfo.lastUpdated".
+    std::string version() const;
 };
 
 struct SeedProgram {
@@ -63,6 +66,11 @@ public:
     Json activities = Json::array();
     Json emails = Json::array();
     int photoZipUploads = 0;
+    long long lastVersionMs = 0; // the newest version stamp handed out, in ms since 1970
+
+    // A new "lastUpdated" for an accepted upload: the current UTC time, and always later than
+    // every stamp before, so that two uploads in one millisecond still differ.
+    std::string nextVersionStamp();
 
     const SeedUser *userById(const std::string &id) const;
     // The user a valid token belongs to.

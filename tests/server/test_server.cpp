@@ -29,6 +29,21 @@ bool isAssigned(const std::vector<std::string> &users, const std::string &userId
     return std::find(users.begin(), users.end(), userId) != users.end();
 }
 
+std::string entityTag(const std::string &version)
+{
+    return '"' + version + '"';
+}
+
+// A device names the version its copy was made from; a copy that changed since is not replaced.
+// A device that names none (an older one) replaces the copy as before.
+bool changedSinceDeviceCopy(const httplib::Request &request, const SeedFile *file)
+{
+    if (!request.has_header("If-Match"))
+        return false;
+    const std::string wanted = request.get_header_value("If-Match");
+    return wanted != "*" ? file == nullptr || wanted != entityTag(file->version()) : file == nullptr;
+}
+
 std::string photoNameOf(std::string uri)
 {
     for (const std::string prefix : { "portal://", "mobile://" }) {
@@ -87,6 +102,7 @@ void TestServer::answerFile(const httplib::Request &request, httplib::Response &
         response.status = 404;
         return;
     }
+    response.set_header("ETag", entityTag(file->second.version()));
     response.set_content(file->second.body, "application/json; charset=utf-8");
 }
 
@@ -357,6 +373,29 @@ void TestServer::routeFiles()
                 response.set_content("File is locked", "text/plain");
                 return;
             }
+            if (changedSinceDeviceCopy(request, file != m_state.files.end() ? &file->second : nullptr)) {
+                // The copy the server holds already is no other device's edit: the device's earlier
+                // upload of it was taken, but the answer was lost. The upload is taken again without
+                // a new version, and the device learns the version.
+                if (file != m_state.files.end() && body.is_object()
+                    && body == Json::parse(file->second.body, nullptr, false)) {
+                    if (failedBefore) {
+                        file->second.failedUploads.push_back(request.body);
+                    } else {
+                        ++file->second.uploads;
+                        if (request.get_param_value("markAsDone") == "true")
+                            file->second.closed = true;
+                    }
+                    response.set_header("ETag", entityTag(file->second.version()));
+                    sendJson(response, { { "ID", id } });
+                    return;
+                }
+                response.status = 412;
+                if (file != m_state.files.end())
+                    response.set_header("ETag", entityTag(file->second.version()));
+                response.set_content("The file changed since this copy was downloaded", "text/plain");
+                return;
+            }
             if (!body.is_object() || body.value("$typename", "") != "ZAZ_File") {
                 response.status = 400;
                 response.reason = "Not a file";
@@ -375,10 +414,12 @@ void TestServer::routeFiles()
             } else {
                 // The same file again replaces what was there: nothing else changes.
                 file->second.body = request.body;
+                file->second.descriptor["fileInfo"]["lastUpdated"] = m_state.nextVersionStamp();
                 ++file->second.uploads;
                 if (request.get_param_value("markAsDone") == "true")
                     file->second.closed = true;
             }
+            response.set_header("ETag", entityTag(file->second.version()));
             sendJson(response, { { "ID", id } });
         });
     };

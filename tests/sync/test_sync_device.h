@@ -20,6 +20,7 @@ public:
     int externalSystemUserIDWrites = 0;
     QStringList programLogoTexts;
     QString trustedCertificateFile;
+    QString serverVersion; // of every file
     QTemporaryDir root;
 
     QString IsMultiInstallerMode() const override { return multiInstallerMode; }
@@ -27,6 +28,7 @@ public:
     bool IsFileMarkedAsDone(const TIBF_File &) const override { return markedAsDone; }
     bool IsFileMarkedAsChanged(const TIBF_File &) const override { return markedAsChanged; }
     void ChangeAllItemStatesFromNewlyCreatedToActive(TIBF_File &) override { ++itemStateChanges; }
+    QString ServerVersionOf(const TIBF_File &) const override { return serverVersion; }
     QString ExternalSystemUserID() const override { return externalSystemUserID; }
     void ExternalSystemUserIDWritten() override { ++externalSystemUserIDWrites; }
     QString KirnDataPath() const override { return ensured(QStringLiteral("KIRN")); }

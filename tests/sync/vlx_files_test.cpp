@@ -72,6 +72,64 @@ TEST(VlxFilesTest, AssignedFilesAreListedWithTheirDescriptorsAndOnlyOpenFilesIsS
     EXPECT_EQ(rest.server.requests().back()["params"]["onlyOpenFiles"], "false");
 }
 
+// An upload names the server's version its copy was made from; the server replaces only that
+// version, and an upload that names none (an older device) replaces whatever is there.
+TEST(VlxFilesTest, AnUploadReplacesOnlyTheVersionItNames)
+{
+    RestSession rest;
+    rest.login();
+    TVLXFiles files(*rest.session);
+    auto file = seedFile(kSeedFile1);
+    const auto serverFile = [&] {
+        const nlohmann::json state = rest.server.state();
+        for (const nlohmann::json &entry : state["files"])
+            if (entry.value("id", "") == kSeedFile1.toStdString())
+                return entry;
+        return nlohmann::json::object();
+    };
+    int status = 0;
+    QString error;
+    QString fileID;
+    ASSERT_TRUE(files.GetAssignedFiles(true, status, error));
+    const QString downloaded = files.fileDescriptors.at(0)->fileInfo->lastUpdated;
+    ASSERT_FALSE(downloaded.isEmpty());
+
+    rest.device.serverVersion = downloaded;
+    ASSERT_TRUE(files.PostOrPutFile(*file, status, error, fileID)) << error.toStdString();
+    const QString afterUpload = QString::fromStdString(serverFile().value("version", ""));
+    EXPECT_NE(afterUpload, downloaded) << "an accepted upload is a new version";
+    EXPECT_EQ(files.serverVersionOfUpload, afterUpload) << "the answer names the version it made";
+    ASSERT_TRUE(files.GetFile(kSeedFile1, QString(), status, error)) << error.toStdString();
+    EXPECT_EQ(files.fileVersions, QStringList { afterUpload }) << "the copy names its version";
+
+    // The same copy again, naming the old version as a device does whose answer was lost: taken,
+    // with the version the server holds, which stays.
+    EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID)) << error.toStdString();
+    EXPECT_EQ(files.serverVersionOfUpload, afterUpload);
+    EXPECT_EQ(QString::fromStdString(serverFile().value("version", "")), afterUpload);
+    EXPECT_EQ(serverFile().value("uploads", 0), 2);
+
+    // Another copy made from the old version: refused, with the version the server holds now;
+    // nothing replaced.
+    file->SetFileID(QStringLiteral("NW-changed"));
+    EXPECT_FALSE(files.PostOrPutFile(*file, status, error, fileID));
+    EXPECT_EQ(status, TVLXFiles::kChangedOnServerStatus);
+    EXPECT_EQ(files.serverVersionAtConflict, afterUpload);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(serverFile().value("uploads", 0), 2);
+    EXPECT_FALSE(files.PutFailedFile(*file, status, error, fileID));
+    EXPECT_EQ(status, TVLXFiles::kChangedOnServerStatus);
+    EXPECT_EQ(serverFile().value("failedUploads", 0), 0);
+
+    rest.device.serverVersion = afterUpload;
+    EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID));
+    EXPECT_TRUE(files.serverVersionAtConflict.isEmpty());
+    EXPECT_NE(files.serverVersionOfUpload, afterUpload);
+    rest.device.serverVersion.clear();
+    EXPECT_TRUE(files.PostOrPutFile(*file, status, error, fileID));
+    EXPECT_EQ(serverFile().value("uploads", 0), 4);
+}
+
 TEST(VlxFilesTest, UploadsReturnTheServersIdentifierAndTheirStatusTexts)
 {
     RestSession rest;

@@ -133,6 +133,8 @@ Response Send(const Request &request, const ClientSettings &settings)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     if (!request.accept.isEmpty())
         networkRequest.setRawHeader("Accept", request.accept);
+    if (!request.ifMatch.isEmpty())
+        networkRequest.setRawHeader("If-Match", request.ifMatch);
     if (scheme == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -184,6 +186,7 @@ Response Send(const Request &request, const ClientSettings &settings)
                               .arg(response.statusCode)
                               .arg(response.reasonPhrase);
     response.body = reply->readAll();
+    response.etag = reply->rawHeader("ETag");
     if (const std::optional<qint64> announced = announcedLength(*reply, request.method, response.statusCode);
         announced && *announced != response.body.size()) {
         return failure(QStringLiteral("The answer broke off: %1 of %2 bytes arrived")

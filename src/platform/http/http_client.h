@@ -20,6 +20,8 @@ struct Request {
     QByteArray body;
     // Empty: no accept header of our own.
     QByteArray accept;
+    // Empty: no "If-Match" header; otherwise the entity tag the server's copy must still carry.
+    QByteArray ifMatch;
 };
 
 struct Response {
@@ -31,6 +33,8 @@ struct Response {
     QString statusLine;
     QByteArray body;
     QString errorMessage;
+    // The answer's "ETag" header, the version of the resource the server holds; empty without one.
+    QByteArray etag;
 };
 
 struct ClientSettings {

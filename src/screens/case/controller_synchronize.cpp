@@ -7,6 +7,7 @@
 #include "app/controls/veltrin_button.h"
 #include "app/current_selection.h"
 #include "app/error_text.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -18,6 +19,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "proposal/proposal_results_update.h"
+#include "screens/case/copy_choice.h"
 #include "screens/case/first_sync_record.h"
 #include "screens/case/glow_circle.h"
 #include "screens/case/run_log.h"
@@ -321,8 +323,16 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
 
     SetRunButtonsEnabled(true);
     ShowCompletion(success);
+    std::vector<QUuid> changedOnBothSides;
+    for (const TIBF_File *file : FilesChangedOnBothSides())
+        changedOnBothSides.push_back(file->ID());
+    // A failed run keeps its failure line; the question below still names the files.
+    if (success && !changedOnBothSides.empty())
+        ShowChangedOnBothSides(int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
+    if (!changedOnBothSides.empty())
+        AskWhichCopyToKeep(std::move(changedOnBothSides), {});
     // The handler may replace itself while it runs (the start options' one does): run a copy.
     if (const auto handler = m_onRunDone)
         handler(success);
@@ -347,6 +357,14 @@ void TControllerSynchronize::ShowCompletion(bool success)
         SetFontColor(circle.label, kRed);
         circle.label->show();
     }
+}
+
+void TControllerSynchronize::ShowChangedOnBothSides(int files)
+{
+    // Not a plain success: work of this device is still unsent.
+    view.lblSuccess->setText(files == 1
+            ? QStringLiteral("One file was changed here and on the server: it stays here, not sent")
+            : QStringLiteral("%1 files were changed here and on the server: they stay here, not sent").arg(files));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -75,6 +75,8 @@ private:
     void AppendLog(const QString &labelText);
     // The completion tab after a run: its heading, its line and the colour of the step circles.
     void ShowCompletion(bool success);
+    // The completion line for files whose edit stays unsent because the server's copy changed too.
+    void ShowChangedOnBothSides(int files);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

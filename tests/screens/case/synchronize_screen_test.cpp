@@ -17,6 +17,8 @@
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
 #include "fixtures/tap.h"
+#include "helpers/guid_text.h"
+#include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/local_database.h"
@@ -26,14 +28,20 @@
 #include "platform/mapper/statement.h"
 #include "screens/case/controller_synchronize.h"
 #include "screens/case/synchronize.h"
+#include "sync/other_device_edit.h"
 #include "sync/test_server_process.h"
 #include "sync/vlx_sync_thread.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -353,6 +361,110 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
     EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("does not read")).size(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
     EXPECT_EQ(stored(kFileAreas), areasBefore);
+}
+
+// A file changed on this device and, meanwhile, by another device: Sync Files names it on the
+// completion view and asks, in the program's own message box, which copy to keep; the person taps
+// the answer, and the next Sync Files settles the file the way it was chosen.
+TEST_F(SynchronizeScreenTest, AFileChangedHereAndOnTheServerIsNamedAndThePersonTapsWhichCopyToKeep)
+{
+    InstallDialogService(nullptr); // the message boxes the program shows, tapped as a person taps
+    const QString fileId = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const QString clientRow
+        = QStringLiteral("SELECT PHONE_CELL || '/' || ZIP FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'");
+    const QString marks
+        = QStringLiteral("SELECT COALESCE(IS_MODIFIED, 0) || '/' || COALESCE(IS_CHANGED_ON_BOTH_SIDES, 0) "
+                         "FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
+    const auto question = []() -> QMessageBox * {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    const auto buttonOf = [](QMessageBox *box, const QString &text) -> QAbstractButton * {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == text && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    enter();
+    runToEnd(frame->btnSyncFiles);
+    ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+
+    const struct {
+        const char *name;
+        QString answer;
+        QString devicePhone;
+        QString otherZip;
+        QString settled; // phone and zip on both sides after the next run
+    } rounds[] = {
+        { "keep mine", QStringLiteral("Keep mine"), QStringLiteral("555-0101"), QStringLiteral("01971"),
+            QStringLiteral("555-0101/01970") },
+        { "take the server's", QStringLiteral("Take the server's"), QStringLiteral("555-0202"), QStringLiteral("01972"),
+            QStringLiteral("555-0101/01972") },
+    };
+    QString serverZip = QStringLiteral("01970");
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.name);
+        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(fileId));
+        ASSERT_TRUE(file && file->ClientInfo());
+        file->ClientInfo()->SetPhoneCell(round.devicePhone);
+        MarkFileAsChanged(file);
+        app.SaveAnchor();
+        OtherDeviceEdits(server, fileId, kInstaller, kInstallerPassword, "\"Zip\":\"" + serverZip.toStdString() + "\"",
+            "\"Zip\":\"" + round.otherZip.toStdString() + "\"");
+        const QByteArray serverBefore = server.file(fileId);
+
+        runToEnd(frame->btnSyncFiles);
+        EXPECT_EQ(frame->lblSuccess->text(),
+            QStringLiteral("One file was changed here and on the server: it stays here, not sent"));
+        EXPECT_EQ(server.file(fileId), serverBefore) << "the other device's edit was replaced";
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = question()) != nullptr; })) << "no question";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("Client 1 Ltd (")));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("changed on this device and on the server")));
+        for (const QString &text :
+            { QStringLiteral("Keep mine"), QStringLiteral("Take the server's"), QStringLiteral("Decide later") }) {
+            EXPECT_NE(buttonOf(box, text), nullptr) << text.toStdString();
+        }
+        EXPECT_EQ(stored(marks), QStringLiteral("1/1"));
+        EXPECT_TRUE(stored(clientRow).startsWith(round.devicePhone + QLatin1Char('/'))) << "the device's edit is kept";
+        {
+            // The question as it stands over the screen.
+            QCoreApplication::processEvents();
+            QImage shown = host.grab().toImage();
+            QPainter painter(&shown);
+            const QPixmap boxPicture = box->grab();
+            painter.drawPixmap(
+                (shown.width() - boxPicture.width()) / 2, (shown.height() - boxPicture.height()) / 2, boxPicture);
+            painter.end();
+            QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+            shown.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/synchronize_copy_choice.png"));
+        }
+        QAbstractButton *answer = buttonOf(box, round.answer);
+        ASSERT_NE(answer, nullptr);
+        click(answer);
+        ASSERT_TRUE(waitFor([&] { return question() == nullptr; })) << "the question stayed";
+        EXPECT_EQ(
+            stored(marks), round.answer == QStringLiteral("Keep mine") ? QStringLiteral("1/0") : QStringLiteral("0/0"));
+
+        server.clearRequests();
+        runToEnd(frame->btnSyncFiles);
+        EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
+        EXPECT_EQ(question(), nullptr);
+        int uploads = 0;
+        for (const nlohmann::json &request : server.requests())
+            uploads += request.value("path", "") == "/vlx/v1/Files/PostOrPutFile" ? 1 : 0;
+        EXPECT_EQ(uploads, round.answer == QStringLiteral("Keep mine") ? 1 : 0);
+        EXPECT_EQ(stored(clientRow), round.settled);
+        EXPECT_EQ(stored(marks), QStringLiteral("0/0"));
+        const QString settledZip = round.settled.section(QLatin1Char('/'), 1);
+        EXPECT_NE(server.file(fileId).indexOf("\"Zip\":\"" + settledZip.toUtf8() + "\""), -1);
+        EXPECT_NE(server.file(fileId).indexOf(round.settled.section(QLatin1Char('/'), 0, 0).toUtf8()), -1);
+        serverZip = settledZip;
+    }
 }
 
 TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASecondRunAddsToTheLog)
