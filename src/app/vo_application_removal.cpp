@@ -81,7 +81,9 @@ TVOApplication::ControlLinks TVOApplication::FindControlLinks(
 
 void TVOApplication::CutControlLinks(const ControlLinks &links)
 {
-    for (const auto &[control, link] : links) {
+    for (const auto &[control, controlLink] : links) {
+        // A copy of the binding: clang 14 does not let a lambda capture a structured binding.
+        auto *const link = controlLink;
         control->ControlledItems().remove(link);
         SaveAnchor();
         withoutForeignKeys([&] {

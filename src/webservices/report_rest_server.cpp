@@ -19,6 +19,15 @@ TReportRESTServer::~TReportRESTServer()
     StopServer();
 }
 
+http::RouteReply TReportRESTServer::Answer(const http::RouteRequest &request) const
+{
+    if (m_server->Admits(request))
+        return m_server->Answer(request);
+    http::RouteReply refused;
+    refused.status = 403;
+    return refused;
+}
+
 void TReportRESTServer::StartServer()
 {
     m_server->Stop();

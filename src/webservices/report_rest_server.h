@@ -27,6 +27,9 @@ public:
     int port() const { return m_server->port(); }
     // What the program's report page sends so that its requests are told from other pages'.
     QByteArray PageToken() const { return m_server->PageToken(); }
+    // The answer to a whole request as the listener gives it, without a socket: 403 for a
+    // request from a foreign page, else the routes' reply (the fuzz target's way in).
+    http::RouteReply Answer(const http::RouteRequest &request) const;
 
 private:
     MainThreadHandOver m_mainThread;

@@ -358,6 +358,9 @@ TEST_F(ReportRestServerTest, ForeignPagesAreRefused)
         { { { "Origin", "null" }, { "X-Report-Page-Token", token } }, 200 },
         { { { "Origin", "http://evil.example" }, { "X-Report-Page-Token", token } }, 403 },
         { { { "Origin", "http://127.0.0.1:8080" } }, 403 },
+        // Of a repeated header the first counts.
+        { { { "Origin", "http://evil.example" }, { "Origin", "file://" }, { "X-Report-Page-Token", token } }, 403 },
+        { { { "Origin", "file://" }, { "Origin", "http://evil.example" }, { "X-Report-Page-Token", token } }, 200 },
         { { { "Host", "localhost:" + std::to_string(port) } }, 200 },
         { { { "Host", "evil.example:" + std::to_string(port) } }, 403 },
         { { { "Host", "127.0.0.1:1" } }, 403 },

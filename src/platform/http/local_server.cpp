@@ -58,6 +58,8 @@ bool sameToken(const QByteArray &given, const QByteArray &expected)
     return difference == 0;
 }
 
+// The method, path and headers; the body only once it has been read. Of a repeated header the
+// first counts, as for the library's own look-up.
 RouteRequest toRouteRequest(const httplib::Request &request)
 {
     RouteRequest result;
@@ -66,8 +68,11 @@ RouteRequest toRouteRequest(const httplib::Request &request)
     const std::string &target = request.target.empty() ? request.path : request.target;
     const size_t query = target.find('?');
     result.path = QString::fromUtf8(QByteArray::fromStdString(target.substr(0, query)));
-    for (const auto &[name, value] : request.headers)
-        result.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
+    for (const auto &[name, value] : request.headers) {
+        const QByteArray lowerName = QByteArray::fromStdString(name).toLower();
+        if (!result.headers.contains(lowerName))
+            result.headers.insert(lowerName, QByteArray::fromStdString(value));
+    }
     result.body = QByteArray::fromStdString(request.body);
     return result;
 }
@@ -118,6 +123,24 @@ bool LocalServer::IsAllowedRequest(const QByteArray &origin, const QByteArray &t
     return sameToken(token, m_pageToken);
 }
 
+bool LocalServer::Admits(const RouteRequest &head) const
+{
+    const QByteArray token = head.header(QByteArray(kPageTokenHeader).toLower());
+    return IsAllowedRequest(head.header("origin"), token, head.method) && head.headers.contains("host")
+        && IsAllowedHost(head.header("host"), m_boundPort);
+}
+
+RouteReply LocalServer::Answer(RouteRequest request) const
+{
+    try {
+        return m_router.dispatch(std::move(request));
+    } catch (...) {
+        RouteReply failed;
+        failed.status = 500;
+        return failed;
+    }
+}
+
 void LocalServer::Start()
 {
     Stop();
@@ -134,24 +157,17 @@ void LocalServer::Start()
     // The page's Origin, token and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
         HeadersArrived();
-        const auto header = [&request](const char *name) {
-            const auto found = request.headers.find(name);
-            return found == request.headers.end() ? QByteArray() : QByteArray::fromStdString(found->second);
-        };
-        const auto host = request.headers.find("Host");
-        if (IsAllowedRequest(header("Origin"), header(kPageTokenHeader), QByteArray::fromStdString(request.method))
-            && host != request.headers.end() && IsAllowedHost(QByteArray::fromStdString(host->second), m_boundPort))
+        if (Admits(toRouteRequest(request)))
             return httplib::Server::HandlerResponse::Unhandled;
         Log(ltExcept, QStringLiteral("Report server: request from a foreign page refused"));
         response.status = 403;
         return httplib::Server::HandlerResponse::Handled;
     });
-    const Router *router = &m_router;
-    const httplib::Server::Handler answer = [router](const httplib::Request &request, httplib::Response &response) {
+    const httplib::Server::Handler answer = [this](const httplib::Request &request, httplib::Response &response) {
         RouteRequest routed = toRouteRequest(request);
         const QString line = QString::fromLatin1(routed.method) + QLatin1Char(' ') + routed.path;
         try {
-            fillResponse(router->dispatch(std::move(routed)), response);
+            fillResponse(Answer(std::move(routed)), response);
         } catch (...) {
             response.status = 500;
         }

@@ -48,6 +48,14 @@ public:
     // programs of this machine, not from a web page.
     bool IsAllowedRequest(const QByteArray &origin, const QByteArray &token, const QByteArray &method) const;
 
+    // The two steps every request takes, free of the socket so that the fuzz target drives them as
+    // the listener does. Whether a request whose head has arrived (header names in lower case, the
+    // first of repeated ones) is let through: its Origin, page token and Host; checked before
+    // the body is read.
+    bool Admits(const RouteRequest &head) const;
+    // The router's reply to an admitted request; 500 for anything that escapes it.
+    RouteReply Answer(RouteRequest request) const;
+
 private:
     const Router &m_router;
     int m_port;

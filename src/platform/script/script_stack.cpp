@@ -10,9 +10,18 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
+// GCC names AddressSanitizer with a macro, clang only through __has_feature: without the fiber
+// annotations, an exception thrown on a script stack is reported as a stack overflow.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define KIRN_ANNOTATE_FIBERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KIRN_ANNOTATE_FIBERS)
+#define KIRN_ANNOTATE_FIBERS 1
+#endif
+#ifdef KIRN_ANNOTATE_FIBERS
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace kirn::script {

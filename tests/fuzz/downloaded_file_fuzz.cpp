@@ -1,0 +1,240 @@
+// libFuzzer target of a case file's download: any bytes, taken as the server's text of one file,
+// come through the real download stage (login, the assigned files, the file, logout) from the
+// project's test server on 127.0.0.1 into a real local store that already holds the server's three
+// files. The run may leave the file out, but it must end, and end successfully or with a message;
+// every file stored before is still there (a copy that did not read keeps the old one); and the
+// store's database stays sound.
+#include "app/vo_application.h"
+#include "fixtures/store_folder.h"
+#include "model/ibf_file.h"
+#include "model/local_database.h"
+#include "model/model_registration.h"
+#include "model/vo_settings.h"
+#include "sync/vlx_sync_thread.h"
+
+#include "organisation_state.h"
+#include "test_server.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace kirn;
+using S = TVLXSyncStage;
+
+const QString kInstallerName = QStringLiteral("ina.installer");
+const QString kInstallerPassword = QStringLiteral("Install&Pass+1");
+// The installer's files on the server; the first is the one whose text the input replaces.
+const char *const kFiles[] = { "F0000001-0000-4000-8000-000000000001", "F0000002-0000-4000-8000-000000000002",
+    "F0000004-0000-4000-8000-000000000004" };
+
+// The server's side: the seeded organisation on a port of its own, served from a thread.
+struct Server {
+    Server()
+        : state(KIRN_TEST_SERVER_SEED)
+        , routes(server, state)
+    {
+        server.set_tcp_nodelay(true);
+        server.set_keep_alive_timeout(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            std::abort();
+        listener = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+    }
+    ~Server()
+    {
+        routes.releaseHeld();
+        server.stop();
+        listener.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+
+    testserver::OrganisationState state;
+    httplib::Server server;
+    testserver::TestServer routes;
+    int port = 0;
+    std::thread listener;
+};
+
+// The device's side: a fresh store whose settings row points at a temporary data folder.
+struct Device {
+    Device()
+        : store(folder.setup)
+    {
+        RegisterModelClasses();
+        objectStore = &store;
+        auto *settings = new TVOSettings;
+        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000042}"));
+        settings->SetKIRNDir(folder.documentsFolder());
+        settings->SetSyncState(new TVOSyncState);
+        settings->SetUserData(new TVOUserData);
+        store.ObjectManager()->Save(settings);
+        store.ObjectManager()->Flush();
+        store.ClearObjectManager();
+        app.StartupObject().CheckSettings();
+        app.StartupObject().CheckAnchorObject();
+    }
+    ~Device() { objectStore = nullptr; }
+
+    StoreFolder folder;
+    TLocalDatabase store;
+    TVOApplication app;
+};
+
+struct Outcome {
+    bool ended = false;
+    bool succeeded = false;
+    QStringList messages;
+};
+
+// Runs the stages to their end, turning the event loop that the run's events go through.
+Outcome run(Device &device, const Server &server, const std::vector<TVLXSyncStage> &stages,
+    const QStringList &fileIDs = {}, const QStringList &fileTypes = {})
+{
+    Outcome outcome;
+    TVLXSyncThread sync(server.url(), kInstallerName, kInstallerPassword);
+    sync.SetStages(stages);
+    // One try: a stage that fails is not run again after a new login.
+    sync.maxRetryCount = 0;
+    sync.fileIDs = fileIDs;
+    sync.fileTypes = fileTypes;
+    sync.SetOnStageProgress(
+        [&outcome](TVLXSyncThread *, TVLXSyncStage, const QString &text, bool) { outcome.messages << text; });
+    QEventLoop loop;
+    sync.SetOnDone([&outcome, &loop](TVLXSyncThread *) {
+        outcome.ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    device.app.SetSynchronizing(true);
+    sync.Execute();
+    if (!outcome.ended)
+        loop.exec();
+    device.app.SetSynchronizing(false);
+    outcome.succeeded = sync.Success();
+    if (!outcome.succeeded && !sync.errorString.isEmpty())
+        outcome.messages << sync.errorString;
+    return outcome;
+}
+
+// The IDs of the files in the database file, read beside the program's own connection; aborts
+// when the database is not sound (checked when `checkSound`: the check takes longer than a run).
+QStringList storedFileIDs(const QString &databaseFile, bool checkSound = true)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
+    QStringList ids;
+    bool sound = !checkSound;
+    sqlite3_stmt *statement = nullptr;
+    if (checkSound && sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        sound = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) == "ok";
+    sqlite3_finalize(statement);
+    if (sqlite3_prepare_v2(db, "SELECT upper(ZAZ_File_ID) FROM ZAZ_FILE", -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ids << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (!sound)
+        std::abort();
+    return ids;
+}
+
+bool holdsAll(const QStringList &ids)
+{
+    for (const char *file : kFiles)
+        if (!ids.join(QLatin1Char(' ')).contains(QLatin1String(file)))
+            return false;
+    return true;
+}
+
+struct World {
+    World()
+    {
+        // The server's three files come in first, as they are.
+        const Outcome first = run(device, server, { S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+        if (!first.ended || !first.succeeded || !holdsAll(storedFileIDs(device.folder.databaseFile()))) {
+            std::cerr << "the first download failed (ended " << first.ended << ", succeeded " << first.succeeded
+                      << ", stored " << storedFileIDs(device.folder.databaseFile()).join(QLatin1Char(' ')).toStdString()
+                      << "): " << first.messages.join(QLatin1Char('\n')).toStdString() << "\n";
+            std::abort();
+        }
+    }
+
+    Server server;
+    Device device;
+};
+
+World &world()
+{
+    static int argc = 1;
+    static char name[] = "downloaded_file_fuzz";
+    static char *argv[] = { name, nullptr };
+    static QCoreApplication *application = nullptr;
+    static World *made = nullptr;
+    if (!made) {
+        application = new QCoreApplication(argc, argv);
+        made = new World;
+        // At exit both go before the statics the first run made, as in the program, whose
+        // application object ends before any static does (the HTTP client's per-thread data
+        // of the main thread is freed with it).
+        std::atexit([] {
+            delete made;
+            delete application;
+        });
+    }
+    return *made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    World &w = world();
+    {
+        std::lock_guard lock(w.server.state.mutex);
+        w.server.state.files.at(kFiles[0]).body.assign(reinterpret_cast<const char *>(data), size);
+    }
+    const Outcome outcome = run(w.device, w.server, { S::vlxssConnect, S::vlxssGetSpecificFile, S::vlxssDisConnect },
+        { QString::fromLatin1(kFiles[0]) }, { QStringLiteral("SiteAssessmentData") });
+    if (!outcome.ended) {
+        std::cerr << "the download did not end\n";
+        std::abort();
+    }
+    if (!outcome.succeeded && outcome.messages.isEmpty()) {
+        std::cerr << "the download failed without a message\n";
+        std::abort();
+    }
+    static int inputs = 0;
+    const QStringList ids = storedFileIDs(w.device.folder.databaseFile(), ++inputs % 32 == 0);
+    if (!holdsAll(ids)) {
+        std::cerr << "a stored file was lost: " << ids.join(QLatin1Char(' ')).toStdString() << "\n"
+                  << outcome.messages.join(QLatin1Char('\n')).toStdString() << "\n";
+        std::abort();
+    }
+    // Files the input brought under other IDs go again, so that the store stays small.
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    for (TIBF_File *file : manager->FindAll<TIBF_File>()) {
+        const QString id = file->ID().toString(QUuid::WithoutBraces).toUpper();
+        if (id != QLatin1String(kFiles[0]) && id != QLatin1String(kFiles[1]) && id != QLatin1String(kFiles[2]))
+            w.device.app.RemoveFile(file);
+    }
+    return 0;
+}
