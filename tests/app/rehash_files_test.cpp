@@ -151,17 +151,18 @@ protected:
         return stamps;
     }
 
-    // The stage texts of the file and its areas, their times left out: two files stamped at other
-    // moments compare.
-    static QStringList stageTextsOf(const TIBF_File *of)
+    // The stage texts of the file and its areas, their times and the identifiers of their stages
+    // left out: two files stamped at other moments compare.
+    static std::string stageTextsOf(const TIBF_File *of)
     {
         static const QRegularExpression time(QStringLiteral(R"(\d{4}-\d\d-\d\d[T ][0-9:.]+(Z|[+-]\d\d:?\d\d)?)"));
         QStringList texts { of->Configuration().valueOrDefault(), of->History().valueOrDefault() };
         for (const TIBF_Area *area : of->Areas())
             texts << area->Configuration().valueOrDefault() << area->History().valueOrDefault();
+        static const QRegularExpression guid(QStringLiteral(R"(\{[0-9A-Fa-f-]{36}\})"));
         for (QString &text : texts)
-            text.replace(time, QStringLiteral("TIME"));
-        return texts;
+            text.replace(time, QStringLiteral("TIME")).replace(guid, QStringLiteral("GUID"));
+        return texts.join(QLatin1Char('\n')).toStdString();
     }
 
     QStringList column(const QString &sql)
@@ -267,7 +268,7 @@ TEST_F(RehashFilesTest, AFileWhoseEveryHashIsRedoneHasTheStagesOfItsItemsStamped
             for (TIBF_AreaItem *item : area->AreaItems())
                 item->SetAreaItemHashID(QStringLiteral("stale"));
         cases.app.SaveAnchor();
-        const QStringList before = stageTextsOf(rehashed);
+        const std::string before = stageTextsOf(rehashed);
 
         cases.app.RehashFiles();
         for (TIBF_Area *area : oneByOne->Areas())
