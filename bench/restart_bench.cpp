@@ -1,13 +1,24 @@
 // A start and the end of a first synchronisation on a busy worker's store (500 files of 50
 // items, tests/server/load_store.h): what the program does from its start to the home screen
-// (settings, class mappings, the store's graph, the rehash) and from the first synchronisation's
-// "Done..." to the home screen (the store read anew, mappings, rehash; the screen's own one-second
-// pause left out), each against the baseline of reading the store's graph alone in the same run.
-// A rehash that finds every hash current writes nothing; the rehash of a store whose hashes are
-// all out of date (after a change of the class mappings) is measured beside them. Each runs on a
-// store of random identifiers (argument 0) and on one whose identifiers share a pattern, as a
-// server issues them that numbers objects case by case (argument 1): the two should cost alike.
-// The removal of every file after an upload of them all is measured on both too.
+// (the store opened, settings, class mappings, the store's graph, the rehash) and from the first
+// synchronisation's "Done..." to the home screen (the store read anew, mappings, rehash; the
+// screen's own one-second pause left out), also when every item's hash must be redone (after a
+// change of the class mappings). Each runs on a store of random identifiers (argument 0) and on
+// one whose identifiers share a pattern, as a server issues them that numbers objects case by case
+// (argument 1): the two should cost alike. The removal of every file after an upload of them all
+// is measured on both too.
+//
+// Baselines in the same run: reading every row of the same store with plain statements (what the
+// data costs to read at all), and the start on the same worker's store without a file.
+// The budgets are a device's, stated as ratios to the plain read (x_baseline against budget,
+// within = 1 when met). On a device the empty start takes about 2.1 s, nearly all of it the
+// program's own start (process, window, screens), which no benchmark here builds: the start on
+// an empty store measured here is some milliseconds, so "a 500-file start within 1.5 times an
+// empty one" means the files may add at most 1.05 s where they added 1.4 to 1.6 s, two thirds of
+// their cost before; that cost was 4.8 times the plain read, so the start's budget is 3 times
+// it. "Done to home under 3 s", the one-second pause included, leaves 2 s of work where 6.5 s
+// were spent with every hash redone, under a third; that work was 17 to 19 times the plain read,
+// so both ends of a first synchronisation have a budget of 5.5 times it.
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "load_store.h"
@@ -17,10 +28,15 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <map>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +50,9 @@ constexpr int kItemsPerFile = 50;
 // The generated store, written once per run.
 class BusyStore {
 public:
-    explicit BusyStore(bool patternedIds)
+    explicit BusyStore(bool patternedIds, int files = kFiles)
     {
-        fileName = WriteLoadStore(m_documents.path(), { kFiles, kItemsPerFile, 25, patternedIds });
+        fileName = WriteLoadStore(m_documents.path(), { files, kItemsPerFile, 25, patternedIds });
         setup.configLocations = { m_documents.path(), QString() };
         setup.applicationTitle = QStringLiteral("KIRN");
     }
@@ -70,6 +86,64 @@ const BusyStore &busyStore(const benchmark::State &state)
     return state.range(0) ? patterned : random;
 }
 
+// The same logged-in worker's store without a file: what the program reads at every start.
+const BusyStore &emptyStore(const benchmark::State &state)
+{
+    static const BusyStore random(false, 0);
+    static const BusyStore patterned(true, 0);
+    return state.range(0) ? patterned : random;
+}
+
+// The mean of the timed parts of each benchmark run so far, by name, so that a later one can
+// state itself as a ratio of its baseline.
+std::map<std::string, double> &means()
+{
+    static std::map<std::string, double> kept;
+    return kept;
+}
+
+std::string keyOf(const char *name, const benchmark::State &state)
+{
+    return std::string(name) + (state.range(0) ? "/patterned" : "/random");
+}
+
+// Times the parts between the benchmark's own pauses.
+class Stopwatch {
+public:
+    template <typename Part>
+    void time(Part &&part)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        part();
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++m_runs;
+    }
+    double mean() const { return m_runs ? m_seconds / m_runs : 0.0; }
+
+private:
+    double m_seconds = 0.0;
+    int m_runs = 0;
+};
+
+// Keeps the mean; against a baseline of the run, reports the ratio and whether it is within the
+// budget (a ratio too; none for 0).
+void report(benchmark::State &state, const char *name, const Stopwatch &watch, const char *baseline = nullptr,
+    double budget = 0.0)
+{
+    means()[keyOf(name, state)] = watch.mean();
+    if (!baseline)
+        return;
+    const auto found = means().find(keyOf(baseline, state));
+    if (found == means().end() || found->second <= 0.0)
+        return;
+    const double ratio = watch.mean() / found->second;
+    state.counters["x_baseline"] = ratio;
+    if (budget <= 0.0)
+        return;
+    state.counters["budget"] = budget;
+    state.counters["within"] = ratio <= budget ? 1 : 0;
+}
+
 void labelled(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgName("patterned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -97,30 +171,71 @@ struct OpenedProgram {
     std::optional<TStartupScreen> shown;
 };
 
-// Baseline: the settings row and the store's whole graph read from a store opened anew.
+// Baseline: every row of every table of the store read with plain statements, each column as a
+// value, in one read: what the data itself costs to read, whatever the program makes of it.
+void BM_ReadEveryRowPlainly(benchmark::State &state)
+{
+    Stopwatch watch;
+    qint64 rows = 0;
+    const BusyStore &store = busyStore(state);
+    for (auto _ : state) {
+        watch.time([&] {
+            mapper::Database database(store.fileName);
+            database.execute(QStringLiteral("BEGIN"));
+            QStringList tables;
+            {
+                mapper::Statement names(
+                    database, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+                while (names.step())
+                    tables << names.columnText(0);
+            }
+            for (const QString &table : tables) {
+                mapper::Statement query(database, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+                const int columns = query.columnCount();
+                std::vector<mapper::SqlValue> row(static_cast<size_t>(columns));
+                while (query.step()) {
+                    for (int i = 0; i < columns; ++i)
+                        row[size_t(i)] = query.column(i);
+                    ++rows;
+                }
+            }
+            database.execute(QStringLiteral("COMMIT"));
+        });
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    report(state, "plain rows", watch);
+}
+BENCHMARK(BM_ReadEveryRowPlainly)->Apply(labelled)->Iterations(3);
+
+// The settings row and the store's whole graph read from a store opened anew.
 void BM_ReadTheStoresGraph(benchmark::State &state)
 {
+    Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
         state.ResumeTiming();
-        program->application->StartupObject().CheckSettings();
-        program->application->StartupObject().CheckAnchorObject();
+        watch.time([&] {
+            program->application->StartupObject().CheckSettings();
+            program->application->StartupObject().CheckAnchorObject();
+        });
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
     }
+    report(state, "graph", watch);
 }
 BENCHMARK(BM_ReadTheStoresGraph)->Apply(labelled)->Iterations(3);
 
-// From the start to the home screen: settings, mappings, graph, rehash.
-void BM_StartToHome(benchmark::State &state)
+// From the start to the home screen: the store opened, settings, mappings, graph, rehash.
+void startToHome(benchmark::State &state, const BusyStore &store, Stopwatch &watch)
 {
     for (auto _ : state) {
-        state.PauseTiming();
-        auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
-        state.ResumeTiming();
-        program->application->StartupObject().StartWorkingAction();
+        std::unique_ptr<OpenedProgram> program;
+        watch.time([&] {
+            program = std::make_unique<OpenedProgram>(store.setup);
+            program->application->StartupObject().StartWorkingAction();
+        });
         state.PauseTiming();
         if (program->shown != TStartupScreen::Home)
             state.SkipWithError("the start did not come to the home screen");
@@ -128,36 +243,88 @@ void BM_StartToHome(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+// The start on the same worker's store without a file.
+void BM_StartToHomeOnAnEmptyStore(benchmark::State &state)
+{
+    Stopwatch watch;
+    startToHome(state, emptyStore(state), watch);
+    report(state, "empty start", watch);
+}
+BENCHMARK(BM_StartToHomeOnAnEmptyStore)->Apply(labelled)->Iterations(5);
+
+// Budget: 3 times the plain read.
+void BM_StartToHome(benchmark::State &state)
+{
+    Stopwatch watch;
+    startToHome(state, busyStore(state), watch);
+    report(state, "start", watch, "plain rows", 3.0);
+    const auto empty = means().find(keyOf("empty start", state));
+    if (empty != means().end() && empty->second > 0.0)
+        state.counters["x_empty_start"] = watch.mean() / empty->second;
+}
 BENCHMARK(BM_StartToHome)->Apply(labelled)->Iterations(3);
 
 // What the welcome screen does between the first synchronisation's "Done..." and the home screen:
 // the store read anew, the mappings rebuilt, every file rehashed, the mappings rebuilt again.
-void BM_FirstSynchronisationDoneToHome(benchmark::State &state)
+void doneToHome(benchmark::State &state, bool everyHashOutOfDate, Stopwatch &watch)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = std::make_unique<OpenedProgram>(busyStore(state).setup);
+        QTemporaryDir folder;
+        std::unique_ptr<OpenedProgram> program;
+        if (everyHashOutOfDate) {
+            const LocalDatabaseSetup setup = busyStore(state).copy(folder);
+            {
+                mapper::Database database(QDir(folder.path()).filePath(QStringLiteral("KIRN/KIRN.sdb")));
+                database.execute(QStringLiteral("UPDATE ZAZ_AREA_ITEM SET AREA_ITEM_HASH_ID = 'OUT-OF-DATE'"));
+            }
+            program = std::make_unique<OpenedProgram>(setup);
+        } else {
+            program = std::make_unique<OpenedProgram>(busyStore(state).setup);
+        }
         TStartupObject &startup = program->application->StartupObject();
         startup.CheckSettings();
         state.ResumeTiming();
-        objectStore->ClearObjectManager();
-        startup.ReloadSettings();
-        startup.CheckAnchorObject();
-        RebuildClassMappings();
-        program->application->RefreshAnchor();
-        program->application->RehashFiles();
-        RebuildClassMappings();
+        watch.time([&] {
+            objectStore->ClearObjectManager();
+            startup.ReloadSettings();
+            startup.CheckAnchorObject();
+            RebuildClassMappings();
+            program->application->RefreshAnchor();
+            program->application->RehashFiles();
+            RebuildClassMappings();
+        });
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
     }
 }
+
+// Budget: 5.5 times the plain read.
+void BM_FirstSynchronisationDoneToHome(benchmark::State &state)
+{
+    Stopwatch watch;
+    doneToHome(state, false, watch);
+    report(state, "done to home", watch, "plain rows", 5.5);
+}
 BENCHMARK(BM_FirstSynchronisationDoneToHome)->Apply(labelled)->Iterations(3);
+
+// The same after a change of the class mappings, when every item's hash is redone. Budget: 5.5
+// times the plain read.
+void BM_FirstSynchronisationDoneToHomeWithEveryHashRedone(benchmark::State &state)
+{
+    Stopwatch watch;
+    doneToHome(state, true, watch);
+    report(state, "done to home, every hash", watch, "plain rows", 5.5);
+}
+BENCHMARK(BM_FirstSynchronisationDoneToHomeWithEveryHashRedone)->Apply(labelled)->Iterations(2);
 
 // A start whose rehash must change every item: the hashes of a store written before a change of
 // the class mappings.
 void BM_StartToHomeWithEveryHashOutOfDate(benchmark::State &state)
 {
+    Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -166,13 +333,17 @@ void BM_StartToHomeWithEveryHashOutOfDate(benchmark::State &state)
             mapper::Database database(QDir(folder.path()).filePath(QStringLiteral("KIRN/KIRN.sdb")));
             database.execute(QStringLiteral("UPDATE ZAZ_AREA_ITEM SET AREA_ITEM_HASH_ID = 'OUT-OF-DATE'"));
         }
-        auto program = std::make_unique<OpenedProgram>(setup);
         state.ResumeTiming();
-        program->application->StartupObject().StartWorkingAction();
+        std::unique_ptr<OpenedProgram> program;
+        watch.time([&] {
+            program = std::make_unique<OpenedProgram>(setup);
+            program->application->StartupObject().StartWorkingAction();
+        });
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
     }
+    report(state, "start, every hash", watch, "plain rows");
 }
 BENCHMARK(BM_StartToHomeWithEveryHashOutOfDate)->Apply(labelled)->Iterations(2);
 

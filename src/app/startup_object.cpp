@@ -10,6 +10,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "orm/object_cloner.h"
+#include "platform/mapper/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,7 +96,10 @@ bool TStartupObject::CheckAnchorObject()
         anchorObject = new TIBF_UserExtension;
         commit(anchorObject);
     }
+    // The graph comes in thousands of small queries: one read batch for them all.
+    mapper::ReadBatch batch(objectStore->SQLiteAdapter());
     TObjectLoader loader(anchorObject);
+    batch.end();
     return true;
 }
 

@@ -28,6 +28,7 @@ class QWidget;
 namespace kirn {
 
 class CatalogIndexLoader;
+class DeferredTimeStamps;
 class TAreaItemClassMappingHelper;
 class TAreaItemLookup;
 class TControllerMain;
@@ -299,6 +300,8 @@ private:
     qint32 FLastStageID = 0;
     std::function<bool(TVOApplication *)> FOnSignableDocumentReceived;
     CatalogIndexLoader *m_catalogIndexLoader = nullptr;
+    // While the rehash goes through a file: the area and file stamps it asks for, taken at the end.
+    DeferredTimeStamps *m_deferredStamps = nullptr;
     std::atomic<bool> m_synchronizing { false };
 };
 

@@ -1,6 +1,7 @@
 // Change hashing, time stamps and item history of the application object.
 #include "app/vo_application.h"
 
+#include "app/deferred_time_stamps.h"
 #include "app/file_state_marks.h"
 #include "helpers/date_time.h"
 #include "helpers/guid_text.h"
@@ -74,6 +75,10 @@ void TVOApplication::UpdateFileTimeStamp(TIBF_File *file)
 {
     if (!file)
         return;
+    if (m_deferredStamps) {
+        m_deferredStamps->AddFile(file);
+        return;
+    }
     std::unique_ptr<JSONModel_FileConfigItems> configuration;
     try {
         configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
@@ -102,6 +107,10 @@ void TVOApplication::UpdateAreaTimeStamp(TIBF_Area *area)
 {
     if (!area || !area->_File())
         return;
+    if (m_deferredStamps) {
+        m_deferredStamps->AddArea(area);
+        return;
+    }
     TIBF_File *file = area->_File();
     qint32 fileStageID = 0;
     try {

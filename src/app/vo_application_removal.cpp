@@ -3,6 +3,7 @@
 #include "app/case_engines.h"
 #include "app/case_finders.h"
 #include "app/catalog_loader_hold.h"
+#include "app/deferred_time_stamps.h"
 #include "app/file_state_marks.h"
 #include "app/unique_area_items.h"
 #include "app/vo_application.h"
@@ -291,6 +292,13 @@ void TVOApplication::RehashFiles()
         }
         // Hidden items are not rehashed: an out-of-date hash of a deleted item changes nothing.
         bool changed = !findings.areasWithoutCompareID.isEmpty();
+        // The area and file stamps of the file's items are taken once each when they are done.
+        DeferredTimeStamps stamps;
+        struct Deferring {
+            DeferredTimeStamps *&deferred;
+            ~Deferring() { deferred = nullptr; }
+        } deferring { m_deferredStamps };
+        m_deferredStamps = &stamps;
         const TUniqueFileItems groups(file, true);
         for (const auto &group : groups.Items) {
             // Only an item whose hash changes is stamped (and so marks its file changed).
@@ -313,6 +321,9 @@ void TVOApplication::RehashFiles()
             notes.ChangeNotesHash(group->hash, newHash);
             file->SetAreaItemNotes(notes.ToJson());
         }
+        m_deferredStamps = nullptr;
+        stamps.Apply([this](TIBF_Area *area) { UpdateAreaTimeStamp(area); },
+            [this](TIBF_File *stamped) { UpdateFileTimeStamp(stamped); });
         if (!changed)
             continue;
         for (TIBF_Area *area : findings.areasWithoutCompareID)

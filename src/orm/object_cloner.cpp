@@ -239,16 +239,35 @@ TObjectLoader::TObjectLoader(TBOBaseObject *entity)
     LoadObject(entity);
 }
 
+namespace {
+
+// The properties of a class that may lead to other objects, picked once per class and thread
+// (the classes' descriptions live as long as the program).
+QList<const PropertyInfo *> linksOf(const ClassInfo &classInfo)
+{
+    thread_local QHash<const ClassInfo *, QList<const PropertyInfo *>> links;
+    const auto found = links.constFind(&classInfo);
+    if (found != links.constEnd())
+        return found.value();
+    QList<const PropertyInfo *> picked;
+    for (const PropertyInfo *property : classInfo.properties()) {
+        const TypeInfo &type = property->type();
+        if (property->isReadable() && (type.IsGenericTList() || type.kind() == TypeInfo::Kind::Object))
+            picked.append(property);
+    }
+    links.insert(&classInfo, picked);
+    return picked;
+}
+
+} // namespace
+
 void TObjectLoader::LoadObject(TBOBaseObject *entity)
 {
     if (!entity)
         return;
     m_loadedObjects.insert(entity);
-    for (const PropertyInfo *property : entity->GetClassInfo().properties()) {
-        const TypeInfo &type = property->type();
-        if (!property->isReadable())
-            continue;
-        if (type.IsGenericTList()) {
+    for (const PropertyInfo *property : linksOf(entity->GetClassInfo())) {
+        if (property->type().IsGenericTList()) {
             const Value value = property->getValue(*entity);
             ObjectListBase *list = value.isEmpty() ? nullptr : value.toList();
             if (!list)
@@ -258,7 +277,7 @@ void TObjectLoader::LoadObject(TBOBaseObject *entity)
                 if (item && !m_loadedObjects.contains(item))
                     LoadObject(item);
             }
-        } else if (type.kind() == TypeInfo::Kind::Object) {
+        } else {
             const Value value = property->getValue(*entity);
             auto *object = value.isEmpty() ? nullptr : dynamic_cast<TBOBaseObject *>(value.toObject());
             if (object && !m_loadedObjects.contains(object))

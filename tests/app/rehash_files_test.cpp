@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,20 @@ protected:
         return stamps;
     }
 
+    // The stage texts of the file and its areas, their times and the identifiers of their stages
+    // left out: two files stamped at other moments compare.
+    static std::string stageTextsOf(const TIBF_File *of)
+    {
+        static const QRegularExpression time(QStringLiteral(R"(\d{4}-\d\d-\d\d[T ][0-9:.]+(Z|[+-]\d\d:?\d\d)?)"));
+        QStringList texts { of->Configuration().valueOrDefault(), of->History().valueOrDefault() };
+        for (const TIBF_Area *area : of->Areas())
+            texts << area->Configuration().valueOrDefault() << area->History().valueOrDefault();
+        static const QRegularExpression guid(QStringLiteral(R"(\{[0-9A-Fa-f-]{36}\})"));
+        for (QString &text : texts)
+            text.replace(time, QStringLiteral("TIME")).replace(guid, QStringLiteral("GUID"));
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }
+
     QStringList column(const QString &sql)
     {
         mapper::Database check(cases.folder.databaseFile());
@@ -229,6 +244,41 @@ TEST_F(RehashFilesTest, OnlyTheFileOfAChangedHashIsStampedAndNoFileIsMarked)
     EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM")),
         QStringList({ QStringLiteral("V1-Fan"), QStringLiteral("V1-Lamp"), QStringLiteral("V1-Lamp"),
             QStringLiteral("V1-Lamp") }));
+}
+
+// The rehash stamps each area and file once for all of its items: the stages it leaves are those
+// that stamping item by item leaves, also in a file without a stage, whose first stamp makes one.
+TEST_F(RehashFilesTest, AFileWhoseEveryHashIsRedoneHasTheStagesOfItsItemsStampedOneByOne)
+{
+    for (const bool withStage : { true, false }) {
+        SCOPED_TRACE(withStage);
+        TIBF_File *rehashed = nullptr;
+        TIBF_File *oneByOne = nullptr;
+        for (TIBF_File **made : { &rehashed, &oneByOne }) {
+            *made = cases.newFile(TEnumFileType::SiteAssessmentData, withStage ? 2 : 0);
+            for (const QString &name : { QStringLiteral("Hall"), QStringLiteral("Porch") }) {
+                TIBF_Area *area = cases.newArea(*made, name);
+                area->SetCompareID(QUuid::createUuid());
+                newItem(area, QStringLiteral("Lamp"));
+                newItem(area, QStringLiteral("Lamp"), 2);
+                newItem(area, QStringLiteral("Fan"));
+            }
+        }
+        for (TIBF_Area *area : rehashed->Areas())
+            for (TIBF_AreaItem *item : area->AreaItems())
+                item->SetAreaItemHashID(QStringLiteral("stale"));
+        cases.app.SaveAnchor();
+        const std::string before = stageTextsOf(rehashed);
+
+        cases.app.RehashFiles();
+        for (TIBF_Area *area : oneByOne->Areas())
+            for (TIBF_AreaItem *item : area->AreaItems())
+                cases.app.UpdateHash(item, true, false);
+        cases.app.SaveAnchor();
+
+        EXPECT_NE(stageTextsOf(rehashed), before);
+        EXPECT_EQ(stageTextsOf(rehashed), stageTextsOf(oneByOne));
+    }
 }
 
 TEST_F(RehashFilesTest, ADeletedItemWithAnOutOfDateHashLeavesItsFileAlone)

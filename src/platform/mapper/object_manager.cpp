@@ -691,8 +691,15 @@ void ObjectManager::addListMembersOfCandidates()
 
 std::vector<SqlValue> ObjectManager::currentRow(const Entry &entry, const ListAssignments &assignments) const
 {
-    const EntityClass &entityClass = *entry.entityClass;
     std::vector<SqlValue> row;
+    readCurrentRow(entry, assignments, row);
+    return row;
+}
+
+void ObjectManager::readCurrentRow(const Entry &entry, const ListAssignments &assignments, std::vector<SqlValue> &row) const
+{
+    const EntityClass &entityClass = *entry.entityClass;
+    row.clear();
     row.reserve(entityClass.row.size());
     for (size_t i = 0; i < entityClass.row.size(); ++i) {
         const RowColumn &column = entityClass.row[i];
@@ -718,7 +725,6 @@ std::vector<SqlValue> ObjectManager::currentRow(const Entry &entry, const ListAs
         }
         }
     }
-    return row;
 }
 
 bool ObjectManager::isObjectChanged(const void *object)
@@ -793,23 +799,35 @@ void ObjectManager::flush()
     std::sort(entries.begin(), entries.end(), [](const Entry *a, const Entry *b) { return a->order < b->order; });
 
     const ListAssignments assignments = listAssignments(true);
-    std::vector<std::pair<Entry *, std::vector<SqlValue>>> writes;
+    // Each row is written as soon as it is read, in one room: a commit of thousands of wide rows
+    // would otherwise hold all of them at once. Entries change only once the transaction is in.
+    std::unique_ptr<Transaction> transaction;
+    std::vector<std::pair<Entry *, std::vector<SqlValue>>> written;
+    std::vector<SqlValue> row;
+    // A stored row that the entry does not keep past the flush is not needed after the write.
+    auto forgetsRow = [](const Entry &entry) { return entry.state == EntryState::Stored && !entry.keepsRow; };
     for (Entry *entry : entries) {
-        std::vector<SqlValue> row = currentRow(*entry, assignments);
+        readCurrentRow(*entry, assignments, row);
         if (entry->state == EntryState::Stored && row == entry->row)
             continue;
-        writes.emplace_back(entry, std::move(row));
+        if (!transaction) {
+            transaction = std::make_unique<Transaction>(m_database);
+            // References among the new rows are checked once all of them are written.
+            m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        }
+        writeRow(*entry, row);
+        if (forgetsRow(*entry))
+            written.emplace_back(entry, std::vector<SqlValue>());
+        else
+            written.emplace_back(entry, std::exchange(row, {}));
     }
-    if (!writes.empty()) {
-        Transaction transaction(m_database);
-        // References among the new rows are checked once all of them are written.
-        m_database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        for (auto &[entry, row] : writes)
-            writeRow(*entry, row);
-        transaction.commit();
-        for (auto &[entry, row] : writes) {
+    if (transaction) {
+        transaction->commit();
+        for (auto &[entry, stored] : written) {
+            if (forgetsRow(*entry))
+                continue;
             entry->state = EntryState::Stored;
-            setStoredRow(*entry, std::move(row));
+            setStoredRow(*entry, std::move(stored));
         }
     }
     // Every candidate's row is the stored one now; objects of classes without marks stay.

@@ -173,6 +173,8 @@ private:
     // object that is not a candidate holds the lists it held at the last flush.
     ListAssignments listAssignments(bool candidatesOnly) const;
     std::vector<SqlValue> currentRow(const Entry &entry, const ListAssignments &assignments) const;
+    // The same into a row kept by the caller, whose room is reused.
+    void readCurrentRow(const Entry &entry, const ListAssignments &assignments, std::vector<SqlValue> &row) const;
     SqlValue referenceValue(const ReferenceState &state) const;
 
     // Runs a query and reads all its rows first, so that loading them may run other queries.

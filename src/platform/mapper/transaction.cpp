@@ -51,4 +51,28 @@ void Transaction::rollback()
     m_database.execute(QStringLiteral("RELEASE ") + m_savepoint);
 }
 
+ReadBatch::ReadBatch(Database &database)
+    : m_database(database)
+    , m_savepoint(nextSavepointName())
+{
+    m_database.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+}
+
+ReadBatch::~ReadBatch()
+{
+    try {
+        end();
+    } catch (...) {
+        // Left to the next release on the connection, or to its close.
+    }
+}
+
+void ReadBatch::end()
+{
+    if (!m_open)
+        return;
+    m_database.execute(QStringLiteral("RELEASE ") + m_savepoint);
+    m_open = false;
+}
+
 } // namespace kirn::mapper

@@ -70,3 +70,28 @@ TEST_F(TransactionTest, AnInnerRollbackKeepsTheOuterWork)
     outer.commit();
     EXPECT_EQ(count(), 1);
 }
+
+TEST_F(TransactionTest, AReadBatchEndsByReleaseAndKeepsWhatWasCommittedWithinIt)
+{
+    for (const bool endedByHand : { true, false }) {
+        SCOPED_TRACE(endedByHand);
+        database.execute(QStringLiteral("DELETE FROM T"));
+        {
+            ReadBatch batch(database);
+            EXPECT_TRUE(database.inTransaction());
+            {
+                Transaction kept(database);
+                insert(1);
+                kept.commit();
+            }
+            {
+                Transaction dropped(database);
+                insert(2);
+            }
+            if (endedByHand)
+                batch.end();
+        }
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(count(), 1);
+    }
+}
