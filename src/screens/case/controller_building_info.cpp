@@ -131,13 +131,15 @@ void TControllerBuildinginfo::BeforeLeaveView()
     ReleaseEditUtility();
     SaveUtilityInfo();
     SaveBuildinginfo();
-    EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
+    const bool notesAdded = m_notesPanel->NotesChanged();
+    if (notesAdded)
+        EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
     TVOSettings *settings = m_application.Settings();
     settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
-    CommitCaseRecordVisit(m_application);
+    CommitCaseRecordVisit(m_application, notesAdded);
 }
 
 void TControllerBuildinginfo::AfterLeaveView()
