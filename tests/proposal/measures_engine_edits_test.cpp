@@ -369,8 +369,8 @@ TEST(MeasuresEngineEditRulesTest, CostsAreCarriedIntoTheRecommendedItem)
 }
 
 // A proposal left as it was hands its costs back unchanged: the recommended item already holds
-// them, and its text stays byte for byte as the server sent it (here in one Base64 line, as
-// another writer puts it), so that the file does not count as changed.
+// them (a cost it leaves out is none), and its text stays byte for byte as the server sent it
+// (here in one Base64 line, as another writer puts it), so that the file does not count as changed.
 TEST(MeasuresEngineEditRulesTest, CostsTheRecommendedItemAlreadyHoldsLeaveItsTextAsItIs)
 {
     RegisterModelClasses();
@@ -379,17 +379,21 @@ TEST(MeasuresEngineEditRulesTest, CostsTheRecommendedItemAlreadyHoldsLeaveItsTex
     file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"M1"}]})"));
     TMeasuresEngine engine;
     engine.SetFile(&file);
-    const QString serversText = QString::fromLatin1(DecodeBase64Lines(ledPanelText()).toBase64());
-    ASSERT_NE(serversText, ledPanelText());
+    TIBF_AreaItem lamp;
+    lamp.SetName(QStringLiteral("LED lamp 9W"));
+    lamp.SetClassIdentifier(QStringLiteral("Lamp"));
+    lamp.SetMaterialCost(9.0);
+    lamp.SetLaborCost(4.0);
+    const QString serversText = QString::fromLatin1(DecodeBase64Lines(AreaItemToJSONBase64(&lamp)).toBase64());
     const QString id = engine.AppendAddItem(serversText, QStringLiteral("M1"));
     TransformationActionV1 &action = *engine.GetTransformation(QStringLiteral("M1"), id)->actionV1;
     ASSERT_EQ(action.jsonObject, serversText);
 
-    engine.UpdateItemCosts(id, 40.25, 12.5, 1.5, 0, 0, 45, 20, 0, 0, QStringLiteral("M1"), QString());
+    engine.UpdateItemCosts(id, 9, 4, 0, 0, 0, 11, 7, 0, 0, QStringLiteral("M1"), QString());
     EXPECT_EQ(action.jsonObject, serversText);
-    EXPECT_EQ(action.unitItemPrice, 45);
+    EXPECT_EQ(action.unitItemPrice, 11);
 
-    engine.UpdateItemCosts(id, 41, 12.5, 1.5, 0, 0, 45, 20, 0, 0, QStringLiteral("M1"), QString());
+    engine.UpdateItemCosts(id, 41, 4, 0, 0, 0, 11, 7, 0, 0, QStringLiteral("M1"), QString());
     const ObjectGraph item
         = TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo()).DeSerializeStringToAreaItem(action.jsonObject);
     const auto *areaItem = dynamic_cast<const TIBF_AreaItem *>(item.root());
