@@ -125,7 +125,7 @@ void MarkFileAsChanged(const TIBF_File *file)
 void MarkFileAsEdited(const TIBF_File *file)
 {
     if (!file || !GApplication || GApplication->isSynchronizing() || GApplication->isDeserializing()
-        || GApplication->isRehashing())
+        || GApplication->isRehashing() || GApplication->isWorkingOutState())
         return;
     MarkFileAsChanged(file);
 }

@@ -15,6 +15,7 @@
 #include "model/area_item_class_mappings.h"
 #include "model/area_item_permissions.h"
 #include "model/ibf_file.h"
+#include "model/ibf_to_do.h"
 #include "model/ibf_user_extension.h"
 #include "model/json/funding_sources.h"
 #include "model/json/json_marshaller.h"
@@ -137,6 +138,7 @@ namespace {
 
 thread_local bool deserializingOnThisThread = false;
 thread_local bool rehashingOnThisThread = false;
+thread_local bool workingOutStateOnThisThread = false;
 
 } // namespace
 
@@ -164,6 +166,32 @@ TVOApplication::RehashingMark::RehashingMark()
 TVOApplication::RehashingMark::~RehashingMark()
 {
     rehashingOnThisThread = m_before;
+}
+
+bool TVOApplication::isWorkingOutState() const
+{
+    return workingOutStateOnThisThread;
+}
+
+TVOApplication::WorkingOutStateMark::WorkingOutStateMark()
+    : m_before(workingOutStateOnThisThread)
+{
+    workingOutStateOnThisThread = true;
+}
+
+TVOApplication::WorkingOutStateMark::~WorkingOutStateMark()
+{
+    workingOutStateOnThisThread = m_before;
+}
+
+void TVOApplication::StoreWorkedOutState(TIBF_File *file)
+{
+    if (!file)
+        return;
+    TVeltrinObjectManager *manager = objectStore->ObjectManager();
+    manager->StoreColumns(file, { QStringLiteral("AUDIT_SCRIPT_DATAS"), QStringLiteral("GLOBAL_SCRIPT_PROPERTIES") });
+    for (TIBF_ToDo *toDo : file->ToDo())
+        manager->StoreColumns(toDo, { QStringLiteral("AUDIT_STEP_STATE_DATA") });
 }
 
 void TVOApplication::SetCurrentFile(TIBF_File *file)

@@ -193,6 +193,24 @@ public:
         bool m_before;
     };
 
+    // State is being worked out from a file on this thread (the dashboard runs the audit steps'
+    // state routines): what they store is no person's change, so nothing is marked meanwhile.
+    bool isWorkingOutState() const;
+    class WorkingOutStateMark {
+    public:
+        WorkingOutStateMark();
+        ~WorkingOutStateMark();
+        WorkingOutStateMark(const WorkingOutStateMark &) = delete;
+        WorkingOutStateMark &operator=(const WorkingOutStateMark &) = delete;
+
+    private:
+        bool m_before;
+    };
+    // Stores at once what the dashboard works out from the file (the audit steps' states, the
+    // scripts' shared properties), so that it counts as no change of the file: a device that only
+    // looked at a file neither stamps it nor sends it. Other unsaved changes wait for the commit.
+    void StoreWorkedOutState(TIBF_File *file);
+
     // What commits hold while they write: the catalog search index's loader unless a test puts
     // another in its place.
     void SetCatalogIndexLoader(CatalogIndexLoader *loader) { m_catalogIndexLoader = loader; }

@@ -86,6 +86,12 @@ bool TVeltrinObjectManager::IsObjectChanged(const TBOBaseObject *entity)
     return isObjectChanged(entity);
 }
 
+void TVeltrinObjectManager::StoreColumns(TBOBaseObject *entity, const QStringList &columnNames)
+{
+    if (entity)
+        storeFields(StoreObject(entity), columnNames);
+}
+
 TBOBaseObject *TVeltrinObjectManager::GetManagedInstance(const TBOBaseObject *entity) const
 {
     if (!entity)

@@ -50,6 +50,8 @@ public:
     bool IsManaged(const TBOBaseObject *entity) const;
 
     bool IsObjectChanged(const TBOBaseObject *entity);
+    // Stores the named columns of a held entity at once; its other changes wait for the flush.
+    void StoreColumns(TBOBaseObject *entity, const QStringList &columnNames);
     // The manager's instance of the entity's class and key; none when it holds none.
     TBOBaseObject *GetManagedInstance(const TBOBaseObject *entity) const;
     TBOBaseObject *GetManagedInstanceForAssociations(TBOBaseObject *entity);

@@ -231,9 +231,17 @@ void TMeasuresEngine::UpdateItemCosts(const QString &itemID, double unitCost, do
     action.unitMaterialTax = taxMaterial;
     action.unitInstallationTax = taxInstallation;
 
-    // The recommended item carries the same costs; an item text that does not read stays as it is.
+    // The recommended item carries the same costs; an item text that does not read stays as it is,
+    // and so does the text of an item that already holds them (a cost it leaves out is none):
+    // written again it would say the same in another form, and the file would count as changed
+    // though nobody changed it.
     const RecommendedItem item(action.jsonObject);
     if (!item)
+        return;
+    const TIBF_AreaItem &held = *item.item();
+    if (held.LaborCost().valueOrDefault() == action.unitInstallationCost
+        && held.MaterialCost().valueOrDefault() == action.unitItemCost
+        && held.MaintenanceCostPerYear().valueOrDefault() == action.unitMaintenanceItemCost)
         return;
     item.item()->SetLaborCost(action.unitInstallationCost);
     item.item()->SetMaterialCost(action.unitItemCost);

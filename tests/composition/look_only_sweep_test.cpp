@@ -51,12 +51,14 @@ const TViewEnum kScreens[] = { TViewEnum::CaseData, TViewEnum::Home, TViewEnum::
     TViewEnum::PopOverrideControlEnergyReduction, TViewEnum::PopMeasureInfo, TViewEnum::ListViewDisplay,
     TViewEnum::Drawings, TViewEnum::EditProposalNew };
 
-// Columns a screen works out from the file and may store: the audit steps' states and the
-// scripts' shared properties. They are compared from the first visit of the dashboard on.
+// Columns a screen works out from the file and may store: the audit steps' states, the scripts'
+// shared properties and the screen configuration the scripts leave on the device. They are
+// compared from the first visit of the dashboard on.
 bool IsWorkedOutState(const QString &table, const QString &column)
 {
     return (table == u"ZAZ_FILE" && (column == u"AUDIT_SCRIPT_DATAS" || column == u"GLOBAL_SCRIPT_PROPERTIES"))
-        || (table == u"ZAZ_TO_DO" && column == u"AUDIT_STEP_STATE_DATA");
+        || (table == u"ZAZ_TO_DO" && column == u"AUDIT_STEP_STATE_DATA")
+        || (table == u"VOFILE_STATE" && column == u"DYNAMIC_UICONFIGURATION");
 }
 
 class LookOnlySweepTest : public testing::Test {
@@ -104,8 +106,10 @@ protected:
                 continue;
             TVOListItemObject *object = list->GetItem(row)->Objects().FindObject(QStringLiteral("ButtonRight"));
             ASSERT_NE(object, nullptr);
-            const QRectF rect = list->GetItemRect(row);
-            kirn::Tap(list, QPointF(rect.left() + object->LocalRect().center().x(), rect.center().y()).toPoint());
+            // A row's buttons are placed when the list draws it; a person taps what is drawn.
+            list->ScrollTo(row);
+            ASSERT_TRUE(device.waitFor([&] { return !object->LocalRect().isEmpty(); }, 20000));
+            kirn::Tap(list, object->LocalRect().center().toPoint());
             waitFor(TViewEnum::CaseData);
             return;
         }
@@ -133,6 +137,11 @@ protected:
         waitFor(TViewEnum::Home);
         device.stop();
         device.execute(QStringLiteral("UPDATE ZAZ_FILE SET FILE_DRAWINGS = '%1' WHERE %2").arg(kDrawing, kIsSweptFile));
+        // The server's copy then holds no audit steps' states, as a file made on another device
+        // and never opened on this one: the first visit below works them out.
+        device.execute(QStringLiteral("UPDATE ZAZ_FILE SET AUDIT_SCRIPT_DATAS = NULL, GLOBAL_SCRIPT_PROPERTIES = NULL "
+                                      "WHERE %1")
+                           .arg(kIsSweptFile));
         device.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
         device.start();
         waitFor(TViewEnum::Home);
@@ -229,13 +238,35 @@ protected:
         return currentView() == view;
     }
 
-    // Leaves the screen as a worker does who goes home.
-    void leave()
+    void goHome()
     {
         presentation().ClearStack();
         presentation().PresentView(TViewEnum::Home);
         (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
         SettleTimers(20);
+    }
+
+    // Leaves the screen as a worker does who goes home; a form that keeps its screen until it is
+    // filled in (a new operating schedule) is left with its Cancel, and the welcome screen takes
+    // the worker home itself once its synchronisation has ended.
+    void leave()
+    {
+        const TViewEnum shown = currentView();
+        goHome();
+        if (shown == TViewEnum::Welcome)
+            (void)device.waitFor([&] { return currentView() == TViewEnum::Home; }, 120000);
+        if (currentView() == TViewEnum::Home)
+            return;
+        TViewMain &window = device.program().window();
+        QWidget *layer = window.MainTab(shown) ? window.MainTab(shown) : window.PopOverTab(shown);
+        for (QWidget *cancel : layer ? layer->findChildren<QWidget *>(QStringLiteral("btnCancel")) : QList<QWidget *>())
+            if (cancel->isVisible()) {
+                kirn::Tap(cancel);
+                (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
+                break;
+            }
+        goHome();
+        EXPECT_EQ(currentView(), TViewEnum::Home) << ViewEnumName(shown).toStdString() << " could not be left";
     }
 
     void check(const QString &what)
@@ -255,9 +286,7 @@ protected:
     QStringList rewritten;
 };
 
-// Off until its set-up reaches the dashboard: the tap on the home list's row does not open it yet,
-// so the sweep would look at no screen at all.
-TEST_F(LookOnlySweepTest, DISABLED_LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
+TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(server.isListening());
     prepareFreshlyDownloadedFile();

@@ -6,6 +6,7 @@
 #include "model/json/json_marshaller.h"
 #include "model/model_registration.h"
 #include "orm/area_item_text.h"
+#include "orm/base64_lines.h"
 #include "proposal/engine_test_application.h"
 
 #include <QRegularExpression>
@@ -365,6 +366,39 @@ TEST(MeasuresEngineEditRulesTest, CostsAreCarriedIntoTheRecommendedItem)
     EXPECT_EQ(areaItem->LaborCost().value(), 15.0);
     EXPECT_EQ(areaItem->MaterialCost().value(), 30.0);
     EXPECT_EQ(areaItem->MaintenanceCostPerYear().value(), 2.0);
+}
+
+// A proposal left as it was hands its costs back unchanged: the recommended item already holds
+// them (a cost it leaves out is none), and its text stays byte for byte as the server sent it
+// (here in one Base64 line, as another writer puts it), so that the file does not count as changed.
+TEST(MeasuresEngineEditRulesTest, CostsTheRecommendedItemAlreadyHoldsLeaveItsTextAsItIs)
+{
+    RegisterModelClasses();
+    TestEngineApplication application;
+    TIBF_File file;
+    file.SetFileMeasures(QStringLiteral(R"({"items":[{"id":"M1"}]})"));
+    TMeasuresEngine engine;
+    engine.SetFile(&file);
+    TIBF_AreaItem lamp;
+    lamp.SetName(QStringLiteral("LED lamp 9W"));
+    lamp.SetClassIdentifier(QStringLiteral("Lamp"));
+    lamp.SetMaterialCost(9.0);
+    lamp.SetLaborCost(4.0);
+    const QString serversText = QString::fromLatin1(DecodeBase64Lines(AreaItemToJSONBase64(&lamp)).toBase64());
+    const QString id = engine.AppendAddItem(serversText, QStringLiteral("M1"));
+    TransformationActionV1 &action = *engine.GetTransformation(QStringLiteral("M1"), id)->actionV1;
+    ASSERT_EQ(action.jsonObject, serversText);
+
+    engine.UpdateItemCosts(id, 9, 4, 0, 0, 0, 11, 7, 0, 0, QStringLiteral("M1"), QString());
+    EXPECT_EQ(action.jsonObject, serversText);
+    EXPECT_EQ(action.unitItemPrice, 11);
+
+    engine.UpdateItemCosts(id, 41, 4, 0, 0, 0, 11, 7, 0, 0, QStringLiteral("M1"), QString());
+    const ObjectGraph item
+        = TDeSerializeStringToAreaItem(TIBF_AreaItem::staticClassInfo()).DeSerializeStringToAreaItem(action.jsonObject);
+    const auto *areaItem = dynamic_cast<const TIBF_AreaItem *>(item.root());
+    ASSERT_TRUE(areaItem);
+    EXPECT_EQ(areaItem->MaterialCost().value(), 41.0);
 }
 
 } // namespace

@@ -846,6 +846,40 @@ void ObjectManager::flush()
     }
 }
 
+void ObjectManager::storeFields(void *object, const QStringList &columnNames)
+{
+    Lock lock(m_mutex);
+    Entry *entry = entryOf(object);
+    // A new object is written whole by the next flush; an unmarked one holds its stored row.
+    if (!entry || entry->state != EntryState::Stored || (!entry->keepsRow && !entry->isTouched()))
+        return;
+    const EntityClass &entityClass = *entry->entityClass;
+    QStringList assignments;
+    std::vector<std::pair<size_t, SqlValue>> values;
+    for (size_t i = 0; i < entityClass.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
+        if (column.kind != RowColumn::Kind::Field || !columnNames.contains(column.column.name, Qt::CaseInsensitive))
+            continue;
+        SqlValue current = column.field->read(object);
+        if (current == entry->row[i])
+            continue;
+        assignments << quoteName(column.column.name) + QStringLiteral(" = ?");
+        values.emplace_back(i, std::move(current));
+    }
+    if (values.empty())
+        return;
+    Statement &update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                      .arg(quoteName(entityClass.tableName), assignments.join(QStringLiteral(", ")),
+                                          quoteName(entityClass.keyColumn)));
+    int index = 1;
+    for (const auto &[column, value] : values)
+        update.bind(index++, value);
+    update.bindText(index, keyText(entry->key));
+    update.execute();
+    for (auto &[column, value] : values)
+        entry->row[column] = std::move(value);
+}
+
 QStringList ObjectManager::unwrittenChanges()
 {
     Lock lock(m_mutex);

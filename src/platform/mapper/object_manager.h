@@ -91,6 +91,10 @@ public:
     // and destroys every held object first.
     void removeAllStored(const std::vector<const EntityClass *> &classes);
     void flush();
+    // Writes the named field columns of a stored object to its row at once (those that differ
+    // from it) and takes them as stored, leaving every other change for the next flush: a value
+    // worked out from the object, kept without the object counting as changed.
+    void storeFields(void *object, const QStringList &columnNames);
     // Reads the object's row again; its references and lists load anew on their next read.
     void refresh(void *object);
     // Forgets and destroys every object.

@@ -16,6 +16,7 @@
 #include "model/json/dynamic_ui_configuration.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "orm/object_graph_writer.h"
 #include "rules/expression_engine.h"
 #include "screens/case/building_info.h"
 #include "screens/case/record_editor.h"
@@ -95,6 +96,8 @@ void TControllerBuildinginfo::AfterEnterView()
         return;
     LoadUtilityInfo();
     LoadBuildinginfo();
+    if (newBuildingInfo)
+        newBuildingInfoAtBegin = TVeltrinJsonSerializer().ToJsonUtf8(newBuildingInfo.get());
     m_notesPanel->Begin(EnsuredBuildingInfo()->Notes().valueOrDefault(),
         m_application.Settings()->LocalBuildingInfoNotes().valueOrDefault());
 }
@@ -102,9 +105,11 @@ void TControllerBuildinginfo::AfterEnterView()
 TIBF_BuildingInfo *TControllerBuildinginfo::EnsuredBuildingInfo()
 {
     TIBF_File *file = m_application.CurrentFile();
-    if (!file->BuildingInfo())
-        file->SetBuildingInfo(new TIBF_BuildingInfo);
-    return file->BuildingInfo();
+    if (file->BuildingInfo())
+        return file->BuildingInfo();
+    if (!newBuildingInfo)
+        newBuildingInfo = std::make_unique<TIBF_BuildingInfo>();
+    return newBuildingInfo.get();
 }
 
 void TControllerBuildinginfo::LoadBuildinginfo()
@@ -130,14 +135,20 @@ void TControllerBuildinginfo::BeforeLeaveView()
         return;
     ReleaseEditUtility();
     SaveUtilityInfo();
+    const bool notesAdded = m_notesPanel->NotesChanged();
+    const bool newRecordFilledIn = newBuildingInfo
+        && (notesAdded || TVeltrinJsonSerializer().ToJsonUtf8(newBuildingInfo.get()) != newBuildingInfoAtBegin);
     SaveBuildinginfo();
-    EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
+    if (notesAdded)
+        EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
+    if (newRecordFilledIn)
+        m_application.CurrentFile()->SetBuildingInfo(newBuildingInfo.release());
     TVOSettings *settings = m_application.Settings();
     settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
-    CommitCaseRecordVisit(m_application);
+    CommitCaseRecordVisit(m_application, notesAdded);
 }
 
 void TControllerBuildinginfo::AfterLeaveView()
@@ -147,6 +158,8 @@ void TControllerBuildinginfo::AfterLeaveView()
         generatedViewController->FreeView();
         generatedViewController.reset();
     }
+    newBuildingInfo.reset();
+    newBuildingInfoAtBegin.clear();
     utilityDTOs.clear();
     buildingInfoFlags.reset();
     m_notesPanel->End();

@@ -78,6 +78,10 @@ private:
     QStringList possibleNewVendors;
     std::unique_ptr<JSONBuildingInfoFlags> buildingInfoFlags;
     std::unique_ptr<TRecordNotesController> m_notesPanel;
+    // A file without building information is shown a new record that joins the file only when
+    // the visit put something into it: looking alone adds nothing to the file.
+    std::unique_ptr<TIBF_BuildingInfo> newBuildingInfo;
+    std::string newBuildingInfoAtBegin;
 };
 
 } // namespace kirn

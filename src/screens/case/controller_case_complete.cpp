@@ -78,7 +78,12 @@ void TControllerCaseComplete::AfterEnterView()
 
 void TControllerCaseComplete::DoOk()
 {
-    MarkFileAsDone(m_application.CurrentFile());
+    // Closing a new file as done is work on it: it is in progress from now on. The mark's commit
+    // stores the state.
+    TIBF_File *file = m_application.CurrentFile();
+    if (file && file->FileState() == TEnumFileState::New)
+        file->SetFileState(TEnumFileState::InProgress);
+    MarkFileAsDone(file);
     m_presentation.BackWithWaitMessage(CWaitMessage);
 }
 

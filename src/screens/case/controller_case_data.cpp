@@ -498,6 +498,9 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
         total += seconds;
         clock.restart();
     };
+    // The states are worked out from the file, not changed by the person looking at it: they are
+    // stored as they come, and neither mark nor stamp the file.
+    TVOApplication::WorkingOutStateMark workingOut;
     // A state text that does not read is logged; the step keeps its default state and nothing is
     // written over the text.
     TExpressionEngine engine;
@@ -527,6 +530,7 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
         }
         engine.EndAuditScriptProcessing();
     }
+    m_application.StoreWorkedOutState(file);
     ApplyDynamicLayout();
     logSeconds("EvaluateAuditStepEnabledCompleted %s: %f s", QStringLiteral("total"), total);
 }

@@ -98,17 +98,20 @@ void TControllerClientInfo::BeforeLeaveView()
     TExpressionEngine::HandleOnItemInfoClose(file, nullptr, record, nullptr, modified);
 
     TVOSettings *settings = m_application.Settings();
+    const bool notesAdded = m_notesPanel->NotesChanged();
     if (projectInfo) {
-        projectInfo->SetNotes(m_notesPanel->NotesJson());
+        if (notesAdded)
+            projectInfo->SetNotes(m_notesPanel->NotesJson());
         settings->SetLocalProjectInfoNotes(m_notesPanel->SavedNotesJson());
     } else {
-        clientInfo->SetNotes(m_notesPanel->NotesJson());
+        if (notesAdded)
+            clientInfo->SetNotes(m_notesPanel->NotesJson());
         settings->SetLocalClientInfoNotes(m_notesPanel->SavedNotesJson());
     }
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
-    CommitCaseRecordVisit(m_application);
+    CommitCaseRecordVisit(m_application, notesAdded);
 }
 
 void TControllerClientInfo::AfterLeaveView()

@@ -33,10 +33,13 @@ bool CreateRecordView(TDefaultViewController &editor, QWidget *layout, TBOBaseOb
     return false;
 }
 
-void CommitCaseRecordVisit(TVOApplication &application)
+void CommitCaseRecordVisit(TVOApplication &application, bool notesAdded)
 {
     application.UpdateHash(application.CurrentFile(), false, true);
-    application.MarkCurrentFileAsChanged();
+    // The record's fields mark the file themselves when a person changes them; its notes do not.
+    // A visit that changed nothing leaves the file unmarked.
+    if (notesAdded)
+        application.MarkCurrentFileAsChanged();
     application.SaveAnchor();
 }
 

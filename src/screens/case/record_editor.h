@@ -16,7 +16,8 @@ class TVOApplication;
 // stays without a form and the rest of the screen keeps working. False after a failure.
 bool CreateRecordView(TDefaultViewController &editor, QWidget *layout, TBOBaseObject *record, bool readOnly);
 
-// After the visit: hashes and time stamps of the current file, its changed mark, the commit.
-void CommitCaseRecordVisit(TVOApplication &application);
+// After the visit: hashes and time stamps of the current file, its changed mark when notes were
+// added, the commit.
+void CommitCaseRecordVisit(TVOApplication &application, bool notesAdded);
 
 } // namespace kirn

@@ -210,6 +210,7 @@ void TRecordNotesController::Begin(const QString &notesJson, const QString &save
 {
     overlay->hide();
     notes = JSONNotes::FromJSONString(notesJson);
+    notesAtBegin = NotesJson();
     localnotes = JSONNotes::FromJSONString(savedNotesJson);
     addingNote = false;
     panel->btnAddNote->setText(QStringLiteral("New Note"));

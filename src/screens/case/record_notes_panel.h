@@ -69,6 +69,9 @@ public:
     void Begin(const QString &notesJson, const QString &savedNotesJson);
     QString NotesJson() const;
     QString SavedNotesJson() const;
+    // Whether a note was added since Begin: a visit that added none leaves the record's notes as
+    // they are stored, whatever form their text has.
+    bool NotesChanged() const { return NotesJson() != notesAtBegin; }
     // Frees the notes of the visit.
     void End();
     bool IsActive() const { return notes != nullptr; }
@@ -85,6 +88,7 @@ public:
 
     std::unique_ptr<JSONNotes> notes;
     std::unique_ptr<JSONNotes> localnotes;
+    QString notesAtBegin;
 
 private:
     TRecordNotesPanel *panel;

@@ -165,6 +165,33 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheRowsThatDiffer)
     EXPECT_FALSE(fresh.isObjectChanged(raw(item)));
 }
 
+// A value worked out from an object is stored at once and counts as no change; the object's other
+// changes stay for the flush.
+TEST_F(ObjectManagerTest, StoredFieldsAreWrittenAtOnceAndTheOthersWaitForTheFlush)
+{
+    storeFile(QStringLiteral("F-1"));
+    ObjectManager &fresh = reopen();
+    void *file = fresh.list(classNamed("File")).front();
+    for (Area *area : as<File>(file)->areas.get(as<File>(file)))
+        area->items.get(area);
+    Item *item = as<File>(file)->areas.items[0]->items.items[1];
+
+    item->value = 7.25;
+    fresh.storeFields(raw(item), { QStringLiteral("value") });
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), item->id, QStringLiteral("Item_ID")),
+        SqlValue(7.25));
+    EXPECT_FALSE(fresh.isObjectChanged(raw(item)));
+
+    item->value = 8.5;
+    item->name = QStringLiteral("other");
+    fresh.storeFields(raw(item), { QStringLiteral("VALUE") });
+    EXPECT_TRUE(fresh.isObjectChanged(raw(item))) << "the name waits for the flush";
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("NAME"), item->id, QStringLiteral("Item_ID")),
+        SqlValue(QStringLiteral("Item 0.1")));
+    item->name = QStringLiteral("Item 0.1");
+    EXPECT_FALSE(fresh.isObjectChanged(raw(item)));
+}
+
 TEST_F(ObjectManagerTest, ChangeDetectionCoversEveryKindOfColumn)
 {
     struct Case {

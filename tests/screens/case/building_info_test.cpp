@@ -321,5 +321,25 @@ TEST_F(BuildingInfoScreenTest, LeavingWritesTheBuildingNotesAndSavedNotesAndMark
     EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
+// Looking only: the screen is entered and left without input on a file without building
+// information. The file is not marked changed and gets no building record.
+TEST_F(BuildingInfoScreenTest, AVisitWithoutInputLeavesAFileWithoutBuildingInformationAsItWas)
+{
+    TIBF_File *bare = cases.newFile();
+    bare->Set_Program(program);
+    app.SaveAnchor();
+    AddFileToFileStateList(bare);
+    app.SetCurrentFile(bare);
+    const QString buildingsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO"));
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        enter(TViewEnum::BuildingInfo);
+        leave();
+        EXPECT_FALSE(FindFileStateObjectForFile(bare)->IsModified().valueOrDefault());
+        EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO")), buildingsBefore);
+        EXPECT_EQ(bare->BuildingInfo(), nullptr);
+    }
+}
+
 } // namespace
 } // namespace kirn

@@ -643,7 +643,7 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     EXPECT_FALSE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
 
     caseComplete->click();
-    // Leaving the dashboard for the completion screen moved the new file on to In Progress.
+    // Marking the new file done moved it on to In Progress.
     ASSERT_EQ(file->FileState(), TEnumFileState::InProgress);
     EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("IN PROGRESS"));
     EXPECT_EQ(caseComplete->text(), QStringLiteral("Mark Project as Done"));
@@ -896,3 +896,53 @@ TEST_F(CaseDashboardTest, AConfigurationThatDoesNotReadIsLoggedAndTheDashboardSt
 } // namespace kirn
 
 #include "case_dashboard_test.moc"
+
+namespace kirn {
+namespace {
+
+// A file downloaded and never opened on this device: its device entry is unmarked and it holds no
+// steps' states yet. Two looks at its dashboard keep the states they work out, and leave the file
+// unmarked, unstamped and new.
+class LookingAtTheDashboardTest : public CaseDashboardTest {
+protected:
+    void expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(const QString &statesQuery)
+    {
+        AddFileToFileStateList(file);
+        app.SaveAnchor();
+        const QString stamp = QStringLiteral("SELECT quote(LAST_MODIFIED_DATE) || '|' || quote(HISTORY) || '|' || "
+                                             "FILE_STATE FROM ZAZ_FILE");
+        const QString stampBefore = stored(stamp);
+        ASSERT_EQ(stored(statesQuery), QStringLiteral("NULL"));
+
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit);
+            enter();
+            ASSERT_EQ(rowCount(), 1);
+            presentation.PresentView(TViewEnum::Home);
+            SettleTimers(20);
+            EXPECT_NE(stored(statesQuery), QStringLiteral("NULL")) << "the worked-out states are kept";
+            EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(IS_MODIFIED, 0) FROM VOFILE_STATE")), QStringLiteral("0"));
+            EXPECT_EQ(stored(stamp), stampBefore);
+        }
+        EXPECT_EQ(file->FileState(), TEnumFileState::New);
+    }
+};
+
+TEST_F(LookingAtTheDashboardTest, StepsOfTheProgram)
+{
+    setScripts({ script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true)) });
+    expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) FROM ZAZ_FILE"));
+}
+
+TEST_F(LookingAtTheDashboardTest, StepsOfTheFile)
+{
+    TIBF_ToDo *step = addToDo(QString(), true);
+    step->SetAuditStepTitle(QStringLiteral("Walk-through"));
+    step->SetAuditStepScript(
+        json(script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true))));
+    expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(
+        QStringLiteral("SELECT quote(AUDIT_STEP_STATE_DATA) FROM ZAZ_TO_DO"));
+}
+
+} // namespace
+} // namespace kirn
