@@ -938,9 +938,7 @@ TEST_F(DayInTheFieldTest, LookingAtAFileOnOneDeviceNeverReplacesTheOtherDevicesE
 }
 
 // The same look and synchronisation is a plain one: nothing goes up, and B's edit comes to A.
-// Off: looking at a file's dashboard and inventory still marks it changed; on again once looking
-// leaves the file unmarked.
-TEST_F(DayInTheFieldTest, DISABLED_LookingAtAFileOnOneDeviceSendsNothingAndBringsTheOtherDevicesEdit)
+TEST_F(DayInTheFieldTest, LookingAtAFileOnOneDeviceSendsNothingAndBringsTheOtherDevicesEdit)
 {
     ASSERT_TRUE(server.isListening());
     const QString phone = QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'");
