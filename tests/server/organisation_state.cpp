@@ -201,7 +201,7 @@ std::string OrganisationState::nextVersionStamp()
     const std::time_t seconds = std::time_t(lastVersionMs / 1000);
     std::tm utc {};
     gmtime_r(&seconds, &utc);
-    char text[40];
+    char text[80]; // room for any int the fields can hold, as the compiler checks
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
         utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(lastVersionMs % 1000));
     return text;
