@@ -16,6 +16,8 @@
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
 #include "sync/test_server_process.h"
 #include "tap_sweep.h"
 
@@ -160,30 +162,50 @@ protected:
             QStringLiteral("0"));
     }
 
-    // Every stored column of the case's tables, by table, row and column.
+    // Every stored column of the case's tables, by table, row and column: each column's rows as
+    // SQLite quotes them, read through one connection with a query a table.
     QMap<QString, QString> storedColumns()
     {
         QMap<QString, QString> columns;
-        const QStringList tables = device
-                                       .stored(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                              "AND (name LIKE 'ZAZ_%' OR name = 'VOFILE_STATE') "
-                                                              "ORDER BY name"))
-                                       .split(QLatin1Char('\n'));
+        mapper::Database store(device.databaseFile());
+        QStringList tables;
+        {
+            mapper::Statement query(store,
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                               "AND (name LIKE 'ZAZ_%' OR name = 'VOFILE_STATE') ORDER BY name"));
+            while (query.step())
+                tables << query.columnText(0);
+        }
         static const QStringList kLibraries = { QStringLiteral("ZAZ_PROGRAM"), QStringLiteral("ZAZ_VALUE_LIST"),
             QStringLiteral("ZAZ_AREA_ITEM_CLASS"), QStringLiteral("ZAZ_MAPPING"), QStringLiteral("ZAZ_CATALOG") };
         for (const QString &table : tables) {
             if (std::any_of(
                     kLibraries.begin(), kLibraries.end(), [&](const QString &l) { return table.startsWith(l); }))
                 continue;
-            const QStringList names
-                = device.stored(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table))
-                      .split(QLatin1Char('\n'));
+            QStringList names;
+            {
+                mapper::Statement query(
+                    store, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+                while (query.step())
+                    names << query.columnText(0);
+            }
+            if (names.isEmpty())
+                continue;
+            QStringList quoted;
             for (const QString &name : names) {
-                if (name.isEmpty())
-                    continue;
-                const QString values = device.stored(
-                    QStringLiteral("SELECT rowid || '=' || quote(\"%1\") FROM \"%2\" ORDER BY rowid").arg(name, table));
-                columns.insert(table + QLatin1Char('.') + name, values);
+                quoted << QStringLiteral("quote(\"%1\")").arg(name);
+                columns.insert(table + QLatin1Char('.') + name, QString());
+            }
+            mapper::Statement rows(store,
+                QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid").arg(quoted.join(QLatin1Char(',')), table));
+            while (rows.step()) {
+                const QString rowid = rows.columnText(0);
+                for (int column = 0; column < names.size(); ++column) {
+                    QString &values = columns[table + QLatin1Char('.') + names[column]];
+                    if (!values.isEmpty())
+                        values += QLatin1Char('\n');
+                    values += rowid + QLatin1Char('=') + rows.columnText(column + 1);
+                }
             }
         }
         return columns;
