@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
+#include <string>
 
 namespace kirn {
 namespace {
@@ -115,11 +117,9 @@ protected:
             GTEST_SKIP() << "no Xvfb on this machine: the program cannot be shown on an X server";
         if (!XDisplayDriver::xdotoolAvailable())
             GTEST_SKIP() << "no xdotool on this machine: nothing can send the X server's mouse and keys";
-        m_screen = std::make_unique<VirtualDisplay>(QStringLiteral("768x1024x24"));
-        if (m_screen->name().isEmpty())
+        if (!startTheScreen())
             GTEST_SKIP() << "no X server started (Xvfb on a free display)";
         ASSERT_TRUE(m_server.isListening());
-        m_driver = std::make_unique<XDisplayDriver>(m_screen->environment());
         QDir(QStringLiteral(KIRN_TEST_ARTEFACTS)).removeRecursively();
         QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     }
@@ -149,6 +149,38 @@ protected:
         QTextStream(&config) << "[user]\nurl=" << m_server.url() << "\ncompany=KIRN demo\nkirndir=" << documents()
                              << "\n";
         config.close();
+        std::optional<QRect> window = startTheProgram();
+        if (!window && m_program.state() == QProcess::NotRunning && !m_screen->answers()) {
+            // The X server went away under the program: a fault of this machine, not of the
+            // program, which gets one more start on a new server.
+            std::cerr << "The program could not be shown: " << m_screen->report().toStdString()
+                      << "\nStarting a new X server and the program again.\n";
+            m_screen.reset();
+            ASSERT_TRUE(startTheScreen()) << "no second X server started";
+            window = startTheProgram();
+        }
+        ASSERT_TRUE(window.has_value()) << "the program's window was never shown; the program "
+                                        << (m_program.state() == QProcess::NotRunning
+                                                   ? "ended with exit code " + std::to_string(m_program.exitCode())
+                                                   : std::string("runs"))
+                                        << "; " << m_screen->report().toStdString();
+        EXPECT_EQ(window->size(), QSize(768, 1024));
+    }
+
+    // An X server of the test's own and the driver of its mouse and keys; false when none started.
+    bool startTheScreen()
+    {
+        m_screen = std::make_unique<VirtualDisplay>(QStringLiteral("768x1024x24"));
+        if (m_screen->name().isEmpty())
+            return false;
+        m_driver = std::make_unique<XDisplayDriver>(m_screen->environment());
+        return true;
+    }
+
+    // The program on the test's X server, its window once shown; nothing when the program ended
+    // or no window came within the time limit.
+    std::optional<QRect> startTheProgram()
+    {
         QProcessEnvironment environment = m_screen->environment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -158,10 +190,17 @@ protected:
         m_program.setWorkingDirectory(m_home.path());
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_program.start(QStringLiteral(KIRN_EXECUTABLE), { QStringLiteral("--server-url"), m_server.url() });
-        ASSERT_TRUE(m_program.waitForStarted(10000));
-        const std::optional<QRect> window = m_driver->waitForWindow(m_program.processId(), kStartLimitMs);
-        ASSERT_TRUE(window.has_value()) << "the program's window was never shown";
-        EXPECT_EQ(window->size(), QSize(768, 1024));
+        if (!m_program.waitForStarted(10000))
+            return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kStartLimitMs) {
+            if (const std::optional<QRect> window = m_driver->waitForWindow(m_program.processId(), 2000))
+                return window;
+            if (m_program.waitForFinished(0) || m_program.state() == QProcess::NotRunning)
+                return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     // The screen once it shows what the condition looks for, kept among the artefacts as
@@ -222,8 +261,9 @@ private:
 
 TEST_F(XInputTest, APersonLogsInOpensAFileAndTapsEveryDashboardTileWithMouseAndKeys)
 {
-    startTheDemo();
-    ASSERT_FALSE(waitForScreen(QStringLiteral("welcome"), isWelcome, kStartLimitMs).isNull());
+    ASSERT_NO_FATAL_FAILURE(startTheDemo());
+    ASSERT_TRUE(isWelcome(waitForScreen(QStringLiteral("welcome"), isWelcome, kStartLimitMs)))
+        << "the welcome screen was never shown";
 
     // The welcome screen: a click into each field, the typed text, a click on the button.
     ASSERT_TRUE(driver().click(kUsernameField));
