@@ -15,18 +15,46 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// Digits written straight into the text: every stored row writes its dates this way, so the
+// general formatting would cost the store's writes dearly.
+void putDigits(QChar *&at, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    at += count;
+}
+
 QString dateText(const QDate &date)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(twoDigits(date.month()), twoDigits(date.day()));
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1-%2-%3")
+            .arg(year, 4, 10, QLatin1Char('0'))
+            .arg(twoDigits(date.month()), twoDigits(date.day()));
+    QString text(10, Qt::Uninitialized);
+    QChar *at = text.data();
+    putDigits(at, year, 4);
+    *at++ = u'-';
+    putDigits(at, date.month(), 2);
+    *at++ = u'-';
+    putDigits(at, date.day(), 2);
+    return text;
 }
 
 QString timeText(const QTime &time)
 {
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(twoDigits(time.hour()), twoDigits(time.minute()), twoDigits(time.second()))
-        .arg(time.msec(), 3, 10, QLatin1Char('0'));
+    QString text(12, Qt::Uninitialized);
+    QChar *at = text.data();
+    putDigits(at, time.hour(), 2);
+    *at++ = u':';
+    putDigits(at, time.minute(), 2);
+    *at++ = u':';
+    putDigits(at, time.second(), 2);
+    *at++ = u'.';
+    putDigits(at, time.msec(), 3);
+    return text;
 }
 
 int fractionToMilliseconds(const QString &fraction)

@@ -45,6 +45,8 @@ TEST(DateTimeTest, TextFormsOfOneValue)
     EXPECT_EQ(DateTime::fromParts(1899, 12, 30, 13, 5, 9, 7).toShortText(), QStringLiteral("13:05:09.007"));
     EXPECT_EQ(DateTime().toShortText(), QString());
     EXPECT_EQ(DateTime::fromParts(1, 1, 1).toText(), QStringLiteral("0001-01-01 00:00:00.000"));
+    EXPECT_EQ(DateTime::fromParts(999, 12, 31, 23, 59, 59, 999).toText(), QStringLiteral("0999-12-31 23:59:59.999"));
+    EXPECT_EQ(DateTime::fromParts(12345, 6, 7, 8, 9, 10, 11).toText(), QStringLiteral("12345-06-07 08:09:10.011"));
 }
 
 TEST(DateTimeTest, ReadingText)

@@ -212,12 +212,16 @@ TEST(StoreWritePathsTest, TheFlushCheckFindsAnUnmarkedWrite)
     manager.setCheckFlush(true);
     EXPECT_THROW(manager.Flush(), Error);
     // A mark now comes too late: the object's row as it stands is taken for the stored one. The
-    // next marked write writes the whole row, the unmarked column with it.
+    // next marked write rewrites the plain columns but sets a reference only where it changed
+    // since the mark, so the unmarked one is still there for the check to find.
     lamp->MarkChanged();
     EXPECT_THROW(manager.Flush(), Error);
     lamp->SetName(QStringLiteral("Spot"));
-    manager.Flush();
-    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
+    EXPECT_THROW(manager.Flush(), Error);
+    manager.setCheckFlush(false);
+    const QStringList left = manager.unwrittenChanges();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().endsWith(QStringLiteral(": ZAZ_AreaItem_Area_ID"))) << left.first().toStdString();
 }
 
 QString nameColumn()
@@ -236,6 +240,59 @@ QString storedName(const TLocalDatabase &store, const QUuid &item)
         QStringLiteral("SELECT %1 FROM ZAZ_AREA_ITEM WHERE ZAZ_AreaItem_ID = ?").arg(mapper::quoteName(nameColumn())));
     read.bindText(1, mapper::keyText(item));
     return read.step() ? read.columnText(0) : QStringLiteral("(no row)");
+}
+
+// How often the file's item rows had their area column set by an update, and the area it holds.
+struct AreaColumnWrites {
+    int sets = 0;
+    QString area;
+};
+
+AreaColumnWrites areaColumnWrites(const TLocalDatabase &store, const QUuid &item)
+{
+    mapper::Database file(store.FileName());
+    AreaColumnWrites writes;
+    mapper::Statement count(file, QStringLiteral("SELECT COUNT(*) FROM AREA_COLUMN_SETS"));
+    if (count.step())
+        writes.sets = int(count.columnInt64(0));
+    mapper::Statement area(file, QStringLiteral("SELECT ZAZ_AreaItem_Area_ID FROM ZAZ_AREA_ITEM WHERE ZAZ_AreaItem_ID = ?"));
+    area.bindText(1, mapper::keyText(item));
+    if (area.step())
+        writes.area = area.columnText(0);
+    return writes;
+}
+
+// An item's update sets its references only when they changed: setting one makes the store rework
+// the column's index and check its foreign key even for the same value, which a rewrite of every
+// item (a rehash) would pay twenty-five thousand times.
+TEST(StoreWritePathsTest, AnUpdateSetsTheReferencesThatChangedAndNoOther)
+{
+    RegisterModelClasses();
+    StoreFolder folder;
+    const Keys keys = buildStore(folder);
+    TLocalDatabase store(folder.setup);
+    {
+        mapper::Database file(store.FileName());
+        file.execute(QStringLiteral("CREATE TABLE AREA_COLUMN_SETS (N INTEGER)"));
+        file.execute(QStringLiteral("CREATE TRIGGER COUNT_AREA_COLUMN_SETS AFTER UPDATE OF ZAZ_AreaItem_Area_ID ON "
+                                    "ZAZ_AREA_ITEM BEGIN INSERT INTO AREA_COLUMN_SETS VALUES (1); END"));
+    }
+    TVeltrinObjectManager &manager = *store.ObjectManager();
+    TIBF_AreaItem *lamp = manager.Find<TIBF_AreaItem>(keys.lamp);
+
+    lamp->SetName(QStringLiteral("Spot"));
+    manager.Flush();
+    EXPECT_EQ(storedName(store, keys.lamp), QStringLiteral("Spot"));
+    AreaColumnWrites writes = areaColumnWrites(store, keys.lamp);
+    EXPECT_EQ(writes.sets, 0);
+    EXPECT_EQ(writes.area, mapper::keyText(keys.hall));
+
+    lamp->SetArea(manager.Find<TIBF_Area>(keys.yard));
+    manager.Flush();
+    writes = areaColumnWrites(store, keys.lamp);
+    EXPECT_EQ(writes.sets, 1);
+    EXPECT_EQ(writes.area, mapper::keyText(keys.yard));
+    EXPECT_EQ(manager.unwrittenChanges(), QStringList());
 }
 
 // The row an edit is compared with is the one the file holds: the first edit after a load or a

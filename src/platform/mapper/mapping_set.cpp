@@ -14,7 +14,28 @@ bool EntityClass::isOrDerivesFrom(const EntityClass &other) const
 
 QString keyText(const QUuid &key)
 {
-    return key.toString(QUuid::WithBraces).toUpper();
+    // Written digit by digit: every row the store writes or looks up names its key this way.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    unsigned char bytes[16];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(key.data1 >> (24 - 8 * i));
+    bytes[4] = static_cast<unsigned char>(key.data2 >> 8);
+    bytes[5] = static_cast<unsigned char>(key.data2);
+    bytes[6] = static_cast<unsigned char>(key.data3 >> 8);
+    bytes[7] = static_cast<unsigned char>(key.data3);
+    for (int i = 0; i < 8; ++i)
+        bytes[8 + i] = key.data4[i];
+    QString text(38, Qt::Uninitialized);
+    QChar *at = text.data();
+    *at++ = u'{';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *at++ = u'-';
+        *at++ = QChar(digits[bytes[i] >> 4]);
+        *at++ = QChar(digits[bytes[i] & 0x0F]);
+    }
+    *at = u'}';
+    return text;
 }
 
 QUuid keyFromValue(const SqlValue &value)

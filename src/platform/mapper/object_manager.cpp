@@ -233,15 +233,15 @@ ObjectManager::ClassSql &ObjectManager::classSql(const EntityClass &entityClass)
     QStringList columns { key };
     QStringList placeholders { QStringLiteral("?") };
     QStringList excluded;
-    QStringList sets;
-    for (const RowColumn &column : entityClass.row) {
+    ClassSql sql;
+    for (size_t i = 0; i < entityClass.row.size(); ++i) {
+        const RowColumn &column = entityClass.row[i];
         const QString name = quoteName(column.column.name);
         columns << name;
         placeholders << QStringLiteral("?");
         excluded << QStringLiteral("%1 = excluded.%1").arg(name);
-        sets << name + QStringLiteral(" = ?");
+        (column.column.referencedTable.isEmpty() ? sql.plainColumns : sql.linkedColumns).push_back(i);
     }
-    ClassSql sql;
     sql.select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
@@ -250,11 +250,39 @@ ObjectManager::ClassSql &ObjectManager::classSql(const EntityClass &entityClass)
         + (excluded.isEmpty()
                 ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key)
                 : QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(key, excluded.join(QStringLiteral(", ")))));
-    if (!sets.isEmpty())
-        sql.update = &statement(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
     sql.remove = &statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
     return m_classSql.insert(&entityClass, sql).value();
+}
+
+namespace {
+
+// A reset statement holds no values: binding a null to it again only costs.
+void bindUnlessNull(Statement &statement, int index, const SqlValue &value)
+{
+    if (!std::holds_alternative<std::monostate>(value))
+        statement.bind(index, value);
+}
+
+} // namespace
+
+Statement *ObjectManager::updateStatement(ClassSql &sql, const EntityClass &entityClass, const QByteArray &changedLinks)
+{
+    auto found = sql.updates.find(changedLinks);
+    if (found != sql.updates.end())
+        return found.value();
+    QStringList sets;
+    for (size_t column : sql.plainColumns)
+        sets << quoteName(entityClass.row[column].column.name) + QStringLiteral(" = ?");
+    for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
+        if (changedLinks.at(qsizetype(i)) == '1')
+            sets << quoteName(entityClass.row[sql.linkedColumns[i]].column.name) + QStringLiteral(" = ?");
+    Statement *update = sets.isEmpty()
+        ? nullptr
+        : &statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                         .arg(quoteName(entityClass.tableName), sets.join(QStringLiteral(", ")),
+                             quoteName(entityClass.keyColumn)));
+    sql.updates.insert(changedLinks, update);
+    return update;
 }
 
 QString ObjectManager::whereClause(const EntityClass &entityClass, const Criteria &criteria) const
@@ -766,21 +794,31 @@ void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
 {
     ClassSql &sql = classSql(*entry.entityClass);
     if (entry.state == EntryState::Stored) {
-        if (!sql.update)
+        // Without the stored row at hand every linked column counts as changed.
+        const bool known = entry.row.size() == row.size();
+        QByteArray changedLinks(qsizetype(sql.linkedColumns.size()), '0');
+        for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
+            if (!known || row[sql.linkedColumns[i]] != entry.row[sql.linkedColumns[i]])
+                changedLinks[qsizetype(i)] = '1';
+        Statement *update = updateStatement(sql, *entry.entityClass, changedLinks);
+        if (!update)
             return;
-        Statement &update = *sql.update;
-        update.reset();
-        for (size_t i = 0; i < row.size(); ++i)
-            update.bind(int(i) + 1, row[i]);
-        update.bindText(int(row.size()) + 1, keyText(entry.key));
-        update.execute();
+        update->reset();
+        int index = 1;
+        for (size_t column : sql.plainColumns)
+            bindUnlessNull(*update, index++, row[column]);
+        for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
+            if (changedLinks.at(qsizetype(i)) == '1')
+                bindUnlessNull(*update, index++, row[sql.linkedColumns[i]]);
+        update->bindText(index, keyText(entry.key));
+        update->execute();
         return;
     }
     Statement &insert = entry.state == EntryState::Upsert ? *sql.upsert : *sql.insert;
     insert.reset();
     insert.bindText(1, keyText(entry.key));
     for (size_t i = 0; i < row.size(); ++i)
-        insert.bind(int(i) + 2, row[i]);
+        bindUnlessNull(insert, int(i) + 2, row[i]);
     insert.execute();
 }
 

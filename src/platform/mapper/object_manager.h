@@ -203,10 +203,18 @@ private:
         QString select; // SELECT key and row columns FROM table
         Statement *insert = nullptr;
         Statement *upsert = nullptr;
-        Statement *update = nullptr; // none for a table of the key alone
         Statement *remove = nullptr;
+        // An update sets every plain column, and of the linked ones (references and list owners,
+        // each with its index and foreign key) only those that changed: setting a linked column
+        // makes the store rework its index and check its key even when the value stays.
+        std::vector<size_t> plainColumns;
+        std::vector<size_t> linkedColumns;
+        // The update of each set of changed linked columns ('1' for each that changed).
+        QHash<QByteArray, Statement *> updates;
     };
     ClassSql &classSql(const EntityClass &entityClass);
+    // The update of a stored row that sets the plain columns and the changed linked ones.
+    Statement *updateStatement(ClassSql &sql, const EntityClass &entityClass, const QByteArray &changedLinks);
 
     Database &m_database;
     const MappingSet &m_mappings;

@@ -26,6 +26,29 @@ const TableSchema &table(const std::vector<TableSchema> &tables, const QString &
 
 } // namespace
 
+// A key is stored as the text files written before hold it: in braces, in capitals.
+TEST(MappingSetTest, AKeyIsStoredAsUpperCaseTextInBraces)
+{
+    const struct {
+        QUuid key;
+        QString text;
+    } cases[] = {
+        { QUuid(), QStringLiteral("{00000000-0000-0000-0000-000000000000}") },
+        { QUuid(QStringLiteral("{0123abcd-4567-89ef-fedc-ba9876543210}")),
+            QStringLiteral("{0123ABCD-4567-89EF-FEDC-BA9876543210}") },
+        { QUuid(QStringLiteral("{ffffffff-ffff-ffff-ffff-ffffffffffff}")),
+            QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}") },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(keyText(c.key), c.text);
+        EXPECT_EQ(keyFromValue(SqlValue(c.text)), c.key);
+    }
+    for (int i = 0; i < 100; ++i) {
+        const QUuid key = QUuid::createUuid();
+        EXPECT_EQ(keyText(key), key.toString(QUuid::WithBraces).toUpper());
+    }
+}
+
 TEST(MappingSetTest, TablesHoldKeyFieldsJoinColumnsAndTheColumnsOfListsOfOtherClasses)
 {
     const std::vector<TableSchema> tables = testMappings().tables();
