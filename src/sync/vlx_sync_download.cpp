@@ -379,6 +379,8 @@ void TVLXSyncThread::reportUnreadFile(const QString &fileID, const QString &reas
     const QString message
         = QStringLiteral("File not stored, it does not read: ") + name + QStringLiteral(": ") + reason;
     unreadOnDownload.append(TextToGuid(fileID));
+    if (!notStoredInRun.contains(unreadOnDownload.last()))
+        notStoredInRun.append(unreadOnDownload.last());
     Log(ltExcept, message);
     const bool stageSuccess = isSuccess;
     StageProgress(currentStage, message, false);

@@ -84,6 +84,8 @@ public:
     void SetOnDone(TNotifySyncDone handler) { FOnDone = std::move(handler); }
     void SetSuccess(bool value) { FSuccess = value; }
     bool Success() const { return FSuccess; }
+    // The files the server sent in this run that did not read: the device kept its copies.
+    const QList<QUuid> &FilesNotStored() const { return notStoredInRun; }
 
     // The network answers and the login succeeds; `message` holds the reason when not. Runs on the
     // caller's thread. `kirnDir` is the data folder of the settings row.
@@ -203,6 +205,8 @@ private:
     QList<QUuid> replacedOnDownload;
     // The files of this download that did not read: their stored copies stay.
     QList<QUuid> unreadOnDownload;
+    // The same for every download stage of the run.
+    QList<QUuid> notStoredInRun;
     // Company of each fetched file by its ID, to name a file the download leaves out.
     QHash<QString, QString> fetchedCompanies;
 };

@@ -329,6 +329,8 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     // A failed run keeps its failure line; the question below still names the files.
     if (success && !changedOnBothSides.empty())
         ShowChangedOnBothSides(int(changedOnBothSides.size()));
+    if (success && !sender->FilesNotStored().isEmpty())
+        ShowFilesNotStored(int(sender->FilesNotStored().size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
     if (!changedOnBothSides.empty())
@@ -365,6 +367,18 @@ void TControllerSynchronize::ShowChangedOnBothSides(int files)
     view.lblSuccess->setText(files == 1
             ? QStringLiteral("One file was changed here and on the server: it stays here, not sent")
             : QStringLiteral("%1 files were changed here and on the server: they stay here, not sent").arg(files));
+}
+
+void TControllerSynchronize::ShowFilesNotStored(int files)
+{
+    // Not a plain success either: the device still holds the older copy of those files.
+    const QString line = files == 1
+        ? QStringLiteral("One file from the server could not be read: this device keeps its older copy (the log names it)")
+        : QStringLiteral("%1 files from the server could not be read: this device keeps their older copies (the log "
+                         "names them)")
+              .arg(files);
+    const QString shown = view.lblSuccess->text();
+    view.lblSuccess->setText(shown == QLatin1String("success") ? line : shown + QLatin1Char('\n') + line);
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -77,6 +77,8 @@ private:
     void ShowCompletion(bool success);
     // The completion line for files whose edit stays unsent because the server's copy changed too.
     void ShowChangedOnBothSides(int files);
+    // The completion line for files the server sent unreadable, whose old copies stay here.
+    void ShowFilesNotStored(int files);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

@@ -352,12 +352,18 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringLiteral("2"));
         EXPECT_EQ(stored(kFileAreas), areasBefore);
+        // The completion view does not call it a plain success.
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
+        EXPECT_EQ(frame->lblSuccess->text(),
+            QStringLiteral(
+                "One file from the server could not be read: this device keeps its older copy (the log names it)"));
     }
     picture("synchronize_file_left_out");
 
     const qsizetype earlierLines = logLines().size();
     runToEnd(frame->btnSyncFiles);
     EXPECT_TRUE(screen().SyncThread()->Success());
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
     EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("does not read")).size(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
     EXPECT_EQ(stored(kFileAreas), areasBefore);
