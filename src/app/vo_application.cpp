@@ -158,14 +158,8 @@ bool TVOApplication::isRehashing() const
 }
 
 TVOApplication::RehashingMark::RehashingMark()
-    : m_before(rehashingOnThisThread)
+    : m_flag(rehashingOnThisThread, true)
 {
-    rehashingOnThisThread = true;
-}
-
-TVOApplication::RehashingMark::~RehashingMark()
-{
-    rehashingOnThisThread = m_before;
 }
 
 bool TVOApplication::isWorkingOutState() const
@@ -174,14 +168,8 @@ bool TVOApplication::isWorkingOutState() const
 }
 
 TVOApplication::WorkingOutStateMark::WorkingOutStateMark()
-    : m_before(workingOutStateOnThisThread)
+    : m_flag(workingOutStateOnThisThread, true)
 {
-    workingOutStateOnThisThread = true;
-}
-
-TVOApplication::WorkingOutStateMark::~WorkingOutStateMark()
-{
-    workingOutStateOnThisThread = m_before;
 }
 
 void TVOApplication::StoreWorkedOutState(TIBF_File *file)

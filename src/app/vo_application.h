@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QUuid>
 
@@ -185,12 +186,9 @@ public:
     class RehashingMark {
     public:
         RehashingMark();
-        ~RehashingMark();
-        RehashingMark(const RehashingMark &) = delete;
-        RehashingMark &operator=(const RehashingMark &) = delete;
 
     private:
-        bool m_before;
+        QScopedValueRollback<bool> m_flag;
     };
 
     // State is being worked out from a file on this thread (the dashboard runs the audit steps'
@@ -199,12 +197,9 @@ public:
     class WorkingOutStateMark {
     public:
         WorkingOutStateMark();
-        ~WorkingOutStateMark();
-        WorkingOutStateMark(const WorkingOutStateMark &) = delete;
-        WorkingOutStateMark &operator=(const WorkingOutStateMark &) = delete;
 
     private:
-        bool m_before;
+        QScopedValueRollback<bool> m_flag;
     };
     // Stores at once what the dashboard works out from the file (the audit steps' states, the
     // scripts' shared properties), so that it counts as no change of the file: a device that only

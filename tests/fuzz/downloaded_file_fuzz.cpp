@@ -5,11 +5,11 @@
 // every file stored before is still there (a copy that did not read keeps the old one); and the
 // store's database stays sound.
 #include "app/vo_application.h"
+#include "fixtures/fresh_device_settings.h"
 #include "fixtures/store_folder.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/model_registration.h"
-#include "model/vo_settings.h"
 #include "sync/vlx_sync_thread.h"
 
 #include "organisation_state.h"
@@ -78,16 +78,7 @@ struct Device {
     {
         RegisterModelClasses();
         objectStore = &store;
-        auto *settings = new TVOSettings;
-        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000042}"));
-        settings->SetKIRNDir(folder.documentsFolder());
-        settings->SetSyncState(new TVOSyncState);
-        settings->SetUserData(new TVOUserData);
-        store.ObjectManager()->Save(settings);
-        store.ObjectManager()->Flush();
-        store.ClearObjectManager();
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
+        StoreFreshDeviceSettings(store, app, folder.documentsFolder());
     }
     ~Device() { objectStore = nullptr; }
 

@@ -70,6 +70,16 @@ protected:
         OtherDeviceEdits(server, kSeedFile1, kInstallerName, kInstallerPassword, from, to);
     }
 
+    // The downloaded file edited here (the phone) and by the other device (the zip), then Sync
+    // Files: the file is changed on both sides.
+    void editOnBothSidesAndSync()
+    {
+        download();
+        otherDeviceEditsZip();
+        editPhoneOnDevice();
+        syncFiles();
+    }
+
     static std::string zipText(const QString &zip) { return "\"Zip\":\"" + zip.toStdString() + "\""; }
     std::string serverCopy() { return server.file(kSeedFile1).toStdString(); }
     bool serverHasDevicePhone() { return serverCopy().find(kDevicePhone.toStdString()) != std::string::npos; }
@@ -240,10 +250,7 @@ TEST_F(SyncConflictTest, AStoreFromBeforeTheVersionsOpensAndItsChangedFileGoesUp
 
 TEST_F(SyncConflictTest, AFileChangedOnBothSidesStaysMarkedAndUnsentAcrossARestartAndTheNextSync)
 {
-    download();
-    otherDeviceEditsZip();
-    editPhoneOnDevice();
-    syncFiles();
+    editOnBothSidesAndSync();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
     const std::string serverBefore = serverCopy();
 
@@ -261,10 +268,7 @@ TEST_F(SyncConflictTest, AFileChangedOnBothSidesStaysMarkedAndUnsentAcrossAResta
 
 TEST_F(SyncConflictTest, KeepingThisDevicesCopySendsItAndBothSidesAgree)
 {
-    download();
-    otherDeviceEditsZip();
-    editPhoneOnDevice();
-    syncFiles();
+    editOnBothSidesAndSync();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
 
     KeepDeviceCopyOfFile(file1());
@@ -281,10 +285,7 @@ TEST_F(SyncConflictTest, KeepingThisDevicesCopySendsItAndBothSidesAgree)
 
 TEST_F(SyncConflictTest, KeepingThisDevicesCopyDoesNotReplaceACopyNewerThanTheOneThePersonSaw)
 {
-    download();
-    otherDeviceEditsZip();
-    editPhoneOnDevice();
-    syncFiles();
+    editOnBothSidesAndSync();
     KeepDeviceCopyOfFile(file1());
     // The other device edits again after the person chose.
     otherDeviceEditsZip(kOtherDeviceZip, R"("Zip":"01972")");
@@ -299,10 +300,7 @@ TEST_F(SyncConflictTest, KeepingThisDevicesCopyDoesNotReplaceACopyNewerThanTheOn
 
 TEST_F(SyncConflictTest, TakingTheServersCopyDownloadsItAndBothSidesAgree)
 {
-    download();
-    otherDeviceEditsZip();
-    editPhoneOnDevice();
-    syncFiles();
+    editOnBothSidesAndSync();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
     const std::string serverBefore = serverCopy();
 

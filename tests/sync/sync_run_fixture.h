@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/vo_application.h"
+#include "fixtures/fresh_device_settings.h"
 #include "fixtures/store_folder.h"
 #include "model/local_database.h"
-#include "model/vo_settings.h"
 #include "rest_session.h"
 #include "sync/vlx_sync_thread.h"
 #include "test_server_process.h"
@@ -27,16 +27,7 @@ protected:
         : store(folder.setup)
     {
         objectStore = &store;
-        auto *settings = new TVOSettings;
-        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000042}"));
-        settings->SetKIRNDir(folder.documentsFolder());
-        settings->SetSyncState(new TVOSyncState);
-        settings->SetUserData(new TVOUserData);
-        store.ObjectManager()->Save(settings);
-        store.ObjectManager()->Flush();
-        store.ClearObjectManager();
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
+        StoreFreshDeviceSettings(store, app, folder.documentsFolder());
     }
     ~SyncRunFixture() override { objectStore = nullptr; }
 
