@@ -298,6 +298,14 @@ TEST_F(XInputTest, APersonLogsInOpensAFileAndTapsEveryDashboardTileWithMouseAndK
         const std::optional<QPoint> back = backArrow(screen);
         ASSERT_TRUE(XDisplayDriver::differingPixels(screen, dashboard) > kSameScreenPixels && back)
             << "the tap on the tile opened no screen with a way back";
+        if (name == QLatin1String("proposals")) {
+            // Once drawn, the proposal screen stays as it is: nothing draws it again and again.
+            QElapsedTimer still;
+            still.start();
+            while (still.elapsed() < 3000)
+                EXPECT_LE(XDisplayDriver::differingPixels(driver().picture(), screen), kSameScreenPixels)
+                    << "the proposal screen was drawn anew " << still.elapsed() << " ms after it showed";
+        }
         for (const QImage &before : opened)
             EXPECT_GT(XDisplayDriver::differingPixels(screen, before), kSameScreenPixels)
                 << "the tile opened a screen another tile opened";

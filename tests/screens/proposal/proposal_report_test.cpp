@@ -337,6 +337,38 @@ TEST_F(ProposalReportTest, ThePagesTotalsFollowTheMarginTheAdditionalCostsAndThe
     EXPECT_EQ(frame->lblFundingSourceIncentiveAmkount->text(), QStringLiteral("$63.25"));
 }
 
+// The test server's summary page, as the demo shows it, on a proposal that saves nothing yet (the
+// building has no utilities): no payback, shown as a bare "none", not as a number of years.
+TEST_F(ProposalReportTest, TheServersSummaryPageShowsNoPaybackWhileNothingIsSaved)
+{
+    QFile seed(QStringLiteral(KIRN_TEST_SERVER_SEED "/proposal_report.html"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    QString page = QString::fromUtf8(seed.readAll());
+    ASSERT_TRUE(page.contains(QStringLiteral("127.0.0.1:31500")));
+    page.replace(QStringLiteral("127.0.0.1:31500"), QStringLiteral("127.0.0.1:%1").arg(serverPort()));
+    setReports({ { "Proposal summary", page } });
+    app.InstallPrograms();
+    enter();
+    frame->tcProposalView->setCurrentIndex(2);
+    QTRY_COMPARE(controller().reportLoadCount(), 1);
+    const auto shown = [&](const char *id) {
+        QString text;
+        bool answered = false;
+        controller().webCostAndSavings()->page()->runJavaScript(
+            QStringLiteral("(document.getElementById('%1') || {}).textContent || ''").arg(QLatin1String(id)),
+            [&](const QVariant &result) {
+                text = result.toString();
+                answered = true;
+            });
+        for (int wait = 0; wait < 400 && !answered; ++wait)
+            QTest::qWait(25);
+        return text;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown("reportState"), QStringLiteral("loaded"), 20000);
+    EXPECT_EQ(shown("savingsPerYear"), QStringLiteral("$0.00"));
+    EXPECT_EQ(shown("paybackYears"), QStringLiteral("none"));
+}
+
 // Another program holds the report port when the screen is made: each opening of the screen tries
 // again, the user is told once, and once the port is free the page finds the shown proposal.
 TEST_F(ProposalReportTest, ATakenReportPortIsTriedAgainOnEachOpeningAndReportedOnce)
