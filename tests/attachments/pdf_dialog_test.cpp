@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <iostream>
+
 #include <map>
 
 #include <poppler-qt6.h>
@@ -376,24 +378,39 @@ TEST_F(PdfDialogTest, FieldsOnTurnedAndCroppedPagesAreFilledWhereTheyAreShown)
 }
 
 // A document as TeX writes it, whose first page alone is cropped (and turned): typed text lands
-// inside the field on the saved page, as poppler reads it and as pdftoppm draws it.
+// inside the field on the saved page, as poppler reads it and as pdftoppm draws it. Besides the
+// made documents, a real one of pdfTeX's (17 pages, odd page size, object streams) where the
+// machine has it.
 TEST_F(PdfDialogTest, TextOnACroppedFirstPageOfATexDocumentLandsInsideItsField)
 {
+    // Debian's shared-mime-info ships its specification as pdfTeX wrote it.
+    static const char *const kRealTexDocument = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
     const struct {
         const char *what;
         std::string cropBox;
         std::string keys;
+        const char *realDocument = nullptr;
     } table[] = {
         { "plain", "", "" },
         { "cropped", "[60 80 560 740]", "" },
         { "cropped and turned", "[60 80 560 740]", "/Rotate 90" },
+        { "pdfTeX document cropped", "[60 80 560 740]", "", kRealTexDocument },
+        { "pdfTeX document cropped and turned", "[60 80 560 740]", "/Rotate 270", kRealTexDocument },
     };
+    const std::vector<testpdf::Annotation> field
+        = { { "/Square", 100, 400, 300, 480, R"({"annotationType":"text","name":"Field"})" } };
     for (const auto &c : table) {
         SCOPED_TRACE(c.what);
-        home.write(QStringLiteral("form.pdf"),
-            testpdf::MakeTexLikePdf(17,
-                { { "/Square", 100, 400, 300, 480, R"({"annotationType":"text","name":"Field"})" } }, c.cropBox,
-                c.keys));
+        if (c.realDocument) {
+            const std::optional<QByteArray> real = testpdf::AnnotateFirstPage(c.realDocument, field, c.cropBox, c.keys);
+            if (!real) {
+                std::cout << "No " << c.realDocument << " on this machine: the case \"" << c.what << "\" is left out\n";
+                continue;
+            }
+            home.write(QStringLiteral("form.pdf"), *real);
+        } else {
+            home.write(QStringLiteral("form.pdf"), testpdf::MakeTexLikePdf(17, field, c.cropBox, c.keys));
+        }
         storeDocument(QStringLiteral("mobile://form.pdf"));
         closes = 0;
         TSubViewFrmPDF &view = open();
