@@ -9,8 +9,12 @@
 #include "app/file_state_marks.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
+#include "model/ibf_area.h"
+#include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
 
 namespace kirn {
 namespace {
@@ -300,9 +304,40 @@ TEST_F(SyncConflictTest, KeepingThisDevicesCopyDoesNotReplaceACopyNewerThanTheOn
 
 TEST_F(SyncConflictTest, TakingTheServersCopyDownloadsItAndBothSidesAgree)
 {
-    editOnBothSidesAndSync();
+    // Besides the phone, an item made on this device alone, which the server's copy does not have.
+    download();
+    otherDeviceEditsZip();
+    editPhoneOnDevice();
+    {
+        TIBF_File *file = file1();
+        auto *area = file->Areas().at(0);
+        auto *item = new TIBF_AreaItem;
+        item->SetName(QStringLiteral("Boiler room"));
+        item->SetClassIdentifier(QStringLiteral("Lamp"));
+        item->SetArea(area);
+        area->AreaItems().append(item);
+        store.ObjectManager()->SaveOrUpdate(file);
+        app.SaveAnchor();
+    }
+    syncFiles();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
     const std::string serverBefore = serverCopy();
+    ASSERT_EQ(serverBefore.find("Boiler room"), std::string::npos);
+    const auto deviceItems = [&] {
+        QStringList names;
+        for (qsizetype i = 0; i < file1()->Areas().count(); ++i)
+            for (qsizetype j = 0; j < file1()->Areas().at(i)->AreaItems().count(); ++j)
+                names << file1()->Areas().at(i)->AreaItems().at(j)->Name();
+        return names;
+    };
+    ASSERT_TRUE(deviceItems().contains(QStringLiteral("Boiler room")));
+    // The stored rows of the item, read as a new start would.
+    const auto storedItemRows = [&] {
+        mapper::Database raw(folder.databaseFile());
+        mapper::Statement rows(raw, QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM WHERE NAME = 'Boiler room'"));
+        return rows.step() ? rows.columnText(0) : QString();
+    };
+    ASSERT_EQ(storedItemRows(), QStringLiteral("1"));
 
     TakeServerCopyOfFile(file1());
     reloadStore();
@@ -312,8 +347,31 @@ TEST_F(SyncConflictTest, TakingTheServersCopyDownloadsItAndBothSidesAgree)
     EXPECT_EQ(serverCopy(), serverBefore);
     EXPECT_EQ(deviceZip(), QStringLiteral("01971"));
     EXPECT_NE(devicePhone(), kDevicePhone);
+    EXPECT_FALSE(deviceItems().contains(QStringLiteral("Boiler room"))) << "the server's copy holds no such item";
+    EXPECT_EQ(storedItemRows(), QStringLiteral("0")) << "no row of the device's own item is left in the store";
     EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
     EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+
+    // A later edit goes up as any edit does.
+    editPhoneOnDevice(QStringLiteral("555-0177"));
+    syncFiles();
+    EXPECT_EQ(devicePhone(), QStringLiteral("555-0177"));
+    EXPECT_NE(serverCopy().find("555-0177"), std::string::npos);
+}
+
+// Taking the server's copy and then editing the file again before the next synchronisation: the
+// new edit is not thrown away with the old one; it is named as changed on both sides again.
+TEST_F(SyncConflictTest, AnEditMadeAfterTakingTheServersCopyIsKept)
+{
+    editOnBothSidesAndSync();
+    TakeServerCopyOfFile(file1());
+    reloadStore();
+    editPhoneOnDevice(QStringLiteral("555-0199"));
+    reloadStore();
+    auto run = syncFiles();
+    EXPECT_EQ(devicePhone(), QStringLiteral("555-0199"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(run->changedOnBothSides.size(), 1);
 }
 
 } // namespace
