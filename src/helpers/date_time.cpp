@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 
 namespace kirn {
 
@@ -168,6 +169,33 @@ Nullable<DateTime> DateTime::fromText(const QString &text)
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
     return momentOfMatch(pattern.match(text));
+}
+
+Nullable<DateTime> DateTime::fromStoredText(const QString &text)
+{
+    // Every date of every loaded row comes this way: the form toText writes, "yyyy-mm-dd
+    // hh:nn:ss.zzz", is read without a regular expression; any other text goes to fromText.
+    static constexpr char16_t kForm[] = u"dddd-dd-dd dd:dd:dd.ddd";
+    constexpr qsizetype kLength = qsizetype(std::size(kForm)) - 1;
+    if (text.size() != kLength)
+        return fromText(text);
+    const QChar *at = text.constData();
+    for (qsizetype i = 0; i < kLength; ++i) {
+        const char16_t c = at[i].unicode();
+        if (kForm[i] == u'd' ? (c < u'0' || c > u'9') : c != kForm[i])
+            return fromText(text);
+    }
+    auto number = [at](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (at[i].unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return fromDateAndTime(date, time);
 }
 
 QString DateTime::toIsoText() const

@@ -51,7 +51,8 @@ public:
 
     // The column form in the local store: the same text, which sorts as the values do.
     QString toStoredText() const { return toText(); }
-    static Nullable<DateTime> fromStoredText(const QString &text) { return fromText(text); }
+    // Reads what fromText reads; the form the store writes is read digit by digit.
+    static Nullable<DateTime> fromStoredText(const QString &text);
 
     // ISO 8601 marked as UTC, written from the value held without conversion:
     // "yyyy-mm-ddThh:nn:ss.zzzZ".

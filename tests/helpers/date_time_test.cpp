@@ -76,6 +76,42 @@ TEST(DateTimeTest, ReadingText)
     }
 }
 
+// The store's own form is read digit by digit, every other text as fromText reads it: both give
+// the same for each.
+TEST(DateTimeTest, StoredTextReadsAsText)
+{
+    const char *texts[] = {
+        "2024-02-29 13:05:09.007",
+        "0001-01-01 00:00:00.000",
+        "9999-12-31 23:59:59.999",
+        "1899-12-30 00:00:00.000",
+        "2024-02-30 00:00:00.000",
+        "2023-02-29 10:00:00.000",
+        "2024-13-01 00:00:00.000",
+        "2024-02-29 24:00:00.000",
+        "2024-02-29 13:60:09.007",
+        "2024-02-29 13:05:60.007",
+        "2024-02-29T13:05:09.007",
+        "2024-02-29 13:05:09,007",
+        "2024-0a-29 13:05:09.007",
+        " 2024-02-29 13:05:09.00",
+        "2024-02-29 13:05:09.0070",
+        "2024-02-29 13:05:09",
+        "2024-2-9 3:05",
+        "2024-02-29",
+        "12345-06-07 08:09:10.011",
+        "",
+    };
+    for (const char *text : texts) {
+        const QString stored = QString::fromLatin1(text);
+        EXPECT_EQ(DateTime::fromStoredText(stored), DateTime::fromText(stored)) << text;
+    }
+    const DateTime value = DateTime::fromParts(2024, 2, 29, 13, 5, 9, 7);
+    EXPECT_EQ(DateTime::fromStoredText(value.toStoredText()), Nullable<DateTime>(value));
+    // Digits of other scripts are no digits of the form.
+    EXPECT_FALSE(DateTime::fromStoredText(QStringLiteral("2024-02-29 13:05:09.00\u0667")).hasValue());
+}
+
 TEST(DateTimeTest, QtValuesKeepTheClockTime)
 {
     const QDateTime utc(QDate(2024, 7, 1), QTime(8, 30), Qt::UTC);

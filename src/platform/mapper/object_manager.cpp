@@ -242,7 +242,7 @@ ObjectManager::ClassSql &ObjectManager::classSql(const EntityClass &entityClass)
         excluded << QStringLiteral("%1 = excluded.%1").arg(name);
         (column.column.referencedTable.isEmpty() ? sql.plainColumns : sql.linkedColumns).push_back(i);
     }
-    sql.select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+    sql.select = QStringLiteral("SELECT %1, rowid FROM %2").arg(columns.join(QStringLiteral(", ")), table);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     sql.insert = &statement(insert);
@@ -265,6 +265,18 @@ void bindUnlessNull(Statement &statement, int index, const SqlValue &value)
 
 } // namespace
 
+std::vector<SqlValue> ObjectManager::storedRowOf(const EntityClass &entityClass, const std::vector<SqlValue> &values)
+{
+    return std::vector<SqlValue>(values.begin() + 1, values.begin() + 1 + qsizetype(entityClass.row.size()));
+}
+
+qint64 ObjectManager::rowidOf(const EntityClass &entityClass, const std::vector<SqlValue> &values)
+{
+    const size_t at = entityClass.row.size() + 1;
+    const qint64 *rowid = at < values.size() ? std::get_if<qint64>(&values[at]) : nullptr;
+    return rowid ? *rowid : 0;
+}
+
 Statement *ObjectManager::updateStatement(ClassSql &sql, const EntityClass &entityClass, const QByteArray &changedLinks)
 {
     auto found = sql.updates.find(changedLinks);
@@ -276,11 +288,12 @@ Statement *ObjectManager::updateStatement(ClassSql &sql, const EntityClass &enti
     for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
         if (changedLinks.at(qsizetype(i)) == '1')
             sets << quoteName(entityClass.row[sql.linkedColumns[i]].column.name) + QStringLiteral(" = ?");
+    const bool byRowid = changedLinks.endsWith('r');
     Statement *update = sets.isEmpty()
         ? nullptr
-        : &statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        : &statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3%4 = ?")
                          .arg(quoteName(entityClass.tableName), sets.join(QStringLiteral(", ")),
-                             quoteName(entityClass.keyColumn)));
+                             byRowid ? QStringLiteral("rowid = ? AND ") : QString(), quoteName(entityClass.keyColumn)));
     sql.updates.insert(changedLinks, update);
     return update;
 }
@@ -399,8 +412,9 @@ void *ObjectManager::loadRow(const EntityClass &entityClass, const std::vector<S
     entityClass.writeKey(object, key);
     fillObject(object, entityClass, values);
     Entry &entry = track(object, entityClass, key, EntryState::Stored);
+    entry.rowid = rowidOf(entityClass, values);
     if (entry.keepsRow)
-        setStoredRow(entry, std::vector<SqlValue>(values.begin() + 1, values.end()));
+        setStoredRow(entry, storedRowOf(entityClass, values));
     for (const ListMapping *list : entityClass.allLists)
         list->setUnloaded(object, this, *list);
     // Lists that are not lazy come with their owner, one level deep.
@@ -522,7 +536,8 @@ void ObjectManager::refresh(void *object)
     if (rows.empty())
         throw Error(QStringLiteral("%1 is no longer stored").arg(describeObject(entityClass, entry->key)));
     fillObject(object, entityClass, rows.front());
-    setStoredRow(*entry, std::vector<SqlValue>(rows.front().begin() + 1, rows.front().end()));
+    entry->rowid = rowidOf(entityClass, rows.front());
+    setStoredRow(*entry, storedRowOf(entityClass, rows.front()));
     for (const ListMapping *list : entityClass.allLists) {
         if (list->lazy)
             list->setUnloaded(object, this, *list);
@@ -800,6 +815,8 @@ void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
         for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
             if (!known || row[sql.linkedColumns[i]] != entry.row[sql.linkedColumns[i]])
                 changedLinks[qsizetype(i)] = '1';
+        if (entry.rowid != 0)
+            changedLinks.append('r');
         Statement *update = updateStatement(sql, *entry.entityClass, changedLinks);
         if (!update)
             return;
@@ -810,8 +827,19 @@ void ObjectManager::writeRow(Entry &entry, const std::vector<SqlValue> &row)
         for (size_t i = 0; i < sql.linkedColumns.size(); ++i)
             if (changedLinks.at(qsizetype(i)) == '1')
                 bindUnlessNull(*update, index++, row[sql.linkedColumns[i]]);
-        update->bindText(index, keyText(entry.key));
-        update->execute();
+        if (entry.rowid == 0) {
+            update->bindText(index, keyText(entry.key));
+            update->execute();
+            return;
+        }
+        update->bindInt64(index, entry.rowid);
+        update->bindText(index + 1, keyText(entry.key));
+        // A row written anew since it was read (removed and stored again) has another rowid:
+        // found by its key then.
+        if (update->executeCountingChanges() == 0) {
+            entry.rowid = 0;
+            writeRow(entry, row);
+        }
         return;
     }
     Statement &insert = entry.state == EntryState::Upsert ? *sql.upsert : *sql.insert;

@@ -139,6 +139,9 @@ private:
         EntryState state = EntryState::Stored;
         quint64 order = 0;
         std::vector<SqlValue> row; // Stored: the row as loaded or last written (see keepsRow)
+        // The row's rowid as last read, 0 when not known: an update finds the row by it without
+        // a search of the key's index, and checks the key as well.
+        qint64 rowid = 0;
     };
     using IdentityKey = ScopedUuid<EntityClass>;
     using ListOwnerKey = ScopedUuid<ListMapping>;
@@ -200,7 +203,7 @@ private:
 
     // The statements of one class, made once.
     struct ClassSql {
-        QString select; // SELECT key and row columns FROM table
+        QString select; // SELECT key, row columns and rowid FROM table
         Statement *insert = nullptr;
         Statement *upsert = nullptr;
         Statement *remove = nullptr;
@@ -209,12 +212,16 @@ private:
         // makes the store rework its index and check its key even when the value stays.
         std::vector<size_t> plainColumns;
         std::vector<size_t> linkedColumns;
-        // The update of each set of changed linked columns ('1' for each that changed).
+        // The update of each set of changed linked columns ('1' for each that changed), with 'r'
+        // after them for the update of a row found by its rowid.
         QHash<QByteArray, Statement *> updates;
     };
     ClassSql &classSql(const EntityClass &entityClass);
     // The update of a stored row that sets the plain columns and the changed linked ones.
     Statement *updateStatement(ClassSql &sql, const EntityClass &entityClass, const QByteArray &changedLinks);
+    // The row of an object from a select's values (the key, the row, the rowid), and its rowid.
+    static std::vector<SqlValue> storedRowOf(const EntityClass &entityClass, const std::vector<SqlValue> &values);
+    static qint64 rowidOf(const EntityClass &entityClass, const std::vector<SqlValue> &values);
 
     Database &m_database;
     const MappingSet &m_mappings;

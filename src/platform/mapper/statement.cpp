@@ -89,6 +89,22 @@ void Statement::execute()
     while (step()) { }
 }
 
+int Statement::executeCountingChanges()
+{
+    // The count is the connection's: no other statement of it may run in between.
+    sqlite3_mutex *lock = sqlite3_db_mutex(m_database.handle());
+    sqlite3_mutex_enter(lock);
+    try {
+        execute();
+    } catch (...) {
+        sqlite3_mutex_leave(lock);
+        throw;
+    }
+    const int changed = sqlite3_changes(m_database.handle());
+    sqlite3_mutex_leave(lock);
+    return changed;
+}
+
 void Statement::reset()
 {
     sqlite3_reset(m_statement);

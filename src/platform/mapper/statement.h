@@ -32,6 +32,8 @@ public:
     bool step();
     // Steps until the statement is done; for statements that return no rows.
     void execute();
+    // The same, for a statement that changes rows: how many it changed.
+    int executeCountingChanges();
     // Makes the statement ready to run again and clears its parameters.
     void reset();
 

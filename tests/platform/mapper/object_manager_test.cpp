@@ -165,6 +165,53 @@ TEST_F(ObjectManagerTest, FlushWritesOnlyTheRowsThatDiffer)
     EXPECT_FALSE(fresh.isObjectChanged(raw(item)));
 }
 
+// An update finds a loaded row by the rowid it was read with and checks its key as well. A row
+// that moved to another rowid since (as a row stored anew does), while another row took its old
+// one, is still written by its key, and the row at the old rowid keeps what it holds.
+TEST_F(ObjectManagerTest, AnUpdateOfARowThatMovedSinceItWasReadFindsItByItsKey)
+{
+    const QUuid fileKey = storeFile()->id;
+    ObjectManager &fresh = reopen();
+    File *file = as<File>(fresh.find(classNamed("File"), fileKey));
+    std::vector<Item *> items = file->areas.get(file)[0]->items.get(file->areas.items[0]);
+    ASSERT_EQ(items.size(), 2u);
+    Item *moved = items[0];
+    Item *other = items[1];
+
+    auto rowidOf = [&](const QUuid &key) {
+        Statement query(database, QStringLiteral("SELECT rowid FROM ITEM WHERE Item_ID = ?"));
+        query.bindText(1, keyText(key));
+        return query.step() ? query.columnInt64(0) : -1;
+    };
+    auto moveRow = [&](const QUuid &key, qint64 rowid) {
+        Statement update(database, QStringLiteral("UPDATE ITEM SET rowid = ? WHERE Item_ID = ?"));
+        update.bindInt64(1, rowid);
+        update.bindText(2, keyText(key));
+        update.execute();
+    };
+    const qint64 readAt = rowidOf(moved->id);
+    moveRow(moved->id, readAt + 1000);
+    moveRow(other->id, readAt);
+
+    moved->value = 9.5;
+    fresh.flush();
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), moved->id, QStringLiteral("Item_ID")),
+        SqlValue(9.5));
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), other->id, QStringLiteral("Item_ID")),
+        SqlValue(3.0));
+    EXPECT_TRUE(fresh.unwrittenChanges().isEmpty()) << fresh.unwrittenChanges().join(QStringLiteral("; ")).toStdString();
+
+    // Found by its key once, the row is updated there from then on.
+    moved->value = 11.0;
+    other->value = 4.0;
+    fresh.flush();
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), moved->id, QStringLiteral("Item_ID")),
+        SqlValue(11.0));
+    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), other->id, QStringLiteral("Item_ID")),
+        SqlValue(4.0));
+    EXPECT_EQ(rowidOf(moved->id), readAt + 1000);
+}
+
 // A value worked out from an object is stored at once and counts as no change; the object's other
 // changes stay for the flush.
 TEST_F(ObjectManagerTest, StoredFieldsAreWrittenAtOnceAndTheOthersWaitForTheFlush)
