@@ -383,7 +383,7 @@ TEST_F(PdfDialogTest, FieldsOnTurnedAndCroppedPagesAreFilledWhereTheyAreShown)
 // machine has it.
 TEST_F(PdfDialogTest, TextOnACroppedFirstPageOfATexDocumentLandsInsideItsField)
 {
-    // Debian's shared-mime-info ships its specification as pdfTeX wrote it.
+    // A document Debian's shared-mime-info package installs, as pdfTeX wrote it.
     static const char *const kRealTexDocument = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
     const struct {
         const char *what;

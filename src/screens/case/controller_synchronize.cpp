@@ -327,10 +327,8 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     for (const TIBF_File *file : FilesChangedOnBothSides())
         changedOnBothSides.push_back(file->ID());
     // A failed run keeps its failure line; the question below still names the files.
-    if (success && !changedOnBothSides.empty())
-        ShowChangedOnBothSides(int(changedOnBothSides.size()));
-    if (success && !sender->FilesNotStored().isEmpty())
-        ShowFilesNotStored(int(sender->FilesNotStored().size()));
+    if (success)
+        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()), int(sender->FilesNotStored().size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
     if (!changedOnBothSides.empty())
@@ -361,24 +359,25 @@ void TControllerSynchronize::ShowCompletion(bool success)
     }
 }
 
-void TControllerSynchronize::ShowChangedOnBothSides(int files)
+void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored)
 {
-    // Not a plain success: work of this device is still unsent.
-    view.lblSuccess->setText(files == 1
-            ? QStringLiteral("One file was changed here and on the server: it stays here, not sent")
-            : QStringLiteral("%1 files were changed here and on the server: they stay here, not sent").arg(files));
-}
-
-void TControllerSynchronize::ShowFilesNotStored(int files)
-{
-    // Not a plain success either: the device still holds the older copy of those files.
-    const QString line = files == 1
-        ? QStringLiteral("One file from the server could not be read: this device keeps its older copy (the log names it)")
-        : QStringLiteral("%1 files from the server could not be read: this device keeps their older copies (the log "
-                         "names them)")
-              .arg(files);
-    const QString shown = view.lblSuccess->text();
-    view.lblSuccess->setText(shown == QLatin1String("success") ? line : shown + QLatin1Char('\n') + line);
+    // Not a plain success: work of this device is still unsent, or the device still holds the
+    // older copy of files the server sent.
+    QStringList lines;
+    if (changedOnBothSides == 1)
+        lines << QStringLiteral("One file was changed here and on the server: it stays here, not sent");
+    else if (changedOnBothSides > 1)
+        lines << QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
+                     .arg(changedOnBothSides);
+    if (notStored == 1)
+        lines << QStringLiteral(
+            "One file from the server could not be read: this device keeps its older copy (the log names it)");
+    else if (notStored > 1)
+        lines << QStringLiteral("%1 files from the server could not be read: this device keeps their older copies "
+                                "(the log names them)")
+                     .arg(notStored);
+    if (!lines.isEmpty())
+        view.lblSuccess->setText(lines.join(QLatin1Char('\n')));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -75,10 +75,10 @@ private:
     void AppendLog(const QString &labelText);
     // The completion tab after a run: its heading, its line and the colour of the step circles.
     void ShowCompletion(bool success);
-    // The completion line for files whose edit stays unsent because the server's copy changed too.
-    void ShowChangedOnBothSides(int files);
-    // The completion line for files the server sent unreadable, whose old copies stay here.
-    void ShowFilesNotStored(int files);
+    // The completion lines of a successful run that left files as they were: those whose edit
+    // stays unsent because the server's copy changed too, and those the server sent unreadable,
+    // whose old copies stay here. Neither: the line stays "success".
+    void ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

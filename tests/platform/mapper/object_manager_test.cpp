@@ -193,22 +193,22 @@ TEST_F(ObjectManagerTest, AnUpdateOfARowThatMovedSinceItWasReadFindsItByItsKey)
     moveRow(moved->id, readAt + 1000);
     moveRow(other->id, readAt);
 
+    const auto storedItemValue = [&](const QUuid &key) {
+        return storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), key, QStringLiteral("Item_ID"));
+    };
     moved->value = 9.5;
     fresh.flush();
-    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), moved->id, QStringLiteral("Item_ID")),
-        SqlValue(9.5));
-    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), other->id, QStringLiteral("Item_ID")),
-        SqlValue(3.0));
-    EXPECT_TRUE(fresh.unwrittenChanges().isEmpty()) << fresh.unwrittenChanges().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedItemValue(moved->id), SqlValue(9.5));
+    EXPECT_EQ(storedItemValue(other->id), SqlValue(3.0));
+    EXPECT_TRUE(fresh.unwrittenChanges().isEmpty())
+        << fresh.unwrittenChanges().join(QStringLiteral("; ")).toStdString();
 
     // Found by its key once, the row is updated there from then on.
     moved->value = 11.0;
     other->value = 4.0;
     fresh.flush();
-    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), moved->id, QStringLiteral("Item_ID")),
-        SqlValue(11.0));
-    EXPECT_EQ(storedValue(QStringLiteral("ITEM"), QStringLiteral("VALUE"), other->id, QStringLiteral("Item_ID")),
-        SqlValue(4.0));
+    EXPECT_EQ(storedItemValue(moved->id), SqlValue(11.0));
+    EXPECT_EQ(storedItemValue(other->id), SqlValue(4.0));
     EXPECT_EQ(rowidOf(moved->id), readAt + 1000);
 }
 

@@ -15,6 +15,7 @@
 #include "app/vo_application.h"
 #include "attachments/photo_home.h"
 #include "composition/program_composition.h"
+#include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
@@ -83,17 +84,8 @@ protected:
         : store(folder.setup)
     {
         objectStore = &store;
-        auto *settings = new TVOSettings;
-        settings->SetAppID(kAppID);
-        settings->SetKIRNDir(folder.documentsFolder());
-        settings->SetCompany(QStringLiteral("Northwind Energy"));
-        settings->SetSyncState(new TVOSyncState);
-        settings->SetUserData(new TVOUserData);
-        store.ObjectManager()->Save(settings);
-        store.ObjectManager()->Flush();
-        store.ClearObjectManager();
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
+        StoreFreshDeviceSettings(store, app, folder.documentsFolder(), kAppID,
+            [](TVOSettings &settings) { settings.SetCompany(QStringLiteral("Northwind Energy")); });
 
         RegisterIconFont();
         GetShellServices().userName = [this] { return app.Settings()->Username(); };

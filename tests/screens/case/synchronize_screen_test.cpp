@@ -13,6 +13,7 @@
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
 #include "composition/program_composition.h"
+#include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
@@ -64,18 +65,11 @@ protected:
         : store(folder.setup)
     {
         objectStore = &store;
-        auto *settings = new TVOSettings;
-        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000077}"));
-        settings->SetKIRNDir(folder.documentsFolder());
-        settings->SetPortalURL(server.url());
-        settings->SetUsername(kInstaller);
-        settings->SetSyncState(new TVOSyncState);
-        settings->SetUserData(new TVOUserData);
-        store.ObjectManager()->Save(settings);
-        store.ObjectManager()->Flush();
-        store.ClearObjectManager();
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
+        StoreFreshDeviceSettings(store, app, folder.documentsFolder(),
+            QStringLiteral("{00000000-0000-4000-8000-000000000077}"), [this](TVOSettings &settings) {
+                settings.SetPortalURL(server.url());
+                settings.SetUsername(kInstaller);
+            });
         app.Settings()->SetPassword(kInstallerPassword);
 
         RegisterIconFont();

@@ -13,6 +13,7 @@
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
 #include "composition/program_composition.h"
+#include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/store_folder.h"
@@ -49,17 +50,9 @@ protected:
         : store(folder.setup)
     {
         objectStore = &store;
-        auto *settings = new TVOSettings;
-        settings->SetAppID(QStringLiteral("{00000000-0000-4000-8000-000000000078}"));
-        settings->SetKIRNDir(folder.documentsFolder());
-        settings->SetCompany(QStringLiteral("Northwind Energy"));
-        settings->SetSyncState(new TVOSyncState);
-        settings->SetUserData(new TVOUserData);
-        store.ObjectManager()->Save(settings);
-        store.ObjectManager()->Flush();
-        store.ClearObjectManager();
-        app.StartupObject().CheckSettings();
-        app.StartupObject().CheckAnchorObject();
+        StoreFreshDeviceSettings(store, app, folder.documentsFolder(),
+            QStringLiteral("{00000000-0000-4000-8000-000000000078}"),
+            [](TVOSettings &settings) { settings.SetCompany(QStringLiteral("Northwind Energy")); });
 
         RegisterIconFont();
         GetShellServices().userName = [this] { return app.Settings()->Username(); };
@@ -239,7 +232,8 @@ TEST_F(WelcomeScreenTest, ARefusedLoginNamesItsCauseAndNobodyIsSignedInUntilTheS
             circle.label->ensurePolished();
             EXPECT_EQ(circle.label->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
-        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")),
+            QStringLiteral("1899-12-30 00:00:00.000"));
         if (attempt.password == QLatin1String("wrong"))
             picture("welcome_failed_login");
     }
@@ -251,7 +245,8 @@ TEST_F(WelcomeScreenTest, ARefusedLoginNamesItsCauseAndNobodyIsSignedInUntilTheS
     ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
     EXPECT_EQ(frame->ToolHeaderSimple1->lblPrefix->text(), QStringLiteral("Signed in as"));
     EXPECT_EQ(frame->ToolHeaderSimple1->lblUserName->text(), kInstaller);
-    EXPECT_NE(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")), QStringLiteral("1899-12-30 00:00:00.000"));
+    EXPECT_NE(stored(QStringLiteral("SELECT COALESCE(LAST_SYNC, '') FROM VOSETTINGS")),
+        QStringLiteral("1899-12-30 00:00:00.000"));
 }
 
 TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMissing)
