@@ -2,7 +2,8 @@
 // items, tests/server/load_store.h): what the program does from its start to the home screen
 // (the store opened, settings, class mappings, the store's graph, the rehash) and from the first
 // synchronisation's "Done..." to the home screen (the store read anew, mappings, rehash; the
-// screen's own one-second pause left out), also when every item's hash must be redone (after a
+// screen's own one-second pause, during which the rehash runs, left out), also when every item's
+// hash must be redone (after a
 // change of the class mappings). Each runs on a store of random identifiers (argument 0) and on
 // one whose identifiers share a pattern, as a server issues them that numbers objects case by case
 // (argument 1): the two should cost alike. The removal of every file after an upload of them all
@@ -16,9 +17,12 @@
 // an empty store measured here is some milliseconds, so "a 500-file start within 1.5 times an
 // empty one" means the files may add at most 1.05 s where they added 1.4 to 1.6 s, two thirds of
 // their cost before; that cost was 4.8 times the plain read, so the start's budget is 3 times
-// it. "Done to home under 3 s", the one-second pause included, leaves 2 s of work where 6.5 s
-// were spent with every hash redone, under a third; that work was 17 to 19 times the plain read,
-// so both ends of a first synchronisation have a budget of 5.5 times it.
+// it. "Done to home under 3 s": the store is read before "Done..." is shown, and the rehash runs
+// during the one-second pause that follows it (from 0.1 s after it on), so with the read two
+// fifths of the work, the home screen comes under 3 s after the run's end once the work takes
+// under 2.9 s, where 6.5 s were spent with every hash redone. That work was 17 to 19 times the
+// plain read, so 2.9 s are 7.6 to 8.5 times it: both ends of a first synchronisation have a
+// budget of 7.5 times it.
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
 #include "load_store.h"
@@ -301,22 +305,22 @@ void doneToHome(benchmark::State &state, bool everyHashOutOfDate, Stopwatch &wat
     }
 }
 
-// Budget: 5.5 times the plain read.
+// Budget: 7.5 times the plain read.
 void BM_FirstSynchronisationDoneToHome(benchmark::State &state)
 {
     Stopwatch watch;
     doneToHome(state, false, watch);
-    report(state, "done to home", watch, "plain rows", 5.5);
+    report(state, "done to home", watch, "plain rows", 7.5);
 }
 BENCHMARK(BM_FirstSynchronisationDoneToHome)->Apply(labelled)->Iterations(3);
 
-// The same after a change of the class mappings, when every item's hash is redone. Budget: 5.5
+// The same after a change of the class mappings, when every item's hash is redone. Budget: 7.5
 // times the plain read.
 void BM_FirstSynchronisationDoneToHomeWithEveryHashRedone(benchmark::State &state)
 {
     Stopwatch watch;
     doneToHome(state, true, watch);
-    report(state, "done to home, every hash", watch, "plain rows", 5.5);
+    report(state, "done to home, every hash", watch, "plain rows", 7.5);
 }
 BENCHMARK(BM_FirstSynchronisationDoneToHomeWithEveryHashRedone)->Apply(labelled)->Iterations(2);
 

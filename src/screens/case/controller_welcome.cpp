@@ -27,12 +27,16 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace kirn {
 
 namespace {
 
 constexpr TAlphaColor kRestingGlow = kSilverGrey;
 constexpr int kHomeDelayMilliseconds = 1000;
+// Long enough for "Done..." to be drawn before the main thread is busy with the home screen's work.
+constexpr int kPrepareHomeDelayMilliseconds = 100;
 
 TVeltrinObjectManager &manager()
 {
@@ -89,6 +93,10 @@ void TControllerWelcome::PrepareView()
     delayTimer.setInterval(kHomeDelayMilliseconds);
     QObject::connect(&delayTimer, &QTimer::timeout, &view,
         [this] { GuardedCall(QStringLiteral("TControllerWelcome.DoPresentHome"), [this] { DoPresentHome(); }); });
+    prepareTimer.setSingleShot(true);
+    prepareTimer.setInterval(kPrepareHomeDelayMilliseconds);
+    QObject::connect(&prepareTimer, &QTimer::timeout, &view,
+        [this] { GuardedCall(QStringLiteral("TControllerWelcome.PrepareHome"), [this] { PrepareHome(); }); });
     cpToolHeaderSimple = std::make_unique<TControllerPartToolHeaderSimple>(view.ToolHeaderSimple1);
 }
 
@@ -97,6 +105,7 @@ void TControllerWelcome::BeforeEnterView()
     // Changes made while this screen is shown mark no file changed; the home screen clears it.
     m_application.SetSynchronizing(true);
     delayTimer.stop();
+    prepareTimer.stop();
     ShowSignedInUser();
     SetGlowing(view.step1Circle, false, kRestingGlow);
     SetGlowing(view.step2Circle, false, kRestingGlow);
@@ -240,7 +249,12 @@ void TControllerWelcome::DoDone(TVLXSyncThread *sender)
     if (RecordFirstSyncWhenComplete(m_application)) {
         SetStep2(QStringLiteral("Done..."));
         m_application.UpdateAreaItemLookup();
+        // The home screen comes a second after "Done..." at the earliest; its work runs meanwhile,
+        // so that a long rehash is not added to that second.
+        homePreparation = HomePreparation::NotStarted;
+        presentWhenPrepared = false;
         delayTimer.start();
+        prepareTimer.start();
     } else {
         EnableUIElements();
         SetStep2(GetFirstFailureText(*sender) + QStringLiteral("\r\nTry again or contact support."));
@@ -289,10 +303,32 @@ void TControllerWelcome::DoPresentHome()
 {
     canLeave = true;
     delayTimer.stop();
-    m_application.RefreshAnchor();
-    m_application.RehashFiles();
-    RebuildClassMappings();
-    m_presentation.PresentView(TViewEnum::Home);
+    if (homePreparation == HomePreparation::Running) {
+        presentWhenPrepared = true;
+        return;
+    }
+    if (homePreparation == HomePreparation::NotStarted)
+        PrepareHome();
+    // A preparation that failed has said why; the person stays on this screen, free to leave it.
+    if (homePreparation == HomePreparation::Done)
+        m_presentation.PresentView(TViewEnum::Home);
+}
+
+void TControllerWelcome::PrepareHome()
+{
+    prepareTimer.stop();
+    homePreparation = HomePreparation::Running;
+    try {
+        m_application.RefreshAnchor();
+        m_application.RehashFiles();
+        RebuildClassMappings();
+    } catch (...) {
+        homePreparation = HomePreparation::Failed;
+        throw;
+    }
+    homePreparation = HomePreparation::Done;
+    if (std::exchange(presentWhenPrepared, false))
+        m_presentation.PresentView(TViewEnum::Home);
 }
 
 void TControllerWelcome::BeforeLeaveView()

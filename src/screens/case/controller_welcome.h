@@ -53,6 +53,9 @@ private:
     void DoStageEnd(TVLXSyncThread *sender, TVLXSyncStage lastStage, TVLXSyncStage currentStage, bool succeeded);
     void DoDone(TVLXSyncThread *sender);
     void DoPresentHome();
+    // The store read anew, every file rehashed and the class mappings rebuilt: what the home
+    // screen needs after a first synchronisation.
+    void PrepareHome();
 
     QString GetFirstFailureText(const TVLXSyncThread &run) const;
     void ShowProgressPanel();
@@ -71,6 +74,13 @@ private:
     TVOApplication &m_application;
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
     QTimer delayTimer;
+    // Starts PrepareHome once "Done..." is drawn, so that the work runs during the pause before
+    // the home screen instead of after it.
+    QTimer prepareTimer;
+    enum class HomePreparation { NotStarted, Running, Failed, Done };
+    HomePreparation homePreparation = HomePreparation::NotStarted;
+    // The pause ended while the work waited in a dialog of its own: the home screen follows it.
+    bool presentWhenPrepared = false;
     bool canLeave = true;
     // The run of the latest attempt; a new attempt replaces it.
     std::unique_ptr<TVLXSyncThread> syncThread;

@@ -177,7 +177,18 @@ TEST_F(WelcomeScreenTest, TypedCredentialsRunTheFirstSynchronisationAndTheHomeSc
     ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
     QElapsedTimer sinceDone;
     sinceDone.start();
+    folder.takeLog();
     picture("welcome_done");
+    // The files are read anew and rehashed while "Done..." is shown, not after its second: a long
+    // rehash is not added to it.
+    QStringList logSinceDone;
+    ASSERT_TRUE(waitFor([&] {
+        logSinceDone += folder.takeLog();
+        return StoreFolder::contains(logSinceDone, QStringLiteral("Rehash Files - Done"))
+            || presentation.GetCurrentView() == TViewEnum::Home;
+    }));
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Welcome) << "the rehash waited for the pause";
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Done..."));
     ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
     EXPECT_GE(sinceDone.elapsed(), 900) << "the home screen came too early";
     EXPECT_TRUE(app.Settings()->GetSyncState()->IsFirstSyncDone());
