@@ -3,6 +3,7 @@
 // which the test keeps turning while a request is under way.
 #include "webservices/report_rest_server.h"
 
+#include "app/data_folders.h"
 #include "fixtures/case_store.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/measure_result_dtos.h"
@@ -365,6 +366,40 @@ TEST_F(ReportFileRoutesTest, ReceivedDocumentsAreHandedToTheScreen)
         EXPECT_EQ(filesIn(photoFolder).size(), 2) << test.body;
     }
     EXPECT_EQ(received.size(), handedOver);
+}
+
+TEST_F(ReportFileRoutesTest, AUtilitysLogoIsServedByItsNameAndNoOtherFileIs)
+{
+    // The logo folder of the device's data root, with its index; a secret beside it and above it.
+    const QString logos = GetLogoPath();
+    ASSERT_TRUE(logos.startsWith(cases.folder.documentsFolder())) << logos.toStdString();
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const QByteArray logo(2000, 'L');
+    write(QDir(logos).filePath(QStringLiteral("north.png")), logo);
+    write(QDir(logos).filePath(QStringLiteral("secret.txt")), "SECRET");
+    write(QDir(logos).filePath(QStringLiteral("../config.xml")), "<secret/>");
+    write(QDir(logos).filePath(QStringLiteral("associations.json")),
+        R"({"items":[{"utilityName":"Northwind Power","logoFilename":"north.png"},)"
+        R"({"utilityName":"Up","logoFilename":"../config.xml"},{"utilityName":"Gone","logoFilename":"gone.png"}]})");
+
+    Reply reply = request("GET", "/photos/logo/Northwind%20Power");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "{\"identifier\":\"\",\"photo\":\"" + base64(logo) + "\"}");
+    EXPECT_EQ(reply.header("Cache-Control"), "no-store");
+
+    // Only a name of the index reaches a file, and only one that is a plain name in the folder.
+    for (const char *name : { "northwind%20power", "Up", "Gone", "secret.txt", "..%2Fconfig.xml", "north.png", "" }) {
+        reply = request("GET", std::string("/photos/logo/") + name);
+        EXPECT_EQ(reply.status, 404) << name;
+        EXPECT_EQ(reply.body, "") << name;
+    }
+    // Asking changes nothing in the folder.
+    EXPECT_EQ(filesIn(logos),
+        QStringList({ QStringLiteral("associations.json"), QStringLiteral("north.png"), QStringLiteral("secret.txt") }));
 }
 
 TEST_F(ReportFileRoutesTest, StopAnswersTheRequestWaitingForTheMainThread)
