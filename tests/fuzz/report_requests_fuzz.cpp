@@ -4,10 +4,12 @@
 // on a real store with a current file, a served proposal of a real engine and a photo folder.
 // A request may be refused with any status, but nothing may crash; a request from a foreign page
 // gets 403 and changes nothing; every stored signable document keeps its page files; the stored
-// globals always read; and removing white space outside strings keeps a JSON body's value.
+// globals always read; removing white space outside strings keeps a JSON body's value; and a logo
+// that comes back is the one logo the logo folder's index names.
 //
 // The server is not started, so its port is 0: the report page's Host is "127.0.0.1:0". The page
 // token is random per server: the header value "{token}" stands for it.
+#include "app/data_folders.h"
 #include "fixtures/case_store.h"
 #include "model/json/global_properties.h"
 #include "model/json/json_marshaller.h"
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -59,11 +62,37 @@ struct Served {
         environment.application = &cases.app;
         environment.photoPath = [this] { return photoFolder; };
         server = std::make_unique<TReportRESTServer>(environment, 0);
+        storeLogo();
     }
     ~Served()
     {
         server.reset();
         ClearRESTData(cases.app.currentRESTData);
+    }
+
+    // One utility's logo in the data root's logo folder, with a file beside it that the index does
+    // not name; and the answer to the logo's name.
+    void storeLogo()
+    {
+        const QString logos = GetLogoPath();
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                std::abort();
+        };
+        write(QDir(logos).filePath(QStringLiteral("north.png")), QByteArray(300, 'L'));
+        write(QDir(logos).filePath(QStringLiteral("secret.txt")), "SECRET");
+        write(QDir(logos).filePath(QStringLiteral("associations.json")),
+            R"({"items":[{"utilityName":"Northwind Power","logoFilename":"north.png"},)"
+            R"({"utilityName":"Up","logoFilename":"../config.xml"}]})");
+        http::RouteRequest ask;
+        ask.method = "GET";
+        ask.path = QStringLiteral("/photos/logo/Northwind%20Power");
+        ask.headers.insert("host", "127.0.0.1:0");
+        const http::RouteReply answer = server->Answer(ask);
+        if (answer.status != 200 || answer.body.isEmpty())
+            std::abort();
+        logoAnswer = answer.body;
     }
 
     // Edits of the page go to the engine's proposal: each input starts from the same one.
@@ -91,6 +120,7 @@ struct Served {
     TMeasuresEngine engine;
     ReportServerEnvironment environment;
     std::unique_ptr<TReportRESTServer> server;
+    QByteArray logoAnswer;
 };
 
 Served &served()
@@ -181,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reply.status == 403 && state.state() != before)
         std::abort();
     checkDocumentsKeepTheirPages(state);
+    if (request.path.startsWith(QStringLiteral("/photos/logo/")) && reply.status == 200 && reply.body != state.logoAnswer)
+        std::abort();
     const QString globals = state.file->GlobalScriptProperties().valueOrDefault();
     if (!globals.isEmpty() && !ReadBodyRecord<GlobalProperties>(globals.toUtf8()))
         std::abort();
