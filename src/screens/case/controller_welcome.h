@@ -79,7 +79,8 @@ private:
     QTimer prepareTimer;
     enum class HomePreparation { NotStarted, Running, Failed, Done };
     HomePreparation homePreparation = HomePreparation::NotStarted;
-    // The pause ended while the work waited in a dialog of its own: the home screen follows it.
+    // The pause ended while the work still ran (from an event loop run inside the work): the home
+    // screen follows the work instead of being left out.
     bool presentWhenPrepared = false;
     bool canLeave = true;
     // The run of the latest attempt; a new attempt replaces it.
