@@ -10,6 +10,7 @@
 #include "app/controls/veltrin_image_button.h"
 #include "app/dashboard_counts.h"
 #include "app/dialog_service.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/list_view_setup.h"
@@ -268,7 +269,11 @@ TControllerHome::RowValues TControllerHome::ValuesOf(TIBF_File *file) const
         values.det2 = client->City() + QStringLiteral(", ") + client->Zip();
     }
     values.metrics = GetFileMetricString(file);
-    if (IsFileMarkedAsDone(file)) {
+    // A held-back file goes nowhere until the person decides, done or not.
+    if (IsFileChangedOnBothSides(file)) {
+        values.statusText = QStringLiteral("DECISION NEEDED");
+        values.statusColor = kDarkRed;
+    } else if (IsFileMarkedAsDone(file)) {
         values.statusText = QStringLiteral("DONE");
         values.statusColor = kGrey;
     } else if (file->FileState() == TEnumFileState::New) {
