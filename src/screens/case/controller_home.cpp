@@ -44,6 +44,19 @@ namespace {
 constexpr TAlphaColor kNewFileOrange = 0xFFF5A623;
 constexpr TAlphaColor kFileInProgressBlue = 0xFF7D9FC6;
 
+// Deleting a file whose edits the server never received loses them: the person is told so.
+const QString kDeleteQuestion = QStringLiteral("Do you want to delete the Project and all its content?");
+const QString kDeleteUnsentQuestion
+    = QStringLiteral("The changes to this Project were never sent to the server and will be lost. "
+                     "Do you want to delete the Project and all its content?");
+
+// What the next synchronisation would send of the file (its edits, its done mark), or an edit held
+// back until the person decides between this device's copy and the server's.
+bool HoldsUnsentChanges(const TIBF_File *file)
+{
+    return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
+}
+
 // The last configuration stage's date and kind; a configuration that does not read counts as no
 // date (logged).
 struct LastStage {
@@ -422,7 +435,8 @@ void TControllerHome::DoOnButtonClick(TVOListViewItem *row, TVOListItemSimpleCon
     } else if (name == QLatin1String("ButtonMiddleLeft")) {
         if (m_application.CurrentFile() == nullptr)
             return;
-        GDialogService().MessageDialog(QStringLiteral("Do you want to delete the Project and all its content?"),
+        GDialogService().MessageDialog(
+            HoldsUnsentChanges(m_application.CurrentFile()) ? kDeleteUnsentQuestion : kDeleteQuestion,
             QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
             [this](QMessageBox::StandardButton button) {
                 GuardedCall(QStringLiteral("TControllerHome.DeleteAnswer"), [&] {
