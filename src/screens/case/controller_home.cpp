@@ -10,6 +10,7 @@
 #include "app/controls/veltrin_image_button.h"
 #include "app/dashboard_counts.h"
 #include "app/dialog_service.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/list_view_setup.h"
@@ -42,6 +43,19 @@ namespace {
 // The status of a new file and of one in progress.
 constexpr TAlphaColor kNewFileOrange = 0xFFF5A623;
 constexpr TAlphaColor kFileInProgressBlue = 0xFF7D9FC6;
+
+// Deleting a file whose edits the server never received loses them: the person is told so.
+const QString kDeleteQuestion = QStringLiteral("Do you want to delete the Project and all its content?");
+const QString kDeleteUnsentQuestion
+    = QStringLiteral("The changes to this Project were never sent to the server and will be lost. "
+                     "Do you want to delete the Project and all its content?");
+
+// What the next synchronisation would send of the file (its edits, its done mark), or an edit held
+// back until the person decides between this device's copy and the server's.
+bool HoldsUnsentChanges(const TIBF_File *file)
+{
+    return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
+}
 
 // The last configuration stage's date and kind; a configuration that does not read counts as no
 // date (logged).
@@ -268,7 +282,11 @@ TControllerHome::RowValues TControllerHome::ValuesOf(TIBF_File *file) const
         values.det2 = client->City() + QStringLiteral(", ") + client->Zip();
     }
     values.metrics = GetFileMetricString(file);
-    if (IsFileMarkedAsDone(file)) {
+    // A held-back file goes nowhere until the person decides, done or not.
+    if (IsFileChangedOnBothSides(file)) {
+        values.statusText = QStringLiteral("DECISION NEEDED");
+        values.statusColor = kDarkRed;
+    } else if (IsFileMarkedAsDone(file)) {
         values.statusText = QStringLiteral("DONE");
         values.statusColor = kGrey;
     } else if (file->FileState() == TEnumFileState::New) {
@@ -417,7 +435,8 @@ void TControllerHome::DoOnButtonClick(TVOListViewItem *row, TVOListItemSimpleCon
     } else if (name == QLatin1String("ButtonMiddleLeft")) {
         if (m_application.CurrentFile() == nullptr)
             return;
-        GDialogService().MessageDialog(QStringLiteral("Do you want to delete the Project and all its content?"),
+        GDialogService().MessageDialog(
+            HoldsUnsentChanges(m_application.CurrentFile()) ? kDeleteUnsentQuestion : kDeleteQuestion,
             QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
             [this](QMessageBox::StandardButton button) {
                 GuardedCall(QStringLiteral("TControllerHome.DeleteAnswer"), [&] {

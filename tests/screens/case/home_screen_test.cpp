@@ -1,7 +1,8 @@
 // The home screen reached through the program's composition on a real store with three files,
 // driven by typing and taps on the offscreen platform: the order by assessment date, counts and
-// filter texts, tags, the badge, deletion with its confirmation, and the dashboard opened once for
-// two quick taps.
+// filter texts, tags (a file held back for the person's decision among them), the badge, deletion
+// with its confirmation (a warning for changes never sent), and the dashboard opened once for two
+// quick taps.
 #include "app/controls/icon_font.h"
 #include "app/controls/search_info_header.h"
 #include "app/controls/shell_services.h"
@@ -9,6 +10,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/dashboard_counts.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
@@ -31,6 +33,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -157,6 +161,77 @@ protected:
         return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
     }
 
+    // Every stored column of every file state, as text.
+    QStringList storedStates()
+    {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check, QStringLiteral("SELECT * FROM VOFILE_STATE ORDER BY FILE_OID"));
+        QStringList rows;
+        while (query.step()) {
+            QStringList columns;
+            for (int column = 0; column < query.columnCount(); ++column)
+                columns << query.columnName(column) + QLatin1Char('=')
+                        + (query.columnIsNull(column) ? QStringLiteral("NULL") : query.columnText(column));
+            rows << columns.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+
+    // The row's Delete button across the height of its tag line, as the list draws it: a tag line
+    // too long for the row runs into it.
+    QImage deleteButtonBesideTags(int row) const
+    {
+        auto &objects = list()->GetItem(row)->Objects();
+        const QRectF button = objects.FindObject(QStringLiteral("ButtonMiddleLeft"))->LocalRect();
+        const QRectF tags = objects.FindObject(QStringLiteral("TagObject"))->LocalRect();
+        const QRect band
+            = QRectF(QPointF(button.left(), tags.top()), QPointF(button.right(), tags.bottom())).toAlignedRect();
+        return list()->grab().toImage().copy(band);
+    }
+
+    void reenter()
+    {
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Welcome));
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+        QCoreApplication::processEvents();
+    }
+
+    // The screen as a tablet held upright shows it.
+    void upright()
+    {
+        host.resize(768, 1024);
+        SettleLayouts();
+        QCoreApplication::processEvents();
+    }
+
+    // The message box the program shows for the tap, drawn over the screen into the picture; the
+    // box is answered with Cancel. Its text, or nothing when no box came.
+    QString shownQuestion(int row, const char *buttonName, const char *pictureName)
+    {
+        InstallDialogService(nullptr);
+        tap(row, buttonName);
+        QMessageBox *shown = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                shown = box;
+        InstallDialogService(&dialogs);
+        if (shown == nullptr)
+            return QString();
+        QImage screen = frame->grab().toImage();
+        {
+            QPainter painter(&screen);
+            const QPixmap box = shown->grab();
+            painter.drawPixmap((screen.width() - box.width()) / 2, (screen.height() - box.height()) / 3, box);
+        }
+        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+        screen.save(
+            QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(pictureName) + QStringLiteral(".png"));
+        const QString text = shown->text();
+        shown->done(QMessageBox::Cancel);
+        QCoreApplication::processEvents();
+        return text;
+    }
+
     RecordingDialogs dialogs;
     CaseStore cases;
     TPresentationController &presentation = cases.app.PresentationController();
@@ -244,9 +319,12 @@ TEST_F(HomeScreenTest, DeletingAsksFirstAndOkRemovesTheFileWithItsState)
     ASSERT_EQ(fileRows(), QStringLiteral("3"));
     ASSERT_EQ(stateRows(), QStringLiteral("1"));
 
+    // Birch's done mark is not sent yet: the question says what deleting it loses.
     dialogs.answer = QMessageBox::Cancel;
     tap(0, "ButtonMiddleLeft");
-    EXPECT_EQ(dialogs.texts, QStringList({ "Do you want to delete the Project and all its content?" }));
+    EXPECT_EQ(dialogs.texts,
+        QStringList({ "The changes to this Project were never sent to the server and will be lost. Do you want to "
+                      "delete the Project and all its content?" }));
     SettleTimers(30);
     EXPECT_EQ(cases.app.CurrentFile(), nullptr);
     EXPECT_EQ(fileRows(), QStringLiteral("3"));
@@ -260,6 +338,82 @@ TEST_F(HomeScreenTest, DeletingAsksFirstAndOkRemovesTheFileWithItsState)
     EXPECT_EQ(fileRows(), QStringLiteral("2"));
     EXPECT_EQ(stateRows(), QStringLiteral("0"));
     EXPECT_EQ(cases.app.CurrentFile(), nullptr);
+}
+
+TEST_F(HomeScreenTest, AFileHeldBackForADecisionSaysSoUntilItIsResolved)
+{
+    const QString waiting = QStringLiteral("DECISION NEEDED");
+    // Acme is edited here and on the server; Birch, marked done, too.
+    AddFileToFileStateList(acme);
+    MarkFileAsChanged(acme);
+    MarkFileChangedOnBothSides(acme, QStringLiteral("7"));
+    MarkFileChangedOnBothSides(birch, QStringLiteral("3"));
+    cases.app.SaveAnchor();
+    const QStringList states = storedStates();
+    upright();
+    reenter();
+    ASSERT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Acme Bakery" }));
+    EXPECT_EQ(tags(0), QStringList({ waiting, "  Site Assessment Date: not assigned" }));
+    EXPECT_EQ(tags(1).value(0), QStringLiteral("NEW"));
+    EXPECT_EQ(tags(2).value(0), waiting);
+    EXPECT_EQ(frame->SideBarHome1->lblBadgeText->text(), QStringLiteral("1"));
+    // The longer status still leaves the Delete button clear, as on Cedar's row.
+    EXPECT_EQ(deleteButtonBesideTags(2), deleteButtonBesideTags(1));
+    EXPECT_EQ(deleteButtonBesideTags(0), deleteButtonBesideTags(1));
+    picture("home_waiting_for_decision");
+    // Looking at the list marks nothing.
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Welcome));
+    EXPECT_EQ(storedStates(), states);
+
+    // "Keep mine" for Acme, "Take the server's" for Birch: both are settled.
+    KeepDeviceCopyOfFile(acme);
+    TakeServerCopyOfFile(birch);
+    reenter();
+    EXPECT_EQ(tags(0).value(0), QStringLiteral("NEW"));
+    EXPECT_EQ(tags(2).value(0), QStringLiteral("IN PROGRESS"));
+}
+
+TEST_F(HomeScreenTest, DeletingAFileWithChangesNeverSentWarnsTheyWillBeLost)
+{
+    const QString generic = QStringLiteral("Do you want to delete the Project and all its content?");
+    const QString warning = QStringLiteral("The changes to this Project were never sent to the server and will be "
+                                           "lost. Do you want to delete the Project and all its content?");
+    // Acme edited, Birch marked done, Dahlia edited here and on the server; Cedar as downloaded.
+    TIBF_File *dahlia = file(
+        "Dahlia Farm", "1 Pine Ln", "Ogdenville", "33333", DateTime::fromParts(2026, 4, 1), TEnumFileState::InProgress);
+    cases.app.SaveAnchor();
+    AddFileToFileStateList(acme);
+    MarkFileAsChanged(acme);
+    MarkFileChangedOnBothSides(dahlia, QStringLiteral("5"));
+    cases.app.SaveAnchor();
+    upright();
+    reenter();
+    ASSERT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Acme Bakery", "Dahlia Farm" }));
+    const QStringList states = storedStates();
+
+    const struct {
+        int row;
+        const QString &question;
+    } rows[] = { { 0, warning }, { 1, generic }, { 2, warning }, { 3, warning } };
+    dialogs.answer = QMessageBox::Cancel;
+    for (const auto &expected : rows) {
+        dialogs.texts.clear();
+        tap(expected.row, "ButtonMiddleLeft");
+        SettleTimers(30);
+        EXPECT_EQ(dialogs.texts, QStringList({ expected.question })) << rowTexts().value(expected.row).toStdString();
+        EXPECT_EQ(cases.app.CurrentFile(), nullptr);
+    }
+    // The question as the program shows it; Cancel keeps every file and its marks as stored.
+    EXPECT_EQ(shownQuestion(2, "ButtonMiddleLeft", "home_delete_unsent_changes"), warning);
+    EXPECT_EQ(storedStates(), states);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("4"));
+
+    // Warned, the person may still delete.
+    dialogs.answer = QMessageBox::Ok;
+    tap(2, "ButtonMiddleLeft");
+    SettleTimers(50);
+    EXPECT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Dahlia Farm" }));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("3"));
 }
 
 TEST_F(HomeScreenTest, TwoQuickTapsOnViewProjectOpenTheDashboardOnce)
