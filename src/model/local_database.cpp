@@ -110,8 +110,7 @@ TLocalDatabase::TLocalDatabase()
 
 TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
 {
-    const QString root = ConfigFile::dataRoot(setup.configLocations);
-    m_dataFolder = root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
+    m_dataFolder = ConfigFile::dataFolder(setup.configLocations);
     if (!TightenDataFolder(m_dataFolder))
         throw Error(QStringLiteral("Cannot create the data folder ") + m_dataFolder);
     m_fileName = QDir(m_dataFolder).filePath(setup.applicationTitle + QStringLiteral(".sdb"));

@@ -1,5 +1,10 @@
+#include "fixtures/read_only_folder.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,22 +58,44 @@ void runProgramBriefly(const QString &workingFolder, const QString &home, const 
     EXPECT_EQ(process.exitCode(), 0);
 }
 
-TEST(ProgramStartTest, WithoutConfigTheLogGoesBelowTheWorkingFolder)
+// The logs of earlier starts under names of their own, so that the next start's lines are looked
+// for in its own log.
+void setLogsAside(const QString &logFolder)
+{
+    int n = 0;
+    for (const QString &name : logFilesIn(logFolder))
+        QFile::rename(logFolder + QLatin1Char('/') + name, logFolder + QStringLiteral("/earlier-%1.txt").arg(++n));
+}
+
+QString appIdIn(const QString &storeFile)
+{
+    mapper::Database store(storeFile);
+    mapper::Statement query(store, QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
+    return query.step() ? query.columnText(0) : QString();
+}
+
+TEST(ProgramStartTest, WithoutConfigTheDataIsInTheDocumentsFolderWhereverTheProgramStarts)
 {
     QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/Documents/KIRN");
     const QString work = temp.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
-    runProgramBriefly(work, temp.filePath(QStringLiteral("home")), work + QStringLiteral("/KIRN/Logs"));
+    runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/KIRN"))) << "nothing goes below the working folder";
+    ASSERT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    const QString appId = appIdIn(data + QStringLiteral("/KIRN.sdb"));
+    ASSERT_FALSE(appId.isEmpty());
 
-    const QString logs = work + QStringLiteral("/KIRN/Logs");
-    const QStringList files = logFilesIn(logs);
-    ASSERT_EQ(files.size(), 1);
-    QFile log(logs + QLatin1Char('/') + files.first());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.contains("KIRN started, version"));
-    // The main window was made and laid out.
-    EXPECT_TRUE(text.contains("TViewMain.FormResize : Start"));
+    // Started from a folder no one may write in: the same store, where it was.
+    ReadOnlyFolder elsewhere(temp.filePath(QStringLiteral("elsewhere")));
+    if (!elsewhere.isReadOnly())
+        GTEST_SKIP() << "no read-only folder can be made here";
+    setLogsAside(data + QStringLiteral("/Logs"));
+    runProgramBriefly(elsewhere.path(), home, data + QStringLiteral("/Logs"));
+    EXPECT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    EXPECT_EQ(appIdIn(data + QStringLiteral("/KIRN.sdb")), appId) << "the worker finds the same store";
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/KIRN")));
 }
 
 TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
@@ -114,7 +141,7 @@ TEST(ProgramStartTest, TheDataFolderIsTheUsersAloneAlsoWhenAnEarlierStartLeftItO
     const QString work = temp.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
     const QString home = temp.filePath(QStringLiteral("home"));
-    const QString data = work + QStringLiteral("/KIRN");
+    const QString data = home + QStringLiteral("/Documents/KIRN");
     runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
     ASSERT_TRUE(QFile::exists(data + QStringLiteral("/KIRN.sdb")));
     ASSERT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);

@@ -80,10 +80,10 @@ TEST(LocalDatabaseTest, TheDataFolderFollowsTheConfigurationFile)
     const Case cases[] = {
         { "[user]\nkirndir=\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
         { "[user]\nname=someone\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
-        { nullptr, QStringLiteral("KIRN") },
+        { nullptr, QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
     };
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(elsewhere.path()); // a relative data folder lands here
+    QDir::setCurrent(elsewhere.path()); // never where the store goes
     for (const Case &test : cases) {
         QFile::remove(QDir(documents.path()).filePath(QStringLiteral("config.xml")));
         if (test.config) {
@@ -99,6 +99,7 @@ TEST(LocalDatabaseTest, TheDataFolderFollowsTheConfigurationFile)
         EXPECT_TRUE(QFileInfo::exists(store.FileName()));
     }
     QDir::setCurrent(previous);
+    EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("KIRN"))));
 }
 
 TEST(LocalDatabaseTest, AColumnAddedToTheModelIsAddedAtTheNextStartAndTheRowsStay)
