@@ -65,9 +65,10 @@ int main(int argc, char *argv[])
     program.StartupObject().serverUrlOverride = options.value(serverUrl);
     if (syncKind) {
         const bool quitAfter = options.isSet(quitAfterSync);
-        kirn::ArrangeSyncAtStart(program, *syncKind, [quitAfter](bool success) {
+        // A run on a store that replaced a damaged one has not brought the worker's data over.
+        kirn::ArrangeSyncAtStart(program, *syncKind, [quitAfter, &program](bool success) {
             if (quitAfter)
-                kirn::RequestProgramExit(success ? 0 : 1);
+                kirn::RequestProgramExit(success && program.DamagedStoreCopy().isEmpty() ? 0 : 1);
         });
     }
     running.window().show();

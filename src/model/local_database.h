@@ -48,9 +48,12 @@ public:
 
     const QString &DataFolder() const { return m_dataFolder; }
     const QString &FileName() const { return m_fileName; }
-    // The file a damaged store was renamed to at the opening, when the store did not read and a
-    // new one was made in its place; empty otherwise.
+    // The file a damaged store was renamed to, when the store did not read (at the opening, or
+    // at SetDamagedAsideAndStartNew) and a new one was made in its place; empty otherwise.
     const QString &DamagedCopy() const { return m_damagedCopy; }
+    // The store was found damaged after it was opened: every loaded object goes, the file is set
+    // aside as at the opening (DamagedCopy) and a new, empty store takes its place.
+    void SetDamagedAsideAndStartNew(const QString &damage);
 
     // Destroys every loaded object and starts a fresh object manager.
     void ClearObjectManager();
@@ -67,7 +70,10 @@ public:
     static bool IsLibraryObjectTable(const ClassInfo &boClass);
 
 private:
-    void open(const QDateTime &startTime, bool isNew);
+    // Opens the file; of an existing file first SQLite's check, whose findings it returns
+    // without going on (empty: opened).
+    QString open(const QDateTime &startTime, bool isNew);
+    void close();
     void keepDamagedAside(const QDateTime &startTime, const QString &damage);
     void bringSchemaInLine(const QDateTime &startTime);
     void copyAside(const QDateTime &startTime);
