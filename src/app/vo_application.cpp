@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace kirn {
@@ -102,6 +103,7 @@ void TVOApplication::Startup()
     if (const QString problem = LogFileProblem(); !problem.isEmpty())
         GDialogService().ShowMessage(problem);
     ReportDamagedStore();
+    ReportStoreInWorkingFolder();
     areaItemlookup->Initialize();
     InstallPrograms();
     GCaseEngines().InstallCustomMeasures();
@@ -162,6 +164,19 @@ void TVOApplication::ReportDamagedStore()
         "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
         "with new local data: sign in and synchronise to bring your files from the server again.")
                              .arg(QDir::toNativeSeparators(copy));
+    SayOnTerminal(text);
+    GDialogService().ShowMessage(text);
+}
+
+void TVOApplication::ReportStoreInWorkingFolder()
+{
+    if (!m_localDatabase || m_localDatabase->StoreInWorkingFolder().isEmpty())
+        return;
+    const QString text = QStringLiteral(
+        "KIRN keeps the data of this device in %1. Local data of an earlier version of KIRN is in %2 and is not "
+        "used. To go on with that data instead, close KIRN, put that folder in place of %1 and start KIRN again.")
+                             .arg(QDir::toNativeSeparators(QDir(m_localDatabase->DataFolder()).absolutePath()),
+                                 QDir::toNativeSeparators(QFileInfo(m_localDatabase->StoreInWorkingFolder()).path()));
     SayOnTerminal(text);
     GDialogService().ShowMessage(text);
 }

@@ -306,6 +306,8 @@ private:
     void ReportFailedStart(const std::exception &error);
     // Says once on screen that the store did not read and was kept aside for a new one.
     void ReportDamagedStore();
+    // Says once where an earlier version's store lies that this start does not use.
+    void ReportStoreInWorkingFolder();
 
     // Control items of the file with their entries whose controlled item is a target; reads only.
     using ControlLinks = std::vector<std::pair<TIBF_AreaItem *, TIBF_ControlAreaItem *>>;

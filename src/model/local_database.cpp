@@ -139,6 +139,7 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
         Log(ltInfo, QStringLiteral("DB file does not exist!"));
         // A mark without its store speaks of a file that is gone, not of the new one.
         QFile::remove(mapper::damageMarkOf(m_fileName));
+        findStoreInWorkingFolder(setup);
     }
 
     if (!isNew) {
@@ -178,6 +179,19 @@ void TLocalDatabase::close()
     m_objectManager.reset();
     m_databaseManager.reset();
     m_connection.reset();
+}
+
+void TLocalDatabase::findStoreInWorkingFolder(const LocalDatabaseSetup &setup)
+{
+    if (setup.workingFolder.isEmpty())
+        return;
+    const QString name = QFileInfo(m_fileName).fileName();
+    const QFileInfo earlier(QDir(setup.workingFolder).filePath(QStringLiteral("KIRN/") + name));
+    const QString store = QDir(QFileInfo(m_dataFolder).canonicalFilePath()).filePath(name);
+    if (earlier.isFile() && earlier.canonicalFilePath() != store) {
+        m_storeInWorkingFolder = earlier.absoluteFilePath();
+        Log(ltInfo, QStringLiteral("DB of an earlier start found in the working folder: ") + m_storeInWorkingFolder);
+    }
 }
 
 QString TLocalDatabase::open(const QDateTime &startTime, bool isNew)

@@ -9,6 +9,7 @@
 #include "platform/mapper/database_manager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,9 @@ struct LocalDatabaseSetup {
     // The program's start, which names the copy of a database the update cannot bring in line
     // ("yymmdd_hhnnss").
     QDateTime startTime = QDateTime::currentDateTime();
+    // The folder the program was started from: an earlier version kept its store there when no
+    // "config.xml" named a data root. Only looked at, to say where that store is; empty: not.
+    QString workingFolder = QDir::currentPath();
 };
 
 class TLocalDatabase {
@@ -51,6 +55,9 @@ public:
     // The file a damaged store was renamed to, when the store did not read (at the opening, or
     // at SetDamagedAsideAndStartNew) and a new one was made in its place; empty otherwise.
     const QString &DamagedCopy() const { return m_damagedCopy; }
+    // A store that an earlier version kept below the folder the program was started from, found
+    // when this opening made a new store; empty otherwise.
+    const QString &StoreInWorkingFolder() const { return m_storeInWorkingFolder; }
     // The store was found damaged after it was opened: every loaded object goes, the file is set
     // aside as at the opening (DamagedCopy) and a new, empty store takes its place.
     void SetDamagedAsideAndStartNew(const QString &damage);
@@ -74,6 +81,7 @@ private:
     // without going on (empty: opened).
     QString open(const QDateTime &startTime, bool isNew);
     void close();
+    void findStoreInWorkingFolder(const LocalDatabaseSetup &setup);
     void keepDamagedAside(const QDateTime &startTime, const QString &damage);
     void bringSchemaInLine(const QDateTime &startTime);
     void copyAside(const QDateTime &startTime);
@@ -83,6 +91,7 @@ private:
     QString m_dataFolder;
     QString m_fileName;
     QString m_damagedCopy;
+    QString m_storeInWorkingFolder;
     std::unique_ptr<mapper::Database> m_connection;
     std::unique_ptr<mapper::DatabaseManager> m_databaseManager;
     std::unique_ptr<TVeltrinObjectManager> m_objectManager;

@@ -343,6 +343,32 @@ TEST(LocalDatabaseTest, AStoreFoundDamagedAfterItsOpeningIsSetAsideForANewOne)
     EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
 }
 
+TEST(LocalDatabaseTest, AStoreThatAnEarlierVersionKeptInTheWorkingFolderIsNamedAndLeftAsItIs)
+{
+    QTemporaryDir working;
+    QDir(working.path()).mkpath(QStringLiteral("KIRN"));
+    const QString earlier = QDir(working.path()).filePath(QStringLiteral("KIRN/KIRN.sdb"));
+    writeAll(earlier, QByteArrayLiteral("an earlier store"));
+    {
+        StoreFolder folder;
+        folder.setup.workingFolder = working.path();
+        {
+            TLocalDatabase store(folder.setup);
+            EXPECT_EQ(store.StoreInWorkingFolder(), earlier);
+        }
+        // Said once: the next opening finds its own store.
+        TLocalDatabase again(folder.setup);
+        EXPECT_EQ(again.StoreInWorkingFolder(), QString());
+    }
+    EXPECT_EQ(readAll(earlier), QByteArrayLiteral("an earlier store"));
+
+    // Started from the data root itself: the store it finds there is its own.
+    StoreFolder folder;
+    folder.setup.workingFolder = folder.documentsFolder();
+    TLocalDatabase store(folder.setup);
+    EXPECT_EQ(store.StoreInWorkingFolder(), QString());
+}
+
 TEST(LocalDatabaseTest, AWholeStoreIsNotKeptAside)
 {
     StoreFolder folder;
