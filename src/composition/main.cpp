@@ -1,4 +1,5 @@
 // Program entry: sets up the log, shows the main window and runs the event loop.
+#include "app/data_folder_claim.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -6,6 +7,7 @@
 #include "app/qt_message_log.h"
 #include "app/signal_quit.h"
 #include "composition/running_program.h"
+#include "helpers/config_file.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
 #include "platform/web/web_process.h"
@@ -57,6 +59,14 @@ int main(int argc, char *argv[])
             qCritical("--sync takes all, files or programs");
             return 2;
         }
+    }
+
+    // Nothing opens the store of a folder this program cannot write or another one works in.
+    const kirn::DataFolderClaim claim(kirn::ConfigFile::dataFolder());
+    if (!claim.IsHeld()) {
+        kirn::SayStartRefused(claim.Problem(), !options.isSet(quitAfterSync));
+        kirn::FinalizeLog();
+        return 1;
     }
 
     // The report page's local server listens on 127.0.0.1 from here to the end.
