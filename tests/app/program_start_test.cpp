@@ -20,14 +20,15 @@ QStringList logFilesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9]{6}_[0-9]{6}\\.log$")));
 }
 
-// True once a log file in the folder says the program has started (a loaded machine may take a
-// while to load the program's libraries).
+// True once a log file in the folder says the program has started and its start-up has presented
+// the first screen, the settings row stored (a loaded machine may take a while to load the
+// program's libraries).
 bool waitForStartLine(QProcess &process, const QString &logFolder)
 {
     for (int waited = 0; waited < 60000; waited += 100) {
         for (const QString &name : logFilesIn(logFolder)) {
             QFile log(logFolder + QLatin1Char('/') + name);
-            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("KIRN started"))
+            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Start-up: "))
                 return true;
         }
         if (process.waitForFinished(100))
