@@ -10,6 +10,8 @@
 #include "helpers/config_file.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
+#include "model/local_database.h"
+#include "model/store_check.h"
 #include "platform/web/web_process.h"
 #include "screens/case/sync_at_start.h"
 #include "webservices/report_rest_server.h"
@@ -68,6 +70,8 @@ int main(int argc, char *argv[])
         kirn::FinalizeLog();
         return 1;
     }
+    // The store is checked while the window is built; its opening takes the findings.
+    kirn::StartStoreCheckAhead(kirn::TLocalDatabase::FileNameOf(kirn::LocalDatabaseSetup()));
 
     // The report page's local server listens on 127.0.0.1 from here to the end.
     kirn::RunningProgram running(kirn::TReportRESTServer::kReportPort);

@@ -6,14 +6,16 @@
 #include "model/attributes.h"
 #include "model/bo_base_object.h"
 #include "model/reflection.h"
+#include "model/store_check.h"
 #include "model/store_mapping.h"
 #include "platform/mapper/sqlite_error.h"
-#include "platform/mapper/statement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace kirn {
 
@@ -79,16 +81,6 @@ QString StoreFileDamage(const QString &fileName, bool checkSize)
     return QString();
 }
 
-// A commit cut by the end of the process can leave the file shorter than its header says until
-// SQLite plays its journal back at the first read: the size tells only after that.
-bool HasJournal(const QString &fileName)
-{
-    for (const QString &part : { QStringLiteral("-journal"), QStringLiteral("-wal") })
-        if (QFileInfo(fileName + part).size() > 0)
-            return true;
-    return false;
-}
-
 // What a connection that met damage in the file while the program worked left beside it; empty
 // without a mark.
 QString MarkedDamage(const QString &fileName)
@@ -100,26 +92,17 @@ QString MarkedDamage(const QString &fileName)
     return QStringLiteral("damage was met while the program worked: ") + messages;
 }
 
-// What SQLite's own check of every page finds wrong; empty when the file is whole. The quick
-// check walks every table and index page (a zeroed page of any of them is found) and leaves out
-// only the comparison of each index with its table, which would cost as much as reading the
-// store several times over at each start.
-QString CheckedDamage(mapper::Database &database)
-{
-    mapper::Statement check(database, QStringLiteral("PRAGMA quick_check(3)"));
-    QStringList findings;
-    while (check.step())
-        findings << check.columnText(0);
-    if (findings == QStringList { QStringLiteral("ok") })
-        return QString();
-    return QStringLiteral("SQLite's check found: ") + findings.join(QStringLiteral("; "));
-}
-
 } // namespace
 
 QString ApplicationTitle()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+QString TLocalDatabase::FileNameOf(const LocalDatabaseSetup &setup)
+{
+    return QDir(ConfigFile::dataFolder(setup.configLocations))
+        .filePath(setup.applicationTitle + QStringLiteral(".sdb"));
 }
 
 TLocalDatabase::TLocalDatabase()
@@ -132,7 +115,7 @@ TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
     m_dataFolder = ConfigFile::dataFolder(setup.configLocations);
     if (!TightenDataFolder(m_dataFolder))
         throw Error(QStringLiteral("Cannot create the data folder ") + m_dataFolder);
-    m_fileName = QDir(m_dataFolder).filePath(setup.applicationTitle + QStringLiteral(".sdb"));
+    m_fileName = FileNameOf(setup);
     Log(ltInfo, QStringLiteral("DB uses filename ") + m_fileName);
     bool isNew = !QFileInfo::exists(m_fileName);
     if (isNew) {
@@ -206,8 +189,11 @@ QString TLocalDatabase::open(const QDateTime &startTime, bool isNew)
     m_connection = std::make_unique<mapper::Database>(m_fileName);
     if (!isNew) {
         // Before the schema is brought in line, which would write into a damaged file.
-        if (const QString damage = CheckedDamage(*m_connection); !damage.isEmpty())
-            return damage;
+        std::optional<QString> damage = TakeStoreCheckAhead(m_fileName);
+        if (!damage)
+            damage = CheckedDamage(*m_connection);
+        if (!damage->isEmpty())
+            return *damage;
     }
     m_databaseManager = std::make_unique<mapper::DatabaseManager>(*m_connection, StoreMappings().tables());
     if (isNew) {
@@ -222,6 +208,8 @@ QString TLocalDatabase::open(const QDateTime &startTime, bool isNew)
 void TLocalDatabase::keepDamagedAside(const QDateTime &startTime, const QString &damage)
 {
     Log(ltExcept, QStringLiteral("DB cannot be read: ") + damage);
+    // A check started ahead that still reads the file could leave its mark after this one is gone.
+    TakeStoreCheckAhead(m_fileName);
     // The mark has done its work once the file is aside; beside the new store it would send that
     // one aside too.
     QFile::remove(mapper::damageMarkOf(m_fileName));

@@ -50,6 +50,9 @@ public:
     void DisableForeignKeys();
     void EnableForeignKeys();
 
+    // The database file an opening with this setup uses.
+    static QString FileNameOf(const LocalDatabaseSetup &setup);
+
     const QString &DataFolder() const { return m_dataFolder; }
     const QString &FileName() const { return m_fileName; }
     // The file a damaged store was renamed to, when the store did not read (at the opening, or

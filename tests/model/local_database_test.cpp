@@ -3,6 +3,7 @@
 #include "fixtures/store_folder.h"
 #include "model/bo_table_hash.h"
 #include "model/ivf_organization.h"
+#include "model/store_check.h"
 #include "model/store_mapping.h"
 #include "model/vo_recently_used_area_item.h"
 #include "model/vo_settings.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -268,28 +270,34 @@ TEST(LocalDatabaseTest, AStoreThatDoesNotReadIsKeptAsItIsBesideANewOne)
                     whole, RootPageOf(fileName, FirstIndexOf(fileName, QStringLiteral("ZAZ_AREA_ITEM"))));
             } },
     };
-    for (const DamagedStoreCase &damaged : cases) {
-        SCOPED_TRACE(damaged.name);
-        StoreFolder folder;
-        storeSettingsRow(folder);
-        const QByteArray whole = readAll(folder.databaseFile());
-        ASSERT_GT(whole.size(), 2 * 65536) << "a store of every table is larger than what the cases keep";
-        const QByteArray left = damaged.damage(folder.databaseFile(), whole);
-        ASSERT_NE(left, whole);
-        writeAll(folder.databaseFile(), left);
-        folder.takeLog();
+    // The program checks the store while its window is built; an opening alone checks it itself.
+    for (const bool checkedAhead : { false, true })
+        for (const DamagedStoreCase &damaged : cases) {
+            SCOPED_TRACE(damaged.name);
+            SCOPED_TRACE(checkedAhead ? "checked ahead" : "checked at the opening");
+            StoreFolder folder;
+            storeSettingsRow(folder);
+            const QByteArray whole = readAll(folder.databaseFile());
+            ASSERT_GT(whole.size(), 2 * 65536) << "a store of every table is larger than what the cases keep";
+            const QByteArray left = damaged.damage(folder.databaseFile(), whole);
+            ASSERT_NE(left, whole);
+            writeAll(folder.databaseFile(), left);
+            folder.takeLog();
+            if (checkedAhead)
+                StartStoreCheckAhead(TLocalDatabase::FileNameOf(folder.setup));
 
-        TLocalDatabase store(folder.setup);
-        const QString aside = folder.databaseFile() + QStringLiteral(".damaged-260304_050607");
-        EXPECT_EQ(store.DamagedCopy(), aside);
-        EXPECT_TRUE(QFileInfo::exists(aside));
-        EXPECT_EQ(readAll(aside), left) << "the damaged file is kept untouched";
-        EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
-        EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
-        EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
-        EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";
-        EXPECT_FALSE(QFileInfo::exists(mapper::damageMarkOf(folder.databaseFile())));
-    }
+            TLocalDatabase store(folder.setup);
+            EXPECT_EQ(TakeStoreCheckAhead(folder.databaseFile()), std::nullopt) << "the opening took the findings";
+            const QString aside = folder.databaseFile() + QStringLiteral(".damaged-260304_050607");
+            EXPECT_EQ(store.DamagedCopy(), aside);
+            EXPECT_TRUE(QFileInfo::exists(aside));
+            EXPECT_EQ(readAll(aside), left) << "the damaged file is kept untouched";
+            EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
+            EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+            EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+            EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";
+            EXPECT_FALSE(QFileInfo::exists(mapper::damageMarkOf(folder.databaseFile())));
+        }
 }
 
 TEST(LocalDatabaseTest, DamageMetWhileTheProgramWorkedSetsTheStoreAsideAtTheNextOpening)
@@ -379,8 +387,14 @@ TEST(LocalDatabaseTest, AWholeStoreIsNotKeptAside)
         store.ObjectManager()->Save(settings);
         store.ObjectManager()->Flush();
     }
-    TLocalDatabase store(folder.setup);
-    EXPECT_EQ(store.DamagedCopy(), QString());
-    ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
-    EXPECT_EQ(QDir(folder.dataFolder()).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files), QStringList());
+    for (const bool checkedAhead : { false, true }) {
+        SCOPED_TRACE(checkedAhead ? "checked ahead" : "checked at the opening");
+        if (checkedAhead)
+            StartStoreCheckAhead(TLocalDatabase::FileNameOf(folder.setup));
+        TLocalDatabase store(folder.setup);
+        EXPECT_EQ(TakeStoreCheckAhead(folder.databaseFile()), std::nullopt) << "the opening took the findings";
+        EXPECT_EQ(store.DamagedCopy(), QString());
+        ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+        EXPECT_EQ(QDir(folder.dataFolder()).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files), QStringList());
+    }
 }
