@@ -10,7 +10,8 @@
 // is measured on both too.
 //
 // Baselines in the same run: reading every row of the same store with plain statements (what the
-// data costs to read at all), and the start on the same worker's store without a file.
+// data costs to read at all), and the start on the same worker's store without a file. The check
+// of every page that the opening makes to find a damaged store is measured alone as well.
 // The budgets are a device's, stated as ratios to the plain read (x_baseline against budget,
 // within = 1 when met). On a device the empty start takes about 2.1 s, nearly all of it the
 // program's own start (process, window, screens), which no benchmark here builds: the start on
@@ -114,8 +115,7 @@ std::string keyOf(const char *name, const benchmark::State &state)
 // Times the parts between the benchmark's own pauses.
 class Stopwatch {
 public:
-    template <typename Part>
-    void time(Part &&part)
+    template <typename Part> void time(Part &&part)
     {
         const auto start = std::chrono::steady_clock::now();
         part();
@@ -210,6 +210,24 @@ void BM_ReadEveryRowPlainly(benchmark::State &state)
     report(state, "plain rows", watch);
 }
 BENCHMARK(BM_ReadEveryRowPlainly)->Apply(labelled)->Iterations(3);
+
+// What the opening adds to see a damaged store: SQLite's check of every table and index page,
+// on a connection of its own. Part of every start below; stated as a ratio to the plain read.
+void BM_CheckEveryPageOfTheStore(benchmark::State &state)
+{
+    Stopwatch watch;
+    const BusyStore &store = busyStore(state);
+    for (auto _ : state) {
+        watch.time([&] {
+            mapper::Database database(store.fileName);
+            mapper::Statement check(database, QStringLiteral("PRAGMA quick_check"));
+            if (!check.step() || check.columnText(0) != QLatin1String("ok"))
+                state.SkipWithError("the store does not pass the check");
+        });
+    }
+    report(state, "page check", watch, "plain rows");
+}
+BENCHMARK(BM_CheckEveryPageOfTheStore)->Apply(labelled)->Iterations(3);
 
 // The settings row and the store's whole graph read from a store opened anew.
 void BM_ReadTheStoresGraph(benchmark::State &state)

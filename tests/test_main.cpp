@@ -14,6 +14,15 @@ int main(int argc, char *argv[])
     // Test discovery runs the program outside ctest's environment, so the platform is set here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: without a "config.xml" the program's data folder is below the documents
+    // folder, and what a test writes there must never land in the user's own. A test program that
+    // a test starts as its child keeps the home the test gives it.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("KIRN_TEST_HOME") && home.isValid()) {
+        qputenv("KIRN_TEST_HOME", home.path().toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toUtf8());
+    }
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
         QFile::setPermissions(

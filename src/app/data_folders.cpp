@@ -18,11 +18,13 @@ QString ensured(const QString &path)
     return path;
 }
 
-// The settings row's data root; the folders are relative to the working folder without one.
+// The settings row's data root; without one (no row yet, or a row that names none) the root
+// "config.xml" names, never the folder the program was started from.
 QString settingsRoot()
 {
     const TVOSettings *settings = GApplication ? GApplication->Settings() : nullptr;
-    return settings ? settings->KIRNDir() : QString();
+    const QString root = settings ? settings->KIRNDir() : QString();
+    return root.isEmpty() ? ConfigFile::dataRoot() : root;
 }
 
 QString underRoot(const QString &root, const QString &relative)

@@ -1,6 +1,7 @@
 // The folders of the local data tree. Each routine returns the full path and creates the folder,
 // with missing parents, when it does not exist yet. The catalog, logo, general and HTML folders
-// hang under the settings row's data root; the photo folder under the root "config.xml" names.
+// hang under the settings row's data root; the photo folder under the root "config.xml" names
+// (the documents folder without one).
 #pragma once
 
 #include "helpers/config_file.h"
@@ -15,8 +16,8 @@ QString GetKirnDataPath();
 QString GetCSVPath();
 QString GetLogoPath();
 QString GetHTMLTempPath();
-// The root that "kirndir" of "config.xml" names (the documents folder when the key is empty; none
-// without a config file) joined with "KIRN" and "Photos".
+// The root that "kirndir" of "config.xml" names (the documents folder when the key is empty or
+// there is no config file) joined with "KIRN" and "Photos".
 QString GetPhotoPath(const ConfigFileLocations &locations = ConfigFile::defaultLocations());
 // The CSV folder joined with className + ".csv".
 QString GetCSVFileName(const QString &className);

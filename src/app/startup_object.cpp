@@ -1,5 +1,6 @@
 #include "app/startup_object.h"
 
+#include "app/duplicate_file_states.h"
 #include "app/vo_application.h"
 #include "helpers/guid_text.h"
 #include "helpers/ini_file.h"
@@ -47,6 +48,7 @@ void TStartupObject::StartWorkingAction()
         InitializeSettings();
         return;
     }
+    MergeDuplicateFileStates(*settingsObject);
     ApplyServerUrlOverride();
     if (settingsObject->IsUserAndPasswordCorrect() && settingsObject->GetSyncState()->IsFirstSyncDone()
         && CheckAnchorObject()) {

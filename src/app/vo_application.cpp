@@ -7,8 +7,11 @@
 #include "app/controller_main.h"
 #include "app/data_folders.h"
 #include "app/dialog_service.h"
+#include "app/error_text.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
+#include "app/terminal_message.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_helper.h"
@@ -27,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace kirn {
@@ -93,11 +97,13 @@ void TVOApplication::InitializeMainView(QWidget *view, TControllerMain *controll
 void TVOApplication::Startup()
 {
     presentationController->InitializeControllers();
-    FStartupObject->StartWorkingAction();
+    if (!StartOnAWholeStore())
+        return;
     // Said once, on the first screen: a worker whose device keeps no log must know it.
     if (const QString problem = LogFileProblem(); !problem.isEmpty())
         GDialogService().ShowMessage(problem);
     ReportDamagedStore();
+    ReportStoreInWorkingFolder();
     areaItemlookup->Initialize();
     InstallPrograms();
     GCaseEngines().InstallCustomMeasures();
@@ -107,14 +113,77 @@ void TVOApplication::Startup()
         onStarted();
 }
 
+bool TVOApplication::StartOnAWholeStore()
+{
+    QString damage;
+    try {
+        FStartupObject->StartWorkingAction();
+        return true;
+    } catch (const std::exception &error) {
+        if (!IsStoreDamaged(error) || !m_localDatabase) {
+            ReportFailedStart(error);
+            return false;
+        }
+        damage = QString::fromLocal8Bit(error.what());
+    }
+    // Nothing was shown yet: the damaged file goes aside as one found at the opening does.
+    try {
+        ForgetCurrentObjects();
+        FStartupObject->ClearForAccountChange();
+        m_localDatabase->SetDamagedAsideAndStartNew(damage);
+        FStartupObject->StartWorkingAction();
+        return true;
+    } catch (const std::exception &error) {
+        ReportFailedStart(error);
+        return false;
+    }
+}
+
+void TVOApplication::ReportFailedStart(const std::exception &error)
+{
+    Log(ltExcept, QStringLiteral("Start-up failed: %s"), { QString::fromLocal8Bit(error.what()) });
+    const QString folder = m_localDatabase ? m_localDatabase->DataFolder() : QString();
+    // What failed is in the log; the person learns where and what to do.
+    const QString reason = IsStorageFull(error) ? QStringLiteral("the storage of this device is full")
+                                                : QStringLiteral("the local data could not be read");
+    const QString text = QStringLiteral("KIRN cannot start: %1 (its data folder is %2). Please tell your support.")
+                             .arg(reason, QDir::toNativeSeparators(QDir(folder).absolutePath()));
+    // No screen can work without the settings row: the program ends once this is read.
+    SayOnTerminal(text);
+    GDialogService().ShowMessage(text, [] { RequestProgramExit(1); });
+    if (onStartFailed)
+        onStartFailed();
+}
+
 void TVOApplication::ReportDamagedStore()
 {
-    if (!m_localDatabase || m_localDatabase->DamagedCopy().isEmpty())
+    const QString copy = DamagedStoreCopy();
+    if (copy.isEmpty())
         return;
-    GDialogService().ShowMessage(QStringLiteral(
+    const QString text = QStringLiteral(
         "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
         "with new local data: sign in and synchronise to bring your files from the server again.")
-                                     .arg(QDir::toNativeSeparators(m_localDatabase->DamagedCopy())));
+                             .arg(QDir::toNativeSeparators(copy));
+    SayOnTerminal(text);
+    GDialogService().ShowMessage(text);
+}
+
+void TVOApplication::ReportStoreInWorkingFolder()
+{
+    if (!m_localDatabase || m_localDatabase->StoreInWorkingFolder().isEmpty())
+        return;
+    const QString text = QStringLiteral(
+        "KIRN keeps the data of this device in %1. Local data of an earlier version of KIRN is in %2 and is not "
+        "used. To go on with that data instead, close KIRN, put that folder in place of %1 and start KIRN again.")
+                             .arg(QDir::toNativeSeparators(QDir(m_localDatabase->DataFolder()).absolutePath()),
+                                 QDir::toNativeSeparators(QFileInfo(m_localDatabase->StoreInWorkingFolder()).path()));
+    SayOnTerminal(text);
+    GDialogService().ShowMessage(text);
+}
+
+QString TVOApplication::DamagedStoreCopy() const
+{
+    return m_localDatabase ? m_localDatabase->DamagedCopy() : QString();
 }
 
 void TVOApplication::StartupForAccountChange()

@@ -293,10 +293,21 @@ public:
 
     // Runs at the end of Startup, once the first screen is shown (the program's start options).
     std::function<void()> onStarted;
+    // Runs instead when the start could not be made (it is said, and the program ends once the
+    // message is closed): what the start options wait for must not wait for ever.
+    std::function<void()> onStartFailed;
+    // The file the damaged store was set aside as at this start; empty when the store was whole.
+    QString DamagedStoreCopy() const;
 
 private:
+    // The start-up object's start; a store found damaged on the way is set aside for a new one and
+    // the start made again. False when it could not be made: then it is said and the program ends.
+    bool StartOnAWholeStore();
+    void ReportFailedStart(const std::exception &error);
     // Says once on screen that the store did not read and was kept aside for a new one.
     void ReportDamagedStore();
+    // Says once where an earlier version's store lies that this start does not use.
+    void ReportStoreInWorkingFolder();
 
     // Control items of the file with their entries whose controlled item is a target; reads only.
     using ControlLinks = std::vector<std::pair<TIBF_AreaItem *, TIBF_ControlAreaItem *>>;

@@ -1,4 +1,5 @@
 // Program entry: sets up the log, shows the main window and runs the event loop.
+#include "app/data_folder_claim.h"
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -6,8 +7,11 @@
 #include "app/qt_message_log.h"
 #include "app/signal_quit.h"
 #include "composition/running_program.h"
+#include "helpers/config_file.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
+#include "model/local_database.h"
+#include "model/store_check.h"
 #include "platform/web/web_process.h"
 #include "screens/case/sync_at_start.h"
 #include "webservices/report_rest_server.h"
@@ -59,15 +63,26 @@ int main(int argc, char *argv[])
         }
     }
 
+    // Nothing opens the store of a folder this program cannot write or another one works in.
+    const kirn::DataFolderClaim claim(kirn::ConfigFile::dataFolder());
+    if (!claim.IsHeld()) {
+        kirn::SayStartRefused(claim.Problem(), !options.isSet(quitAfterSync));
+        kirn::FinalizeLog();
+        return 1;
+    }
+    // The store is checked while the window is built; its opening takes the findings.
+    kirn::StartStoreCheckAhead(kirn::TLocalDatabase::FileNameOf(kirn::LocalDatabaseSetup()));
+
     // The report page's local server listens on 127.0.0.1 from here to the end.
     kirn::RunningProgram running(kirn::TReportRESTServer::kReportPort);
     kirn::TVOApplication &program = running.application();
     program.StartupObject().serverUrlOverride = options.value(serverUrl);
     if (syncKind) {
         const bool quitAfter = options.isSet(quitAfterSync);
-        kirn::ArrangeSyncAtStart(program, *syncKind, [quitAfter](bool success) {
+        // A run on a store that replaced a damaged one has not brought the worker's data over.
+        kirn::ArrangeSyncAtStart(program, *syncKind, [quitAfter, &program](bool success) {
             if (quitAfter)
-                kirn::RequestProgramExit(success ? 0 : 1);
+                kirn::RequestProgramExit(success && program.DamagedStoreCopy().isEmpty() ? 0 : 1);
         });
     }
     running.window().show();

@@ -10,8 +10,8 @@ namespace kirn {
 
 ConfigFileLocations ConfigFile::defaultLocations()
 {
-    return {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            QDir::rootPath() + QStringLiteral("KIRN/config.xml")};
+    return { QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QDir::rootPath() + QStringLiteral("KIRN/config.xml") };
 }
 
 QString ConfigFile::locate(const ConfigFileLocations &locations)
@@ -30,9 +30,15 @@ QString ConfigFile::dataRoot(const ConfigFileLocations &locations)
 {
     const QString fileName = locate(locations);
     if (fileName.isEmpty())
-        return {};
+        return locations.documentsFolder;
     const QString root = IniFile::load(fileName).value(QStringLiteral("user"), QStringLiteral("kirndir"));
     return root.isEmpty() ? locations.documentsFolder : root;
+}
+
+QString ConfigFile::dataFolder(const ConfigFileLocations &locations)
+{
+    const QString root = dataRoot(locations);
+    return root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
 }
 
 } // namespace kirn

@@ -8,7 +8,7 @@ namespace kirn {
 
 struct ConfigFileLocations {
     QString documentsFolder; // the user's documents folder
-    QString fallbackFile;    // "KIRN/config.xml" under the file-system root
+    QString fallbackFile; // "KIRN/config.xml" under the file-system root
 };
 
 class ConfigFile {
@@ -19,9 +19,11 @@ public:
     // else empty.
     static QString locate(const ConfigFileLocations &locations = defaultLocations());
 
-    // "kirndir" of section "user"; empty or missing gives the documents folder; no config file at
-    // all gives an empty root (paths below it are then relative to the working folder).
+    // "kirndir" of section "user"; empty or missing gives the documents folder, and so does no
+    // config file at all: the data never follows the folder the program was started from.
     static QString dataRoot(const ConfigFileLocations &locations = defaultLocations());
+    // The data folder: the data root joined with "KIRN".
+    static QString dataFolder(const ConfigFileLocations &locations = defaultLocations());
 };
 
 } // namespace kirn

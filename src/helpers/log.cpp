@@ -88,8 +88,7 @@ QString InitializeLog(const LogSetup &setup)
     // Unwatched, it stays off rather than format every line only to drop it.
     debugger->setEnabled(debugger->hasSink());
 
-    const QString root = ConfigFile::dataRoot(setup.configLocations);
-    const QString dataFolder = root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
+    const QString dataFolder = ConfigFile::dataFolder(setup.configLocations);
     const QString folder = QDir(dataFolder).filePath(QStringLiteral("Logs"));
     MakePrivateFolder(dataFolder);
     MakePrivateFolder(folder);

@@ -6,6 +6,7 @@
 #include "model/attributes.h"
 #include "model/bo_base_object.h"
 #include "model/reflection.h"
+#include "model/store_check.h"
 #include "model/store_mapping.h"
 #include "platform/mapper/sqlite_error.h"
 
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
+#include <optional>
 
 namespace kirn {
 
@@ -56,16 +57,17 @@ quint32 StoreHeaderNumber(const QByteArray &bytes, int offset, int size)
 }
 
 // Why the file is not a whole SQLite database, from its header and, with checkSize, its size;
-// empty when it looks whole (an empty file is a new database to SQLite). Reads 100 bytes, so a
-// large store costs nothing here.
+// empty when it looks whole. Reads 100 bytes, so a large store costs nothing here.
 QString StoreFileDamage(const QString &fileName, bool checkSize)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QString(); // SQLite reports what it cannot open
     const qint64 size = file.size();
+    // SQLite would take an empty file for a new database: a store that lost all its bytes. Beside
+    // a journal it is a first start cut before its first commit, which SQLite undoes to nothing.
     if (size == 0)
-        return QString();
+        return checkSize ? QStringLiteral("the file is empty") : QString();
     const QByteArray header = file.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return QStringLiteral("the file is not a database");
@@ -79,21 +81,15 @@ QString StoreFileDamage(const QString &fileName, bool checkSize)
     return QString();
 }
 
-// A commit cut by the end of the process can leave the file shorter than its header says until
-// SQLite plays its journal back at the first read: the size tells only after that.
-bool HasJournal(const QString &fileName)
+// What a connection that met damage in the file while the program worked left beside it; empty
+// without a mark.
+QString MarkedDamage(const QString &fileName)
 {
-    for (const QString &part : { QStringLiteral("-journal"), QStringLiteral("-wal") })
-        if (QFileInfo(fileName + part).size() > 0)
-            return true;
-    return false;
-}
-
-// The SQLite results that say the file itself is damaged, not that it is busy or unwritable.
-bool IsDamageCode(int resultCode)
-{
-    const int primary = resultCode & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    QFile mark(mapper::damageMarkOf(fileName));
+    if (!mark.exists())
+        return QString();
+    const QString messages = mark.open(QIODevice::ReadOnly) ? QString::fromUtf8(mark.read(4096)).trimmed() : QString();
+    return QStringLiteral("damage was met while the program worked: ") + messages;
 }
 
 } // namespace
@@ -103,6 +99,12 @@ QString ApplicationTitle()
     return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
 }
 
+QString TLocalDatabase::FileNameOf(const LocalDatabaseSetup &setup)
+{
+    return QDir(ConfigFile::dataFolder(setup.configLocations))
+        .filePath(setup.applicationTitle + QStringLiteral(".sdb"));
+}
+
 TLocalDatabase::TLocalDatabase()
     : TLocalDatabase(LocalDatabaseSetup())
 {
@@ -110,42 +112,72 @@ TLocalDatabase::TLocalDatabase()
 
 TLocalDatabase::TLocalDatabase(const LocalDatabaseSetup &setup)
 {
-    const QString root = ConfigFile::dataRoot(setup.configLocations);
-    m_dataFolder = root.isEmpty() ? QStringLiteral("KIRN") : QDir(root).filePath(QStringLiteral("KIRN"));
+    m_dataFolder = ConfigFile::dataFolder(setup.configLocations);
     if (!TightenDataFolder(m_dataFolder))
         throw Error(QStringLiteral("Cannot create the data folder ") + m_dataFolder);
-    m_fileName = QDir(m_dataFolder).filePath(setup.applicationTitle + QStringLiteral(".sdb"));
+    m_fileName = FileNameOf(setup);
     Log(ltInfo, QStringLiteral("DB uses filename ") + m_fileName);
     bool isNew = !QFileInfo::exists(m_fileName);
-    if (isNew)
+    if (isNew) {
         Log(ltInfo, QStringLiteral("DB file does not exist!"));
+        // A mark without its store speaks of a file that is gone, not of the new one.
+        QFile::remove(mapper::damageMarkOf(m_fileName));
+        findStoreInWorkingFolder(setup);
+    }
 
     if (!isNew) {
         const bool journal = HasJournal(m_fileName);
-        QString damage = StoreFileDamage(m_fileName, !journal);
+        QString damage = MarkedDamage(m_fileName);
+        if (damage.isEmpty())
+            damage = StoreFileDamage(m_fileName, !journal);
         if (damage.isEmpty()) {
             try {
-                open(setup.startTime, false);
-                if (journal)
+                damage = open(setup.startTime, false);
+                if (damage.isEmpty() && journal)
                     damage = StoreFileDamage(m_fileName, true);
                 if (damage.isEmpty())
                     return;
             } catch (const mapper::SqliteError &error) {
-                if (!IsDamageCode(error.resultCode()))
+                if (!mapper::isDamageCode(error.resultCode()))
                     throw;
                 damage = error.message();
             }
         }
-        m_objectManager.reset();
-        m_databaseManager.reset();
-        m_connection.reset();
+        close();
         keepDamagedAside(setup.startTime, damage);
         isNew = true;
     }
     open(setup.startTime, isNew);
 }
 
-void TLocalDatabase::open(const QDateTime &startTime, bool isNew)
+void TLocalDatabase::SetDamagedAsideAndStartNew(const QString &damage)
+{
+    close();
+    keepDamagedAside(QDateTime::currentDateTime(), damage);
+    open(QDateTime::currentDateTime(), true);
+}
+
+void TLocalDatabase::close()
+{
+    m_objectManager.reset();
+    m_databaseManager.reset();
+    m_connection.reset();
+}
+
+void TLocalDatabase::findStoreInWorkingFolder(const LocalDatabaseSetup &setup)
+{
+    if (setup.workingFolder.isEmpty())
+        return;
+    const QString name = QFileInfo(m_fileName).fileName();
+    const QFileInfo earlier(QDir(setup.workingFolder).filePath(QStringLiteral("KIRN/") + name));
+    const QString store = QDir(QFileInfo(m_dataFolder).canonicalFilePath()).filePath(name);
+    if (earlier.isFile() && earlier.canonicalFilePath() != store) {
+        m_storeInWorkingFolder = earlier.absoluteFilePath();
+        Log(ltInfo, QStringLiteral("DB of an earlier start found in the working folder: ") + m_storeInWorkingFolder);
+    }
+}
+
+QString TLocalDatabase::open(const QDateTime &startTime, bool isNew)
 {
     if (isNew) {
         // Made private before SQLite writes a byte; its journals take the store's mode.
@@ -155,6 +187,14 @@ void TLocalDatabase::open(const QDateTime &startTime, bool isNew)
     }
     MakePrivateFile(m_fileName);
     m_connection = std::make_unique<mapper::Database>(m_fileName);
+    if (!isNew) {
+        // Before the schema is brought in line, which would write into a damaged file.
+        std::optional<QString> damage = TakeStoreCheckAhead(m_fileName);
+        if (!damage)
+            damage = CheckedDamage(*m_connection);
+        if (!damage->isEmpty())
+            return *damage;
+    }
     m_databaseManager = std::make_unique<mapper::DatabaseManager>(*m_connection, StoreMappings().tables());
     if (isNew) {
         Log(ltInfo, QStringLiteral("Create Database"));
@@ -162,11 +202,17 @@ void TLocalDatabase::open(const QDateTime &startTime, bool isNew)
     }
     bringSchemaInLine(startTime);
     m_objectManager = std::make_unique<TVeltrinObjectManager>(*m_connection);
+    return QString();
 }
 
 void TLocalDatabase::keepDamagedAside(const QDateTime &startTime, const QString &damage)
 {
     Log(ltExcept, QStringLiteral("DB cannot be read: ") + damage);
+    // A check started ahead that still reads the file could leave its mark after this one is gone.
+    TakeStoreCheckAhead(m_fileName);
+    // The mark has done its work once the file is aside; beside the new store it would send that
+    // one aside too.
+    QFile::remove(mapper::damageMarkOf(m_fileName));
     const QString suffix = QStringLiteral(".damaged-") + startTime.toString(QStringLiteral("yyMMdd_HHmmss"));
     QString aside = m_fileName + suffix;
     for (int n = 2; QFileInfo::exists(aside); ++n)

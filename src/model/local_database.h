@@ -9,6 +9,7 @@
 #include "platform/mapper/database_manager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,9 @@ struct LocalDatabaseSetup {
     // The program's start, which names the copy of a database the update cannot bring in line
     // ("yymmdd_hhnnss").
     QDateTime startTime = QDateTime::currentDateTime();
+    // The folder the program was started from: an earlier version kept its store there when no
+    // "config.xml" named a data root. Only looked at, to say where that store is; empty: not.
+    QString workingFolder = QDir::currentPath();
 };
 
 class TLocalDatabase {
@@ -46,11 +50,20 @@ public:
     void DisableForeignKeys();
     void EnableForeignKeys();
 
+    // The database file an opening with this setup uses.
+    static QString FileNameOf(const LocalDatabaseSetup &setup);
+
     const QString &DataFolder() const { return m_dataFolder; }
     const QString &FileName() const { return m_fileName; }
-    // The file a damaged store was renamed to at the opening, when the store did not read and a
-    // new one was made in its place; empty otherwise.
+    // The file a damaged store was renamed to, when the store did not read (at the opening, or
+    // at SetDamagedAsideAndStartNew) and a new one was made in its place; empty otherwise.
     const QString &DamagedCopy() const { return m_damagedCopy; }
+    // A store that an earlier version kept below the folder the program was started from, found
+    // when this opening made a new store; empty otherwise.
+    const QString &StoreInWorkingFolder() const { return m_storeInWorkingFolder; }
+    // The store was found damaged after it was opened: every loaded object goes, the file is set
+    // aside as at the opening (DamagedCopy) and a new, empty store takes its place.
+    void SetDamagedAsideAndStartNew(const QString &damage);
 
     // Destroys every loaded object and starts a fresh object manager.
     void ClearObjectManager();
@@ -67,7 +80,11 @@ public:
     static bool IsLibraryObjectTable(const ClassInfo &boClass);
 
 private:
-    void open(const QDateTime &startTime, bool isNew);
+    // Opens the file; of an existing file first SQLite's check, whose findings it returns
+    // without going on (empty: opened).
+    QString open(const QDateTime &startTime, bool isNew);
+    void close();
+    void findStoreInWorkingFolder(const LocalDatabaseSetup &setup);
     void keepDamagedAside(const QDateTime &startTime, const QString &damage);
     void bringSchemaInLine(const QDateTime &startTime);
     void copyAside(const QDateTime &startTime);
@@ -77,6 +94,7 @@ private:
     QString m_dataFolder;
     QString m_fileName;
     QString m_damagedCopy;
+    QString m_storeInWorkingFolder;
     std::unique_ptr<mapper::Database> m_connection;
     std::unique_ptr<mapper::DatabaseManager> m_databaseManager;
     std::unique_ptr<TVeltrinObjectManager> m_objectManager;

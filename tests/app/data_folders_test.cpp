@@ -43,16 +43,25 @@ TEST(DataFoldersTest, PhotoFolderFollowsTheConfigFile)
         { "kirndir given", QStringLiteral("[user]\nkirndir=") + elsewhere.path() + QLatin1Char('\n'),
             elsewhere.path() + QStringLiteral("/KIRN/Photos") },
         { "kirndir empty", QStringLiteral("[user]\nkirndir=\n"), documents.path() + QStringLiteral("/KIRN/Photos") },
+        { "no config file", QString(), documents.path() + QStringLiteral("/KIRN/Photos") },
     };
+    QTemporaryDir startedFrom;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(startedFrom.path()); // never where the photos go
     for (const Case &test : table) {
         QFile config(QDir(documents.path()).filePath(QStringLiteral("config.xml")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(test.config.toUtf8());
-        config.close();
+        config.remove();
+        if (!test.config.isEmpty()) {
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(test.config.toUtf8());
+            config.close();
+        }
         const QString path = GetPhotoPath({ documents.path(), QString() });
         EXPECT_EQ(path, test.expected) << test.what;
         EXPECT_TRUE(QFileInfo(path).isDir()) << test.what;
     }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFileInfo::exists(startedFrom.filePath(QStringLiteral("KIRN"))));
 }
 
 TEST(DataFoldersTest, AReferenceNamesABareFileInThePhotoFolderOrNothing)

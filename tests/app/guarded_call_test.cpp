@@ -1,11 +1,13 @@
 #include "app/guarded_call.h"
 
 #include "app/error_text.h"
+#include "fixtures/damaged_pages.h"
 #include "fixtures/log_capture.h"
 #include "helpers/error.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,34 @@ TEST(GuardedCallTest, AFullStorageIsToldInPlainWordsAndTheStatementStaysInTheLog
     mapper::Statement kept(store, QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS"));
     ASSERT_TRUE(kept.step());
     EXPECT_EQ(kept.columnText(0), QStringLiteral("kept"));
+}
+
+TEST(GuardedCallTest, ADamagedStoreIsToldInPlainWordsAndMarkedForTheNextStart)
+{
+    // A real store one of whose pages the device's storage has zeroed since it was opened.
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("KIRN.sdb"));
+    {
+        mapper::Database store(fileName);
+        store.execute(QStringLiteral("CREATE TABLE VOSETTINGS (ID INTEGER PRIMARY KEY, LAST_SYNC_LOG TEXT)"));
+        store.execute(QStringLiteral("INSERT INTO VOSETTINGS VALUES (1, 'kept')"));
+    }
+    ASSERT_TRUE(ZeroPage(fileName, RootPageOf(fileName, QStringLiteral("VOSETTINGS"))));
+
+    LogCapture log;
+    QStringList reported;
+    SetExceptionReporter([&](const QString &message) { reported << message; });
+    mapper::Database store(fileName);
+    const bool ran = GuardedCall(QStringLiteral("TControllerHome.BeforeEnterView"), [&store] {
+        mapper::Statement read(store, QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS"));
+        read.step();
+    });
+    SetExceptionReporter({});
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(reported, QStringList({ kStoreDamagedText }));
+    EXPECT_FALSE(reported.value(0).contains(QStringLiteral("SELECT")));
+    EXPECT_EQ(log.linesWith(QStringLiteral("SQLite error 11")).size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(mapper::damageMarkOf(fileName))) << "the next start must know";
 }
 
 } // namespace

@@ -1,5 +1,10 @@
+#include "fixtures/read_only_folder.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,14 +20,15 @@ QStringList logFilesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^[0-9]{6}_[0-9]{6}\\.log$")));
 }
 
-// True once a log file in the folder says the program has started (a loaded machine may take a
-// while to load the program's libraries).
+// True once a log file in the folder says the program has started and its start-up has presented
+// the first screen, the settings row stored (a loaded machine may take a while to load the
+// program's libraries).
 bool waitForStartLine(QProcess &process, const QString &logFolder)
 {
     for (int waited = 0; waited < 60000; waited += 100) {
         for (const QString &name : logFilesIn(logFolder)) {
             QFile log(logFolder + QLatin1Char('/') + name);
-            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("KIRN started"))
+            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Start-up: "))
                 return true;
         }
         if (process.waitForFinished(100))
@@ -53,22 +59,44 @@ void runProgramBriefly(const QString &workingFolder, const QString &home, const 
     EXPECT_EQ(process.exitCode(), 0);
 }
 
-TEST(ProgramStartTest, WithoutConfigTheLogGoesBelowTheWorkingFolder)
+// The logs of earlier starts under names of their own, so that the next start's lines are looked
+// for in its own log.
+void setLogsAside(const QString &logFolder)
+{
+    int n = 0;
+    for (const QString &name : logFilesIn(logFolder))
+        QFile::rename(logFolder + QLatin1Char('/') + name, logFolder + QStringLiteral("/earlier-%1.txt").arg(++n));
+}
+
+QString appIdIn(const QString &storeFile)
+{
+    mapper::Database store(storeFile);
+    mapper::Statement query(store, QStringLiteral("SELECT APP_ID FROM VOSETTINGS"));
+    return query.step() ? query.columnText(0) : QString();
+}
+
+TEST(ProgramStartTest, WithoutConfigTheDataIsInTheDocumentsFolderWhereverTheProgramStarts)
 {
     QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/Documents/KIRN");
     const QString work = temp.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
-    runProgramBriefly(work, temp.filePath(QStringLiteral("home")), work + QStringLiteral("/KIRN/Logs"));
+    runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/KIRN"))) << "nothing goes below the working folder";
+    ASSERT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    const QString appId = appIdIn(data + QStringLiteral("/KIRN.sdb"));
+    ASSERT_FALSE(appId.isEmpty());
 
-    const QString logs = work + QStringLiteral("/KIRN/Logs");
-    const QStringList files = logFilesIn(logs);
-    ASSERT_EQ(files.size(), 1);
-    QFile log(logs + QLatin1Char('/') + files.first());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.contains("KIRN started, version"));
-    // The main window was made and laid out.
-    EXPECT_TRUE(text.contains("TViewMain.FormResize : Start"));
+    // Started from a folder no one may write in: the same store, where it was.
+    ReadOnlyFolder elsewhere(temp.filePath(QStringLiteral("elsewhere")));
+    if (!elsewhere.isReadOnly())
+        GTEST_SKIP() << "no read-only folder can be made here";
+    setLogsAside(data + QStringLiteral("/Logs"));
+    runProgramBriefly(elsewhere.path(), home, data + QStringLiteral("/Logs"));
+    EXPECT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    EXPECT_EQ(appIdIn(data + QStringLiteral("/KIRN.sdb")), appId) << "the worker finds the same store";
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/KIRN")));
 }
 
 TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
@@ -88,6 +116,197 @@ TEST(ProgramStartTest, ConfigInTheDocumentsFolderNamesTheDataRoot)
 
     EXPECT_EQ(logFilesIn(root + QStringLiteral("/KIRN/Logs")).size(), 1);
     EXPECT_FALSE(QDir(work + QStringLiteral("/KIRN")).exists());
+}
+
+// The program as a process of its own on a home folder, from a working folder, its standard error
+// kept apart.
+class ProgramProcess {
+public:
+    ProgramProcess(const QString &workingFolder, const QString &home, const QStringList &arguments = {})
+    {
+        m_process.setProgram(QStringLiteral(KIRN_EXECUTABLE));
+        m_process.setArguments(arguments);
+        m_process.setWorkingDirectory(workingFolder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start();
+        m_started = m_process.waitForStarted(10000);
+    }
+    ~ProgramProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    bool started() const { return m_started; }
+    bool running() { return !m_process.waitForFinished(0) && m_process.state() == QProcess::Running; }
+
+    // True once some log file in the folder holds the text count times (a loaded machine may take a
+    // while); false when the program ended first.
+    bool waitForLog(const QString &logFolder, const QString &text, int count = 1)
+    {
+        for (int waited = 0; waited < 120000; waited += 100) {
+            if (logText(logFolder).count(text) >= count)
+                return true;
+            if (m_process.waitForFinished(100))
+                return logText(logFolder).count(text) >= count;
+        }
+        return false;
+    }
+
+    // What the program wrote to its standard error once the text is in it, or it ended, or two
+    // minutes passed.
+    QString waitForError(const QString &text)
+    {
+        for (int waited = 0; waited < 120000 && !m_error.contains(text); waited += 100) {
+            if (m_process.waitForFinished(100) || m_process.state() == QProcess::NotRunning) {
+                m_error += QString::fromLocal8Bit(m_process.readAllStandardError());
+                break;
+            }
+            m_error += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        return m_error;
+    }
+
+    // The exit status once it ended by itself (-1: it did not within the time, or crashed).
+    int endedStatus(int milliseconds)
+    {
+        if (!m_process.waitForFinished(milliseconds) && m_process.state() != QProcess::NotRunning)
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    // Asks it to end (SIGTERM) and gives its exit status (-1: crashed, or did not end).
+    int terminate()
+    {
+        m_process.terminate();
+        return endedStatus(60000);
+    }
+    // Ends it as a crash or the system would: no chance to tidy up.
+    void killHard()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    static QString logText(const QString &logFolder)
+    {
+        QString text;
+        for (const QString &name : QDir(logFolder).entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+            QFile log(QDir(logFolder).filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(log.readAll());
+        }
+        return text;
+    }
+
+private:
+    QProcess m_process;
+    QString m_error;
+    bool m_started = false;
+};
+
+TEST(ProgramStartTest, AFolderThatCannotBeWrittenEndsTheStartWithAPlainMessage)
+{
+    const QStringList unattended
+        = { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") };
+    for (const bool fromScript : { false, true }) {
+        SCOPED_TRACE(fromScript ? "started from a script" : "started by a person");
+        {
+            SCOPED_TRACE("a fresh home on a read-only file system");
+            QTemporaryDir temp;
+            ReadOnlyFolder home(temp.filePath(QStringLiteral("home")));
+            if (!home.isReadOnly())
+                GTEST_SKIP() << "no read-only folder can be made here";
+            ProgramProcess program(temp.path(), home.path(), fromScript ? unattended : QStringList());
+            ASSERT_TRUE(program.started());
+            const QString said = QStringLiteral("KIRN cannot start: it cannot create its data folder %1")
+                                     .arg(home.path() + QStringLiteral("/Documents/KIRN"));
+            EXPECT_TRUE(program.waitForError(said).contains(said)) << program.waitForError(said).toStdString();
+            if (!fromScript) {
+                // The box waits for the person; the program ends with a failure however it goes.
+                EXPECT_TRUE(program.running());
+                EXPECT_EQ(program.terminate(), 1);
+            } else {
+                EXPECT_EQ(program.endedStatus(60000), 1);
+            }
+        }
+        {
+            SCOPED_TRACE("a data folder that became read-only");
+            QTemporaryDir temp;
+            const QString home = temp.filePath(QStringLiteral("home"));
+            const QString data = home + QStringLiteral("/Documents/KIRN");
+            runProgramBriefly(temp.path(), home, data + QStringLiteral("/Logs"));
+            QFile store(data + QStringLiteral("/KIRN.sdb"));
+            ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+            const QByteArray before = store.readAll();
+            store.close();
+            ReadOnlyFolder folder(data);
+            if (!folder.isReadOnly())
+                GTEST_SKIP() << "no read-only folder can be made here";
+            ProgramProcess program(temp.path(), home, fromScript ? unattended : QStringList());
+            ASSERT_TRUE(program.started());
+            const QString said = QStringLiteral("KIRN cannot start: its data folder %1, where it keeps the files, "
+                                                "photos and settings of this device, cannot be written")
+                                     .arg(data);
+            EXPECT_TRUE(program.waitForError(said).contains(said)) << program.waitForError(said).toStdString();
+            if (!fromScript) {
+                EXPECT_TRUE(program.running());
+                EXPECT_EQ(program.terminate(), 1);
+            } else {
+                EXPECT_EQ(program.endedStatus(60000), 1);
+            }
+            ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+            EXPECT_EQ(store.readAll(), before);
+            store.close();
+        }
+    }
+}
+
+TEST(ProgramStartTest, ASecondStartOnADataFolderInUseSaysSoAndOpensNothing)
+{
+    QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/Documents/KIRN");
+    const QString logs = data + QStringLiteral("/Logs");
+    const QString opened = QStringLiteral("DB uses filename");
+    ProgramProcess first(temp.path(), home);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitForLog(logs, QStringLiteral("Start-up: welcome screen")));
+
+    const QString said = QStringLiteral("KIRN is already open on this device with the data folder %1").arg(data);
+    {
+        SCOPED_TRACE("a synchronisation started from a script");
+        ProgramProcess second(temp.path(), home,
+            { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+        ASSERT_TRUE(second.started());
+        EXPECT_TRUE(second.waitForError(said).contains(said)) << second.waitForError(said).toStdString();
+        EXPECT_EQ(second.endedStatus(60000), 1);
+    }
+    {
+        SCOPED_TRACE("started by a person");
+        ProgramProcess second(temp.path(), home);
+        ASSERT_TRUE(second.started());
+        EXPECT_TRUE(second.waitForError(said).contains(said)) << second.waitForError(said).toStdString();
+        EXPECT_TRUE(second.running()) << "the box waits for the person";
+        EXPECT_EQ(second.terminate(), 1);
+    }
+    EXPECT_EQ(ProgramProcess::logText(logs).count(opened), 1) << "only the first program opened the store";
+    EXPECT_TRUE(first.running());
+
+    // The system drops the lock of a program that did not end by itself.
+    first.killHard();
+    ProgramProcess next(temp.path(), home);
+    ASSERT_TRUE(next.started());
+    EXPECT_TRUE(next.waitForLog(logs, QStringLiteral("Start-up: welcome screen"), 2));
+    EXPECT_EQ(next.terminate(), 0);
+    EXPECT_EQ(ProgramProcess::logText(logs).count(opened), 2);
 }
 
 // The data folder and everything in it that another account of the machine may read or enter.
@@ -114,7 +333,7 @@ TEST(ProgramStartTest, TheDataFolderIsTheUsersAloneAlsoWhenAnEarlierStartLeftItO
     const QString work = temp.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
     const QString home = temp.filePath(QStringLiteral("home"));
-    const QString data = work + QStringLiteral("/KIRN");
+    const QString data = home + QStringLiteral("/Documents/KIRN");
     runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
     ASSERT_TRUE(QFile::exists(data + QStringLiteral("/KIRN.sdb")));
     ASSERT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);

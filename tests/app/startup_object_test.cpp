@@ -1,5 +1,6 @@
 // The start-up object on a real store: the settings row made from "config.xml" (or without it),
 // the three start-up states and the first screen, and a failure while the row is made.
+#include "app/file_state_marks.h"
 #include "app/startup_object.h"
 #include "app/vo_application.h"
 #include "fixtures/class_mapping_definitions.h"
@@ -321,4 +322,59 @@ TEST(StartOnAGeneratedStoreTest, TwoStartsInARowChangeNoHashAndMarkNoFile)
         EXPECT_EQ(column(marks), QStringLiteral("0,0,0,0"));
         EXPECT_EQ(column(stamps), stampsBefore);
     }
+}
+
+TEST(StartOnAGeneratedStoreTest, TwoStatesOfOneFileBecomeOneThatKeepsTheChangedMark)
+{
+    // As two programs on one store left it: the second state of a file holds the mark of an edit.
+    QTemporaryDir documents;
+    const QString storeFile = WriteLoadStore(documents.path(), { 4, 6, 3 });
+    const auto rows = [&](const QString &sql) {
+        mapper::Database check(storeFile);
+        mapper::Statement query(check, sql);
+        QStringList values;
+        while (query.step())
+            values << query.columnText(0);
+        return values;
+    };
+    const QString changedFile = rows(QStringLiteral("SELECT FILE_OID FROM VOFILE_STATE ORDER BY FILE_OID")).value(1);
+    {
+        mapper::Database store(storeFile);
+        QStringList columns;
+        mapper::Statement info(store, QStringLiteral("PRAGMA table_info(VOFILE_STATE)"));
+        while (info.step())
+            columns << info.columnText(1);
+        columns.removeAll(QStringLiteral("VOFileState_ID"));
+        columns.removeAll(QStringLiteral("IS_MODIFIED"));
+        const QString copied = columns.join(QStringLiteral(", "));
+        mapper::Statement copy(store,
+            QStringLiteral("INSERT INTO VOFILE_STATE (VOFileState_ID, IS_MODIFIED, %1) SELECT "
+                           "'{FFFFFFFD-0000-4000-8000-00000000000D}', 1, %1 FROM VOFILE_STATE WHERE FILE_OID = ?")
+                .arg(copied));
+        copy.bindText(1, changedFile);
+        copy.step();
+    }
+    ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringList { QStringLiteral("5") });
+
+    LocalDatabaseSetup setup;
+    setup.configLocations = { documents.path(), QString() };
+    setup.applicationTitle = QStringLiteral("KIRN");
+    {
+        TLocalDatabase store(setup);
+        objectStore = &store;
+        TVOApplication program;
+        program.StartupObject().configLocations = setup.configLocations;
+        program.StartupObject().presentScreen = [](TStartupScreen) {};
+        program.StartupObject().StartWorkingAction();
+        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(QUuid::fromString(changedFile));
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(IsFileMarkedAsChanged(file)) << "the edit is sent with the next synchronisation";
+        objectStore = nullptr;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringList { QStringLiteral("4") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT COUNT(DISTINCT FILE_OID) FROM VOFILE_STATE")), QStringList { QStringLiteral("4") });
+    const QString marks = QStringLiteral("SELECT quote(IS_MODIFIED) FROM VOFILE_STATE ORDER BY FILE_OID");
+    EXPECT_EQ(rows(marks),
+        QStringList({ QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0") }));
 }

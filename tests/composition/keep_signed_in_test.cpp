@@ -201,13 +201,8 @@ TEST(KeepSignedInStart, Run)
 class KeepSignedInTest : public testing::Test {
 protected:
     QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
-    // The data folder: below the one "config.xml" names, else below the working folder (the home).
-    QString dataFolder() const
-    {
-        return QFile::exists(QDir(documents()).filePath(QStringLiteral("config.xml")))
-            ? QDir(documents()).filePath(QStringLiteral("KIRN"))
-            : m_home.filePath(QStringLiteral("KIRN"));
-    }
+    // The data folder: below the documents folder, which "config.xml" names too where there is one.
+    QString dataFolder() const { return QDir(documents()).filePath(QStringLiteral("KIRN")); }
     QString storeFile() const { return QDir(dataFolder()).filePath(QStringLiteral("KIRN.sdb")); }
 
     // One start of the program without a D-Bus session; its exit status (-1: crashed or hung).

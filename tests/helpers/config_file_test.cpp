@@ -22,10 +22,12 @@ TEST(ConfigFileTest, DataRootFollowsTheConfigFileThatExists)
     QTemporaryDir temp;
     const QString documents = temp.filePath(QStringLiteral("Documents"));
     const QString fallback = temp.filePath(QStringLiteral("root/KIRN/config.xml"));
-    const ConfigFileLocations locations{documents, fallback};
+    const ConfigFileLocations locations { documents, fallback };
 
     EXPECT_EQ(ConfigFile::locate(locations), QString());
-    EXPECT_EQ(ConfigFile::dataRoot(locations), QString()); // no file: relative to the working folder
+    // No file: the documents folder, never the folder the program was started from.
+    EXPECT_EQ(ConfigFile::dataRoot(locations), documents);
+    EXPECT_EQ(ConfigFile::dataFolder(locations), documents + QStringLiteral("/KIRN"));
 
     writeFile(fallback, "[user]\nkirndir=/data/fallback\n");
     EXPECT_EQ(ConfigFile::locate(locations), fallback);

@@ -1,16 +1,20 @@
+#include "fixtures/damaged_pages.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
 #include "model/bo_table_hash.h"
 #include "model/ivf_organization.h"
+#include "model/store_check.h"
 #include "model/store_mapping.h"
 #include "model/vo_recently_used_area_item.h"
 #include "model/vo_settings.h"
+#include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -80,10 +84,10 @@ TEST(LocalDatabaseTest, TheDataFolderFollowsTheConfigurationFile)
     const Case cases[] = {
         { "[user]\nkirndir=\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
         { "[user]\nname=someone\n", QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
-        { nullptr, QStringLiteral("KIRN") },
+        { nullptr, QDir(documents.path()).filePath(QStringLiteral("KIRN")) },
     };
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(elsewhere.path()); // a relative data folder lands here
+    QDir::setCurrent(elsewhere.path()); // never where the store goes
     for (const Case &test : cases) {
         QFile::remove(QDir(documents.path()).filePath(QStringLiteral("config.xml")));
         if (test.config) {
@@ -99,6 +103,7 @@ TEST(LocalDatabaseTest, TheDataFolderFollowsTheConfigurationFile)
         EXPECT_TRUE(QFileInfo::exists(store.FileName()));
     }
     QDir::setCurrent(previous);
+    EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("KIRN"))));
 }
 
 TEST(LocalDatabaseTest, AColumnAddedToTheModelIsAddedAtTheNextStartAndTheRowsStay)
@@ -210,54 +215,166 @@ TEST(LocalDatabaseTest, TableKindsForClearing)
 
 namespace {
 
-// A store whose file no longer reads as the store: what is left of the file, from its whole bytes.
+// A store whose file no longer reads as the store: what is left of the file, from its whole bytes
+// (and its name, to find its pages).
 struct DamagedStoreCase {
     const char *name;
-    std::function<QByteArray(const QByteArray &whole)> damage;
+    std::function<QByteArray(const QString &fileName, const QByteArray &whole)> damage;
 };
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void storeSettingsRow(const StoreFolder &folder)
+{
+    TLocalDatabase store(folder.setup);
+    auto *settings = new TVOSettings;
+    settings->SetUsername(QStringLiteral("ina.installer"));
+    store.ObjectManager()->Save(settings);
+    store.ObjectManager()->Flush();
+}
 
 } // namespace
 
 TEST(LocalDatabaseTest, AStoreThatDoesNotReadIsKeptAsItIsBesideANewOne)
 {
-    const DamagedStoreCase cases[] = {
-        { "cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); } },
-        { "64 KB of it", [](const QByteArray &whole) { return whole.left(65536); } },
-        { "a text file", [](const QByteArray &) { return QByteArrayLiteral("Notes of the site visit\n"); } },
-        { "a header and nothing else", [](const QByteArray &whole) { return whole.left(100); } },
+    const auto zeroed = [](const char *name) {
+        return [name](const QString &fileName, const QByteArray &whole) {
+            return WithPageZeroed(whole, RootPageOf(fileName, QString::fromLatin1(name)));
+        };
     };
-    for (const DamagedStoreCase &damaged : cases) {
-        SCOPED_TRACE(damaged.name);
+    const DamagedStoreCase cases[] = {
+        { "cut in half", [](const QString &, const QByteArray &whole) { return whole.left(whole.size() / 2); } },
+        { "64 KB of it", [](const QString &, const QByteArray &whole) { return whole.left(65536); } },
+        { "a text file",
+            [](const QString &, const QByteArray &) { return QByteArrayLiteral("Notes of the site visit\n"); } },
+        { "a header and nothing else", [](const QString &, const QByteArray &whole) { return whole.left(100); } },
+        { "no byte left", [](const QString &, const QByteArray &) { return QByteArray(); } },
+        // Pages that SQLite reads only when a statement needs them: the opening must look.
+        { "the settings row's page zeroed", zeroed("VOSETTINGS") },
+        { "the files' page zeroed", zeroed("ZAZ_FILE") },
+        { "the area items' page zeroed", zeroed("ZAZ_AREA_ITEM") },
+        { "an index page of the area items zeroed",
+            [](const QString &fileName, const QByteArray &whole) {
+                return WithPageZeroed(
+                    whole, RootPageOf(fileName, FirstIndexOf(fileName, QStringLiteral("ZAZ_AREA_ITEM"))));
+            } },
+    };
+    // The program checks the store while its window is built; an opening alone checks it itself.
+    for (const bool checkedAhead : { false, true })
+        for (const DamagedStoreCase &damaged : cases) {
+            SCOPED_TRACE(damaged.name);
+            SCOPED_TRACE(checkedAhead ? "checked ahead" : "checked at the opening");
+            StoreFolder folder;
+            storeSettingsRow(folder);
+            const QByteArray whole = readAll(folder.databaseFile());
+            ASSERT_GT(whole.size(), 2 * 65536) << "a store of every table is larger than what the cases keep";
+            const QByteArray left = damaged.damage(folder.databaseFile(), whole);
+            ASSERT_NE(left, whole);
+            writeAll(folder.databaseFile(), left);
+            folder.takeLog();
+            if (checkedAhead)
+                StartStoreCheckAhead(TLocalDatabase::FileNameOf(folder.setup));
+
+            TLocalDatabase store(folder.setup);
+            EXPECT_EQ(TakeStoreCheckAhead(folder.databaseFile()), std::nullopt) << "the opening took the findings";
+            const QString aside = folder.databaseFile() + QStringLiteral(".damaged-260304_050607");
+            EXPECT_EQ(store.DamagedCopy(), aside);
+            EXPECT_TRUE(QFileInfo::exists(aside));
+            EXPECT_EQ(readAll(aside), left) << "the damaged file is kept untouched";
+            EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
+            EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+            EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+            EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";
+            EXPECT_FALSE(QFileInfo::exists(mapper::damageMarkOf(folder.databaseFile())));
+        }
+}
+
+TEST(LocalDatabaseTest, DamageMetWhileTheProgramWorkedSetsTheStoreAsideAtTheNextOpening)
+{
+    StoreFolder folder;
+    storeSettingsRow(folder);
+    const QString fileName = folder.databaseFile();
+    const QByteArray whole = readAll(fileName);
+    // The damage shows to a statement while the program works; by the next opening the page reads
+    // again, as an index that no longer matches its table passes SQLite's check of every page.
+    writeAll(fileName, WithPageZeroed(whole, RootPageOf(fileName, QStringLiteral("VOSETTINGS"))));
+    {
+        mapper::Database working(fileName);
+        EXPECT_THROW(
+            {
+                mapper::Statement read(working, QStringLiteral("SELECT * FROM VOSETTINGS"));
+                read.step();
+            },
+            mapper::SqliteError);
+    }
+    ASSERT_TRUE(QFileInfo::exists(mapper::damageMarkOf(fileName)));
+    writeAll(fileName, whole);
+    folder.takeLog();
+
+    TLocalDatabase store(folder.setup);
+    const QString aside = fileName + QStringLiteral(".damaged-260304_050607");
+    EXPECT_EQ(store.DamagedCopy(), aside);
+    EXPECT_EQ(readAll(aside), whole);
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("damage was met while the program worked")));
+    EXPECT_FALSE(QFileInfo::exists(mapper::damageMarkOf(fileName))) << "the new store is not sent aside in its turn";
+    EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+
+    TLocalDatabase again(folder.setup);
+    EXPECT_EQ(again.DamagedCopy(), QString());
+}
+
+TEST(LocalDatabaseTest, AStoreFoundDamagedAfterItsOpeningIsSetAsideForANewOne)
+{
+    StoreFolder folder;
+    storeSettingsRow(folder);
+    TLocalDatabase store(folder.setup);
+    ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+    const QByteArray whole = readAll(folder.databaseFile());
+
+    store.SetDamagedAsideAndStartNew(QStringLiteral("SQLite error 11: database disk image is malformed"));
+    EXPECT_TRUE(store.DamagedCopy().startsWith(folder.databaseFile() + QStringLiteral(".damaged-")))
+        << store.DamagedCopy().toStdString();
+    EXPECT_EQ(readAll(store.DamagedCopy()), whole);
+    EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
+    EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+    EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
+}
+
+TEST(LocalDatabaseTest, AStoreThatAnEarlierVersionKeptInTheWorkingFolderIsNamedAndLeftAsItIs)
+{
+    QTemporaryDir working;
+    QDir(working.path()).mkpath(QStringLiteral("KIRN"));
+    const QString earlier = QDir(working.path()).filePath(QStringLiteral("KIRN/KIRN.sdb"));
+    writeAll(earlier, QByteArrayLiteral("an earlier store"));
+    {
         StoreFolder folder;
+        folder.setup.workingFolder = working.path();
         {
             TLocalDatabase store(folder.setup);
-            auto *settings = new TVOSettings;
-            settings->SetUsername(QStringLiteral("ina.installer"));
-            store.ObjectManager()->Save(settings);
-            store.ObjectManager()->Flush();
+            EXPECT_EQ(store.StoreInWorkingFolder(), earlier);
         }
-        QFile file(folder.databaseFile());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray whole = file.readAll();
-        file.close();
-        ASSERT_GT(whole.size(), 2 * 65536) << "a store of every table is larger than what the cases keep";
-        const QByteArray left = damaged.damage(whole);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(left);
-        file.close();
-        folder.takeLog();
-
-        TLocalDatabase store(folder.setup);
-        const QString aside = folder.databaseFile() + QStringLiteral(".damaged-260304_050607");
-        EXPECT_EQ(store.DamagedCopy(), aside);
-        QFile kept(aside);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), left) << "the damaged file is kept untouched";
-        EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
-        EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
-        EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
-        EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";
+        // Said once: the next opening finds its own store.
+        TLocalDatabase again(folder.setup);
+        EXPECT_EQ(again.StoreInWorkingFolder(), QString());
     }
+    EXPECT_EQ(readAll(earlier), QByteArrayLiteral("an earlier store"));
+
+    // Started from the data root itself: the store it finds there is its own.
+    StoreFolder folder;
+    folder.setup.workingFolder = folder.documentsFolder();
+    TLocalDatabase store(folder.setup);
+    EXPECT_EQ(store.StoreInWorkingFolder(), QString());
 }
 
 TEST(LocalDatabaseTest, AWholeStoreIsNotKeptAside)
@@ -270,8 +387,14 @@ TEST(LocalDatabaseTest, AWholeStoreIsNotKeptAside)
         store.ObjectManager()->Save(settings);
         store.ObjectManager()->Flush();
     }
-    TLocalDatabase store(folder.setup);
-    EXPECT_EQ(store.DamagedCopy(), QString());
-    ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
-    EXPECT_EQ(QDir(folder.dataFolder()).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files), QStringList());
+    for (const bool checkedAhead : { false, true }) {
+        SCOPED_TRACE(checkedAhead ? "checked ahead" : "checked at the opening");
+        if (checkedAhead)
+            StartStoreCheckAhead(TLocalDatabase::FileNameOf(folder.setup));
+        TLocalDatabase store(folder.setup);
+        EXPECT_EQ(TakeStoreCheckAhead(folder.databaseFile()), std::nullopt) << "the opening took the findings";
+        EXPECT_EQ(store.DamagedCopy(), QString());
+        ASSERT_NE(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr);
+        EXPECT_EQ(QDir(folder.dataFolder()).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files), QStringList());
+    }
 }

@@ -3,6 +3,8 @@
 #include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace kirn::mapper {
@@ -12,7 +14,30 @@ namespace {
 // How long a statement waits for a lock held by another connection before it gives up.
 constexpr int kBusyTimeoutMs = 5000;
 
+// Adds the message to the damage mark of the connection's main file; a temporary or in-memory
+// database has no file to mark.
+void leaveDamageMark(sqlite3 *handle, const QString &message)
+{
+    const char *fileName = sqlite3_db_filename(handle, "main");
+    if (fileName == nullptr || *fileName == '\0')
+        return;
+    QFile mark(damageMarkOf(QString::fromUtf8(fileName)));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Append))
+        mark.write(message.toUtf8() + '\n');
+}
+
 } // namespace
+
+bool isDamageCode(int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString damageMarkOf(const QString &databaseFile)
+{
+    return databaseFile + QStringLiteral("-damaged");
+}
 
 void checkResult(sqlite3 *handle, int resultCode, const QString &context)
 {
@@ -21,7 +46,10 @@ void checkResult(sqlite3 *handle, int resultCode, const QString &context)
     const int extended = handle ? sqlite3_extended_errcode(handle) : resultCode;
     const QString message
         = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    throw SqliteError(QStringLiteral("SQLite error %1: %2 (%3)").arg(extended).arg(message, context), extended);
+    const QString text = QStringLiteral("SQLite error %1: %2 (%3)").arg(extended).arg(message, context);
+    if (handle && isDamageCode(extended))
+        leaveDamageMark(handle, text);
+    throw SqliteError(text, extended);
 }
 
 Database::Database(const QString &fileName)

@@ -37,6 +37,15 @@ private:
 };
 
 // Raises SqliteError for a result code that is not a success, with the connection's message.
+// A result that says the file is damaged also leaves the mark of damageMarkOf beside the file.
 void checkResult(sqlite3 *handle, int resultCode, const QString &context);
+
+// The SQLite results that say the file itself is damaged, not that it is busy or unwritable.
+bool isDamageCode(int resultCode);
+
+// The file beside a database file that a connection which met damage in it leaves, holding
+// SQLite's messages: damage may show on a page that a check of the whole file passes over (an
+// index that no longer matches its table), and whoever opens the file next must know of it.
+QString damageMarkOf(const QString &databaseFile);
 
 } // namespace kirn::mapper

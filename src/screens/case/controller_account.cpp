@@ -92,6 +92,10 @@ void TControllerAccount::BeforeEnterView()
     canLeave = true;
     cpToolHeaderSimple->Initialize();
     TVOSettings *settings = m_application.Settings();
+    if (settings == nullptr) {
+        ShowWithoutAccount();
+        return;
+    }
     view.edtUsername->setText(settings->Username());
     view.lblCompany->setText(settings->Company());
     view.edtPassword->setText(settings->Password());
@@ -107,9 +111,25 @@ void TControllerAccount::BeforeEnterView()
     SetControlsEnabled(true);
 }
 
+void TControllerAccount::ShowWithoutAccount()
+{
+    // No settings row (the start could not read it): nothing to show, change or log out of; the
+    // way back stays open.
+    for (TVeltrinEdit *edit : { view.edtUsername, view.edtPassword, view.edtExternalUserID,
+             view.edtExternalUserPassword, view.edtSiteAssessmentDaysFromNow })
+        edit->clear();
+    view.lblCompany->clear();
+    view.memStatus->clear();
+    view.lblVersion->setText(GetBuildString());
+    SetControlsEnabled(false);
+    view.NavigationHeader1->btnLeft->setEnabled(true);
+}
+
 void TControllerAccount::AfterEnterView()
 {
     TVOSettings *settings = m_application.Settings();
+    if (settings == nullptr)
+        return;
     view.memStatus->setPlainText(settings->LastSyncLog().valueOrDefault());
     syncThread = std::make_unique<TVLXSyncThread>(settings->PortalURL(), settings->Username(), settings->Password());
     syncThread->SetOnStageStart([this](TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage current, bool) {
@@ -134,6 +154,8 @@ void TControllerAccount::BeforeLeaveView()
     if (m_reset)
         return;
     TVOSettings *settings = m_application.Settings();
+    if (settings == nullptr)
+        return;
     StoreTypedPassword();
     if (settings->GetUserData() == nullptr)
         settings->SetUserData(new TVOUserData);
@@ -174,7 +196,7 @@ void TControllerAccount::DoOnPWDChange()
 
 void TControllerAccount::StoreTypedPassword()
 {
-    if (!m_passwordEdited)
+    if (!m_passwordEdited || m_application.Settings() == nullptr)
         return;
     m_application.Settings()->SetPassword(view.edtPassword->text());
     m_passwordEdited = false;
@@ -182,7 +204,7 @@ void TControllerAccount::StoreTypedPassword()
 
 void TControllerAccount::DoOnLogout()
 {
-    if (m_testingConnection)
+    if (m_testingConnection || m_application.Settings() == nullptr)
         return;
     StoreTypedPassword();
     TVOSettings *settings = m_application.Settings();

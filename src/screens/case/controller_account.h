@@ -60,6 +60,8 @@ private:
     void StoreTypedPassword();
     void AppendLine(const QString &text);
     void SetControlsEnabled(bool enabled);
+    // The screen of a program without its settings row.
+    void ShowWithoutAccount();
     void ArmTimer(std::function<void()> event);
 
     TAccount &view;

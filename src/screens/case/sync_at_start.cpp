@@ -42,6 +42,11 @@ void SyncAtStart(TPresentationController &presentation, TSyncRunKind kind, std::
 void ArrangeSyncAtStart(TVOApplication &application, TSyncRunKind kind, std::function<void(bool success)> onEnd)
 {
     application.StartupObject().syncRequestedAtStart = true;
+    // A start that could not be made runs nothing: the run counts as failed.
+    application.onStartFailed = [onEnd] {
+        if (onEnd)
+            onEnd(false);
+    };
     application.onStarted = [&application, kind, onEnd = std::move(onEnd)] {
         SyncAtStart(application.PresentationController(), kind, onEnd);
         // Once the synchronisation screen was asked for, a later welcome screen acts as always.

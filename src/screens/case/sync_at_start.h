@@ -23,7 +23,7 @@ void SyncAtStart(TPresentationController &presentation, TSyncRunKind kind, std::
 
 // Arranges SyncAtStart for the end of the program's start-up, and tells the start that it follows,
 // so that the welcome screen of a device whose first synchronisation is not done yet starts no run
-// of its own in the meantime.
+// of its own in the meantime. A start that cannot be made gives onEnd false.
 void ArrangeSyncAtStart(TVOApplication &application, TSyncRunKind kind, std::function<void(bool success)> onEnd);
 
 } // namespace kirn

@@ -482,5 +482,35 @@ TEST_F(AccountScreenTest, LeavingStoresTheAccountValuesAndThePasswordsOnlyInTheC
     EXPECT_TRUE(frame->chbEnableOnScreenKeyboard->isChecked());
 }
 
+TEST_F(AccountScreenTest, WithoutASettingsRowTheScreenShowsNoAccountAndTheWayBackStaysOpen)
+{
+    const auto settingsColumns = [this] {
+        return stored(QStringLiteral("SELECT quote(USERNAME) || quote(PORTAL_URL) || quote(LAST_SYNC_LOG) || "
+                                     "quote(SITE_ASSESSMENT_DAYS_FROM_NOW) FROM VOSETTINGS"));
+    };
+    const QString before = settingsColumns();
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    // As after a start that could not read the settings row.
+    app.StartupObject().ClearForAccountChange();
+    GetShellServices().userName = [this] { return app.Settings() ? app.Settings()->Username() : QString(); };
+
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Account));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Account);
+    for (TVeltrinEdit *edit : { frame->edtUsername, frame->edtPassword, frame->edtExternalUserID,
+             frame->edtExternalUserPassword, frame->edtSiteAssessmentDaysFromNow }) {
+        EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
+        EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(frame->lblCompany->text(), QString());
+    EXPECT_FALSE(frame->btnLogout->isEnabled());
+    picture(frame, "account_without_settings");
+
+    click(frame->NavigationHeader1->btnLeft);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(dialogs.texts, QStringList());
+    EXPECT_EQ(settingsColumns(), before) << "nothing is stored";
+}
+
 } // namespace
 } // namespace kirn

@@ -1,12 +1,15 @@
-// A local store that no longer reads (cut short, or another file in its place) at the start of the
-// program: the program starts all the same, says on screen that the local data could not be read,
-// keeps the damaged file untouched beside a new store, and the worker starts again from the
-// server. The program itself shows that it starts and ends normally; a child copy of this test
-// program, built as the program's entry builds it, reads the message from the box it shows.
+// A local store that no longer reads (cut short, emptied, a page of zeros in a table or an index,
+// or another file in its place) at the start of the program: the program starts all the same, says on screen that the
+// local data could not be read, keeps the damaged file untouched beside a new store, and the worker starts again from
+// the server. The program itself shows that it starts and ends normally; a child copy of this test program, built as
+// the program's entry builds it, reads the message from the box it shows.
+#include "app/presentation_controller.h"
 #include "app/program_exit.h"
 #include "composition/running_program.h"
+#include "fixtures/damaged_pages.h"
 #include "fixtures/qt_print.h"
 #include "helpers/log.h"
+#include "model/local_database.h"
 #include "load_store.h"
 #include "screens/case/program_process_fixture.h"
 
@@ -22,13 +25,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace kirn {
 namespace {
 
 struct Damage {
     const char *name;
-    std::function<QByteArray(const QByteArray &whole)> leave;
+    // What is left of the store, from its name (to find its pages) and its whole bytes.
+    std::function<QByteArray(const QString &fileName, const QByteArray &whole)> leave;
+    // The message of the start is read from its box too (it is one for every damage).
+    bool messageRead = false;
 };
 
 class DamagedStoreTest : public ProgramProcessFixture {
@@ -39,8 +46,10 @@ protected:
         WriteLoadStore(documents(), LoadStoreShape { 20, 4, 2 });
         QFile file(databaseFile());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray left = damage.leave(file.readAll());
+        const QByteArray whole = file.readAll();
         file.close();
+        const QByteArray left = damage.leave(databaseFile(), whole);
+        EXPECT_NE(left, whole);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(left);
         file.close();
@@ -59,9 +68,27 @@ protected:
     }
 };
 
+// A page of zeros where the table or index of that name has its root.
+Damage zeroedPageOf(const char *name, const char *table = nullptr, bool messageRead = false)
+{
+    return { name,
+        [table, name](const QString &fileName, const QByteArray &whole) {
+            const QString object = table ? FirstIndexOf(fileName, QString::fromLatin1(table))
+                                         : QString::fromLatin1(name).section(QLatin1Char(' '), -1);
+            return WithPageZeroed(whole, RootPageOf(fileName, object));
+        },
+        messageRead };
+}
+
 const Damage kDamages[] = {
-    { "cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); } },
-    { "a text file in its place", [](const QByteArray &) { return QByteArrayLiteral("Site visit notes\n"); } },
+    { "cut in half", [](const QString &, const QByteArray &whole) { return whole.left(whole.size() / 2); }, true },
+    { "a text file in its place",
+        [](const QString &, const QByteArray &) { return QByteArrayLiteral("Site visit notes\n"); }, true },
+    { "no byte left", [](const QString &, const QByteArray &) { return QByteArray(); }, true },
+    zeroedPageOf("the page of VOSETTINGS", nullptr, true),
+    zeroedPageOf("the page of ZAZ_FILE"),
+    zeroedPageOf("the page of ZAZ_AREA_ITEM"),
+    zeroedPageOf("an index page of the area items", "ZAZ_AREA_ITEM"),
 };
 
 TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
@@ -86,6 +113,8 @@ TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
 
         // Damaged again, from a new store of its own: the message of the start.
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
+        if (!damage.messageRead)
+            continue;
         const QByteArray leftAgain = damagedStore(damage);
         startChild(server.url(), QStringLiteral("DamagedStoreChild.StartsAndSaysTheLocalDataCannotBeRead"));
         EXPECT_EQ(exitStatus(), 0);
@@ -95,45 +124,101 @@ TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
     }
 }
 
-// The start of DamagedStoreTest: the program as its entry builds it, with its own message boxes,
-// ended once its start-up has run. The message is read from the box it shows and kept as a picture
-// over the window.
-TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
+TEST_F(DamagedStoreTest, ASynchronisationStartedFromAScriptOnADamagedStoreEndsWithAFailure)
 {
-    if (ProgramChildHome().isEmpty())
-        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    // An index page SQLite reads only when a statement uses the index.
+    const QByteArray left = damagedStore(zeroedPageOf("an index page of the files", "ZAZ_FILE"));
+    startProgram(
+        server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    EXPECT_EQ(exitStatus(), 1) << "the worker's data did not come through the run";
+    ASSERT_EQ(keptAside().size(), 1);
+    EXPECT_EQ(bytesOf(keptAside().first()), left);
+}
+
+TEST_F(DamagedStoreTest, DamageFoundAfterTheOpeningIsSetAsideAndTheStartGoesOnWithANewStore)
+{
+    WriteLoadStore(documents(), LoadStoreShape { 20, 4, 2 });
+    startChild(server.url(), QStringLiteral("DamagedStoreChild.DamageFoundAfterTheOpeningIsSaid"));
+    EXPECT_EQ(exitStatus(), 0);
+    ASSERT_EQ(keptAside().size(), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM VOSETTINGS")), QStringList { QStringLiteral("1") });
+}
+
+TEST_F(DamagedStoreTest, AStartThatCannotWriteTheStoreIsSaidAndEndsWithAFailure)
+{
+    // A settings row that an older version left without its identifier: the start must store one.
+    WriteLoadStore(documents(), LoadStoreShape { 2, 2, 1 });
+    rowsOf(QStringLiteral("UPDATE VOSETTINGS SET APP_ID = NULL"));
+    const QStringList before = rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE"));
+    startChild(server.url(), QStringLiteral("DamagedStoreChild.AStartThatCannotBeMadeIsSaidAndEndsTheProgram"));
+    EXPECT_EQ(exitStatus(), 0) << "the child's own checks";
+    EXPECT_TRUE(keptAside().isEmpty()) << "a store that is whole stays where it is";
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), before);
+}
+
+// The program as its entry builds it, with its own message boxes, run until its start-up has
+// presented the first screen or said that it cannot start (beforeShow runs once it is built).
+// Returns the texts of the boxes shown, which are closed, and the program's exit status; the box
+// whose text holds `kept` is kept as a picture over the window.
+struct StartSeen {
+    QStringList said;
+    std::optional<TViewEnum> firstScreen;
+    int exitStatus = -1;
+};
+
+StartSeen RunStartAndReadBoxes(
+    const std::function<void(RunningProgram &)> &beforeShow, const QString &kept, const QString &pictureName)
+{
     QCoreApplication::setApplicationName(QStringLiteral("KIRN"));
     InitializeLog();
-    QStringList said;
+    StartSeen seen;
     {
         RunningProgram running(0);
+        if (beforeShow)
+            beforeShow(running);
         TViewMain &window = running.window();
-        running.application().onStarted = [&said, &window] {
-            QTimer::singleShot(0, [&said, &window] {
-                for (QWidget *shown : QApplication::topLevelWidgets()) {
-                    auto *box = qobject_cast<QMessageBox *>(shown);
-                    if (box == nullptr || !box->isVisible())
-                        continue;
-                    said << box->text();
-                    if (box->text().contains(QStringLiteral("could not be read"))) {
-                        QImage screen = window.grab().toImage();
-                        QPainter painter(&screen);
-                        const QPixmap picture = box->grab();
-                        painter.drawPixmap(
-                            (screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 3, picture);
-                        painter.end();
-                        QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
-                        screen.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/program_damaged_store_message.png"));
-                    }
-                    box->done(QMessageBox::Ok);
+        TPresentationController &presentation = running.application().PresentationController();
+        // Closing a box may end the program itself (a start that could not be made does).
+        const auto readBoxes = [&seen, &window, kept, pictureName] {
+            for (QWidget *shown : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(shown);
+                if (box == nullptr || !box->isVisible())
+                    continue;
+                seen.said << box->text();
+                if (box->text().contains(kept)) {
+                    QImage screen = window.grab().toImage();
+                    QPainter painter(&screen);
+                    const QPixmap picture = box->grab();
+                    painter.drawPixmap(
+                        (screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 3, picture);
+                    painter.end();
+                    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+                    screen.save(QStringLiteral(KIRN_TEST_ARTEFACTS "/") + pictureName + QStringLiteral(".png"));
                 }
+                box->done(QMessageBox::Ok);
+            }
+        };
+        running.application().onStarted = [&seen, &presentation, readBoxes] {
+            seen.firstScreen = presentation.GetCurrentView();
+            QTimer::singleShot(0, [readBoxes] {
+                readBoxes();
                 RequestProgramExit(0);
             });
         };
+        running.application().onStartFailed = [readBoxes] { QTimer::singleShot(0, readBoxes); };
+        // A start that never comes to an end must not keep the parent waiting.
+        QTimer::singleShot(90000, [] { RequestProgramExit(3); });
         window.show();
-        EXPECT_EQ(QApplication::exec(), 0);
+        seen.exitStatus = QApplication::exec();
     }
     FinalizeLog();
+    return seen;
+}
+
+void ExpectDamagedStoreMessage(const QStringList &said)
+{
     const QStringList damaged = said.filter(QStringLiteral("could not be read"));
     ASSERT_EQ(damaged.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
     const QString text = damaged.first();
@@ -143,6 +228,54 @@ TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
         QDir(ProgramChildHome()).filePath(QStringLiteral("Documents/KIRN/KIRN.sdb.damaged-")))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("synchronise to bring your files from the server again")));
+}
+
+// The start of DamagedStoreTest. The message is read from the box it shows and kept as a picture
+// over the window.
+TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const StartSeen seen = RunStartAndReadBoxes(
+        {}, QStringLiteral("could not be read"), QStringLiteral("program_damaged_store_message"));
+    EXPECT_EQ(seen.exitStatus, 0);
+    ExpectDamagedStoreMessage(seen.said);
+}
+
+// The store reads at the opening and its settings page is zeroed before the start reads it, as
+// damage that the opening's check passes over shows only when a statement meets it.
+TEST(DamagedStoreChild, DamageFoundAfterTheOpeningIsSaid)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const QString store = QDir(ProgramChildHome()).filePath(QStringLiteral("Documents/KIRN/KIRN.sdb"));
+    const StartSeen seen = RunStartAndReadBoxes(
+        [&store](RunningProgram &) {
+            ASSERT_TRUE(ZeroPageOfOpenStore(store, RootPageOf(store, QStringLiteral("VOSETTINGS"))));
+        },
+        QStringLiteral("could not be read"), QStringLiteral("program_damaged_after_opening_message"));
+    EXPECT_EQ(seen.exitStatus, 0);
+    ExpectDamagedStoreMessage(seen.said);
+    EXPECT_EQ(seen.said.filter(QStringLiteral("SQLite")), QStringList()) << "no raw error reaches the worker";
+    EXPECT_EQ(seen.firstScreen, TViewEnum::Welcome);
+}
+
+// The store cannot be written once it is open (as a storage gone read-only leaves it) and the
+// start must write: no screen is presented, the person is told in plain words, and the program
+// ends with a failure once the message is closed.
+TEST(DamagedStoreChild, AStartThatCannotBeMadeIsSaidAndEndsTheProgram)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const StartSeen seen = RunStartAndReadBoxes(
+        [](RunningProgram &) { objectStore->SQLiteAdapter().execute(QStringLiteral("PRAGMA query_only = ON")); },
+        QStringLiteral("cannot start"), QStringLiteral("program_start_cannot_be_made_message"));
+    EXPECT_EQ(seen.exitStatus, 1);
+    EXPECT_EQ(seen.firstScreen, std::nullopt);
+    const QString expected = QStringLiteral("KIRN cannot start: the local data could not be read (its data folder is "
+                                            "%1). Please tell your support.")
+                                 .arg(QDir(ProgramChildHome()).filePath(QStringLiteral("Documents/KIRN")));
+    EXPECT_EQ(seen.said, QStringList { expected });
 }
 
 } // namespace
