@@ -136,7 +136,8 @@ bool TVLXSyncThread::IsCancelled() const
 
 void TVLXSyncThread::Execute()
 {
-    SyncRunStarted();
+    // The program's end cancels the run and then waits for it a little while.
+    SyncRunStarted(this, [this] { Cancel(); });
     threadReference = TWorkerThreads::ScheduleThread(
         [this](TWorkerThread *thread) { DoExecute(thread); }, [this](TWorkerThread *sender) { DoDone(sender); });
 }
@@ -146,8 +147,9 @@ void TVLXSyncThread::DoDone(TWorkerThread *)
     threadReference = nullptr;
     // A wish to end the program waits until the end handler has run.
     struct RunEnd {
-        ~RunEnd() { SyncRunEnded(); }
-    } runEnd;
+        const TVLXSyncThread *run;
+        ~RunEnd() { SyncRunEnded(run); }
+    } runEnd { this };
     Done();
 }
 
