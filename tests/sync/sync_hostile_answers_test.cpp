@@ -11,10 +11,28 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <zlib.h>
+
 namespace kirn {
 namespace {
 
 using S = TVLXSyncStage;
+
+// The bytes as gzip, the way a server sends them to a client that offers it.
+QByteArray Gzipped(const QByteArray &plain)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
 
 class SyncHostileAnswersTest : public SyncRunFixture {
 protected:
@@ -41,15 +59,17 @@ TEST_F(SyncHostileAnswersTest, ACompressedCaseFileThatUnpacksToMoreThanTenMiBIsS
 {
     QByteArray body = server.file(kSeedFile1);
     ASSERT_TRUE(body.startsWith('{'));
-    // Blanks between the JSON's first tokens: the file reads as before and packs a thousandfold, as
-    // the server sends it to a client that offers compression.
+    // Blanks between the JSON's first tokens: the file reads as before and packs a thousandfold.
     body.insert(1, QByteArray(12 << 20, ' '));
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
-        { "body", body.toStdString() }, { "times", 1 } });
+        { "bodyBase64", Gzipped(body).toBase64().toStdString() }, { "contentType", "application/octet-stream" },
+        { "headers", { { "Content-Encoding", "gzip" } } }, { "times", 1 } });
     auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
     runToEnd(*run);
     EXPECT_TRUE(run->Success()) << eventLines().toStdString();
     EXPECT_TRUE(run->FilesNotStored().isEmpty()) << eventLines().toStdString();
+    // Taken at the first answer: a retry would fetch the file again, plain this time.
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Tokens/Token"), 1) << eventLines().toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE WHERE upper(ZAZ_File_ID) LIKE '%") + kSeedFile1
                   + QStringLiteral("%'")),
         QStringLiteral("1"));
