@@ -331,7 +331,9 @@ TEST_F(SynchronizeScreenTest, CancelDuringARunEndsItAtOnceAndStoresNothingOfTheD
     QElapsedTimer timer;
     timer.start();
     click(frame->btnCancel);
-    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); }))
+        << "the run did not end; cancelled: " << screen().SyncThread()->IsCancelled() << "\n"
+        << frame->memStatus->toPlainText().toStdString() << "\nprogress: " << frame->lblProgress->text().toStdString();
     EXPECT_LT(timer.elapsed(), 5000) << "the run waited on after Cancel";
     server.clearFaults();
     EXPECT_FALSE(screen().SyncThread()->Success());
