@@ -24,8 +24,8 @@ bool getList(TVLXToken &session, const QString &resource, const QList<QPair<QStr
         return false;
     statusCode = session.restResponse().StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
-    return ReadListAnswer(session.restResponse().JSONValue(), list);
+        return ConventionResult(session.restResponse(), errorText);
+    return ReadListAnswer(session.restResponse().JSONValue(), list, errorText);
 }
 
 } // namespace
@@ -51,11 +51,12 @@ bool TVLXAreaItems::AreaItemsForUserAsZIP(QString &errorText)
     errorText.clear();
     fSession.Prepare("GET", QStringLiteral("AreaItems/AreaItemsForUserAsZIP"));
     fSession.AddParam(kAccessToken, fSession.Token());
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, true))
         return false;
     const int statusCode = fSession.restResponse().StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
+        return ConventionResult(fSession.restResponse(), errorText);
     const SyncDevice &device = fSession.Device();
     return ReplaceCatalogFromArchive(
         fSession.restResponse().RawBytes, device.KirnDataPath(), device.CSVPath(), errorText);
@@ -71,9 +72,9 @@ bool TVLXAreaItems::GetAreaItemListHash(const QString &classIdentifier, QString 
         return false;
     const TVLXRestResponse &response = fSession.restResponse();
     if (response.StatusCode != 200)
-        return ConventionResult(response.StatusCode, errorText);
+        return ConventionResult(response, errorText);
     if (!response.IsJSONObject())
-        return false;
+        return UnreadableAnswer(response, '{', errorText);
     TVLXModel_HashID answer;
     JsonToObject(response.JSONValue(), answer);
     listHash = answer.hash;
@@ -101,9 +102,9 @@ bool TVLXAreaItems::GetAreaItemsSearchAndPage(
         return false;
     const TVLXRestResponse &response = fSession.restResponse();
     if (response.StatusCode != 200)
-        return ConventionResult(response.StatusCode, errorText);
+        return ConventionResult(response, errorText);
     if (!response.IsJSONObject())
-        return false;
+        return UnreadableAnswer(response, '{', errorText);
     const OrderedJson &page = response.JSONValue();
     const auto items = page.find("items");
     if (items != page.end() && items->is_array()) {
@@ -126,8 +127,8 @@ bool TVLXPrograms::getDescriptors(const QString &resource, bool bodyInError, int
         return false;
     statusCode = fSession.restResponse().StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
-    return ReadListAnswer(fSession.restResponse().JSONValue(), programDescriptors);
+        return ConventionResult(fSession.restResponse(), errorText);
+    return ReadListAnswer(fSession.restResponse().JSONValue(), programDescriptors, errorText);
 }
 
 bool TVLXPrograms::GetAllPrograms(int &statusCode, QString &errorText)
@@ -146,14 +147,15 @@ bool TVLXPrograms::getProgram(const QString &resource, const QString &programID,
     fSession.Prepare("GET", resource);
     fSession.AddParam(kAccessToken, fSession.Token());
     fSession.AddParam(QStringLiteral("id"), programID);
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, false))
         return false;
     const TVLXRestResponse &response = fSession.restResponse();
     statusCode = response.StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
+        return ConventionResult(response, errorText);
     if (!response.IsJSONObject())
-        return false;
+        return UnreadableAnswer(response, '{', errorText);
     auto program = std::make_unique<TVLXModel_Program>();
     JsonToObject(response.JSONValue(), *program);
     programs.append(std::move(program));

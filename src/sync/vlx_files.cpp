@@ -70,8 +70,8 @@ bool TVLXFiles::GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &e
         return false;
     statusCode = fSession.restResponse().StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
-    return ReadListAnswer(fSession.restResponse().JSONValue(), fileDescriptors);
+        return ConventionResult(fSession.restResponse(), errorText);
+    return ReadListAnswer(fSession.restResponse().JSONValue(), fileDescriptors, errorText);
 }
 
 QString TVLXFiles::MultiInstallerModeFor(const QString &fileType) const
@@ -92,12 +92,14 @@ bool TVLXFiles::GetFile(const QString &fileID, const QString &fileType, int &sta
     fSession.AddParam(kAccessToken, fSession.Token());
     fSession.AddParam(QStringLiteral("id"), fileID);
     fSession.AddParam(QStringLiteral("enableMultiInstallerMode"), MultiInstallerModeFor(fileType));
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, false))
         return false;
     const TVLXRestResponse &response = fSession.restResponse();
     statusCode = response.StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
+        return ConventionResult(response, errorText);
+    // The download names a file that does not read, and why, itself.
     if (!response.IsJSONObjectText())
         return false;
     files.append(response.RawBytes);
@@ -135,6 +137,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
         format.arg(fSession.EncodedToken(), http::EncodeQueryValue(fileID), markAsDone, isFileChanged));
     if (const QString version = device.ServerVersionOf(file); !version.isEmpty())
         fSession.restRequest().IfMatch = EntityTag(version);
+    fSession.restRequest().LargeTransfer = true;
     if (!failedBefore)
         device.ChangeAllItemStatesFromNewlyCreatedToActive(file);
     {
@@ -189,13 +192,14 @@ bool TVLXPhotos::GetPhoto(const QString &photoURI, QString &errorText, QByteArra
     fSession.Prepare("GET", QStringLiteral("Photos/Photo"));
     fSession.AddParam(kAccessToken, fSession.Token());
     fSession.AddParam(QStringLiteral("photoURI"), photoURI);
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, true))
         return false;
     const TVLXRestResponse &response = fSession.restResponse();
     if (response.StatusCode != 200)
-        return ConventionResult(response.StatusCode, errorText);
+        return ConventionResult(response, errorText);
     if (!response.IsJSONObject())
-        return false;
+        return UnreadableAnswer(response, '{', errorText);
     TVLXModel_Photo photo;
     JsonToObject(response.JSONValue(), photo);
     bytes = DecodeBase64Lines(photo.data);
@@ -210,12 +214,13 @@ bool TVLXPhotos::PutPhoto(const QString &photoName, QString &errorText, const QB
     photo.name = photoName;
     photo.data = EncodeBase64Lines(bytes);
     fSession.SetBody(photo);
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, true))
         return false;
     const int statusCode = fSession.restResponse().StatusCode;
     if (statusCode == 200 || statusCode == 409)
         return true;
-    return ConventionResult(statusCode, errorText);
+    return ConventionResult(fSession.restResponse(), errorText);
 }
 
 bool TVLXPhotos::PutPhotoZip(const QString &zipFilePath, QString &errorText)
@@ -238,15 +243,14 @@ bool TVLXPhotos::PutPhotoZip(const QString &zipFilePath, QString &errorText)
     fSession.Prepare("PUT", QStringLiteral("Photos/PhotoZip?accessToken=%1").arg(fSession.EncodedToken()));
     fSession.SetBody(body, "multipart/form-data; boundary=" + boundary);
     fSession.restRequest().Accept = "*/*";
-    const bool answered = ExecuteReporting(fSession, errorText, true);
-    // The next request starts with the connection's default content type again.
-    fSession.Prepare("GET", QString());
-    if (!answered)
+    fSession.restRequest().LargeTransfer = true;
+    // The next request starts with the connection's default content type again: Prepare sets it.
+    if (!ExecuteReporting(fSession, errorText, true))
         return false;
     const int statusCode = fSession.restResponse().StatusCode;
     if (statusCode == 200 || statusCode == 409)
         return true;
-    return ConventionResult(statusCode, errorText);
+    return ConventionResult(fSession.restResponse(), errorText);
 }
 
 bool TVLXFileActivities::PutActivity(const QString &fileID, const QString &fileType, int activity, QString &errorText)
@@ -270,7 +274,7 @@ bool TVLXFileActivities::PutActivity(const QString &fileID, const QString &fileT
         errorText = QStringLiteral("File not on core!");
         return false;
     }
-    return ConventionResult(statusCode, errorText);
+    return ConventionResult(fSession.restResponse(), errorText);
 }
 
 bool TVLXEmails::PutEmail(const TVLXModel_Email &email, QString &errorText)
@@ -278,12 +282,13 @@ bool TVLXEmails::PutEmail(const TVLXModel_Email &email, QString &errorText)
     errorText.clear();
     fSession.Prepare("PUT", QStringLiteral("Email?accessToken=%1").arg(fSession.EncodedToken()));
     fSession.SetBody(email);
+    fSession.restRequest().LargeTransfer = true;
     if (!ExecuteReporting(fSession, errorText, true))
         return false;
     const int statusCode = fSession.restResponse().StatusCode;
     if (statusCode == 200)
         return true;
-    return ConventionResult(statusCode, errorText);
+    return ConventionResult(fSession.restResponse(), errorText);
 }
 
 } // namespace kirn

@@ -33,6 +33,7 @@ namespace {
 const QString kReconnecting = QStringLiteral("Security Manager: Cloud Server Connecting...");
 const QString kIgnorable = QStringLiteral("Operation Failed repeatedly. Issue can be ignored. Continuing...");
 const QString kFinallyFailed = QStringLiteral("Finally failed. Cannot ignore this error.");
+const QString kCancelled = QStringLiteral("The synchronisation was cancelled");
 // A login or logout on the main thread must not hold the screen for the five minutes of the run.
 constexpr int kMainThreadTimeoutMs = 10000;
 constexpr int kProbeTimeoutMs = 2000;
@@ -47,6 +48,15 @@ bool OnMainThread()
 {
     return QCoreApplication::instance() != nullptr
         && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// A request of the main thread holds the screen: it may take seconds, never minutes.
+void LimitToMainThreadWait(http::ClientSettings &settings)
+{
+    settings.connectTimeoutMs = kMainThreadTimeoutMs;
+    settings.readTimeoutMs = kMainThreadTimeoutMs;
+    settings.deadlineMs = kMainThreadTimeoutMs;
+    settings.largeDeadlineMs = kMainThreadTimeoutMs;
 }
 
 } // namespace
@@ -106,18 +116,28 @@ TVLXSyncThread::TVLXSyncThread(
 
 TVLXSyncThread::~TVLXSyncThread()
 {
+    // A cancelled run's connection sends nothing more: the logout fails at once.
     if (tokenObj) {
-        if (OnMainThread()) {
-            tokenObj->ClientSettings().connectTimeoutMs = kMainThreadTimeoutMs;
-            tokenObj->ClientSettings().readTimeoutMs = kMainThreadTimeoutMs;
-        }
+        if (OnMainThread())
+            LimitToMainThreadWait(tokenObj->ClientSettings());
         tokenObj->DeleteToken();
     }
 }
 
+void TVLXSyncThread::Cancel()
+{
+    tokenObj->Cancel();
+}
+
+bool TVLXSyncThread::IsCancelled() const
+{
+    return tokenObj->IsCancelled();
+}
+
 void TVLXSyncThread::Execute()
 {
-    SyncRunStarted();
+    // The program's end cancels the run and then waits for it a little while.
+    SyncRunStarted(this, [this] { Cancel(); });
     threadReference = TWorkerThreads::ScheduleThread(
         [this](TWorkerThread *thread) { DoExecute(thread); }, [this](TWorkerThread *sender) { DoDone(sender); });
 }
@@ -127,8 +147,9 @@ void TVLXSyncThread::DoDone(TWorkerThread *)
     threadReference = nullptr;
     // A wish to end the program waits until the end handler has run.
     struct RunEnd {
-        ~RunEnd() { SyncRunEnded(); }
-    } runEnd;
+        const TVLXSyncThread *run;
+        ~RunEnd() { SyncRunEnded(run); }
+    } runEnd { this };
     Done();
 }
 
@@ -154,21 +175,35 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
             int retries = 0;
             StageStart(lastStage, currentStage, false);
             do {
+                if (IsCancelled())
+                    break;
                 runStageBody();
-                if (!isSuccess && currentStage != TVLXSyncStage::vlxssConnect) {
-                    StageProgress(currentStage, kReconnecting, false);
-                    StageStart(currentStage, currentStage, false);
-                    // The stage's own failure stays what the run reports, unless the new login fails.
-                    const QString stageError = errorString;
-                    DoDisConnect();
-                    DoConnect();
-                    StageEnd(currentStage, currentStage, isSuccess);
-                    if (isSuccess)
-                        errorString = stageError;
-                    ++retries;
-                    isSuccess = false;
-                }
-            } while (!isSuccess && retries <= maxRetryCount && currentStage != TVLXSyncStage::vlxssConnect);
+                // No new login and no retry where sending again cannot change the outcome: the
+                // run was cancelled, or the server's answer was refused for good (too large, not
+                // readable, a redirect).
+                if (isSuccess || currentStage == TVLXSyncStage::vlxssConnect || IsCancelled()
+                    || tokenObj->LastRequestFailedForGood())
+                    break;
+                StageProgress(currentStage, kReconnecting, false);
+                StageStart(currentStage, currentStage, false);
+                // The stage's own failure stays what the run reports, unless the new login fails.
+                const QString stageError = errorString;
+                DoDisConnect();
+                DoConnect();
+                StageEnd(currentStage, currentStage, isSuccess);
+                if (isSuccess)
+                    errorString = stageError;
+                ++retries;
+                isSuccess = false;
+            } while (retries <= maxRetryCount);
+            // A stage the cancellation cut short ends the run; one it let finish has kept its work.
+            if (!isSuccess && IsCancelled()) {
+                errorString = kCancelled;
+                FSuccess = false;
+                Log(ltInfo, kCancelled + QStringLiteral(" at ") + SyncStageName(currentStage));
+                StageEnd(lastStage, currentStage, false);
+                break;
+            }
             FSuccess = isSuccess;
             if (!isSuccess) {
                 if (IsIgnorableStage(currentStage)) {
@@ -397,10 +432,8 @@ bool TVLXSyncThread::IsGenerallyConnected(const QString &address, const QString 
         return false;
     }
     TVLXToken token(address, device);
-    if (OnMainThread()) {
-        token.ClientSettings().connectTimeoutMs = kMainThreadTimeoutMs;
-        token.ClientSettings().readTimeoutMs = kMainThreadTimeoutMs;
-    }
+    if (OnMainThread())
+        LimitToMainThreadWait(token.ClientSettings());
     int status = 0;
     return token.GetToken(userName, password, status, message);
 }

@@ -40,10 +40,10 @@ class TVLXModel_MappingProperty;
 class TVLXSyncThread;
 
 // Stage start and end: the run, the last stage, the current stage, the stage's success so far.
-using TNotifyStage = std::function<void(TVLXSyncThread *sender, TVLXSyncStage lastStage, TVLXSyncStage currentStage,
-    bool succeeded)>;
-using TNotifyProgressEvent = std::function<void(TVLXSyncThread *sender, TVLXSyncStage currentStage,
-    const QString &amessage, bool succeeded)>;
+using TNotifyStage
+    = std::function<void(TVLXSyncThread *sender, TVLXSyncStage lastStage, TVLXSyncStage currentStage, bool succeeded)>;
+using TNotifyProgressEvent
+    = std::function<void(TVLXSyncThread *sender, TVLXSyncStage currentStage, const QString &amessage, bool succeeded)>;
 using TNotifySyncDone = std::function<void(TVLXSyncThread *sender)>;
 
 // A CSV file being written: it replaces the old file only when closed.
@@ -63,8 +63,8 @@ private:
 class TVLXSyncThread {
 public:
     // `device` answers what the REST client reads of the device; none: the running program's.
-    TVLXSyncThread(const QString &serverAddress, const QString &userName, const QString &password,
-        SyncDevice *device = nullptr);
+    TVLXSyncThread(
+        const QString &serverAddress, const QString &userName, const QString &password, SyncDevice *device = nullptr);
     ~TVLXSyncThread();
     TVLXSyncThread(const TVLXSyncThread &) = delete;
     TVLXSyncThread &operator=(const TVLXSyncThread &) = delete;
@@ -72,6 +72,12 @@ public:
     void SetStages(const std::vector<TVLXSyncStage> &stages) { executionStages = stages; }
     // Starts the run on a new worker thread and returns at once.
     void Execute();
+    // Ends the run as soon as it can (any thread): the request in flight is given up, no later
+    // request is sent, no stage or retry follows, and what a stage had fetched but not yet stored
+    // is not stored. The run then fails with "The synchronisation was cancelled" and OnDone follows
+    // as always.
+    void Cancel();
+    bool IsCancelled() const;
     int GetStagesCount() const { return int(executionStages.size()); }
     int StagesCount() const { return GetStagesCount(); }
     int CurrentStageIndex() const { return FcurrentStageIndex; }

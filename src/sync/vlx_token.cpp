@@ -66,6 +66,8 @@ void TVLXToken::Prepare(const QByteArray &method, const QString &resource)
     m_request.ContentType = kJsonContentType;
     m_request.Accept.clear();
     m_request.IfMatch.clear();
+    m_request.LargeTransfer = false;
+    m_lastFailedForGood = false;
 }
 
 void TVLXToken::AddParam(const QString &name, const QString &value)
@@ -106,10 +108,26 @@ bool TVLXToken::Execute(QString &failure)
         request.contentType = m_request.ContentType;
     request.accept = m_request.Accept;
     request.ifMatch = m_request.IfMatch;
+    request.large = m_request.LargeTransfer;
+    request.cancellation = &m_cancellation;
     http::Response response = http::Send(request, m_clientSettings);
+    m_lastFailedForGood = false;
     if (!response.answered) {
         m_response.Reset(0, QString(), QString(), QByteArray());
         failure = response.errorMessage;
+        m_lastFailedForGood = response.final;
+        return false;
+    }
+    // A redirect is not followed: the program talks to the address it was given, and the token
+    // in the query must not travel elsewhere. The target is named by its host alone.
+    if (response.statusCode >= 300 && response.statusCode < 400) {
+        m_response.Reset(response.statusCode, response.reasonPhrase, response.statusLine, QByteArray());
+        const QString host = http::HostOfAddress(response.location);
+        failure = QStringLiteral("The server redirected the request (%1) to %2; the program does not follow "
+                                 "redirects: check the server address")
+                      .arg(response.statusLine,
+                          host.isEmpty() ? QStringLiteral("another address of the same server") : host);
+        m_lastFailedForGood = true;
         return false;
     }
     m_response.Reset(response.statusCode, response.reasonPhrase, response.statusLine, std::move(response.body));
@@ -143,9 +161,16 @@ bool IsCredentialsRejection(int statusCode, const QString &answer)
     return statusCode >= 400 && statusCode < 500 && kRefusal.match(answer).hasMatch();
 }
 
-bool ConventionResult(int statusCode, QString &errorText)
+bool ConventionResult(const TVLXRestResponse &response, QString &errorText)
 {
-    errorText = statusCode == 401 ? kInvalidCredentialsText : QString();
+    errorText = response.StatusCode == 401 ? kInvalidCredentialsText
+                                           : QStringLiteral("The server answered ") + response.StatusLine;
+    return false;
+}
+
+bool UnreadableAnswer(const TVLXRestResponse &response, char expected, QString &errorText)
+{
+    errorText = UnreadableAnswerText(response.JSONValue(), expected);
     return false;
 }
 
@@ -168,9 +193,8 @@ bool TVLXToken::GetToken(const QString &userName, const QString &password, int &
     // A refused login always says why: the rejected credentials, else what the server answered.
     if (statusCode != 200) {
         m_credentialsRejected = IsCredentialsRejection(statusCode, m_response.Content());
-        ConventionResult(statusCode, errorText);
-        if (errorText.isEmpty())
-            errorText = QStringLiteral("The server answered the login with ") + m_response.StatusLine;
+        errorText = statusCode == 401 ? kInvalidCredentialsText
+                                      : QStringLiteral("The server answered the login with ") + m_response.StatusLine;
         return false;
     }
     if (!m_response.IsJSONObject()) {
@@ -210,9 +234,9 @@ bool TVLXToken::GetUser(int &statusCode, QString &errorText)
         return false;
     }
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
+        return ConventionResult(m_response, errorText);
     if (!m_response.IsJSONObject())
-        return false;
+        return UnreadableAnswer(m_response, '{', errorText);
     auto user = std::make_unique<TVLXModel_User>();
     JsonToObject(m_response.JSONValue(), *user);
     fUser = std::move(user);
@@ -234,7 +258,7 @@ bool TVLXToken::UpdateUser(int &statusCode, QString &errorText)
     }
     statusCode = m_response.StatusCode;
     if (statusCode != 200)
-        return ConventionResult(statusCode, errorText);
+        return ConventionResult(m_response, errorText);
     m_device->ExternalSystemUserIDWritten();
     return true;
 }

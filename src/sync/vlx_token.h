@@ -30,6 +30,8 @@ struct TVLXRestRequest {
     QByteArray Accept;
     // The entity tag the server's copy must still carry ("If-Match"); empty: no condition.
     QByteArray IfMatch;
+    // A document, an archive or an upload: the large deadline of the HTTP client applies.
+    bool LargeTransfer = false;
 };
 
 // The answer to the last request.
@@ -91,7 +93,8 @@ public:
     // ---- shared by the resource classes ----
 
     // Sets method and resource anew and removes parameters, body, accept and condition headers of
-    // the last call; the content type returns to "application/json".
+    // the last call; the content type returns to "application/json" and the transfer to an
+    // ordinary one.
     void Prepare(const QByteArray &method, const QString &resource);
     // A query parameter of a GET or DELETE, encoded when sent.
     void AddParam(const QString &name, const QString &value);
@@ -99,9 +102,17 @@ public:
     void SetBody(const QByteArray &body, const QByteArray &contentType = "application/json");
     // The token as it goes into a path's query text.
     QString EncodedToken() const;
-    // Sends the prepared request and waits. False when no answer arrived or its status is 500 or
-    // above; `failure` is then the client's message or the answer's status line.
+    // Sends the prepared request and waits. False when no answer was taken, when the answer
+    // redirects (redirects are not followed) or when its status is 500 or above; `failure` is then
+    // the client's message, what the redirect names, or the answer's status line.
     bool Execute(QString &failure);
+    // The last request's failure cannot change when it is sent again: its answer was too large,
+    // not readable, a redirect, or it was cancelled. Cleared by Prepare.
+    bool LastRequestFailedForGood() const { return m_lastFailedForGood; }
+    // Gives up the request in flight and every later one (any thread): each then fails at once
+    // as cancelled, without being sent.
+    void Cancel() { m_cancellation.cancel(); }
+    bool IsCancelled() const { return m_cancellation.isCancelled(); }
 
     TVLXRestRequest &restRequest() { return m_request; }
     const TVLXRestResponse &restResponse() const { return m_response; }
@@ -119,6 +130,8 @@ private:
     QString m_serviceURL;
     SyncDevice *m_device;
     http::ClientSettings m_clientSettings;
+    http::Cancellation m_cancellation;
+    bool m_lastFailedForGood = false;
     QString m_certificateError;
     TVLXRestRequest m_request;
     TVLXRestResponse m_response;
@@ -128,8 +141,12 @@ private:
 bool IsCredentialsRejection(int statusCode, const QString &answer);
 
 // The result of a status below 500 that the operation does not handle itself: false, with the
-// invalid-credentials text for 401 and an empty text otherwise.
-bool ConventionResult(int statusCode, QString &errorText);
+// invalid-credentials text for 401 and the answer's status line otherwise.
+bool ConventionResult(const TVLXRestResponse &response, QString &errorText);
+
+// The failure of a 200 answer that is not the JSON object ('{') or array ('[') asked for: false,
+// with what is wrong with it.
+bool UnreadableAnswer(const TVLXRestResponse &response, char expected, QString &errorText);
 
 // Sends the session's prepared request; when no answer arrived or its status is 500 or above,
 // sets the error text to "Exception: ", the client's message or the status line and, with

@@ -1,12 +1,12 @@
 #include "app/view_main.h"
 
+#include "app/controller_main.h"
 #include "app/controls/callout_panel.h"
 #include "app/controls/control_mover.h"
-#include "app/controller_main.h"
-#include "app/program_exit.h"
-#include "app/screen_frames.h"
 #include "app/controls/sidebar.h"
 #include "app/controls/tool_header.h"
+#include "app/program_exit.h"
+#include "app/screen_frames.h"
 #include "fixtures/log_capture.h"
 #include "fixtures/test_main_view_application.h"
 #include "helpers/version_strings.h"
@@ -219,18 +219,21 @@ TEST(ViewMainTest, ASmallHighDensityScreenScalesTheLayout)
     screenScale = 1.0;
 }
 
-TEST(ViewMainTest, ClosingTheWindowDuringASynchronisationKeepsItOpenAndEndsTheProgramAfterTheRun)
+TEST(ViewMainTest, ClosingTheWindowDuringASynchronisationCancelsItAndEndsTheProgramAfterTheRun)
 {
     TestMainViewApplication application;
     TViewMain view(application);
     view.show();
-    SyncRunStarted();
+    int cancelled = 0;
+    const int run = 0;
+    SyncRunStarted(&run, [&cancelled] { ++cancelled; });
     EXPECT_FALSE(view.close()) << "the window closed during the run";
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(IsProgramExitPending());
+    EXPECT_EQ(cancelled, 1) << "the run is cancelled, not waited for";
     // The run's end carries the wish out (not done here: it would end this test's event loops).
     ResetProgramExit();
-    SyncRunEnded();
+    SyncRunEnded(&run);
     EXPECT_FALSE(IsSyncRunActive());
     EXPECT_TRUE(view.close());
 }

@@ -23,8 +23,9 @@ using namespace kirn;
 template <typename T> void readList(const OrderedJson &json)
 {
     JsonArray<T> list;
+    QString error;
     try {
-        if (ReadListAnswer(json, list))
+        if (ReadListAnswer(json, list, error))
             for (const auto &item : list)
                 (void)ObjectToJsonString(*item);
     } catch (const Error &) {

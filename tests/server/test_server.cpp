@@ -132,6 +132,28 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
         m_heldReleased.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [&] { return m_releases != releases; });
         m_held.erase(std::find(m_held.begin(), m_held.end(), held));
     }
+    const std::string contentType = fault.contentType.empty() ? "application/json" : fault.contentType;
+    for (const auto &[name, value] : fault.headers)
+        response.set_header(name, value);
+    if (fault.dripMs > 0) {
+        response.status = fault.status ? fault.status : 200;
+        const std::string body = fault.body.empty() ? std::string(4096, ' ') : fault.body;
+        int releases = 0;
+        {
+            std::lock_guard lock(m_faultsMutex);
+            releases = m_releases;
+        }
+        response.set_content_provider(body.size(), contentType,
+            [this, body, releases, interval = fault.dripMs](size_t offset, size_t, httplib::DataSink &sink) {
+                std::unique_lock lock(m_faultsMutex);
+                if (m_heldReleased.wait_for(
+                        lock, std::chrono::milliseconds(interval), [&] { return m_releases != releases; }))
+                    return false; // cleared: the connection breaks off
+                lock.unlock();
+                return sink.write(body.data() + offset, 1);
+            });
+        return true;
+    }
     if (fault.cutAfter >= 0) {
         response.status = fault.status ? fault.status : 200;
         const std::string body = fault.body.empty() ? std::string(4096, ' ') : fault.body;
@@ -147,7 +169,7 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
     if (fault.status == 0)
         return false;
     response.status = fault.status;
-    response.set_content(fault.body, "application/json");
+    response.set_content(fault.body, contentType);
     // The answer comes before the request's body was read: the connection cannot carry another
     // request, so the client is told to open a new one.
     response.set_header("Connection", "close");
@@ -525,6 +547,11 @@ void TestServer::routeTestResources()
         fault.cutAfter = json.value("cutAfter", -1);
         fault.times = json.value("times", -1);
         fault.skip = json.value("skip", 0);
+        fault.dripMs = json.value("dripMs", 0);
+        fault.contentType = json.value("contentType", "");
+        if (json.contains("headers") && json["headers"].is_object())
+            for (const auto &[name, value] : json["headers"].items())
+                fault.headers.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
         std::lock_guard lock(m_faultsMutex);
         m_faults.push_back(fault);
         response.status = 200;

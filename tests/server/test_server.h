@@ -1,7 +1,7 @@
 // The organisation's REST service as the system's tests need it, on 127.0.0.1: every resource
 // below "/vlx/v1/" with the statuses the client must handle, tokens checked on every call, and
 // five resources for tests: "/_test/faults" (answers to inject per method and path; deleting them
-// also lets go of the answers held back by a delay), "/_test/held" (the requests whose answer a
+// also lets go of the answers held back by a delay or dripping), "/_test/held" (the requests whose answer a
 // delay holds back right now, so that a test knows its client waits for that answer),
 // "/_test/requests" (every request as a JSON line, token masked), "/_test/state" and
 // "/_test/photo?name=" (the bytes of a photo it holds).
@@ -27,6 +27,14 @@ struct Fault {
     int cutAfter = -1; // >= 0: the answer announces its whole length and breaks off after so many bytes
     int times = -1; // how many requests it applies to; -1: all
     int skip = 0; // how many matching requests are answered normally before it applies
+    // > 0: the answer's headers come at once and its body one byte at each such interval, until
+    // the body is sent or the faults are cleared.
+    int dripMs = 0;
+    // The body's content type ("application/json" when empty); a compressed body sent as it is
+    // names a type the server does not compress again, such as "application/octet-stream".
+    std::string contentType;
+    // More headers of the answer ("Content-Encoding", "Location").
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class TestServer {

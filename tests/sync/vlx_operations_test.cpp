@@ -1,8 +1,8 @@
 // Every operation of the REST client against the test server, under every kind of answer: a good
-// 200, a 200 of the wrong JSON kind, 401, an injected 500 with a body, a reply broken off and one
-// slower than the time-out. Each row checks the result, the status variable (left alone when no
-// answer was evaluated) and the error text. The server issues tokens holding "+&/=", so every
-// row also shows that the token travels intact in queries and in POST and PUT paths.
+// 200, a 200 of the wrong JSON kind or not JSON, 401, a redirect, another unexpected status, an
+// injected 500 with a body, a reply broken off and one slower than the time-out. Each row checks the result, the status
+// variable (left alone when no answer was evaluated) and the error text. The server issues tokens holding "+&/=", so
+// every row also shows that the token travels intact in queries and in POST and PUT paths.
 #include "rest_session.h"
 
 #include "model/ibf_file.h"
@@ -205,7 +205,7 @@ TEST(VlxOperationsTest, EveryOperationSucceedsOnAGoodAnswerAndTheTokenWithAmpers
     }
 }
 
-TEST(VlxOperationsTest, AGoodStatusWithAnswerOfTheWrongJsonKindIsAFailureWithoutText)
+TEST(VlxOperationsTest, AGoodStatusWithAnAnswerOfTheWrongKindIsAFailureThatSaysWhatIsWrong)
 {
     RestSession rest;
     rest.login();
@@ -213,12 +213,66 @@ TEST(VlxOperationsTest, AGoodStatusWithAnswerOfTheWrongJsonKindIsAFailureWithout
     for (const Operation &operation : kOperations) {
         if (!operation.wrongKindBody)
             continue;
-        rest.server.addFault({ { "method", operation.method }, { "path", operation.path }, { "status", 200 },
-            { "body", operation.wrongKindBody }, { "times", 1 } });
-        const Outcome outcome = harness.run(QString::fromLatin1(operation.name));
-        EXPECT_FALSE(outcome.result) << describe(operation, outcome);
-        expectStatus(outcome, 200, operation);
-        EXPECT_EQ(outcome.error, QString()) << describe(operation, outcome);
+        // A list was asked for where the wrong kind is an object.
+        const bool list = QByteArray(operation.wrongKindBody) == "{}";
+        // The download names a file that does not read, and why, itself.
+        const bool namedByTheDownload = QByteArray(operation.name) == "GetFile";
+        const struct {
+            const char *body;
+            QString error;
+        } answers[] = {
+            { operation.wrongKindBody,
+                list ? QStringLiteral("The server's answer is not the list the program asked for")
+                     : QStringLiteral("The server's answer is not the record the program asked for") },
+            { "", QStringLiteral("The server's answer could not be read: it is empty or not JSON") },
+            { "<html>Maintenance</html>",
+                QStringLiteral("The server's answer could not be read: it is empty or not JSON") },
+        };
+        for (const auto &answer : answers) {
+            rest.server.addFault({ { "method", operation.method }, { "path", operation.path }, { "status", 200 },
+                { "body", answer.body }, { "times", 1 } });
+            const Outcome outcome = harness.run(QString::fromLatin1(operation.name));
+            EXPECT_FALSE(outcome.result) << describe(operation, outcome);
+            expectStatus(outcome, 200, operation);
+            EXPECT_EQ(outcome.error, namedByTheDownload ? QString() : answer.error) << describe(operation, outcome);
+        }
+    }
+}
+
+// A redirect is never followed (the token would travel with it): the call fails at once, says
+// that it was redirected and to which host, and names neither the user nor the password that the
+// target address may carry; sending it again cannot help. Another unexpected status says what
+// the server answered.
+TEST(VlxOperationsTest, ARedirectAndAnUnexpectedStatusSayWhatTheServerAnswered)
+{
+    RestSession rest;
+    rest.login();
+    Harness harness(rest);
+    for (const Operation &operation : kOperations) {
+        rest.server.addFault({ { "method", operation.method }, { "path", operation.path }, { "status", 307 },
+            { "headers", { { "Location", "https://ina:Secret9@elsewhere.example:8443/vlx/v1/x?accessToken=T0k3n" } } },
+            { "times", 1 } });
+        const Outcome redirected = harness.run(QString::fromLatin1(operation.name));
+        EXPECT_FALSE(redirected.result) << describe(operation, redirected);
+        expectStatus(redirected, operation.statusBeforeFailure, operation);
+        EXPECT_EQ(redirected.error,
+            operation.exceptionPrefix
+                + QStringLiteral("The server redirected the request (HTTP/1.1 307 Temporary Redirect) to "
+                                 "elsewhere.example; the program does not follow redirects: check the server "
+                                 "address"))
+            << describe(operation, redirected);
+        EXPECT_TRUE(rest.session->LastRequestFailedForGood()) << describe(operation, redirected);
+
+        if (!operation.conventional401)
+            continue; // the uploads keep their own texts
+        rest.server.addFault(
+            { { "method", operation.method }, { "path", operation.path }, { "status", 403 }, { "times", 1 } });
+        const Outcome refused = harness.run(QString::fromLatin1(operation.name));
+        EXPECT_FALSE(refused.result) << describe(operation, refused);
+        expectStatus(refused, 403, operation);
+        EXPECT_EQ(refused.error, QStringLiteral("The server answered HTTP/1.1 403 Forbidden"))
+            << describe(operation, refused);
+        EXPECT_FALSE(rest.session->LastRequestFailedForGood()) << describe(operation, refused);
     }
 }
 

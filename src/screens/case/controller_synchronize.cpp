@@ -223,6 +223,8 @@ void TControllerSynchronize::DoUpdatePrograms()
 void TControllerSynchronize::StartRun(TSyncRunKind kind)
 {
     SetRunButtonsEnabled(false);
+    // Cancel stays: it ends the run, whatever the run waits for.
+    view.btnCancel->setEnabled(true);
     canLeave = false;
     // The run replaces the store's objects: the files listed on entry are gone afterwards.
     completedCases.clear();
@@ -393,6 +395,12 @@ QString TControllerSynchronize::LastFailureOfRun() const
 
 void TControllerSynchronize::DoCancel()
 {
+    // During a run the screen stays: the run ends promptly and its end shows how far it came.
+    if (syncThread && !canLeave) {
+        SetProgress(QStringLiteral("Cancelling..."));
+        syncThread->Cancel();
+        return;
+    }
     m_presentation.BackWithWaitMessage(CWaitMessage);
 }
 

@@ -1,6 +1,6 @@
 // The program itself started with "--sync": the synchronisation screen runs the chosen stages at
 // start, "--quit-after-sync" ends the program with the run's outcome as exit status, a request to
-// end (SIGTERM) during a run waits until the run has delivered its end, and on a display the
+// end (SIGTERM) during a run cancels it and ends the program within seconds, and on a display the
 // running screen and its completion are seen. A later start with "--sync" runs it too, where the
 // welcome screen would otherwise start a run of its own first.
 #include "app/program_exit.h"
@@ -139,26 +139,51 @@ TEST_F(SyncAtStartTest, AnUnknownRunIsRefusedAtStart)
     EXPECT_EQ(exitStatus(), 2);
 }
 
-TEST_F(SyncAtStartTest, TerminationDuringARunWaitsForItsEnd)
+// Asked to end (SIGTERM) while its run waits for the server, for an answer that has not begun or
+// for one that drips in a byte a second, the program cancels the run and ends within seconds with
+// the run's log stored: nothing of the download is stored, and the log says that the run was
+// cancelled.
+TEST_F(SyncAtStartTest, TerminationDuringARunCancelsItAndEndsWithinSeconds)
 {
-    // The file download is slow; the program is asked to end while it waits for it.
-    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 3000 }, { "times", 1 } });
-    startProgram(server.url(), { QStringLiteral("--sync"), QStringLiteral("files") });
-    QElapsedTimer timer;
-    timer.start();
-    const auto assignedFilesAsked = [this] {
-        for (const nlohmann::json &line : server.requests())
-            if (line.value("path", "") == "/vlx/v1/Files/AssignedFiles")
-                return true;
-        return false;
-    };
-    while (!assignedFilesAsked() && timer.elapsed() < 120000)
-        QThread::msleep(50);
-    ASSERT_TRUE(assignedFilesAsked()) << "the run never asked for the files";
-    program.terminate();
-    EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended in the middle of the run";
-    EXPECT_EQ(exitStatus(), 0);
-    EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Disconnected from server"));
+    const nlohmann::json secondFile
+        = { { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "skip", 1 }, { "times", 1 } };
+    const struct {
+        const char *name;
+        nlohmann::json stall;
+    } stalls[] = { { "no answer yet", { { "delayMs", 600000 } } }, { "an answer that drips", { { "dripMs", 1000 } } } };
+    for (const auto &stall : stalls) {
+        SCOPED_TRACE(stall.name);
+        QFile::remove(databaseFile());
+        server.clearFaults();
+        server.clearRequests();
+        nlohmann::json fault = secondFile;
+        fault.update(stall.stall);
+        server.addFault(fault);
+        startProgram(server.url(), { QStringLiteral("--sync"), QStringLiteral("files") });
+        // The second file is asked for: held back, or its answer has begun.
+        const auto waiting = [this] {
+            int asked = 0;
+            for (const nlohmann::json &line : server.requests())
+                asked += line.value("path", "") == "/vlx/v1/Files/File" ? 1 : 0;
+            return asked == 2 || !server.heldRequests().empty();
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!waiting() && timer.elapsed() < 120000 && !program.waitForFinished(50)) { }
+        ASSERT_TRUE(waiting()) << "the run never asked for the second file";
+
+        timer.restart();
+        program.terminate();
+        const bool ended = program.waitForFinished(30000);
+        server.clearFaults();
+        ASSERT_TRUE(ended) << "the program went on waiting for the server";
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
+        EXPECT_EQ(
+            lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Failed: The synchronisation was cancelled"));
+    }
 }
 
 // Pixels of the window's top part in the green of the glowing step circles.

@@ -267,7 +267,8 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
     enter();
     EXPECT_EQ(frame->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0), kNoDoneFiles);
     click(frame->btnOk);
-    EXPECT_EQ(enabledButtons(), QStringLiteral("0000"));
+    // Cancel stays: it ends the run.
+    EXPECT_EQ(enabledButtons(), QStringLiteral("0001"));
     EXPECT_FALSE(screen().CanLeaveView());
     EXPECT_FALSE(presentation.PresentView(TViewEnum::Home));
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Synchronize);
@@ -310,6 +311,43 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
     picture("synchronize_complete");
 
     click(frame->btnCloseThisWindow);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+}
+
+// Cancel stays enabled while a run works and ends the run wherever it waits: here for a file whose
+// answer the server holds back. The run stops within moments, stores nothing of the download, and
+// the screen stays with its completion saying that the synchronisation was cancelled; the next
+// Cancel leaves it.
+TEST_F(SynchronizeScreenTest, CancelDuringARunEndsItAtOnceAndStoresNothingOfTheDownload)
+{
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 600000 }, { "skip", 1 },
+        { "times", 1 } });
+    enter();
+    click(frame->btnOk);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("0001"));
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never waited for a file";
+    ASSERT_FALSE(screen().CanLeaveView());
+
+    QElapsedTimer timer;
+    timer.start();
+    click(frame->btnCancel);
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); }))
+        << "the run did not end; cancelled: " << screen().SyncThread()->IsCancelled() << "\n"
+        << frame->memStatus->toPlainText().toStdString() << "\nprogress: " << frame->lblProgress->text().toStdString();
+    EXPECT_LT(timer.elapsed(), 5000) << "the run waited on after Cancel";
+    server.clearFaults();
+    EXPECT_FALSE(screen().SyncThread()->Success());
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Synchronize);
+    EXPECT_EQ(frame->tcStep->currentWidget(), frame->taStep2);
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("Failed: The synchronisation was cancelled"));
+    EXPECT_EQ(logLines().last(), QStringLiteral("Failed: The synchronisation was cancelled"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("1111"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), frame->memStatus->toPlainText());
+    picture("synchronize_cancelled");
+
+    click(frame->btnCancel);
     ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
 }
 
