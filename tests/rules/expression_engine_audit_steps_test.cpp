@@ -247,17 +247,20 @@ TEST_F(AuditStepTest, AClickKeepsTheScriptsUserInterfaceConfigurationInTheFilesD
 TEST_F(AuditStepTest, AClickThatABoundStopsIsSaidWithTheStepsTitleAndWhy)
 {
     RecordingDialogs dialogs;
-    const ShortScriptEvents shortEvents(300);
+    // Only the loop meets the time budget; the others meet their own bound long before a full one.
     const struct {
         const char *name;
         QStringList body;
         QString why;
+        qint64 budgetMilliseconds;
     } cases[] = {
-        { "endless loop", { QStringLiteral("  while True do ;") }, QStringLiteral("took longer than 0.3 seconds") },
+        { "endless loop", { QStringLiteral("  while True do ;") }, QStringLiteral("took longer than 0.3 seconds"),
+            300 },
         { "a text doubled without end",
             { QStringLiteral("  s := 'ab';"), QStringLiteral("  while True do"), QStringLiteral("    s := s + s;") },
-            QStringLiteral("needed more memory than a script may use") },
-        { "endless recursion", { QStringLiteral("  Down(0);") }, QStringLiteral("called itself too many times") },
+            QStringLiteral("needed more memory than a script may use"), ScriptEvent::BudgetMilliseconds() },
+        { "endless recursion", { QStringLiteral("  Down(0);") }, QStringLiteral("called itself too many times"),
+            ScriptEvent::BudgetMilliseconds() },
     };
     const auto said = [](const QString &title, const QString &why) {
         return QStringLiteral("The program's script for \"%1\" was stopped because it %2. What it shows may be "
@@ -265,6 +268,7 @@ TEST_F(AuditStepTest, AClickThatABoundStopsIsSaidWithTheStepsTitleAndWhy)
             .arg(title, why);
     };
     for (const auto &c : cases) {
+        const ShortScriptEvents budget(c.budgetMilliseconds);
         const QStringList lines = QStringList { QStringLiteral("procedure Down(n: Integer);"), QStringLiteral("begin"),
             QStringLiteral("  Down(n + 1);"), QStringLiteral("end;"), QStringLiteral("procedure HandleClicked;"),
             QStringLiteral("var s: string;"), QStringLiteral("begin") }
