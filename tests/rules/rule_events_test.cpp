@@ -283,26 +283,29 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
 TEST_F(RuleEventsTest, StoppedScriptsOfOneEventShareItsBudgetAndAreSaidOnceNamingTheItem)
 {
     RecordingDialogs dialogs;
-    const ShortScriptEvents shortEvents(300);
+    // Only the loop meets the time budget; the recursions meet their own bound long before a full one.
     const struct {
         const char *name;
         QStringList lines;
         QStringList limitsLogged; // any of them: the build decides whether depth or stack comes first
         QString said;
+        qint64 budgetMilliseconds;
     } cases[] = {
         { "endless loop",
             { QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
                 QStringLiteral("  while True do ;"), QStringLiteral("end;") },
-            { QStringLiteral("Script time limit exceeded (300 ms)") }, QStringLiteral("took longer than 0.3 seconds") },
+            { QStringLiteral("Script time limit exceeded (300 ms)") }, QStringLiteral("took longer than 0.3 seconds"),
+            300 },
         { "endless recursion",
             { QStringLiteral("function Down(n: Integer): Integer;"), QStringLiteral("begin"),
                 QStringLiteral("  Result := Down(n + 1);"), QStringLiteral("end;"),
                 QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
                 QStringLiteral("  Result := Down(0);"), QStringLiteral("end;") },
             { QStringLiteral("Script call depth limit exceeded"), QStringLiteral("Script stack limit exceeded") },
-            QStringLiteral("called itself too many times") },
+            QStringLiteral("called itself too many times"), ScriptEvent::BudgetMilliseconds() },
     };
     for (const auto &c : cases) {
+        const ShortScriptEvents budget(c.budgetMilliseconds);
         const QString hostile = RuleSet(kAdd,
             QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_scriptExpressions\":[%1]")
                 .arg(ScriptRule(QStringLiteral("Label"), c.lines)));
