@@ -1,6 +1,8 @@
 // Speed of the script interpreter against Lua 5.4 embedded in the same process: fib(27), a loop of
-// a million integer additions and building a 100,000-character string. Each pair runs the same
-// algorithm; the program ends with the three ratios (interpreter time / Lua time).
+// a million integer additions, building a 100,000-character string, and 100,000 rounds of short text
+// routines (copy, upper case, search, number to text, comparison), the calls whose work and results
+// the sandbox meters. Each pair runs the same algorithm; the program ends with the ratios
+// (interpreter time / Lua time).
 #include "platform/script/interpreter.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +51,24 @@ begin
     s := s + 'x';
   Result := Length(s);
 end;
+
+function Texts(count: Integer): Integer;
+var
+  i, found: Integer;
+  s, t: string;
+begin
+  found := 0;
+  s := 'Lighting fixture';
+  for i := 1 to count do
+  begin
+    t := UpperCase(Copy(s, 10, 7)) + IntToStr(i);
+    if Pos('FIX', t) > 0 then
+      found := found + 1;
+    if t = s then
+      found := found - 1;
+  end;
+  Result := found;
+end;
 )";
 
 const char *const kLuaSource = R"(
@@ -72,6 +92,21 @@ function build(count)
   end
   return #table.concat(parts)
 end
+
+function texts(count)
+  local found = 0
+  local s = 'Lighting fixture'
+  for i = 1, count do
+    local t = string.upper(string.sub(s, 10, 16)) .. tostring(i)
+    if string.find(t, 'FIX', 1, true) then
+      found = found + 1
+    end
+    if t == s then
+      found = found - 1
+    end
+  end
+  return found
+end
 )";
 
 struct Case {
@@ -84,6 +119,7 @@ const std::map<std::string, Case> kCases {
     { "fib27", { "Fib", "fib", 27 } },
     { "loop1e6", { "Loop", "loop", 1000000 } },
     { "string1e5", { "Build", "build", 100000 } },
+    { "texts1e5", { "Texts", "texts", 100000 } },
 };
 
 void runKirn(benchmark::State &state, const std::string &name)

@@ -268,6 +268,8 @@ private:
     // Forgets the stored audit-script data and the state borrowed from it.
     void releaseStates();
     struct AuditClick;
+    // The name under which a stopped rule script of the object is said to the person.
+    static QString rulesNameOf(const TBOBaseObject *item);
     static bool runAuditClick(const AuditClick &click, TIBF_File *theFile, TIBF_ToDo *auditStepItem,
         const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction);
     void replaceKey(const QString &key, const TResult &value);

@@ -12,6 +12,7 @@
 #include "platform/script/interpreter.h"
 #include "rules/data_accessor.h"
 #include "rules/file_type_gate.h"
+#include "rules/script_event.h"
 #include "script_binding/reflected_classes.h"
 
 namespace kirn {
@@ -161,6 +162,7 @@ void TExpressionEngine::ProcessAuditStepObject(const AuditScriptExpression &auSc
     } catch (const std::exception &error) {
         Log(ltScriptError,
             QStringLiteral("TExpressionEngine.ProcessAuditStepObject Exception: %1").arg(errorText(error)));
+        NoteIfStopped(error, auScript.title);
     }
     FAuditScriptExpressionRef = nullptr; // borrowed for this step only
 }
@@ -180,6 +182,7 @@ void TExpressionEngine::ProcessAuditStepObject(TIBF_ToDo *auditStepItem)
     } catch (const std::exception &error) {
         Log(ltScriptError,
             QStringLiteral("TExpressionEngine.ProcessAuditStepObject Exception: %1").arg(errorText(error)));
+        NoteIfStopped(error, auditStepItem->AuditStepTitle().valueOrDefault());
     }
 }
 
@@ -220,6 +223,7 @@ void TExpressionEngine::HandleAuditScriptState()
             Log(ltScriptError,
                 QStringLiteral("TExpressionEngine.HandleAuditScriptState failed: %1 on step: %2")
                     .arg(errorText(error), FAuditStepItemRef->AuditStepTitle().valueOrDefault()));
+            NoteIfStopped(error, FAuditStepItemRef->AuditStepTitle().valueOrDefault());
         }
         return;
     }
@@ -240,6 +244,7 @@ void TExpressionEngine::HandleAuditScriptState()
             Log(ltScriptError,
                 QStringLiteral("TExpressionEngine.HandleAuditScriptState failed: %1 on step: %2")
                     .arg(errorText(error), auScript.title));
+            NoteIfStopped(error, auScript.title);
         }
         releaseStates();
     }
@@ -259,8 +264,12 @@ bool TExpressionEngine::runAuditClick(const AuditClick &click, TIBF_File *theFil
     const QString data = auditStepItem ? auditStepItem->AuditStepScript().valueOrDefault()
         : auScript                     ? auScript->title
                                        : QString();
+    const QString title = auditStepItem ? auditStepItem->AuditStepTitle().valueOrDefault()
+        : auScript                      ? auScript->title
+                                        : QString();
     const auto failed = [&](const std::exception &error) {
         Log(ltScriptError, event + QStringLiteral(" failed: %1 on data: %2").arg(errorText(error), data));
+        NoteIfStopped(error, title);
     };
     std::unique_ptr<AuditScriptExpression> ownScript;
     if (auditStepItem) {
@@ -284,6 +293,7 @@ bool TExpressionEngine::runAuditClick(const AuditClick &click, TIBF_File *theFil
         return false;
 
     bool result = false;
+    const ScriptEvent scriptEvent;
     TExpressionEngine engine;
     try {
         if (auditStepItem)
@@ -342,6 +352,7 @@ bool TExpressionEngine::HandleAuditScriptEvaluateStates(TIBF_File *theFile, TIBF
     const QString data = auditStepItem->AuditStepScript().valueOrDefault();
     const auto failed = [&](const std::exception &error) {
         Log(ltScriptError, event + QStringLiteral(" failed: %1 on data: %2").arg(errorText(error), data));
+        NoteIfStopped(error, auditStepItem->AuditStepTitle().valueOrDefault());
     };
     try {
         // A step whose script text is not JSON is reported like a failing script, not raised.
@@ -353,6 +364,7 @@ bool TExpressionEngine::HandleAuditScriptEvaluateStates(TIBF_File *theFile, TIBF
     }
 
     bool result = false;
+    const ScriptEvent scriptEvent;
     TExpressionEngine engine;
     try {
         engine.SetupEngineForAuditScript(theFile, auditStepItem);

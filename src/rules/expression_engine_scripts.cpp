@@ -23,6 +23,7 @@
 #include "rules/data_accessor_bulk_result.h"
 #include "rules/data_accessor_utilities.h"
 #include "rules/file_type_gate.h"
+#include "rules/script_event.h"
 #include "script_binding/reflected_classes.h"
 
 #include <QRegularExpression>
@@ -393,6 +394,7 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         } catch (const std::exception &error) {
             Log(ltScriptError,
                 QStringLiteral("CalculateIsQueryCompleteExpression failed: %1").arg(QString::fromUtf8(error.what())));
+            NoteIfStopped(error, rulesNameOf(theItem));
         }
     } else {
         const bool wrapped = exs.isJSONResult;

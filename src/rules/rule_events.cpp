@@ -8,6 +8,7 @@
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/program_expressions.h"
+#include "rules/script_event.h"
 
 namespace kirn {
 
@@ -210,6 +211,16 @@ std::unique_ptr<JSONProgramExpressions> TExpressionEngine::GetItemSEpressions(
     return result;
 }
 
+QString TExpressionEngine::rulesNameOf(const TBOBaseObject *item)
+{
+    if (!item)
+        return QString();
+    if (const auto *areaItem = dynamic_cast<const TIBF_AreaItem *>(item); areaItem && !areaItem->Name().isEmpty())
+        return areaItem->Name();
+    const QString classIdentifier = item->GetClassIdentifier();
+    return classIdentifier.isEmpty() ? item->GetClassInfo().name() : classIdentifier;
+}
+
 void TExpressionEngine::processRuleSet(const EventTexts &texts, const Expressions &exs, TIBF_File *theFile,
     TIBF_Area *theArea, TBOBaseObject *theItem, TBOBaseObject *existingItem,
     TModifiedProperties &modifiedRTTIProperties, const TransformationV1 *transformation, const QString &measureID,
@@ -223,6 +234,7 @@ void TExpressionEngine::processRuleSet(const EventTexts &texts, const Expression
         Log(ltScriptInfo, text(texts.result).arg(result));
     } catch (const std::exception &error) {
         Log(ltScriptError, text(texts.exception).arg(errorText(error), ruleSetJson(&exs)));
+        NoteIfStopped(error, rulesNameOf(theItem));
     }
 }
 
@@ -245,6 +257,7 @@ QString TExpressionEngine::runEvent(const EventTexts &texts, EventFlag flag, TIB
     }
     if (ruleSets->items.isEmpty())
         return QString();
+    const ScriptEvent event;
     TExpressionEngine engine;
     for (const auto &entry : ruleSets->items) {
         const Expressions *exs = entry.get();
@@ -338,6 +351,7 @@ QString TExpressionEngine::HandleOnItemInfoPropertyChangeNoCF(TIBF_File *theFile
             text(kPropertyChangeNoCF.exception).arg(errorText(error), QStringLiteral("(rule sets not readable)")));
         return QString();
     }
+    const ScriptEvent event;
     for (const auto &entry : ruleSets->items) {
         const Expressions *exs = entry.get();
         if (!exs || !IsEvaluateOnItemInfoPropertyChange(*exs))
@@ -367,6 +381,7 @@ bool TExpressionEngine::HandleOnIsCompleteQuery(TIBF_File *theFile, TIBF_Area *t
     }
     if (ruleSets->items.isEmpty())
         return true;
+    const ScriptEvent event;
     TExpressionEngine engine;
     for (const auto &entry : ruleSets->items) {
         const Expressions *exs = entry.get();
@@ -382,6 +397,7 @@ bool TExpressionEngine::HandleOnIsCompleteQuery(TIBF_File *theFile, TIBF_Area *t
             Log(ltScriptError,
                 QStringLiteral("TExpressionEngine.HandleOnIsCompleteQuery exception %1 in expression: %2")
                     .arg(errorText(error), ruleSetJson(exs)));
+            NoteIfStopped(error, rulesNameOf(theItem));
         }
     }
     Log(ltScriptInfo,

@@ -1,6 +1,6 @@
 // libFuzzer target of the script engine: any input through the lexer, the parser and the resolver
 // must end in a compiled program or a CompileError, never in a crash or a hang; a compiled program
-// then runs within tight limits of steps, time, depth and sizes, and may end only in a script
+// then runs within tight limits of steps, time, depth, sizes and memory, and may end only in a script
 // error (a limit reached, a run-time error), never in another exception or a crash.
 #include "platform/script/core_library.h"
 #include "platform/script/host_table.h"
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         made.maxStackBytes = size_t(4) * 1024 * 1024;
         made.maxTextLength = 64 * 1024;
         made.maxArrayLength = 4096;
+        made.maxMemoryBytes = 8 * 1024 * 1024;
         return made;
     }();
     const QString source = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -5,6 +5,8 @@
 
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/rules/short_script_events.h"
 #include "model/ibf_to_do.h"
 #include "model/json/audit_scripts.h"
 #include "model/vo_settings.h"
@@ -238,6 +240,49 @@ TEST_F(AuditStepTest, AClickKeepsTheScriptsUserInterfaceConfigurationInTheFilesD
     const QJsonObject configuration = parse(state->DynamicUIConfiguration().valueOrDefault());
     ASSERT_TRUE(configuration.contains(QStringLiteral("isEnabledPhotoButton")));
     EXPECT_FALSE(configuration.value(QStringLiteral("isEnabledPhotoButton")).toBool());
+}
+
+// A step's script that a bound stops is said to the person with the step's title and the reason in
+// words, whether the step is a to-do of the file or a script of the program.
+TEST_F(AuditStepTest, AClickThatABoundStopsIsSaidWithTheStepsTitleAndWhy)
+{
+    RecordingDialogs dialogs;
+    // Only the loop meets the time budget; the others meet their own bound long before a full one.
+    const struct {
+        const char *name;
+        QStringList body;
+        QString why;
+        qint64 budgetMilliseconds;
+    } cases[] = {
+        { "endless loop", { QStringLiteral("  while True do ;") }, QStringLiteral("took longer than 0.3 seconds"),
+            300 },
+        { "a text doubled without end",
+            { QStringLiteral("  s := 'ab';"), QStringLiteral("  while True do"), QStringLiteral("    s := s + s;") },
+            QStringLiteral("needed more memory than a script may use"), ScriptEvent::BudgetMilliseconds() },
+        { "endless recursion", { QStringLiteral("  Down(0);") }, QStringLiteral("called itself too many times"),
+            ScriptEvent::BudgetMilliseconds() },
+    };
+    const auto said = [](const QString &title, const QString &why) {
+        return QStringLiteral("The program's script for \"%1\" was stopped because it %2. What it shows may be "
+                              "missing or out of date; please tell the program's administrator.")
+            .arg(title, why);
+    };
+    for (const auto &c : cases) {
+        const ShortScriptEvents budget(c.budgetMilliseconds);
+        const QStringList lines = QStringList { QStringLiteral("procedure Down(n: Integer);"), QStringLiteral("begin"),
+            QStringLiteral("  Down(n + 1);"), QStringLiteral("end;"), QStringLiteral("procedure HandleClicked;"),
+            QStringLiteral("var s: string;"), QStringLiteral("begin") }
+            + c.body + QStringList { QStringLiteral("end;") };
+        dialogs.texts.clear();
+        TDataAccessorOpenAction openAction;
+        toDo->SetAuditStepScript(auditScriptJson(lines));
+        EXPECT_FALSE(TExpressionEngine::HandleAuditScriptOnClicked(file, toDo, nullptr, openAction)) << c.name;
+        const AuditScriptExpression script = programScript(lines);
+        EXPECT_FALSE(TExpressionEngine::HandleAuditScriptOnClicked(file, nullptr, &script, openAction)) << c.name;
+        EXPECT_EQ(dialogs.texts,
+            QStringList({ said(QStringLiteral("Walk-through"), c.why), said(QStringLiteral("Photos"), c.why) }))
+            << c.name;
+    }
 }
 
 using ClickEvent = bool (*)(TIBF_File *, TIBF_ToDo *, const AuditScriptExpression *, TDataAccessorOpenAction &);

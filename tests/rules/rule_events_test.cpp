@@ -2,9 +2,14 @@
 
 #include "app/file_state_marks.h"
 #include "app/vo_application.h"
+#include "fixtures/qt_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/rules/short_script_events.h"
 #include "model/json/json_marshaller.h"
 #include "model/vo_settings.h"
 #include "rules_case_fixture.h"
+
+#include <QElapsedTimer>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -270,6 +275,72 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
     EXPECT_FALSE(configuration.value(QStringLiteral("isEnabledPhotoButton")).toBool());
     EXPECT_TRUE(file->GlobalScriptProperties().valueOrDefault().contains(QStringLiteral("\"2\"")))
         << file->GlobalScriptProperties().valueOrDefault().toStdString();
+}
+
+// Rule scripts that a bound stops: the event's scripts share one budget (a looping one spends it,
+// and the next scripts of the event stop at once) while its trees still run, and the person is told
+// once, with the item's name, why.
+TEST_F(RuleEventsTest, StoppedScriptsOfOneEventShareItsBudgetAndAreSaidOnceNamingTheItem)
+{
+    RecordingDialogs dialogs;
+    // Only the loop meets the time budget; the recursions meet their own bound long before a full one.
+    const struct {
+        const char *name;
+        QStringList lines;
+        QStringList limitsLogged; // any of them: the build decides whether depth or stack comes first
+        QString said;
+        qint64 budgetMilliseconds;
+    } cases[] = {
+        { "endless loop",
+            { QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
+                QStringLiteral("  while True do ;"), QStringLiteral("end;") },
+            { QStringLiteral("Script time limit exceeded (300 ms)") }, QStringLiteral("took longer than 0.3 seconds"),
+            300 },
+        { "endless recursion",
+            { QStringLiteral("function Down(n: Integer): Integer;"), QStringLiteral("begin"),
+                QStringLiteral("  Result := Down(n + 1);"), QStringLiteral("end;"),
+                QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
+                QStringLiteral("  Result := Down(0);"), QStringLiteral("end;") },
+            { QStringLiteral("Script call depth limit exceeded"), QStringLiteral("Script stack limit exceeded") },
+            QStringLiteral("called itself too many times"), ScriptEvent::BudgetMilliseconds() },
+    };
+    for (const auto &c : cases) {
+        const ShortScriptEvents budget(c.budgetMilliseconds);
+        const QString hostile = RuleSet(kAdd,
+            QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_scriptExpressions\":[%1]")
+                .arg(ScriptRule(QStringLiteral("Label"), c.lines)));
+        const QString tree = RuleSet(kAdd,
+            QStringLiteral("\"classIdentifier\":\"LED\",\"isStoreResultInItem\":true,\"_expressions\":[%1]")
+                .arg(Tree("Summary", "+", VarOperand("Watts"), LitOperand("1"))));
+        setProgramRules(QStringLiteral("[%1,%2,%1,%1]").arg(hostile, tree));
+        item->SetS8000(1, QString());
+        dialogs.texts.clear();
+        folder.takeLog();
+
+        QElapsedTimer clock;
+        clock.start();
+        TModifiedProperties written;
+        TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written);
+        // Each script on its own would run five seconds.
+        EXPECT_LT(clock.elapsed(), 3000) << c.name;
+
+        EXPECT_EQ(item->S8000(1), Nullable<QString>(QStringLiteral("33"))) << c.name;
+        EXPECT_EQ(written, TModifiedProperties { column("S8000_1") }) << c.name;
+        const QStringList log = folder.takeLog();
+        qsizetype stops = 0;
+        for (const QString &line : log) {
+            for (const QString &limit : c.limitsLogged)
+                stops += line.contains(QStringLiteral("Scripter error => ") + limit);
+        }
+        EXPECT_EQ(stops, 3) << c.name;
+        ASSERT_EQ(dialogs.texts.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.texts.at(0),
+            QStringLiteral("The program's script for \"LED tube\" was stopped because it %1. What it shows may be "
+                           "missing or out of date; please tell the program's administrator.")
+                .arg(c.said))
+            << c.name;
+        EXPECT_GE(indexOf(log, QStringLiteral("Scripts stopped: ") + dialogs.texts.at(0)), 0) << c.name;
+    }
 }
 
 } // namespace

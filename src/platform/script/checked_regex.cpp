@@ -1,10 +1,13 @@
 #include "platform/script/checked_regex.h"
 
+#include "platform/script/event_budget.h"
+#include "platform/script/run_meter.h"
 #include "platform/script/sandbox.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kirn::script {
@@ -38,6 +41,10 @@ PCRE2_SPTR16 units(const QString &text)
     return reinterpret_cast<PCRE2_SPTR16>(text.utf16());
 }
 
+// Starting points tried in one call of the matcher: few at first, more while calls stay quick.
+constexpr qsizetype kFirstWindow = 16;
+constexpr qsizetype kLargestWindow = qsizetype(1) << 20;
+
 } // namespace
 
 CheckedRegex::CheckedRegex(const QString &pattern, const RegexLimits &limits)
@@ -46,7 +53,8 @@ CheckedRegex::CheckedRegex(const QString &pattern, const RegexLimits &limits)
     m_data->limits = limits;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_data->code = pcre2_compile(units(pattern), PCRE2_SIZE(pattern.size()), PCRE2_UTF, &error, &errorOffset, nullptr);
+    m_data->code = pcre2_compile(
+        units(pattern), PCRE2_SIZE(pattern.size()), PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT, &error, &errorOffset, nullptr);
     if (!m_data->code)
         throw RegexError(QStringLiteral("Error in regular expression at offset %1: %2")
                              .arg(qulonglong(errorOffset))
@@ -68,15 +76,34 @@ CheckedRegex::~CheckedRegex()
 
 bool CheckedRegex::next(const QString &input, qsizetype offset, Match &match)
 {
-    const int rc = pcre2_match(m_data->code, units(input), PCRE2_SIZE(input.size()), PCRE2_SIZE(offset), PCRE2_NOTEMPTY,
-        m_data->matchData, m_data->context);
+    // The match limit bounds the work at one starting point only: a pattern that costs nearly that
+    // much at every point of a long text would still take hours in one call. The starting points
+    // are therefore tried a window at a time, and the run's clock is read between two windows.
+    const qsizetype length = input.size();
+    qsizetype window = kFirstWindow;
+    qsizetype start = offset;
+    int rc = PCRE2_ERROR_NOMATCH;
+    for (;;) {
+        const qsizetype lastStart = std::min(length, start + window - 1);
+        pcre2_set_offset_limit(m_data->context, PCRE2_SIZE(lastStart));
+        const qint64 before = budgetClockNanoseconds();
+        rc = pcre2_match(m_data->code, units(input), PCRE2_SIZE(length), PCRE2_SIZE(start), PCRE2_NOTEMPTY,
+            m_data->matchData, m_data->context);
+        if (rc != PCRE2_ERROR_NOMATCH || lastStart >= length)
+            break;
+        const bool quick = budgetClockNanoseconds() == before;
+        chargeWork(quick ? lastStart - start + 1 : RunMeter::kWorkPerClockReading);
+        window = quick ? std::min(window * 2, kLargestWindow) : std::max(window / 2, kFirstWindow);
+        start = lastStart + 1;
+    }
     if (rc == PCRE2_ERROR_NOMATCH)
         return false;
     if (rc == PCRE2_ERROR_MATCHLIMIT)
         throw LimitError(
-            QStringLiteral("Regular expression match limit exceeded (%1 steps)").arg(m_data->limits.matchLimit));
+            QStringLiteral("Regular expression match limit exceeded (%1 steps)").arg(m_data->limits.matchLimit),
+            LimitKind::Regex);
     if (rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY)
-        throw LimitError(QStringLiteral("Regular expression depth limit exceeded"));
+        throw LimitError(QStringLiteral("Regular expression depth limit exceeded"), LimitKind::Regex);
     if (rc < 0)
         throw RegexError(QStringLiteral("Regular expression failed: %1").arg(errorText(rc)));
     const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(m_data->matchData);
@@ -184,6 +211,7 @@ QString CheckedRegex::replace(const QString &input, const QString &replacement)
     qsizetype from = 0;
     Match match;
     while (from <= input.size() && next(input, from, match)) {
+        chargeWork(1 + (match.ends[0] - from) + replacement.size());
         result += QStringView(input).mid(from, match.starts[0] - from);
         result += expand(replacement, input, match);
         checkTextLength(qint64(result.size()) + (input.size() - match.ends[0]));
@@ -201,6 +229,7 @@ QStringList CheckedRegex::split(const QString &input)
     qsizetype from = 0;
     Match match;
     while (from <= input.size() && next(input, from, match)) {
+        chargeWork(1 + (match.ends[0] - from));
         pieces.append(input.mid(from, match.starts[0] - from));
         for (size_t g = match.starts.size() - 1; g >= 1; --g) {
             if (match.starts[g] >= 0) {

@@ -1,6 +1,7 @@
 #include "platform/script/evaluator.h"
 #include "platform/script/class_reference.h"
 
+#include "platform/script/memory_tally.h"
 #include "platform/script/script_stack.h"
 #include "platform/script/value_operators.h"
 #include "platform/script/write_format.h"
@@ -119,7 +120,7 @@ template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&
     } catch (const RuntimeError &) {
         throw;
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), pos);
+        throw ExecutionLimitError(error, pos);
     } catch (const ValueError &error) {
         throw wrapError(error, pos);
     } catch (const kirn::Error &error) {
@@ -131,31 +132,53 @@ template <typename Function> Value Evaluator::guarded(SourcePos pos, Function &&
     }
 }
 
-// Steps, time and native stack are counted from the outermost call of the host.
+// Host code can take long or make much at once: the call and what it gives count as work and memory.
+template <typename Function> Value Evaluator::fromHost(SourcePos pos, Function &&function)
+{
+    Value result = guarded(pos, std::forward<Function>(function));
+    try {
+        m_meter.chargeHostResult(result);
+    } catch (const LimitError &error) {
+        throw ExecutionLimitError(error, pos);
+    }
+    return result;
+}
+
+// Steps, time and native stack are counted from the outermost call of the host; the memory the
+// script holds, over all calls.
 struct Evaluator::OuterCall {
     explicit OuterCall(Evaluator &evaluator)
         : m_evaluator(evaluator)
     {
         if (m_evaluator.m_outerCalls++ == 0) {
             m_evaluator.m_stepsLeft = m_evaluator.m_limits.maxSteps;
-            m_evaluator.m_deadline
-                = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_evaluator.m_limits.maxMilliseconds);
+            m_evaluator.m_meter.start(m_evaluator.m_limits);
             char marker = 0;
             m_evaluator.m_stackBytesBefore = 0;
             m_evaluator.setStackLimit(&marker);
             m_evaluator.m_depth = 0;
+            m_evaluator.m_topFrame = nullptr;
             m_scope.emplace(m_evaluator.m_limits);
+            m_meterScope.emplace(m_evaluator.m_meter);
         }
+    }
+    // An event whose budget is spent runs no further script.
+    void checkBudget(SourcePos pos)
+    {
+        if (m_evaluator.m_outerCalls == 1)
+            m_evaluator.checkTime(pos);
     }
     ~OuterCall() { --m_evaluator.m_outerCalls; }
     Evaluator &m_evaluator;
     std::optional<LimitScope> m_scope;
+    std::optional<MeterScope> m_meterScope;
 };
 
 Evaluator::Evaluator(const Program &program, const HostTable &host, const ExecutionLimits &limits)
     : m_program(program)
     , m_host(host)
     , m_limits(limits)
+    , m_meter([this] { return heldMemory(); })
 {
     m_globals.resize(size_t(program.globalCount));
     for (const VarDecl &variable : program.vars)
@@ -171,14 +194,28 @@ void Evaluator::fail(const QString &message, SourcePos pos)
 
 void Evaluator::stepLimitReached(SourcePos pos)
 {
-    throw ExecutionLimitError(QStringLiteral("Script step limit exceeded (%1 steps)").arg(m_limits.maxSteps), pos);
+    throw ExecutionLimitError(
+        QStringLiteral("Script step limit exceeded (%1 steps)").arg(m_limits.maxSteps), pos, LimitKind::Steps);
 }
 
 void Evaluator::checkTime(SourcePos pos)
 {
-    if (m_limits.maxMilliseconds > 0 && std::chrono::steady_clock::now() > m_deadline)
-        throw ExecutionLimitError(
-            QStringLiteral("Script time limit exceeded (%1 ms)").arg(m_limits.maxMilliseconds), pos);
+    if (m_meter.timeIsUp())
+        throw ExecutionLimitError(m_meter.timeLimitMessage(), pos, LimitKind::Time);
+}
+
+qint64 Evaluator::heldMemory() const
+{
+    MemoryTally tally;
+    for (const Value &value : m_globals)
+        tally.addValue(value);
+    for (const Value &value : m_mainSlots)
+        tally.addValue(value);
+    for (const Frame *frame = m_topFrame; frame; frame = frame->caller) {
+        for (int i = 0; i < frame->slotCount; ++i)
+            tally.addValue(frame->locals[i]);
+    }
+    return tally.bytes();
 }
 
 // A call from the host runs on the script stack; after the outermost one its deep pages go back.
@@ -204,6 +241,7 @@ void Evaluator::runMain()
         return;
     runOnScriptStack([&] {
         OuterCall outer(*this);
+        outer.checkBudget(m_program.main->pos);
         execList(m_program.main->body, m_mainFrame);
     });
 }
@@ -213,11 +251,14 @@ Value Evaluator::call(const RoutineDecl &routine, std::span<const Value> args)
     Value result;
     runOnScriptStack([&] {
         OuterCall outer(*this);
+        outer.checkBudget(routine.pos);
         try {
             result = invoke(routine, nullptr, args, nullptr, routine.pos);
         } catch (const ValueError &error) {
             // An argument of the host or the result that does not convert to its declared type.
             throw wrapError(error, routine.pos);
+        } catch (const LimitError &error) {
+            throw ExecutionLimitError(error, routine.pos);
         }
     });
     return result;
@@ -241,7 +282,8 @@ Value Evaluator::invokeDeeper(const RoutineDecl &routine, const std::vector<Expr
 {
     if (m_budgetEndsFirst)
         throw ExecutionLimitError(
-            QStringLiteral("Script stack limit exceeded (%1 bytes)").arg(qulonglong(m_limits.maxStackBytes)), pos);
+            QStringLiteral("Script stack limit exceeded (%1 bytes)").arg(qulonglong(m_limits.maxStackBytes)), pos,
+            LimitKind::Stack);
     char marker = 0;
     struct Restore {
         Evaluator &evaluator;
@@ -282,7 +324,8 @@ Value Evaluator::invoke(const RoutineDecl &declared, const std::vector<ExprPtr> 
     if (++m_depth > m_limits.maxCallDepth) {
         --m_depth;
         throw ExecutionLimitError(
-            QStringLiteral("Script call depth limit exceeded (%1 calls)").arg(m_limits.maxCallDepth), pos);
+            QStringLiteral("Script call depth limit exceeded (%1 calls)").arg(m_limits.maxCallDepth), pos,
+            LimitKind::CallDepth);
     }
     struct DepthGuard {
         int &depth;
@@ -319,6 +362,7 @@ Value Evaluator::invokeByValue(const RoutineDecl &routine, const std::vector<Exp
     Frame frame { locals, nullptr, nullptr, routine.level };
     if (routine.level > 1)
         frame.staticLink = &frameAt(caller, caller.level - (routine.level - 1));
+    const CallChainLink link(*this, frame, routine.frameSize);
     execList(routine.body->body, frame);
     return resultOf(routine, locals);
 }
@@ -370,6 +414,7 @@ Value Evaluator::invokeGeneral(
     Frame frame { locals, refs, nullptr, routine.level };
     if (caller && routine.level > 1)
         frame.staticLink = &frameAt(*caller, caller->level - (routine.level - 1));
+    const CallChainLink link(*this, frame, routine.frameSize);
     execList(routine.body->body, frame);
     Value result = resultOf(routine, locals);
     if (referenceArguments) {
@@ -564,7 +609,7 @@ Evaluator::Flow Evaluator::exec(const Stmt &first, Frame &frame)
         // A conversion of a condition or of an assigned value; errors of inner nodes come wrapped.
         throw wrapError(error, current->pos);
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), current->pos);
+        throw ExecutionLimitError(error, current->pos);
     }
 }
 
@@ -587,9 +632,17 @@ bool Evaluator::appendInPlace(const AssignStmt &assignment, Frame &frame)
         return true;
     }
     try {
-        checkTextLength(qint64(target->stringValue().size()) + right.stringValue().size());
+        const QString &text = target->stringValue();
+        const qint64 length = qint64(text.size()) + right.stringValue().size();
+        checkTextLength(length);
+        // The text is copied when another value shares it or it has no room left; appending in
+        // place costs no more than the right side, which was counted when it was made.
+        if (!text.isDetached() || text.capacity() < length) {
+            m_meter.chargeWork(length);
+            m_meter.chargeMemory(length * qint64(sizeof(QChar)));
+        }
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), sum.pos);
+        throw ExecutionLimitError(error, sum.pos);
     }
     target->appendString(right.stringValue());
     return true;
@@ -791,7 +844,7 @@ Value Evaluator::eval(const Expr &expression, Frame &frame)
     } catch (const ValueError &error) {
         throw wrapError(error, expression.pos);
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), expression.pos);
+        throw ExecutionLimitError(error, expression.pos);
     }
     return evalOther(expression, frame);
 }
@@ -854,7 +907,7 @@ Value Evaluator::evalOther(const Expr &expression, Frame &frame)
     } catch (const ValueError &error) {
         throw wrapError(error, expression.pos);
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), expression.pos);
+        throw ExecutionLimitError(error, expression.pos);
     }
     return {};
 }
@@ -1005,7 +1058,7 @@ bool Evaluator::evalCondition(const Expr &condition, Frame &frame)
     } catch (const ValueError &error) {
         throw wrapError(error, condition.pos);
     } catch (const LimitError &error) {
-        throw ExecutionLimitError(error.message(), condition.pos);
+        throw ExecutionLimitError(error, condition.pos);
     }
 }
 
@@ -1018,7 +1071,7 @@ Value Evaluator::evalName(const NameExpr &name, Frame &frame)
             if (member->kind == ScriptMember::Kind::Property) {
                 if (member->indexCount > 0)
                     fail(QStringLiteral("Not enough indices for property '%1'").arg(member->name), name.pos);
-                return guarded(name.pos, [&] { return member->getter(*object, {}); });
+                return fromHost(name.pos, [&] { return member->getter(*object, {}); });
             }
             static const std::vector<ExprPtr> noArgs;
             return callMethod(*object, *member, noArgs, frame, name.pos);
@@ -1068,12 +1121,23 @@ Value Evaluator::callHost(const HostFunction &function, const std::vector<ExprPt
         heapValues.resize(size_t(count));
         values = heapValues.data();
     }
-    for (int i = 0; i < count; ++i)
+    // Reading long texts is work too (a search, a conversion to a number).
+    qint64 work = 0;
+    for (int i = 0; i < count; ++i) {
         values[i] = eval(*args[size_t(i)], frame);
-    Value result = guarded(pos, [&] { return function.function(std::span<Value>(values, size_t(count))); });
+        if (values[i].isString())
+            work += values[i].stringValue().size();
+    }
+    Value result = fromHost(pos, [&] {
+        m_meter.chargeWork(work);
+        return function.function(std::span<Value>(values, size_t(count)));
+    });
     for (int i = 0; i < count && i < 32; ++i) {
-        if ((function.varParams >> i) & 1u)
+        if ((function.varParams >> i) & 1u) {
+            // What the routine wrote into a var argument is new, like its result.
+            fromHost(pos, [&] { return values[i]; });
             assign(*args[size_t(i)], std::move(values[i]), frame);
+        }
     }
     return result;
 }
@@ -1181,7 +1245,7 @@ Value Evaluator::evalMember(const MemberExpr &member, Frame &frame)
     if (found->kind == ScriptMember::Kind::Property) {
         if (found->indexCount > 0)
             fail(QStringLiteral("Not enough indices for property '%1'").arg(found->name), member.pos);
-        return guarded(member.pos, [&] { return found->getter(object, {}); });
+        return fromHost(member.pos, [&] { return found->getter(object, {}); });
     }
     static const std::vector<ExprPtr> noArgs;
     return callMethod(object, *found, noArgs, frame, member.pos);
@@ -1198,7 +1262,7 @@ Value Evaluator::evalIndex(const IndexExpr &index, Frame &frame)
             indices.push_back(eval(*i, frame));
         if (int(indices.size()) != property->indexCount)
             fail(QStringLiteral("Wrong number of indices for property '%1'").arg(property->name), index.pos);
-        return guarded(index.pos, [&] { return property->getter(*owner, indices); });
+        return fromHost(index.pos, [&] { return property->getter(*owner, indices); });
     }
     Value container = eval(*index.base, frame);
     for (const ExprPtr &i : index.indices)
@@ -1208,7 +1272,7 @@ Value Evaluator::evalIndex(const IndexExpr &index, Frame &frame)
         const ScriptMember *property = object.scriptClass().defaultProperty();
         if (!property)
             fail(QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()), index.pos);
-        return guarded(index.pos, [&] { return property->getter(object, indices); });
+        return fromHost(index.pos, [&] { return property->getter(object, indices); });
     }
     for (const Value &i : indices) {
         if (container.isArray()) {
@@ -1444,14 +1508,18 @@ void Evaluator::storeIndexed(Value &container, std::span<const Value> indices, V
             place = &place->mutableArray().at(i.toInt64());
         } else if (place->isString() && n + 1 == indices.size()) {
             const qint64 position = i.toInt64();
-            QString text = place->stringValue();
-            if (position < 1 || position > text.size())
+            if (position < 1 || position > place->stringValue().size())
                 throw wrapError(QStringLiteral("Index out of bounds"), pos, ExceptionKind::ERangeError);
             const QString replacement = value.toString();
             if (replacement.size() != 1)
                 throw wrapError(QStringLiteral("Character expected"), pos);
+            // The character changes in place; a text that another value shares is copied first.
+            QString &text = place->mutableString();
+            if (!text.isDetached()) {
+                chargeWork(text.size());
+                chargeMemory(qint64(text.size()) * qint64(sizeof(QChar)));
+            }
             text[position - 1] = replacement.at(0);
-            *place = Value(std::move(text));
             return;
         } else {
             throw wrapError(QStringLiteral("Array type required"), pos);

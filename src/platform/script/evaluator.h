@@ -4,9 +4,9 @@
 
 #include "platform/script/ast.h"
 #include "platform/script/host_table.h"
+#include "platform/script/run_meter.h"
 #include "platform/script/sandbox.h"
 
-#include <chrono>
 #include <optional>
 #include <span>
 #include <vector>
@@ -16,8 +16,12 @@ namespace kirn::script {
 // Ends a script however it handles exceptions: a limit of the sandbox was reached.
 class ExecutionLimitError : public RuntimeError {
 public:
-    ExecutionLimitError(const QString &message, SourcePos pos)
-        : RuntimeError(message, pos)
+    ExecutionLimitError(const QString &message, SourcePos pos, LimitKind kind)
+        : RuntimeError(message, pos, {}, kind)
+    {
+    }
+    ExecutionLimitError(const LimitError &error, SourcePos pos)
+        : ExecutionLimitError(error.message(), pos, error.kind())
     {
     }
 };
@@ -36,6 +40,25 @@ private:
         Value **refs;
         Frame *staticLink;
         int level;
+        const Frame *caller = nullptr; // the frame of the routine that called this one
+        int slotCount = 0;
+    };
+    // Makes a routine's frame the top of the call chain while the routine runs, so that the memory
+    // its variables hold is counted.
+    struct CallChainLink {
+        CallChainLink(Evaluator &evaluator, Frame &frame, int slotCount)
+            : m_evaluator(evaluator)
+            , m_frame(frame)
+        {
+            frame.caller = evaluator.m_topFrame;
+            frame.slotCount = slotCount;
+            evaluator.m_topFrame = &frame;
+        }
+        ~CallChainLink() { m_evaluator.m_topFrame = m_frame.caller; }
+        CallChainLink(const CallChainLink &) = delete;
+        CallChainLink &operator=(const CallChainLink &) = delete;
+        Evaluator &m_evaluator;
+        const Frame &m_frame;
     };
     enum class Flow { Normal, Break, Continue, Exit };
     struct OuterCall; // counts steps and stack for one call from the host
@@ -177,6 +200,8 @@ private:
     const ScriptMember *indexedProperty(const Expr &base, Frame &frame, ScriptObject *&owner);
     // Runs host code; its errors become run-time errors at the given position.
     template <typename Function> Value guarded(SourcePos pos, Function &&function);
+    // As guarded, for host code that gives a value: the call and the value are charged to the run.
+    template <typename Function> Value fromHost(SourcePos pos, Function &&function);
 
     Value *addressOf(const Expr &expression, Frame &frame);
     void assign(const Expr &target, Value value, Frame &frame);
@@ -190,7 +215,8 @@ private:
         return *f;
     }
 
-    // Counts a loop iteration or call against the step limit; the clock is read once every 1024 steps.
+    // Counts a loop iteration or call against the step limit; the clock is read once every 1024 steps
+    // (and by the meter after every so much work of the steps).
     void step(SourcePos pos)
     {
         if (--m_stepsLeft < 0)
@@ -200,6 +226,8 @@ private:
     }
     [[noreturn]] void stepLimitReached(SourcePos pos);
     void checkTime(SourcePos pos);
+    // The bytes that the script's variables hold now, what they share counted once.
+    qint64 heldMemory() const;
     [[noreturn]] void fail(const QString &message, SourcePos pos);
 
     const Program &m_program;
@@ -209,7 +237,8 @@ private:
     Frame m_mainFrame {};
     std::vector<Value> m_mainSlots;
     qint64 m_stepsLeft = 0;
-    std::chrono::steady_clock::time_point m_deadline;
+    RunMeter m_meter;
+    const Frame *m_topFrame = nullptr; // the innermost routine running
     int m_depth = 0;
     int m_outerCalls = 0;
     const char *m_segmentBase = nullptr; // where the run began on the stack segment it runs on

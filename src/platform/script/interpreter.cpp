@@ -22,7 +22,7 @@ void tellHandler(Interpreter &sender, const ScriptErrorHandler &handler, const S
     bool showException = true;
     handler(sender, error.message(), error.row(), error.col(), showException);
     if (!showException)
-        throw ScriptAbort(error.message(), error.pos());
+        throw ScriptAbort(error.message(), error.pos(), error.limit());
 }
 
 } // namespace
@@ -47,6 +47,19 @@ template <typename Function> auto Interpreter::reported(Function &&function)
         throw;
     } catch (const RuntimeError &error) {
         tellHandler(*this, m_onRuntimeError, error);
+        throw;
+    }
+}
+
+template <typename Function> Value Interpreter::releasingAfterLimit(Function &&function)
+{
+    try {
+        return function();
+    } catch (const RuntimeError &error) {
+        // The script's global variables may hold what the limit was about: the next call starts
+        // with fresh ones, and what they held is freed once the failed call has unwound.
+        if (error.limit())
+            m_evaluator.reset();
         throw;
     }
 }
@@ -203,7 +216,7 @@ Value Interpreter::call(const Routine &routine, std::span<const Value> args)
         // Keep the compiled script alive while it runs, even if the host sets a new text meanwhile.
         std::shared_ptr<Program> program = m_program;
         std::shared_ptr<Evaluator> evaluator = m_evaluator;
-        return evaluator->call(*routine.m_routine, args);
+        return releasingAfterLimit([&] { return evaluator->call(*routine.m_routine, args); });
     });
 }
 
@@ -213,7 +226,10 @@ void Interpreter::run()
         compileUnreported();
         std::shared_ptr<Program> program = m_program;
         std::shared_ptr<Evaluator> evaluator = m_evaluator;
-        evaluator->runMain();
+        releasingAfterLimit([&] {
+            evaluator->runMain();
+            return Value();
+        });
     });
 }
 

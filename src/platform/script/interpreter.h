@@ -111,6 +111,8 @@ private:
     void compileUnreported();
     // Runs a step of the host's and hands its script errors to the handlers.
     template <typename Function> auto reported(Function &&function);
+    // Runs a call; one that a limit ended leaves no state behind for the next call.
+    template <typename Function> Value releasingAfterLimit(Function &&function);
 
     HostTable m_host;
     ExecutionLimits m_limits;

@@ -29,14 +29,16 @@ void checkTextLength(qint64 length)
 {
     const qint64 limit = activeLimits().maxTextLength;
     if (length > limit)
-        throw LimitError(QStringLiteral("Script text size limit exceeded (%1 characters)").arg(limit));
+        throw LimitError(
+            QStringLiteral("Script text size limit exceeded (%1 characters)").arg(limit), LimitKind::TextLength);
 }
 
 void checkArrayLength(qint64 length)
 {
     const qint64 limit = activeLimits().maxArrayLength;
     if (length > limit)
-        throw LimitError(QStringLiteral("Script array size limit exceeded (%1 elements)").arg(limit));
+        throw LimitError(
+            QStringLiteral("Script array size limit exceeded (%1 elements)").arg(limit), LimitKind::ArrayLength);
 }
 
 } // namespace kirn::script

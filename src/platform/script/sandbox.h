@@ -1,6 +1,7 @@
 // The bounds a script runs within, so that a script from the server can neither freeze nor exhaust
-// the program: steps, wall-clock time, call depth, native stack, and the sizes of texts and arrays.
-// Library routines check sizes against the limits of the run in progress on their thread.
+// the program: steps, wall-clock time, call depth, native stack, the sizes of texts and arrays, and
+// the memory a run holds. Library routines check sizes against the limits of the run in progress on
+// their thread.
 #pragma once
 
 #include "helpers/error.h"
@@ -22,12 +23,26 @@ struct ExecutionLimits {
     size_t maxStackBytes = size_t(128) * 1024 * 1024;
     qint64 maxTextLength = 16 * 1024 * 1024; // characters of one text
     qint64 maxArrayLength = 1024 * 1024; // elements of one array
+    // Texts, arrays and string lists that a script holds at once; 0: no limit. A program's scripts
+    // hold a few kilobytes: this bound is there for the script that piles up copies of long texts.
+    qint64 maxMemoryBytes = qint64(256) * 1024 * 1024;
 };
+
+// Which bound ended a run.
+enum class LimitKind : quint8 { Steps, Time, Memory, CallDepth, Stack, TextLength, ArrayLength, Regex };
 
 // A limit was reached. It ends the run: a script's try … except does not catch it.
 class LimitError : public kirn::Error {
 public:
-    using kirn::Error::Error;
+    LimitError(const QString &message, LimitKind kind)
+        : kirn::Error(message)
+        , m_kind(kind)
+    {
+    }
+    LimitKind kind() const { return m_kind; }
+
+private:
+    LimitKind m_kind;
 };
 
 // Makes `limits` the limits of this thread while it lives; scopes nest.

@@ -15,6 +15,7 @@
 
 namespace kirn::script {
 
+class MemoryTally;
 class ScriptClass;
 
 // An object a script can hold. Script values share it; the host decides what "Free" does.
@@ -26,6 +27,9 @@ public:
     virtual void free() { }
     // What "=" compares: two script objects that stand for one host object are equal.
     virtual const void *identity() const { return this; }
+    // Adds what the object holds for the script (texts, values) to a run's tally; objects whose
+    // data belong to the host hold nothing of the script's.
+    virtual void tallyMemory(MemoryTally &tally) const { Q_UNUSED(tally); }
 };
 
 // Arguments arrive as modifiable values: a var parameter written by the callee is copied back.

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "helpers/error.h"
+#include "platform/script/sandbox.h"
 #include "platform/script/value.h"
+
+#include <optional>
 
 namespace kirn::script {
 
@@ -14,17 +17,21 @@ struct SourcePos {
 
 class ScriptError : public kirn::Error {
 public:
-    ScriptError(const QString &message, SourcePos pos)
+    ScriptError(const QString &message, SourcePos pos, std::optional<LimitKind> limit = {})
         : kirn::Error(message)
         , m_pos(pos)
+        , m_limit(limit)
     {
     }
     int row() const { return m_pos.row; }
     int col() const { return m_pos.col; }
     SourcePos pos() const { return m_pos; }
+    // The bound of the sandbox that ended the run, when one did rather than a fault of the script.
+    std::optional<LimitKind> limit() const { return m_limit; }
 
 private:
     SourcePos m_pos;
+    std::optional<LimitKind> m_limit;
 };
 
 class CompileError : public ScriptError {
@@ -36,8 +43,8 @@ public:
 // the script sees in "on E: Exception do" travels with it.
 class RuntimeError : public ScriptError {
 public:
-    RuntimeError(const QString &message, SourcePos pos, Value exceptionObject = {})
-        : ScriptError(message, pos)
+    RuntimeError(const QString &message, SourcePos pos, Value exceptionObject = {}, std::optional<LimitKind> limit = {})
+        : ScriptError(message, pos, limit)
         , m_exceptionObject(std::move(exceptionObject))
     {
     }
@@ -49,7 +56,7 @@ private:
 
 // The silent abort: a compile or run-time error whose error handler asked not to show it. The
 // handler has reported the error already; the abort only ends the compilation or the run and
-// keeps the message and position for a caller that logs it.
+// keeps the message, the position and the limit that ended the run for a caller that logs it.
 class ScriptAbort : public ScriptError {
 public:
     using ScriptError::ScriptError;

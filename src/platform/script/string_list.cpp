@@ -1,5 +1,7 @@
 #include "platform/script/string_list.h"
 
+#include "platform/script/memory_tally.h"
+#include "platform/script/run_meter.h"
 #include "platform/script/sandbox.h"
 #include "platform/script/system_library.h"
 
@@ -23,11 +25,34 @@ QString oneChar(const Value &value)
     return text;
 }
 
+// The memory of one entry: its place in the list and its text, counted as if the text were its own.
+qint64 entryBytes(const QString &text)
+{
+    return qint64(sizeof(QString)) + qint64(text.size()) * qint64(sizeof(QChar));
+}
+
 void add(StringList &list, const QString &text)
 {
     checkArrayLength(qint64(list.items.size()) + 1);
+    chargeMemory(entryBytes(text));
     list.items.append(text);
 }
+
+// Work counted where it is done many times over, handed to the run's meter in portions.
+class WorkTally {
+public:
+    void add(qint64 units)
+    {
+        m_units += units;
+        if (m_units >= RunMeter::kWorkPerClockReading) {
+            chargeWork(m_units);
+            m_units = 0;
+        }
+    }
+
+private:
+    qint64 m_units = 0;
+};
 
 std::shared_ptr<ScriptClass> makeStringListClass()
 {
@@ -51,7 +76,9 @@ std::shared_ptr<ScriptClass> makeStringListClass()
         [](ScriptObject &object, std::span<const Value> index, const Value &value) {
             const qint64 i = index[0].toInt64();
             self(object).checkIndex(i);
-            self(object).items[qsizetype(i)] = value.toString();
+            const QString text = value.toString();
+            chargeMemory(entryBytes(text));
+            self(object).items[qsizetype(i)] = text;
         },
         true);
     c->addMethod(QStringLiteral("IndexOf"), 1, 1, [](ScriptObject &object, std::span<Value> args) {
@@ -69,8 +96,11 @@ std::shared_ptr<ScriptClass> makeStringListClass()
     });
     c->addMethod(QStringLiteral("Sort"), 0, 0, [](ScriptObject &object, std::span<Value>) {
         QStringList &items = self(object).items;
-        std::stable_sort(items.begin(), items.end(),
-            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        WorkTally work;
+        std::stable_sort(items.begin(), items.end(), [&work](const QString &a, const QString &b) {
+            work.add(1 + std::min(a.size(), b.size()));
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
         return Value();
     });
     c->addProperty(
@@ -171,11 +201,19 @@ void StringList::checkIndex(qint64 index) const
         throw ValueError(QStringLiteral("List index out of bounds (%1)").arg(index), ExceptionKind::EStringListError);
 }
 
+void StringList::tallyMemory(MemoryTally &tally) const
+{
+    tally.addBytes(qint64(items.capacity()) * qint64(sizeof(QString)));
+    for (const QString &item : items)
+        tally.addText(item);
+}
+
 QString StringList::text() const
 {
     QString result;
     for (const QString &item : items) {
         checkTextLength(qint64(result.size()) + item.size() + 2);
+        chargeWork(1 + item.size());
         result += item;
         result += QStringLiteral("\r\n");
     }
@@ -185,17 +223,23 @@ QString StringList::text() const
 void StringList::setText(const QString &text)
 {
     items.clear();
+    chargeWork(text.size());
+    const auto append = [this](QString line) {
+        checkArrayLength(qint64(items.size()) + 1);
+        chargeMemory(entryBytes(line));
+        items.append(std::move(line));
+    };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' || text[i] == u'\n') {
-            items.append(text.mid(start, i - start));
+            append(text.mid(start, i - start));
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < text.size())
-        items.append(text.mid(start));
+        append(text.mid(start));
 }
 
 QString StringList::delimitedText(QChar delimiterChar) const
@@ -209,6 +253,7 @@ QString StringList::delimitedText(QChar delimiterChar) const
             [&](QChar c) { return c == quoteChar || c == delimiterChar || (!strictDelimiter && c.unicode() <= u' '); });
         if (n > 0)
             result += delimiterChar;
+        chargeWork(1 + item.size());
         if (quote) {
             QString doubled = item;
             doubled.replace(quoteChar, QString(2, quoteChar));
@@ -224,6 +269,7 @@ QString StringList::delimitedText(QChar delimiterChar) const
 void StringList::setDelimitedText(const QString &text, QChar delimiterChar)
 {
     items.clear();
+    chargeWork(text.size());
     const qsizetype n = text.size();
     auto blank = [&](qsizetype i) { return i < n && text[i].unicode() >= 1 && text[i].unicode() <= u' '; };
     qsizetype i = 0;
@@ -255,6 +301,7 @@ void StringList::setDelimitedText(const QString &text, QChar delimiterChar)
             item = text.mid(start, i - start);
         }
         checkArrayLength(qint64(items.size()) + 1);
+        chargeMemory(entryBytes(item));
         items.append(item);
         if (!strictDelimiter) {
             while (blank(i))
@@ -274,7 +321,9 @@ void StringList::setDelimitedText(const QString &text, QChar delimiterChar)
 
 qsizetype StringList::indexOf(const QString &text) const
 {
+    WorkTally work;
     for (qsizetype i = 0; i < items.size(); ++i) {
+        work.add(1 + std::min(items[i].size(), text.size()));
         if (items[i].compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -283,8 +332,10 @@ qsizetype StringList::indexOf(const QString &text) const
 
 qsizetype StringList::indexOfName(const QString &name) const
 {
+    WorkTally work;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const qsizetype equals = items[i].indexOf(u'=');
+        work.add(1 + (equals < 0 ? items[i].size() : equals));
         if (equals >= 0 && QStringView(items[i]).left(equals).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -303,11 +354,16 @@ void StringList::setValue(const QString &name, const QString &text)
     if (text.isEmpty()) {
         if (i >= 0)
             items.removeAt(i);
-    } else if (i < 0) {
-        checkArrayLength(qint64(items.size()) + 1);
-        items.append(name + u'=' + text);
     } else {
-        items[i] = name + u'=' + text;
+        checkTextLength(qint64(name.size()) + 1 + text.size());
+        const QString entry = name + u'=' + text;
+        if (i < 0)
+            checkArrayLength(qint64(items.size()) + 1);
+        chargeMemory(entryBytes(entry));
+        if (i < 0)
+            items.append(entry);
+        else
+            items[i] = entry;
     }
 }
 

@@ -40,6 +40,7 @@ public:
     void setValue(const QString &name, const QString &value);
     // Raises "List index out of bounds (i)" outside 0 … Count-1.
     void checkIndex(qint64 index) const;
+    void tallyMemory(MemoryTally &tally) const override;
 
 private:
     const ScriptClass *m_class;

@@ -1,5 +1,6 @@
 // Text routines as Delphi's System and SysUtils units define them: 1-based positions, counts that
 // clamp instead of failing, ASCII-only letter case in UpperCase, LowerCase and CompareText.
+#include "platform/script/run_meter.h"
 #include "platform/script/sandbox.h"
 #include "platform/script/system_library.h"
 
@@ -24,6 +25,36 @@ QString text(const Value &value)
     return value.toString();
 }
 
+// Comparisons of characters that one piece of a search may take.
+constexpr qsizetype kSearchPieceWork = 1 << 20;
+
+// QString::indexOf, a piece of starting points at a time with the work charged between pieces: a
+// search for a long text that nearly matches everywhere compares its whole length at every point.
+[[gnu::noinline]] qsizetype searchInPieces(const QString &s, const QString &sub, qsizetype from, Qt::CaseSensitivity cs)
+{
+    const qsizetype n = s.size();
+    const qsizetype m = sub.size();
+    const qsizetype starts = std::max<qsizetype>(1, kSearchPieceWork / m);
+    for (qsizetype first = from; first + m <= n; first += starts) {
+        const qsizetype piece = std::min(n - first, starts + m - 1);
+        const qsizetype found = QStringView(s).mid(first, piece).indexOf(sub, 0, cs);
+        chargeWork(std::min(piece, starts) * std::min<qsizetype>(m, kSearchPieceWork));
+        if (found >= 0)
+            return first + found;
+    }
+    return -1;
+}
+
+// QString::indexOf within the sandbox's time limit.
+inline qsizetype searchText(
+    const QString &s, const QString &sub, qsizetype from, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    // A search that compares few characters at worst takes little time whatever the texts hold.
+    if (qint64(s.size() - from) * sub.size() <= kSearchPieceWork)
+        return s.indexOf(sub, from, cs);
+    return searchInPieces(s, sub, from, cs);
+}
+
 Value copy(std::span<Value> args)
 {
     const QString s = text(args[0]);
@@ -46,7 +77,7 @@ Value pos(std::span<Value> args)
     qint64 from = args.size() > 2 ? args[2].toInt64() : 1;
     if (from < 1 || from > s.size())
         return Value(0);
-    return Value(qint64(s.indexOf(sub, qsizetype(from - 1))) + 1);
+    return Value(qint64(searchText(s, sub, qsizetype(from - 1))) + 1);
 }
 
 Value deleteChars(std::span<Value> args)
@@ -144,9 +175,10 @@ Value stringReplace(std::span<Value> args)
     QString result;
     qsizetype from = 0;
     while (true) {
-        const qsizetype found = s.indexOf(oldPattern, from, cs);
+        const qsizetype found = searchText(s, oldPattern, from, cs);
         if (found < 0)
             break;
+        chargeWork(1 + (found - from) + newPattern.size());
         result += QStringView(s).mid(from, found - from);
         result += newPattern;
         checkTextLength(qint64(result.size()) + (s.size() - found));

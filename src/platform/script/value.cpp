@@ -1,5 +1,6 @@
 #include "platform/script/value.h"
 
+#include "platform/script/run_meter.h"
 #include "platform/script/script_class.h"
 
 #include <QDate>
@@ -179,8 +180,13 @@ bool Value::isNumeric() const
 
 ValueArray &Value::mutableArray()
 {
-    if (m_u.a.use_count() > 1)
+    if (m_u.a.use_count() > 1) {
+        // A shared array is copied before it changes: work and memory of the run in progress.
+        const qint64 items = qint64(m_u.a->items.size());
+        chargeWork(items);
+        chargeMemory(items * qint64(sizeof(Value)));
         m_u.a = std::make_shared<ValueArray>(*m_u.a);
+    }
     return *m_u.a;
 }
 
@@ -399,6 +405,7 @@ QString Value::toString() const
 
 bool parseNumber(const QString &input, Value &result)
 {
+    chargeWork(input.size());
     const QString text = input.trimmed();
     if (text.isEmpty())
         return false;

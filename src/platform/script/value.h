@@ -159,6 +159,8 @@ public:
     }
     // Appends to a text in place (s := s + t without copying s).
     void appendString(const QString &text) { m_u.s.append(text); }
+    // The text of a text value, to change in place (it detaches from other values when written).
+    QString &mutableString() { return m_u.s; }
     ScriptObject *objectValue() const { return m_type == ValueType::Object ? m_u.o.get() : nullptr; }
     const std::shared_ptr<ScriptObject> &objectRef() const { return m_type == ValueType::Object ? m_u.o : noObject(); }
 

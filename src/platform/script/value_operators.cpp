@@ -1,8 +1,10 @@
 #include "platform/script/value_operators.h"
 
+#include "platform/script/run_meter.h"
 #include "platform/script/sandbox.h"
 #include "platform/script/script_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -216,6 +218,7 @@ int compare(const Value &a, const Value &b)
     const bool aText = ta == ValueType::String || ta == ValueType::Empty;
     const bool bText = tb == ValueType::String || tb == ValueType::Empty;
     if (aText && bText) {
+        chargeWork(std::min(a.stringValue().size(), b.stringValue().size()));
         const int c = a.stringValue().compare(b.stringValue());
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -329,7 +332,10 @@ Value binaryOperation(BinaryOp op, const Value &left, const Value &right)
         if ((left.isString() || left.isEmpty()) && (right.isString() || right.isEmpty())) {
             if (left.isEmpty() && right.isEmpty())
                 return Value(0);
-            checkTextLength(qint64(left.stringValue().size()) + right.stringValue().size());
+            const qint64 length = qint64(left.stringValue().size()) + right.stringValue().size();
+            checkTextLength(length);
+            chargeWork(length);
+            chargeMemory(length * qint64(sizeof(QChar)));
             return Value(left.stringValue() + right.stringValue());
         }
         return arithmetic(op, numeric(left), numeric(right));

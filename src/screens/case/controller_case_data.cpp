@@ -45,6 +45,7 @@
 #include "proposal/measures_engine.h"
 #include "rules/data_accessor.h"
 #include "rules/expression_engine.h"
+#include "rules/script_event.h"
 #include "screens/case/case_data.h"
 #include "screens/case/controller_utility_dto.h"
 #include "screens/case/side_bar_case_data.h"
@@ -501,6 +502,8 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
     // The states are worked out from the file, not changed by the person looking at it: they are
     // stored as they come, and neither mark nor stamp the file.
     TVOApplication::WorkingOutStateMark workingOut;
+    // All steps share one budget, so that looping steps hold the screen once, not once each.
+    const ScriptEvent scriptEvent;
     // A state text that does not read is logged; the step keeps its default state and nothing is
     // written over the text.
     TExpressionEngine engine;
@@ -724,6 +727,8 @@ void TControllerCaseData::DoAuditStepButtonClick(TVOListViewItem *row, TVOListIt
 
 void TControllerCaseData::RunScriptClick(const QString &name, const TAuditStepSortObject &step)
 {
+    // The step's routine and the states worked out after it are one event of the person.
+    const ScriptEvent scriptEvent;
     TIBF_File *file = m_application.CurrentFile();
     QElapsedTimer clock;
     clock.start();

@@ -24,6 +24,7 @@
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/rules/short_script_events.h"
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
@@ -339,6 +340,41 @@ TEST_F(CaseDashboardTest, AClickThatCompletesItsStepIsStoredAndShownGreen)
                                     "FROM ZAZ_FILE")),
         QStringLiteral("1"));
     EXPECT_TRUE(StoreFolder::contains(cases.folder.takeLog(), QStringLiteral("DoAuditStepButtonClick HandleAuditScriptOnClicked: ")));
+}
+
+// Steps whose scripts loop: entering the dashboard, and a click with the states worked out after it,
+// each hold the screen for one budget, not one per step; what was stopped is said once per event.
+TEST_F(CaseDashboardTest, LoopingStepsHoldTheScreenForOneBudgetAndTheStopIsSaidOnce)
+{
+    const ShortScriptEvents shortEvents(300);
+    const QStringList looping { QStringLiteral("procedure HandleState;"), QStringLiteral("begin"),
+        QStringLiteral("  KIRN.LogString('state worked out');"), QStringLiteral("  while True do ;"),
+        QStringLiteral("end;"), QStringLiteral("procedure HandleClicked;"), QStringLiteral("begin"),
+        QStringLiteral("  while True do ;"), QStringLiteral("end;") };
+    setScripts({ script(QStringLiteral("photos"), QStringLiteral("Photos"), 1, looping),
+        script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 2, looping),
+        script(QStringLiteral("sign"), QStringLiteral("Signature"), 3, looping) });
+    file->SetAuditScriptData(
+        QStringLiteral(R"({"items":[{"order":1,"scriptID":"photos","stateData":{"isEnabled":true,"isVisible":true,)"
+                       R"("isRightButtonVisible":true,"rightButtonText":"Open..."}}]})"));
+    const QString said = QStringLiteral(
+        "The program's script for \"Photos\" was stopped because it took longer than 0.3 seconds. The scripts for "
+        "\"Walk-through\", \"Signature\" did not finish either. What they show may be missing or out of date; "
+        "please tell the program's administrator.");
+    cases.folder.takeLog();
+
+    enter();
+    // The first step spends the budget; the others do not start.
+    const QStringList log = cases.folder.takeLog();
+    EXPECT_EQ(log.filter(QStringLiteral("KIRN.LogString => state worked out")).size(), 1);
+    EXPECT_EQ(dialogs.texts, QStringList { said });
+    ASSERT_EQ(rowCount(), 3);
+
+    // The click spends the budget: the states after it are not worked out.
+    click(0, "ButtonMiddleRight");
+    SettleTimers(40);
+    EXPECT_TRUE(cases.folder.takeLog().filter(QStringLiteral("KIRN.LogString => state worked out")).isEmpty());
+    EXPECT_EQ(dialogs.texts, QStringList({ said, said }));
 }
 
 TEST_F(CaseDashboardTest, OpenActionsPresentTheirScreens)
