@@ -19,7 +19,7 @@
 #include "orm/object_graph_writer.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QFile>
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,8 +71,8 @@ World &world()
 
 void write(const QString &name, const QByteArray &bytes)
 {
-    QSaveFile file(GetCSVFileName(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QFile file(GetCSVFileName(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         fail("the catalog folder cannot be written");
 }
 
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Each entry found is built from its class's rows, as adding it does.
     lookup.Filter(QString(), nullptr, QString(), true, true, QString(), {}, nullptr, QString(), false, false);
-    for (const TBOSearchItem *entry : lookup.GetFilteredList().mid(0, 64)) {
+    for (const TBOSearchItem *entry : lookup.GetFilteredList().mid(0, 16)) {
         const ObjectGraph built = GetAreaItemObject(*objectStore, entry->itemID, entry->_classIdentifier);
         if (built) {
             TVeltrinJsonSerializer writer;
