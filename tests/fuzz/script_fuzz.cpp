@@ -7,7 +7,8 @@
 // tables. The script runs as an item's rule on a property change ("Calculate"), as its
 // completeness question ("IsComplete") and as an audit step of the dashboard ("HandleState").
 // A script may fail in any way a script fails (compile error, run-time error, a limit), but
-// nothing may crash, and no other exception may come out of the engine.
+// nothing may crash, no other exception may come out of the engine, and each call of the script
+// ends within the time limit the engine gave its interpreter (a few seconds later at most).
 #include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
@@ -22,12 +23,14 @@
 #include "model/model_registration.h"
 #include "model/vo_settings.h"
 #include "orm/area_item_text.h"
+#include "platform/script/interpreter.h"
 #include "proposal/measures_engine_for_rules.h"
 #include "rules/expression_engine.h"
 #include "rules/rules_message_sink.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -182,14 +185,26 @@ World &world()
     return made;
 }
 
-// Runs one step of the engine: a script's failure is a kirn::Error; anything else is a fault.
-template <typename Step> void expectScriptEnding(const char *what, Step &&step)
+// How much later than its time limit a step may end: the sanitizers and a loaded machine are slow.
+constexpr std::chrono::milliseconds kLateness { 3000 };
+
+// Runs one step of the engine, which calls the script once: a script's failure is a kirn::Error,
+// anything else is a fault, and the step ends within the time limit the engine gave its interpreter.
+template <typename Step> void expectScriptEnding(const char *what, const TExpressionEngine &engine, Step &&step)
 {
+    const auto start = std::chrono::steady_clock::now();
     try {
         step();
     } catch (const Error &) {
     } catch (const std::exception &error) {
         std::cerr << what << " raised " << error.what() << "\n";
+        std::abort();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (engine.scripter && engine.scripter->limits().maxMilliseconds > 0
+        && took > std::chrono::milliseconds(engine.scripter->limits().maxMilliseconds) + kLateness) {
+        std::cerr << what << " ran " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms against a limit of " << engine.scripter->limits().maxMilliseconds << " ms\n";
         std::abort();
     }
 }
@@ -215,12 +230,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         script.resultStoragePropertyName = QStringLiteral("Summary");
         TExpressionEngine engine;
         TModifiedProperties written;
-        expectScriptEnding("the property-change rule", [&] {
+        expectScriptEnding("the property-change rule", engine, [&] {
             engine.CalculateExpressions(ruleSet, w.file, w.area, w.item, nullptr, written, nullptr, QString(), false,
                 QStringLiteral("Watts"), false, false);
         });
         ruleSet.evaluateOnIsCompleteQuery = true;
-        expectScriptEnding("the completeness rule", [&] {
+        expectScriptEnding("the completeness rule", engine, [&] {
             engine.CalculateExpressions(
                 ruleSet, w.file, w.area, w.item, nullptr, written, nullptr, QString(), false, QString(), false, false);
         });
@@ -235,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         step.evaluateOnFTSiteAssessmentData = true;
         step.script = source;
         TExpressionEngine engine;
-        expectScriptEnding("the audit step", [&] {
+        expectScriptEnding("the audit step", engine, [&] {
             engine.BeginAuditScriptProcessing(w.file);
             engine.ProcessAuditStepObject(step);
             engine.EndAuditScriptProcessing();
