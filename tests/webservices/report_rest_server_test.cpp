@@ -438,6 +438,45 @@ TEST_F(ReportRestServerTest, ClientsThatSendTheirRequestSlowlyDoNotHoldUpThePage
     EXPECT_EQ(answered, 4) << "the page's requests were not answered while slow clients were connected";
 }
 
+// How long the server keeps a connection that sends `head` one byte every `gap` and then nothing,
+// until it closes it (a minute at most).
+std::chrono::milliseconds heldFor(int port, const std::string &head, std::chrono::milliseconds gap)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto start = std::chrono::steady_clock::now();
+    if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        for (const char byte : head) {
+            if (::send(socket, &byte, 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(gap);
+        }
+        const timeval limit { 60, 0 };
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        char buffer[4096];
+        while (::recv(socket, buffer, sizeof buffer, 0) > 0) { }
+    }
+    ::close(socket);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+TEST_F(ReportRestServerTest, ConnectionTimesGivenToTheServerBoundItsConnections)
+{
+    // A tenth of a second for a read and a fifth for the request line and headers, against the
+    // second and three seconds the program gives them.
+    TReportRESTServer quick(environment, 0, { std::chrono::milliseconds(100), std::chrono::milliseconds(200) });
+    quick.StartServer();
+    const std::string head = "GET /report/resultProjections HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(quick.port())
+        + "\r\nX-Slow: " + std::string(40, 'x');
+    // A byte every 50 ms is within the read time-out: the headers' deadline ends the connection.
+    EXPECT_LT(heldFor(quick.port(), head, std::chrono::milliseconds(50)), std::chrono::milliseconds(1500));
+    // A client that stops sending is dropped after the read time-out.
+    EXPECT_LT(heldFor(quick.port(), head.substr(0, 20), std::chrono::milliseconds(0)), std::chrono::milliseconds(900));
+}
+
 TEST_F(ReportRestServerTest, PortInUseRaisesAndRestartServesAgain)
 {
     TReportRESTServer second(environment, port);
