@@ -5,13 +5,13 @@
 
 namespace kirn {
 
-TReportRESTServer::TReportRESTServer(const ReportServerEnvironment &environment, int port)
+TReportRESTServer::TReportRESTServer(const ReportServerEnvironment &environment, int port, http::ConnectionTimes times)
 {
     ReportServerEnvironment served = environment;
     served.mainThread = &m_mainThread;
     m_router.mount(QStringLiteral("/report"), TRestfulReportComponent::Routes(served));
     m_router.mount(QStringLiteral("/photos"), TRestPhotoServices::Routes(served));
-    m_server = std::make_unique<http::LocalServer>(m_router, port);
+    m_server = std::make_unique<http::LocalServer>(m_router, port, times);
 }
 
 TReportRESTServer::~TReportRESTServer()

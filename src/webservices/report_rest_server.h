@@ -16,7 +16,8 @@ public:
 
     // Nothing listens yet. `port` 0 lets the system choose one (tests). Made on the main thread:
     // the resources hand their work on the file to the thread it is made on.
-    explicit TReportRESTServer(const ReportServerEnvironment &environment, int port = kReportPort);
+    explicit TReportRESTServer(
+        const ReportServerEnvironment &environment, int port = kReportPort, http::ConnectionTimes times = {});
     ~TReportRESTServer();
 
     // Raises kirn::Error when the port cannot be bound.

@@ -22,8 +22,10 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <limits>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -436,6 +438,76 @@ TEST_F(ReportRestServerTest, ClientsThatSendTheirRequestSlowlyDoNotHoldUpThePage
     for (std::thread &request : requests)
         request.join();
     EXPECT_EQ(answered, 4) << "the page's requests were not answered while slow clients were connected";
+}
+
+// A connection to the server on 127.0.0.1 that sends what it is given and tells whether the server
+// has closed it.
+class RawConnection {
+public:
+    explicit RawConnection(int port)
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(m_socket); }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool send(std::string_view bytes) const
+    {
+        return m_connected && ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Reads what the server sent without waiting: the end of the stream or a reset means closed.
+    bool closedByServer() const
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                continue;
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    int m_socket;
+    bool m_connected = false;
+};
+
+TEST_F(ReportRestServerTest, ConnectionTimesGivenToTheServerBoundItsConnections)
+{
+    const auto headFor = [](int port) {
+        return "GET /report/resultProjections HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    };
+    {
+        // A fifth of a second for the request line and headers: a client sending a byte every 50 ms,
+        // within every read time-out, is dropped long before its thirty bytes (a second and a half,
+        // within the program's three seconds) are out.
+        TReportRESTServer quick(environment, 0, { std::chrono::milliseconds(1000), std::chrono::milliseconds(200) });
+        quick.StartServer();
+        const std::string head = headFor(quick.port()).substr(0, 30);
+        RawConnection dripping(quick.port());
+        size_t sent = 0;
+        while (sent < head.size() && !dripping.closedByServer() && dripping.send(head.substr(sent, 1))) {
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_LT(sent, head.size()) << "the connection outlived the time given for the request line and headers";
+    }
+    {
+        // A tenth of a second for a read: a client that stops sending is gone after a pause of
+        // six tenths, shorter than the program's second.
+        TReportRESTServer quick(environment, 0, { std::chrono::milliseconds(100), std::chrono::milliseconds(3000) });
+        quick.StartServer();
+        RawConnection stopping(quick.port());
+        ASSERT_TRUE(stopping.send(headFor(quick.port()).substr(0, 20)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_TRUE(stopping.closedByServer()) << "the connection outlived the time given for a read";
+    }
 }
 
 TEST_F(ReportRestServerTest, PortInUseRaisesAndRestartServesAgain)

@@ -25,12 +25,6 @@ constexpr int kListenBacklog = 256;
 // Threads answering connections: a few clients that send their request slowly must not hold every
 // one of them while the page's requests wait.
 constexpr size_t kWorkerThreads = 64;
-// A request line and headers from this machine arrive at once; a client that stops sending is
-// dropped after this, freeing its thread.
-constexpr time_t kReadTimeoutSeconds = 1;
-// The request line and headers as a whole: a client that sends them a byte at a time, each within
-// the read time-out, is dropped after this.
-constexpr std::chrono::seconds kRequestHeadDeadline { 3 };
 
 // SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which lets a second server bind
 // the same port silently.
@@ -89,9 +83,10 @@ void fillResponse(const RouteReply &reply, httplib::Response &response)
 
 } // namespace
 
-LocalServer::LocalServer(const Router &router, int port)
+LocalServer::LocalServer(const Router &router, int port, ConnectionTimes times)
     : m_router(router)
     , m_port(port)
+    , m_times(times)
     , m_pageToken(newPageToken())
 {
 }
@@ -144,7 +139,7 @@ RouteReply LocalServer::Answer(RouteRequest request) const
 void LocalServer::Start()
 {
     Stop();
-    std::unique_ptr<httplib::Server> server = MakeHeadDeadlineServer(kRequestHeadDeadline);
+    std::unique_ptr<httplib::Server> server = MakeHeadDeadlineServer(m_times.requestHead);
     server->set_tcp_nodelay(true);
     // One request per connection, answered with "Connection: close": no idle kept-alive connection
     // holds up a stop. A new connection's request gets a second to arrive, as a loaded device needs
@@ -152,7 +147,7 @@ void LocalServer::Start()
     server->set_keep_alive_max_count(1);
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(kMaxBodyBytes);
-    server->set_read_timeout(kReadTimeoutSeconds, 0);
+    server->set_read_timeout(m_times.read);
     server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // The page's Origin, token and Host are checked before a body is read.
     server->set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {

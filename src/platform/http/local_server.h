@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -20,10 +21,19 @@ class Server;
 
 namespace kirn::http {
 
+// How long a connection may take to send its request. A request line and headers from this
+// machine arrive at once; a client that stops sending is dropped after `read`, freeing its thread,
+// and one that sends them a byte at a time, each within `read`, is dropped after `requestHead`.
+struct ConnectionTimes {
+    std::chrono::milliseconds read { 1000 };
+    std::chrono::milliseconds requestHead { 3000 };
+};
+
 class LocalServer {
 public:
-    // `port` 0 lets the system choose (tests); the router must outlive the server.
-    LocalServer(const Router &router, int port);
+    // `port` 0 lets the system choose (tests); the router must outlive the server. Shorter times
+    // let a fuzz target reach the time-outs quickly.
+    LocalServer(const Router &router, int port, ConnectionTimes times = {});
     ~LocalServer();
     LocalServer(const LocalServer &) = delete;
     LocalServer &operator=(const LocalServer &) = delete;
@@ -59,6 +69,7 @@ public:
 private:
     const Router &m_router;
     int m_port;
+    const ConnectionTimes m_times;
     int m_boundPort = 0;
     const QByteArray m_pageToken;
     std::unique_ptr<httplib::Server> m_server;
