@@ -589,10 +589,13 @@ Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &ty
         case JsonValue::Text: {
             bool ok = false;
             const double number = TextToFloat(value.toText(), &ok);
-            if (!ok)
+            // A decimal number beyond what a double holds (1e400) is a number all the same.
+            static const QRegularExpression decimal(
+                QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+            if (!ok && !decimal.match(value.toText()).hasMatch())
                 throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(value.toText()));
-            // A text beyond what a double holds reads as infinite: stored so, the number is lost.
-            if (!std::isfinite(number))
+            // Stored infinite, the number would be lost.
+            if (!ok || !std::isfinite(number))
                 throw EIncompatibleJsonValueType(
                     QStringLiteral("%1 %2 does not fit").arg(target.memberWord(), value.toText().left(40)));
             return Value::number(number);
