@@ -187,6 +187,7 @@ Response Send(const Request &request, const ClientSettings &settings)
                               .arg(response.reasonPhrase);
     response.body = reply->readAll();
     response.etag = reply->rawHeader("ETag");
+    response.date = reply->rawHeader("Date");
     if (const std::optional<qint64> announced = announcedLength(*reply, request.method, response.statusCode);
         announced && *announced != response.body.size()) {
         return failure(QStringLiteral("The answer broke off: %1 of %2 bytes arrived")

@@ -35,6 +35,8 @@ struct Response {
     QString errorMessage;
     // The answer's "ETag" header, the version of the resource the server holds; empty without one.
     QByteArray etag;
+    // The answer's "Date" header, the server's clock when it answered; empty without one.
+    QByteArray date;
 };
 
 struct ClientSettings {
