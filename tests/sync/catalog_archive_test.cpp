@@ -2,6 +2,7 @@
 // outside it (made with Python's zipfile, as an attacker would), or an empty answer, leaves the
 // old catalog byte for byte and writes nothing outside the data folder.
 #include "rest_session.h"
+#include "sync_run_fixture.h"
 
 #include "fixtures/qt_print.h"
 #include "sync/catalog_archive.h"
@@ -237,6 +238,41 @@ TEST(CatalogArchiveTest, AnArchiveUnpackingBeyondItsLimitIsRefusedAndKeepsTheOld
         // Only the catalog, its archive and nothing left over beside them.
         EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList({ QStringLiteral("CSV"), QStringLiteral("csv.zip") }));
+    }
+}
+
+// The same archive again would be refused again: the catalog stage is not retried for it, and a
+// bomb that declares its size writes nothing before it is refused.
+class CatalogStageTest : public SyncRunFixture { };
+
+TEST_F(CatalogStageTest, ARefusedArchiveIsNotFetchedAgain)
+{
+    const struct {
+        const char *name;
+        QByteArray archive;
+        QString said;
+    } cases[] = {
+        { "a place outside the folder", pythonArchive({ QStringLiteral("../evil.csv") }),
+            QStringLiteral("The catalog archive names an entry whose name is not acceptable (it names a place outside "
+                           "the catalog folder): ../evil.csv") },
+        { "a bomb", pythonArchive({ QStringLiteral("Lamp.csv") }, 0, 1, qint64(3) << 30),
+            QStringLiteral("The catalog archive unpacks to more than 536870912 bytes (its entries declare "
+                           "3221225472)") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        server.clearRequests();
+        serveArchive(server, c.archive);
+        auto run = makeRun({ TVLXSyncStage::vlxssConnect, TVLXSyncStage::vlxssGetAreaItems });
+        runToEnd(*run);
+        EXPECT_FALSE(run->Success());
+        EXPECT_EQ(run->errorString, c.said);
+        EXPECT_EQ(countRequests("GET", "/vlx/v1/AreaItems/AreaItemsForUserAsZIP"), 1);
+        EXPECT_EQ(events.filter(QStringLiteral("Security Manager")).size(), 0);
+        EXPECT_EQ(events.filter(QStringLiteral("progress vlxssGetAreaItems ") + c.said).size(), 1)
+            << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.documentsFolder()).filePath(QStringLiteral("KIRN/CSV.incoming"))));
     }
 }
 

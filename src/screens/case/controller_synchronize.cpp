@@ -299,6 +299,9 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     // The log of every run is kept; "Last Sync" on the home screen names the last run that worked,
     // so a failed run leaves its time as it was.
     bool success = sender->Success();
+    // A run that went through but left something undone says what, as its failure.
+    for (const QString &shortfall : sender->Shortfalls())
+        AppendLog(kFailedPrefix + shortfall);
     // A run whose end cannot be stored (the storage is full) still ends: the buttons come back and
     // a run asked for on the command line ends the program with its failure, before the message.
     std::exception_ptr notStored;
@@ -328,7 +331,7 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
         changedOnBothSides.push_back(file->ID());
     // A failed run keeps its failure line; the question below still names the files.
     if (success)
-        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()), int(sender->FilesNotStored().size()));
+        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
     if (!changedOnBothSides.empty())
@@ -359,25 +362,16 @@ void TControllerSynchronize::ShowCompletion(bool success)
     }
 }
 
-void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored)
+void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides)
 {
-    // Not a plain success: work of this device is still unsent, or the device still holds the
-    // older copy of files the server sent.
-    QStringList lines;
+    // Not a plain success: work of this device is still unsent.
     if (changedOnBothSides == 1)
-        lines << QStringLiteral("One file was changed here and on the server: it stays here, not sent");
+        view.lblSuccess->setText(
+            QStringLiteral("One file was changed here and on the server: it stays here, not sent"));
     else if (changedOnBothSides > 1)
-        lines << QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
-                     .arg(changedOnBothSides);
-    if (notStored == 1)
-        lines << QStringLiteral(
-            "One file from the server could not be read: this device keeps its older copy (the log names it)");
-    else if (notStored > 1)
-        lines << QStringLiteral("%1 files from the server could not be read: this device keeps their older copies "
-                                "(the log names them)")
-                     .arg(notStored);
-    if (!lines.isEmpty())
-        view.lblSuccess->setText(lines.join(QLatin1Char('\n')));
+        view.lblSuccess->setText(
+            QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
+                .arg(changedOnBothSides));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -75,10 +75,9 @@ private:
     void AppendLog(const QString &labelText);
     // The completion tab after a run: its heading, its line and the colour of the step circles.
     void ShowCompletion(bool success);
-    // The completion lines of a successful run that left files as they were: those whose edit
-    // stays unsent because the server's copy changed too, and those the server sent unreadable,
-    // whose old copies stay here. Neither: the line stays "success".
-    void ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored);
+    // The completion line of a successful run that left files whose edit stays unsent because the
+    // server's copy changed too. None: the line stays "success".
+    void ShowFilesLeftAsTheyWere(int changedOnBothSides);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

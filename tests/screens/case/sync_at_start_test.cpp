@@ -34,20 +34,31 @@ TEST_F(SyncAtStartTest, QuitAfterSyncEndsWithTheRunsOutcome)
         QString url;
         QString run;
         bool failPrograms;
+        bool breakFile; // the server sends one file broken
         int status;
         QString lastLine;
     } cases[] = {
-        { "all stages", server.url(), QStringLiteral("all"), false, 0, QStringLiteral("Disconnected from server") },
-        { "programs refused", server.url(), QStringLiteral("programs"), true, 1,
+        { "all stages", server.url(), QStringLiteral("all"), false, false, 0,
+            QStringLiteral("Disconnected from server") },
+        { "programs refused", server.url(), QStringLiteral("programs"), true, false, 1,
             QStringLiteral("Failed: Exception: HTTP/1.1 500 Internal Server Error") },
-        { "no server", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("files"), false, 1, QString() },
+        { "no server", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("files"), false, false, 1, QString() },
+        // Every stage ran, but a file was not stored: an unattended run must see that.
+        { "a file not stored", server.url(), QStringLiteral("all"), false, true, 1,
+            QStringLiteral("Failed: One file from the server was not stored, this device keeps what it had of it: "
+                           "Client 2 Ltd (F0000002-0000-4000-8000-000000000002)") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(databaseFile());
+        server.clearFaults();
         if (c.failPrograms)
             server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Programs/AssignedPrograms" }, { "status", 500 },
                 { "times", 11 } });
+        if (c.breakFile)
+            server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
+                { "body", "{\"$typename\": \"ZAZ_File\", \"Areas\": [" },
+                { "id", "F0000002-0000-4000-8000-000000000002" } });
         startProgram(c.url, { QStringLiteral("--sync"), c.run, QStringLiteral("--quit-after-sync") });
         EXPECT_EQ(exitStatus(), c.status);
         // Without a connection no run starts and no log is stored.

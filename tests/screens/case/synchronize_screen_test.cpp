@@ -314,8 +314,9 @@ TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAn
 }
 
 // A file the server sends broken is left out and named with the reason; every other file is
-// stored, the device keeps its copy of the broken one, and the run goes on to its end. Once the
-// server sends the file whole again, the next run brings it.
+// stored, the device keeps its copy of the broken one, and the run goes on to its end, where it
+// says that it did not store everything. Once the server sends the file whole again, the next run
+// brings it.
 TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
 {
     // Ordered by file and area: the rows of a file stored again would otherwise follow those kept.
@@ -323,8 +324,11 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
         "SELECT group_concat(area, ', ') FROM (SELECT f.FILE_ID || ' ' || a.NAME AS area FROM ZAZ_AREA a "
         "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID ORDER BY 1)");
     const QString kSecondFile = QStringLiteral("F0000002-0000-4000-8000-000000000002");
-    const QString kUnread = QStringLiteral("File not stored, it does not read: Client 2 Ltd (") + kSecondFile
-        + QStringLiteral("): the server's text is not a JSON object");
+    const QString kUnread = QStringLiteral("Getting Files: File not stored: Client 2 Ltd (") + kSecondFile
+        + QStringLiteral("): the text breaks off before its end");
+    const QString kNotAll = QStringLiteral("Failed: One file from the server was not stored, this device keeps what it "
+                                           "had of it: Client 2 Ltd (")
+        + kSecondFile + QLatin1Char(')');
     enter();
     runToEnd(frame->btnOk);
     ASSERT_TRUE(screen().SyncThread()->Success());
@@ -339,18 +343,16 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
         runToEnd(button);
         server.clearFaults();
         const QStringList lines = logLines().mid(earlierLines);
-        EXPECT_TRUE(screen().SyncThread()->Success()) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(screen().SyncThread()->Success()) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines.filter(kUnread).size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(lines.contains(QStringLiteral("Failed: ")));
-        EXPECT_EQ(lines.last(), QStringLiteral("Disconnected from server"));
+        // Every stage ran; the run's last line says what it did not store.
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({ QStringLiteral("Disconnected from server"), kNotAll }));
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringLiteral("2"));
         EXPECT_EQ(stored(kFileAreas), areasBefore);
-        // The completion view does not call it a plain success.
-        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
-        EXPECT_EQ(frame->lblSuccess->text(),
-            QStringLiteral(
-                "One file from the server could not be read: this device keeps its older copy (the log names it)"));
+        // The completion view does not call it a success.
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+        EXPECT_EQ(frame->lblSuccess->text(), kNotAll);
     }
     picture("synchronize_file_left_out");
 
@@ -358,7 +360,7 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
     runToEnd(frame->btnSyncFiles);
     EXPECT_TRUE(screen().SyncThread()->Success());
     EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
-    EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("does not read")).size(), 0);
+    EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("File not stored")).size(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
     EXPECT_EQ(stored(kFileAreas), areasBefore);
 }
