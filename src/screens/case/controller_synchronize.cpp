@@ -260,7 +260,8 @@ void TControllerSynchronize::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage,
     m_stepText
         = QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount());
     ShowStageText(view.lblStep, m_stepText);
-    const QString start = StageTextsOf(currentStage).start;
+    // A new login after a failed attempt says so, not the stage's own start again.
+    const QString start = StageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).start;
     if (!start.isEmpty())
         SetProgress(start);
     AppendLog(m_stepText);
@@ -279,7 +280,8 @@ void TControllerSynchronize::DoStageEnd(
     TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
 {
     if (succeeded) {
-        const QString end = StageTextsOf(currentStage).end;
+        // The end of a new login after a failed attempt: the stage itself has not finished.
+        const QString end = StageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).end;
         if (!end.isEmpty())
             SetProgress(end);
     } else {

@@ -477,8 +477,8 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
     runToEnd(frame->btnUpdatePrograms);
     ASSERT_FALSE(screen().SyncThread()->Success());
 
-    // Each attempt shows its error after the stage's prefix; the reconnect repeats the stage's start
-    // and, with a working login, its end text.
+    // Each attempt shows its error after the stage's prefix; the new login that follows says that it
+    // connects and whether it worked, never that the stage finished.
     const QStringList lines = logLines();
     const int first = int(lines.indexOf(QStringLiteral("Getting Programs...")));
     ASSERT_GT(first, 0);
@@ -488,8 +488,9 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
         QStringList({ QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
             QStringLiteral("Getting Programs: ") + error,
             QStringLiteral("Getting Programs: Security Manager: Cloud Server Connecting..."),
-            QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
-            QStringLiteral("Getting Programs finished") }));
+            QStringLiteral("Processing step 2 of 4"), QStringLiteral("Connecting to server..."),
+            QStringLiteral("Connected to server") }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Getting Programs finished")));
     EXPECT_EQ(lines.filter(QStringLiteral("Security Manager")).size(), 11);
     EXPECT_EQ(lines.mid(lines.size() - 2),
         QStringList({ QStringLiteral("Getting Programs: Finally failed. Cannot ignore this error."),
