@@ -11,6 +11,7 @@
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/log.h"
@@ -199,7 +200,7 @@ bool TControllerSynchronize::PressRunButton(TSyncRunKind kind)
     TVeltrinButton *button = kind == TSyncRunKind::All ? view.btnOk
         : kind == TSyncRunKind::Files                  ? view.btnSyncFiles
                                                        : view.btnUpdatePrograms;
-    if (!button->isEnabled() || !view.Layout1->isEnabled())
+    if (!button->isEnabled() || !view.Layout1->isEnabled() || IsSyncRunActive())
         return false;
     button->click();
     return true;
@@ -222,6 +223,12 @@ void TControllerSynchronize::DoUpdatePrograms()
 
 void TControllerSynchronize::StartRun(TSyncRunKind kind)
 {
+    // Two runs at once would write the same store and settings row from two threads.
+    if (IsSyncRunActive()) {
+        Log(ltInfo, QStringLiteral("A synchronisation is running already; no second one is started"));
+        SetProgress(QStringLiteral("Another synchronisation is still running. Try again when it has finished."));
+        return;
+    }
     SetRunButtonsEnabled(false);
     canLeave = false;
     // The run replaces the store's objects: the files listed on entry are gone afterwards.

@@ -41,7 +41,7 @@ public:
 
     // The stages of a run, in order.
     static const std::vector<TVLXSyncStage> &StagesOf(TSyncRunKind kind);
-    // Presses the run's button: false (and nothing started) while the button is disabled.
+    // Presses the run's button: false (and nothing started) while the button is disabled or a run works.
     bool PressRunButton(TSyncRunKind kind);
     // Called at the end of every run's DoDone with the run's Success.
     void SetOnRunDone(std::function<void(bool success)> handler) { m_onRunDone = std::move(handler); }

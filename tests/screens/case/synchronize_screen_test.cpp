@@ -560,6 +560,55 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
     EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
 }
 
+// While a run works no second one starts: not by another tap on a run button, not by the run asked
+// for on the command line.
+TEST_F(SynchronizeScreenTest, NoSecondRunStartsWhileOneWorks)
+{
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 1500 }, { "times", 1 } });
+    enter();
+    click(frame->btnOk);
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); }));
+    // The buttons are disabled: a tap on them, wherever it lands, starts nothing.
+    TapReaches(frame->btnOk);
+    TapReaches(frame->btnSyncFiles);
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::All));
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::Programs));
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    int runs = 0;
+    for (const nlohmann::json &request : server.requests())
+        runs += request.value("path", "") == "/vlx/v1/Files/AssignedFiles" ? 1 : 0;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(logLines().filter(QStringLiteral("User: ina.installer")).size(), 1);
+}
+
+// A run started elsewhere in the program (the welcome or account screen, an upload) keeps Sync All
+// from starting a second run on the same store until it has ended.
+TEST_F(SynchronizeScreenTest, SyncAllDoesNotStartWhileAnotherRunOfTheProgramWorks)
+{
+    enter();
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Users/User" }, { "delayMs", 5000 }, { "times", 1 } });
+    TVLXSyncThread other(server.url(), kInstaller, kInstallerPassword);
+    other.SetStages({ TVLXSyncStage::vlxssConnect, TVLXSyncStage::vlxssGetUser });
+    bool otherEnded = false;
+    other.SetOnDone([&otherEnded](TVLXSyncThread *) { otherEnded = true; });
+    other.Execute();
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); }));
+
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::All));
+    click(frame->btnOk);
+    EXPECT_EQ(screen().ProgressText(),
+        QStringLiteral("Another synchronisation is still running. Try again when it has finished."));
+    EXPECT_TRUE(screen().CanLeaveView());
+    EXPECT_EQ(screen().SyncThread(), nullptr);
+    server.clearFaults();
+    ASSERT_TRUE(waitFor([&otherEnded] { return otherEnded; }));
+    int runs = 0;
+    for (const nlohmann::json &request : server.requests())
+        runs += request.value("path", "") == "/vlx/v1/Files/AssignedFiles" ? 1 : 0;
+    EXPECT_EQ(runs, 0);
+}
+
 TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithItsFailure)
 {
     // The store's file may not grow any more once the screen is entered, as on a full device: the
