@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -142,6 +143,26 @@ TEST_F(SyncAtStartTest, AnUnattendedSyncAllOfANewDeviceLetsTheNextStartShowHome)
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(startUpLines(documents()),
         QStringList({ QStringLiteral("Start-up: welcome screen"), QStringLiteral("Start-up: home screen") }));
+}
+
+// "--help" names the options and the exit statuses of an unattended run, without a display.
+TEST(ProgramHelpTest, HelpNamesTheExitStatusesOfAnUnattendedRun)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KIRN_EXECUTABLE), { QStringLiteral("--help") });
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    // The help wraps its lines: words are compared with single blanks between them.
+    const QString help = QString::fromLocal8Bit(program.readAllStandardOutput()).simplified();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const char *text : { "--server-url", "--sync", "--quit-after-sync", "exit status 0", "1 when", "2 for" })
+        EXPECT_TRUE(help.contains(QString::fromLatin1(text))) << text << "\n" << help.toStdString();
+    if (program.state() != QProcess::NotRunning)
+        program.kill();
 }
 
 TEST_F(SyncAtStartTest, AnUnknownRunIsRefusedAtStart)
