@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 int main(int argc, char *argv[])
@@ -26,6 +28,38 @@ int main(int argc, char *argv[])
     // What the program writes (the store, its logs, photos, catalogs, reports) holds clients'
     // names and addresses: other accounts of the machine neither read it nor enter its folders.
     ::umask(S_IRWXG | S_IRWXO);
+
+    // "--server-url URL" replaces the settings' server address at start; Qt's own options pass.
+    // Read before the application exists, so that "--help" needs no display.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("KIRN, the field application for energy-efficiency programs."));
+    // Only the long form: Qt's own one-dash options ("-stylesheet") would read as a cluster of
+    // short ones holding "-h".
+    const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Shows these options and ends"));
+    options.addOption(help);
+    const QCommandLineOption serverUrl(
+        QStringLiteral("server-url"), QStringLiteral("Server address"), QStringLiteral("URL"));
+    options.addOption(serverUrl);
+    // "--sync all|files|programs" opens the synchronisation screen at start and presses that button;
+    // "--quit-after-sync" ends the program after the run with the run's outcome as exit status.
+    const QCommandLineOption sync(QStringLiteral("sync"),
+        QStringLiteral("Synchronise at start: all, files or programs (the buttons of the synchronisation screen)"),
+        QStringLiteral("RUN"));
+    const QCommandLineOption quitAfterSync(QStringLiteral("quit-after-sync"),
+        QStringLiteral("End after the run of --sync, with exit status 0 when the run stored all it brought, 1 when "
+                       "it failed or did not store everything (a file from the server left out, the device's clock "
+                       "far from the server's: the log names it), 2 for a --sync run it does not know"));
+    options.addOption(sync);
+    options.addOption(quitAfterSync);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    options.parse(arguments);
+    if (options.isSet(help)) {
+        std::fputs(qPrintable(options.helpText()), stdout);
+        return 0;
+    }
+
     kirn::web::PrepareWebProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIRN"));
@@ -40,19 +74,6 @@ int main(int argc, char *argv[])
         kirn::Log(kirn::ltInfo, QStringLiteral("Running as root: the web engine's sandbox is off"));
     kirn::SetExceptionReporter([](const QString &message) { kirn::GDialogService().ShowMessage(message); });
 
-    // "--server-url URL" replaces the settings' server address at start; Qt's own options pass.
-    QCommandLineParser options;
-    const QCommandLineOption serverUrl(
-        QStringLiteral("server-url"), QStringLiteral("Server address"), QStringLiteral("URL"));
-    options.addOption(serverUrl);
-    // "--sync all|files|programs" opens the synchronisation screen at start and presses that button;
-    // "--quit-after-sync" ends the program after the run: status 0 when it succeeded, else 1.
-    const QCommandLineOption sync(
-        QStringLiteral("sync"), QStringLiteral("Synchronise at start"), QStringLiteral("RUN"));
-    const QCommandLineOption quitAfterSync(QStringLiteral("quit-after-sync"), QStringLiteral("End after the run"));
-    options.addOption(sync);
-    options.addOption(quitAfterSync);
-    options.parse(QCoreApplication::arguments());
     std::optional<kirn::TSyncRunKind> syncKind;
     if (options.isSet(sync)) {
         syncKind = kirn::SyncRunKindOfOption(options.value(sync));

@@ -71,7 +71,20 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(JsonValue::Array); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+    bool parse_error(
+        std::size_t position, const std::string &lastToken, const nlohmann::detail::exception &error) override
+    {
+        // nlohmann's out_of_range 406: a number beyond what a double holds (1e400).
+        if (error.id == 406)
+            whyNot = QStringLiteral("the number %1 is too large").arg(QString::fromStdString(lastToken).left(40));
+        else if (std::string_view(error.what()).find("end of input") != std::string_view::npos)
+            whyNot = QStringLiteral("the text breaks off before its end");
+        else
+            whyNot = QStringLiteral("the text is not JSON (at byte %1)").arg(position);
+        return false;
+    }
+
+    QString whyNot;
 
 private:
     // A new value of the kind, in the open container (or as the root).
@@ -100,8 +113,10 @@ private:
     }
     bool open(JsonValue::Kind kind)
     {
-        if (int(m_stack.size()) >= kMaxJsonDepth)
+        if (int(m_stack.size()) >= kMaxJsonDepth) {
+            whyNot = QStringLiteral("the text nests deeper than %1 levels").arg(kMaxJsonDepth);
             return false;
+        }
         m_stack.push_back(&slot(kind));
         if (m_members.size() < m_stack.size()) {
             m_members.resize(m_stack.size());
@@ -207,13 +222,16 @@ std::string JsonValue::jsonText() const
     return out;
 }
 
-std::optional<JsonValue> ParseJson(std::string_view utf8)
+std::optional<JsonValue> ParseJson(std::string_view utf8, QString *whyNot)
 {
     TreeBuilder builder;
     const bool ok = nlohmann::json::sax_parse(
         utf8.begin(), utf8.end(), &builder, nlohmann::json::input_format_t::json, true, false);
-    if (!ok || !builder.complete)
+    if (!ok || !builder.complete) {
+        if (whyNot)
+            *whyNot = builder.whyNot.isEmpty() ? QStringLiteral("the text is not JSON") : builder.whyNot;
         return std::nullopt;
+    }
     return std::move(builder.root);
 }
 

@@ -49,11 +49,11 @@ struct JsonMember {
 };
 
 // The document, or none when the text is not one complete JSON value or nests deeper than
-// kMaxJsonDepth.
-std::optional<JsonValue> ParseJson(std::string_view utf8);
-inline std::optional<JsonValue> ParseJson(const QByteArray &utf8)
+// kMaxJsonDepth; `whyNot`, when given, then says what is wrong with it in plain words.
+std::optional<JsonValue> ParseJson(std::string_view utf8, QString *whyNot = nullptr);
+inline std::optional<JsonValue> ParseJson(const QByteArray &utf8, QString *whyNot = nullptr)
 {
-    return ParseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return ParseJson(std::string_view(utf8.constData(), size_t(utf8.size())), whyNot);
 }
 inline std::optional<JsonValue> ParseJson(const QString &text)
 {

@@ -17,6 +17,10 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace kirn {
 
 namespace {
@@ -65,6 +69,37 @@ Nullable<DateTime> parseDateText(const QString &text)
     if (hour > 23 || minute > 59 || second > 59)
         return {};
     return DateTime::fromMilliseconds(((qint64(hour) * 60 + minute) * 60 + second) * 1000 + millisecond);
+}
+
+// What a JSON value is, in the words of a message.
+QString kindWords(const JsonValue &value)
+{
+    switch (value.kind) {
+    case JsonValue::Text:
+        return QStringLiteral("a text");
+    case JsonValue::Integer:
+    case JsonValue::Real:
+        return QStringLiteral("the number ") + value.toText().left(40);
+    case JsonValue::Boolean:
+        return value.boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonValue::Object:
+        return QStringLiteral("an object");
+    case JsonValue::Array:
+        return QStringLiteral("a list");
+    case JsonValue::Null:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+// The number as a 64-bit integer when it is one exactly; none for a fraction or a number beyond.
+std::optional<qint64> wholeNumberOf(double number)
+{
+    // 2^63: the first double beyond a 64-bit integer.
+    constexpr double kInt64Bound = 9223372036854775808.0;
+    if (!std::isfinite(number) || std::trunc(number) != number || number < -kInt64Bound || number >= kInt64Bound)
+        return std::nullopt;
+    return qint64(number);
 }
 
 Value zeroValue(const TypeInfo &type)
@@ -116,6 +151,11 @@ const ClassInfo &TVeltrinJsonDeserializer::Target::owner() const
 const FieldInfo *TVeltrinJsonDeserializer::Target::handleField() const
 {
     return field ? field : property->field();
+}
+
+QString TVeltrinJsonDeserializer::Target::memberWord() const
+{
+    return field ? MemberKey(field->name()) : property->name();
 }
 
 TVeltrinJsonDeserializer::Target TVeltrinJsonDeserializer::findTarget(const ClassInfo &classInfo, const QString &key)
@@ -422,7 +462,8 @@ void TVeltrinJsonDeserializer::loadAssociation(
     case JsonValue::Null:
         break;
     default:
-        throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
+        throw EIncompatibleJsonValueType(
+            QStringLiteral("%1 holds %2 where an object belongs").arg(target.memberWord(), kindWords(value)));
     }
     const ClassInfo *expected = target.type().referencedClass();
     if (object && expected && !object->GetClassInfo().inheritsFrom(*expected))
@@ -443,7 +484,8 @@ void TVeltrinJsonDeserializer::loadList(
     case JsonValue::Null:
         return;
     default:
-        throw EIncompatibleJsonValueType(QStringLiteral("(Proxy): Expected JSON Object, Array or Null"));
+        throw EIncompatibleJsonValueType(
+            QStringLiteral("%1 holds %2 where a list belongs").arg(target.memberWord(), kindWords(value)));
     }
     const FieldInfo *field = target.handleField();
     ObjectListBase *list = field ? field->list(entity) : nullptr;
@@ -499,20 +541,37 @@ Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &ty
     }
     case TypeInfo::Kind::Integer:
     case TypeInfo::Kind::Int64: {
-        qint64 number = 0;
+        // A number the member cannot hold as it is refuses the document: stored changed (cut to
+        // 32 bits, or a fraction dropped) it would read as another number.
+        std::optional<qint64> number;
         if (value.kind == JsonValue::Text) {
-            bool ok = false;
-            number = TextToInt(value.toText(), &ok);
-            if (!ok)
-                throw Error(QStringLiteral("'%1' is not a valid integer value").arg(value.toText()));
+            bool whole = false;
+            const qint64 parsed = TextToInt(value.toText(), &whole);
+            if (whole) {
+                number = parsed;
+            } else {
+                // A number all the same (beyond 64 bits, or with a fraction) that does not fit.
+                bool isNumber = false;
+                TextToFloat(value.toText(), &isNumber);
+                if (!isNumber)
+                    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(value.toText()));
+            }
         } else if (value.kind == JsonValue::Integer) {
             number = value.integer;
+        } else if (value.kind == JsonValue::Real) {
+            number = wholeNumberOf(value.real);
         } else {
             return logged();
         }
+        if (number && type.kind() == TypeInfo::Kind::Integer
+            && (*number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max()))
+            number.reset();
+        if (!number)
+            throw EIncompatibleJsonValueType(
+                QStringLiteral("%1 %2 does not fit").arg(target.memberWord(), value.toText().left(40)));
         if (type.kind() == TypeInfo::Kind::Integer)
-            return Value::int32(qint32(number));
-        return Value::int64(number);
+            return Value::int32(qint32(*number));
+        return Value::int64(*number);
     }
     case TypeInfo::Kind::Enumeration: {
         const EnumInfo *info = type.enumInfo();
@@ -530,8 +589,15 @@ Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &ty
         case JsonValue::Text: {
             bool ok = false;
             const double number = TextToFloat(value.toText(), &ok);
-            if (!ok)
+            // A decimal number beyond what a double holds (1e400) is a number all the same.
+            static const QRegularExpression decimal(
+                QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+            if (!ok && !decimal.match(value.toText()).hasMatch())
                 throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(value.toText()));
+            // Stored infinite, the number would be lost.
+            if (!ok || !std::isfinite(number))
+                throw EIncompatibleJsonValueType(
+                    QStringLiteral("%1 %2 does not fit").arg(target.memberWord(), value.toText().left(40)));
             return Value::number(number);
         }
         case JsonValue::Integer:

@@ -92,6 +92,8 @@ private:
         const QString &name() const;
         const ClassInfo &owner() const;
         const FieldInfo *handleField() const;
+        // The member as a document names it ("ItemCount").
+        QString memberWord() const;
     };
 
     TBOBaseObject *readEntity(Scope &scope, const JsonValue &value);

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <optional>
+
 namespace kirn {
 
 namespace {
@@ -79,6 +82,21 @@ bool copyEntry(QuaZipFile &entry, const QString &name, const QString &fileName, 
     return true;
 }
 
+// A name as a message may show it: control characters as escapes, a long one shortened.
+QString shownName(const QString &name)
+{
+    QString shown;
+    for (const QChar c : name.left(80)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (name.size() > 80)
+        shown += QStringLiteral("… (%1 characters)").arg(name.size());
+    return shown;
+}
+
 // Each entry's name is checked as it is reached: a list of names read beforehand can be shorter
 // than what is unpacked (an end record that counts more entries than it holds gives none).
 bool unpackInto(QuaZip &zip, const QString &folder, qint64 maxUnpacked, QString &errorText)
@@ -87,6 +105,11 @@ bool unpackInto(QuaZip &zip, const QString &folder, qint64 maxUnpacked, QString 
     qint64 unpacked = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QString name = zip.getCurrentFileName();
+        if (const QString problem = ArchiveEntryNameProblem(name); !problem.isEmpty()) {
+            errorText = QStringLiteral("The catalog archive names an entry whose name is not acceptable (%1): %2")
+                            .arg(problem, shownName(name));
+            return false;
+        }
         const QString fileName = pathInside(root, name);
         if (fileName.isEmpty()) {
             errorText = QStringLiteral("The catalog archive names a place outside the catalog folder: %1").arg(name);
@@ -120,16 +143,49 @@ bool unpackInto(QuaZip &zip, const QString &folder, qint64 maxUnpacked, QString 
 
 bool IsSafeArchiveEntryName(const QString &name)
 {
+    return ArchiveEntryNameProblem(name).isEmpty();
+}
+
+QString ArchiveEntryNameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("it is empty");
+    if (name.size() > kMaxArchiveEntryNameLength)
+        return QStringLiteral("it is longer than %1 characters").arg(kMaxArchiveEntryNameLength);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("it holds a control character");
+    }
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char(':'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)) || driveLetter.match(name).hasMatch())
-        return false;
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char(':')) || name.contains(QLatin1Char('\\'))
+        || driveLetter.match(name).hasMatch())
+        return QStringLiteral("it names a place outside the catalog folder");
     for (const QString &part : name.split(QLatin1Char('/'))) {
         if (part == QLatin1String(".."))
-            return false;
+            return QStringLiteral("it names a place outside the catalog folder");
     }
-    return true;
+    return QString();
 }
+
+namespace {
+
+// What the entries declare they unpack to, together; none when the archive cannot be listed.
+std::optional<qint64> declaredSize(QuaZip &zip)
+{
+    qint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return std::nullopt;
+        constexpr quint64 kCap = quint64(1) << 62;
+        total += qint64(std::min<quint64>(info.uncompressedSize, kCap));
+        if (quint64(total) >= kCap)
+            break;
+    }
+    return total;
+}
+
+} // namespace
 
 bool ReplaceCatalogFromArchive(const QByteArray &archive, const QString &dataFolder, const QString &catalogFolder,
     QString &errorText, qint64 maxUnpackedBytes)
@@ -143,6 +199,14 @@ bool ReplaceCatalogFromArchive(const QByteArray &archive, const QString &dataFol
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip)) {
         errorText = QStringLiteral("The catalog archive cannot be read (%1 bytes)").arg(archive.size());
+        return false;
+    }
+    // A bomb that says what it holds is refused before a byte of it is written; one that lies is
+    // stopped by the count as it is unpacked.
+    if (const std::optional<qint64> declared = declaredSize(zip); declared && *declared > maxUnpackedBytes) {
+        errorText = QStringLiteral("The catalog archive unpacks to more than %1 bytes (its entries declare %2)")
+                        .arg(maxUnpackedBytes)
+                        .arg(*declared);
         return false;
     }
     const QString incoming = QDir::cleanPath(catalogFolder) + QStringLiteral(".incoming");

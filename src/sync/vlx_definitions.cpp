@@ -49,6 +49,7 @@ bool TVLXValueListItems::GetAllValueListItems(const QString &classIdentifier, in
 bool TVLXAreaItems::AreaItemsForUserAsZIP(QString &errorText)
 {
     errorText.clear();
+    archiveRefused = false;
     fSession.Prepare("GET", QStringLiteral("AreaItems/AreaItemsForUserAsZIP"));
     fSession.AddParam(kAccessToken, fSession.Token());
     fSession.restRequest().LargeTransfer = true;
@@ -58,8 +59,9 @@ bool TVLXAreaItems::AreaItemsForUserAsZIP(QString &errorText)
     if (statusCode != 200)
         return ConventionResult(fSession.restResponse(), errorText);
     const SyncDevice &device = fSession.Device();
-    return ReplaceCatalogFromArchive(
+    archiveRefused = !ReplaceCatalogFromArchive(
         fSession.restResponse().RawBytes, device.KirnDataPath(), device.CSVPath(), errorText);
+    return !archiveRefused;
 }
 
 bool TVLXAreaItems::GetAreaItemListHash(const QString &classIdentifier, QString &listHash, QString &errorText)

@@ -62,6 +62,9 @@ public:
     // folder "CSV" with its content, only once every entry was unpacked; an archive that cannot
     // be read, or that names a place outside the folder, leaves the old catalog as it was.
     bool AreaItemsForUserAsZIP(QString &errorText);
+    // The last archive arrived but was refused (unsafe, too large, damaged, not writable): the same
+    // archive again would be refused again.
+    bool archiveRefused = false;
     bool GetAreaItemListHash(const QString &classIdentifier, QString &listHash, QString &errorText);
     bool GetAreaItemsCounts(QString &errorText);
     bool GetAreaItemsSearchAndPage(

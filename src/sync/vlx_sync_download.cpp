@@ -5,6 +5,7 @@
 
 #include "app/current_selection.h"
 #include "app/data_folders.h"
+#include "app/error_text.h"
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/startup_object.h"
@@ -27,7 +28,9 @@
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
 #include "platform/mapper/transaction.h"
+#include "sync/file_ownership.h"
 #include "sync/logo_helper.h"
+#include "sync/server_clock.h"
 #include "sync/vlx_definitions.h"
 #include "sync/vlx_files.h"
 #include "sync/vlx_token.h"
@@ -73,6 +76,15 @@ void ForgetLoadedObjects(const CurrentSelection &selection)
     objectStore->ClearObjectManager();
     ReloadSettingsAndAnchor();
     selection.FindAgain();
+}
+
+// What is wrong with an answer that should be a file's JSON object.
+QString WhyNotAJsonObject(const QByteArray &body)
+{
+    QString whyNot;
+    if (const std::optional<JsonValue> json = ParseJson(body, &whyNot))
+        return QStringLiteral("the server's text is not a JSON object");
+    return whyNot;
 }
 
 // The number format every other number text of the system uses (1E20, 1E-5), so that the lists
@@ -257,6 +269,11 @@ void TVLXSyncThread::DoGetAreaItems()
     errorString.clear();
     if (!areaItems.AreaItemsForUserAsZIP(errorString)) {
         isSuccess = false;
+        // The archive arrived and was refused: fetching it again brings the same archive.
+        if (areaItems.archiveRefused) {
+            FailStageForGood(errorString);
+            StageProgress(currentStage, errorString, false);
+        }
         return;
     }
     for (const auto &[fileName, bytes] : valueLists) {
@@ -308,6 +325,12 @@ void TVLXSyncThread::DoGetPrograms()
     closingStep([this] { GApplication->Settings()->GetSyncState()->SetIsProgramsDownloaded(isSuccess); });
 }
 
+int TVLXSyncThread::fileAttemptLimit() const
+{
+    constexpr int kFileAttempts = 3;
+    return std::max(1, std::min(kFileAttempts, maxRetryCount + 1));
+}
+
 bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
 {
     int status = 0;
@@ -320,10 +343,16 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         return false;
     }
     const qint64 days = FDaysAfterToday;
+    // A window of days counted from a clock that is far off matches the wrong files: every file
+    // comes then, and none is removed for its date.
+    const bool clockWrong = m_serverClockOffset && ClockDisagrees(*m_serverClockOffset);
+    if (days > 0 && clockWrong)
+        Log(ltInfo, QStringLiteral("Files not chosen by their date: the device's clock disagrees with the server's"));
     const QDateTime firstValidDate(QDate(1902, 9, 26), QTime(0, 0), QTimeZone::utc());
+    const QDateTime now = deviceClock();
     for (const auto &descriptor : files.fileDescriptors) {
         const QString fileType = descriptor->fileInfo ? descriptor->fileInfo->fileType : QString();
-        if (days > 0) {
+        if (days > 0 && !clockWrong) {
             const QString dateText = descriptor->fileInfo ? descriptor->fileInfo->SiteAssessmentDate : QString();
             QDateTime date = QDateTime::fromString(dateText, Qt::ISODateWithMs);
             if (!date.isValid())
@@ -336,7 +365,7 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
                 date.setTimeZone(QTimeZone::utc());
             if (date < firstValidDate)
                 continue;
-            if (QDateTime::currentDateTime().secsTo(date) > days * 86400)
+            if (now.secsTo(date) > days * 86400)
                 continue;
         }
         if (!wantedID.isEmpty() && descriptor->id.toLower() != wantedID.toLower())
@@ -349,17 +378,52 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
             }
         }
         fetchedCompanies.insert(descriptor->id, descriptor->clientInfo ? descriptor->clientInfo->company : QString());
-        errorString.clear();
-        status = 0;
-        if (!files.GetFile(descriptor->id, fileType, status, errorString)) {
-            // The server answered, but with a file that does not read: the others still come.
-            if (status == 200) {
+        // Left out by an earlier attempt of the stage: named then, and the same again now.
+        if (m_leftOutThisStage.contains(descriptor->id)) {
+            reportUnreadFile(descriptor->id, QString());
+            continue;
+        }
+        if (const auto fetched = m_fetchedThisStage.constFind(descriptor->id); fetched != m_fetchedThisStage.cend()) {
+            files.files.append(fetched->body);
+            files.fileVersions.append(fetched->version);
+        } else {
+            errorString.clear();
+            status = 0;
+            if (!files.GetFile(descriptor->id, fileType, status, errorString)) {
+                // The server answered, but with a file that does not read: the others still come.
+                if (status == 200) {
+                    reportUnreadFile(descriptor->id,
+                        errorString.isEmpty() ? WhyNotAJsonObject(tokenObj->restResponse().RawBytes) : errorString);
+                    continue;
+                }
+                // An answer refused for good (too large, compressed in a way not read, a redirect)
+                // cannot change on another attempt: the file is left out at once.
+                if (!IsCancelled() && tokenObj->LastRequestFailedForGood()) {
+                    reportUnreadFile(descriptor->id, errorString);
+                    continue;
+                }
+                // Not fetched (an answer cut off, say): the next attempt of the stage tries it again,
+                // until its attempts are used up; then it is left out and the others still come.
+                if (++m_fetchFailures[descriptor->id] >= fileAttemptLimit()) {
+                    reportUnreadFile(descriptor->id,
+                        QStringLiteral("it could not be fetched in %1 attempts (%2)")
+                            .arg(m_fetchFailures.value(descriptor->id))
+                            .arg(errorString));
+                    continue;
+                }
+                StageProgress(currentStage, errorString, false);
+                return false;
+            }
+            if (files.files.last().size() > maxFileBytes) {
+                files.files.removeLast();
+                files.fileVersions.removeLast();
                 reportUnreadFile(descriptor->id,
-                    errorString.isEmpty() ? QStringLiteral("the server's text is not a JSON object") : errorString);
+                    QStringLiteral("it is larger than %1, more than this device takes for one file")
+                        .arg(maxFileBytes >= (1 << 20) ? QStringLiteral("%1 MB").arg(maxFileBytes >> 20)
+                                                       : QStringLiteral("%1 bytes").arg(maxFileBytes)));
                 continue;
             }
-            StageProgress(currentStage, errorString, false);
-            return false;
+            m_fetchedThisStage.insert(descriptor->id, { files.files.last(), files.fileVersions.last() });
         }
         fileIDs.append(descriptor->id);
         fileTypes.append(fileType);
@@ -372,15 +436,23 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
     return true;
 }
 
-void TVLXSyncThread::reportUnreadFile(const QString &fileID, const QString &reason)
+QString TVLXSyncThread::nameOfFile(const QString &fileID) const
 {
     const QString company = fetchedCompanies.value(fileID);
-    const QString name = company.isEmpty() ? fileID : company + QStringLiteral(" (") + fileID + QLatin1Char(')');
-    const QString message
-        = QStringLiteral("File not stored, it does not read: ") + name + QStringLiteral(": ") + reason;
-    unreadOnDownload.append(TextToGuid(fileID));
-    if (!notStoredInRun.contains(unreadOnDownload.last()))
-        notStoredInRun.append(unreadOnDownload.last());
+    return company.isEmpty() ? fileID : company + QStringLiteral(" (") + fileID + QLatin1Char(')');
+}
+
+void TVLXSyncThread::reportUnreadFile(const QString &fileID, const QString &reason)
+{
+    const QUuid key = TextToGuid(fileID);
+    if (!unreadOnDownload.contains(key))
+        unreadOnDownload.append(key);
+    m_leftOutNames.insert(key, nameOfFile(fileID));
+    // Each file once per stage, whichever attempt left it out first.
+    if (m_leftOutThisStage.contains(fileID))
+        return;
+    m_leftOutThisStage.insert(fileID);
+    const QString message = QStringLiteral("File not stored: ") + nameOfFile(fileID) + QStringLiteral(": ") + reason;
     Log(ltExcept, message);
     const bool stageSuccess = isSuccess;
     StageProgress(currentStage, message, false);
@@ -398,6 +470,7 @@ TBOBaseObject *TVLXSyncThread::DoFindObject(const ClassInfo &objectClass, const 
     auto *entity = static_cast<TBOBaseObject *>(objectClass.createInstance().release());
     objectClass.keyField()->setValue(*entity, Value::guid(key));
     manager->VeltrinSaveWithID(entity);
+    m_createdByFind.insert(entity);
     return entity;
 }
 
@@ -415,21 +488,22 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
     std::vector<ReceivedDocument> readable;
     for (qsizetype index = 0; index < documents.size(); ++index) {
         const QString fileID = fileIDs.value(index);
-        std::optional<JsonValue> json = ParseJson(documents.at(index));
+        QString whyNot;
+        std::optional<JsonValue> json = ParseJson(documents.at(index), &whyNot);
         if (!json || !json->isObject()) {
-            reportUnreadFile(fileID, QStringLiteral("the server's text is not a JSON object"));
+            reportUnreadFile(fileID, json ? QStringLiteral("the server's text is not a JSON object") : whyNot);
             continue;
         }
         readable.push_back({ fileID, std::move(*json) });
     }
-    // A file whose objects do not read rolls the transaction back; the others are stored again
-    // without it.
+    // Each file is read and written on its own, so that a failure names it: a file whose objects
+    // do not read, or that the store refuses, rolls the transaction back, and the others are stored
+    // again without it. A failure of the storage itself is no fault of a file.
     for (;;) {
         ReloadSettingsAndAnchor();
         const CurrentSelection selection;
         std::optional<size_t> failing;
-        bool failed = false;
-        QString reason;
+        std::exception_ptr failure;
         try {
             // The uploaded files go and their new copies come in one transaction; a file that did
             // not arrive readable keeps its stored copy.
@@ -444,21 +518,32 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             else
                 plain = std::make_unique<mapper::Transaction>(objectStore->SQLiteAdapter());
             removeFilesFromDevice(replaced);
-            TIBF_UserExtension *anchor = objectStore->ObjectManager()->FindFirst<TIBF_UserExtension>();
+            TVeltrinObjectManager *manager = objectStore->ObjectManager();
+            TIBF_UserExtension *anchor = manager->FindFirst<TIBF_UserExtension>();
+            FileOwnership ownership;
             TVeltrinJsonDeserializer reader;
-            reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-                return DoFindObject(objectClass, id);
-            });
+            reader.SetOnFindObject(
+                [this, &ownership](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
+                    TBOBaseObject *found = DoFindObject(objectClass, id);
+                    if (found && !m_createdByFind.contains(found))
+                        ownership.FoundInStore(*found);
+                    return found;
+                });
+            reader.SetOnEntityCreated(
+                [&ownership](TVeltrinJsonDeserializer &, TBOBaseObject *entity) { ownership.Read(*entity); });
             std::vector<TIBF_File *> received;
             for (size_t index = 0; index < readable.size(); ++index) {
                 failing = index;
+                ownership.StartFile(TextToGuid(readable[index].fileID), nameOfFile(readable[index].fileID));
                 auto *file
                     = static_cast<TIBF_File *>(reader.FromJson(readable[index].json, TIBF_File::staticClassInfo()));
                 if (file == nullptr)
                     throw Error(QStringLiteral("the text holds no file"));
                 if (anchor && anchor->TransferFiles().indexOf(file) < 0)
                     anchor->TransferFiles().append(file);
-                objectStore->ObjectManager()->SaveOrUpdate(file);
+                manager->SaveOrUpdate(file);
+                // Written now, so that the store's refusal of a value of the file names the file.
+                manager->Flush();
                 received.push_back(file);
             }
             failing.reset();
@@ -474,24 +559,44 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
                 replacing->commit();
             else
                 plain->commit();
-        } catch (const std::exception &error) {
-            failed = true;
-            reason = QString::fromLocal8Bit(error.what());
+        } catch (const std::exception &) {
+            failure = std::current_exception();
         }
-        if (!failed)
+        m_createdByFind.clear();
+        if (!failure)
             break;
         ForgetLoadedObjects(selection);
-        if (!failing) {
-            errorString = reason;
-            Log(ltExcept, QStringLiteral("Received files not stored: ") + errorString);
-            StageProgress(currentStage, errorString, false);
-            return false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            const QString people = ErrorTextForPeople(error);
+            // The storage takes nothing at all: another attempt cannot do better.
+            if (IsStorageFailure(error)) {
+                Log(ltExcept, QStringLiteral("Received files not stored: ") + QString::fromLocal8Bit(error.what()));
+                FailStageForGood(people);
+                StageProgress(currentStage, errorString, false);
+                return false;
+            }
+            if (!failing || IsStoreBusy(error)) {
+                errorString = people;
+                Log(ltExcept, QStringLiteral("Received files not stored: ") + QString::fromLocal8Bit(error.what()));
+                StageProgress(currentStage, errorString, false);
+                return false;
+            }
+            Log(ltExcept, QStringLiteral("File refused: ") + QString::fromLocal8Bit(error.what()));
+            reportUnreadFile(readable[*failing].fileID,
+                IsTooBigForStore(error) ? QStringLiteral("it holds a text too large for this device's store") : people);
         }
-        reportUnreadFile(readable[*failing].fileID, reason);
         readable.erase(readable.begin() + qsizetype(*failing));
     }
     replacedOnDownload.clear();
-    // Only the stored files count as downloaded.
+    // Only the stored files count as downloaded; the others are the run's to name at its end.
+    for (const QUuid &key : std::as_const(unreadOnDownload)) {
+        if (notStoredInRun.contains(key))
+            continue;
+        notStoredInRun.append(key);
+        m_notStoredNames.append(m_leftOutNames.value(key, GuidToText(key)));
+    }
     QStringList storedIDs;
     QStringList storedTypes;
     for (const ReceivedDocument &document : readable) {

@@ -13,6 +13,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "sync/logo_helper.h"
+#include "sync/server_clock.h"
 #include "sync/vlx_file_models.h"
 #include "sync/vlx_token.h"
 
@@ -167,30 +168,36 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
     QString exceptionMessage;
     QString exceptionText; // what the screens show
     bool raised = false;
+    m_shortfalls.clear();
+    bool wentThrough = true;
     try {
         for (size_t index = 0; index < executionStages.size(); ++index) {
             currentStage = executionStages[index];
             FcurrentStageIndex = int(index) + 1;
             isSuccess = false;
             int retries = 0;
+            startStageMemory();
             StageStart(lastStage, currentStage, false);
             do {
                 if (IsCancelled())
                     break;
                 runStageBody();
                 // No new login and no retry where sending again cannot change the outcome: the
-                // run was cancelled, or the server's answer was refused for good (too large, not
-                // readable, a redirect).
+                // run was cancelled, the server's answer was refused for good (too large, not
+                // readable, a redirect), or the stage failed in a way another attempt cannot mend
+                // (the device's storage).
                 if (isSuccess || currentStage == TVLXSyncStage::vlxssConnect || IsCancelled()
-                    || tokenObj->LastRequestFailedForGood())
+                    || tokenObj->LastRequestFailedForGood() || m_stageFailedForGood)
                     break;
                 StageProgress(currentStage, kReconnecting, false);
+                m_reconnecting = true;
                 StageStart(currentStage, currentStage, false);
                 // The stage's own failure stays what the run reports, unless the new login fails.
                 const QString stageError = errorString;
                 DoDisConnect();
                 DoConnect();
                 StageEnd(currentStage, currentStage, isSuccess);
+                m_reconnecting = false;
                 if (isSuccess)
                     errorString = stageError;
                 ++retries;
@@ -211,6 +218,7 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
                 } else {
                     StageProgress(currentStage, kFinallyFailed, false);
                     StageEnd(lastStage, currentStage, false);
+                    wentThrough = false;
                     break;
                 }
             }
@@ -226,6 +234,7 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
         exceptionMessage = QString::fromLocal8Bit(error.what());
         exceptionText = ErrorTextForPeople(error);
     }
+    m_reconnecting = false;
     if (raised) {
         // The screens show the run's error text with the stage's end; the stage may have raised
         // after its body had counted it as done (its store's commit), and it failed all the same.
@@ -237,12 +246,67 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
         } catch (...) {
         }
     }
+    if (!raised && wentThrough && !executionStages.empty())
+        collectShortfalls();
     ReleaseWakeLock();
     if (raised) {
         FSuccess = false;
         errorString = exceptionText;
         Log(ltExcept, QStringLiteral("Exception in TVLXSyncThread: ") + exceptionMessage);
     }
+}
+
+void TVLXSyncThread::startStageMemory()
+{
+    m_stageFailedForGood = false;
+    m_fetchedThisStage.clear();
+    m_fetchFailures.clear();
+    m_leftOutThisStage.clear();
+}
+
+void TVLXSyncThread::FailStageForGood(const QString &reason)
+{
+    errorString = reason;
+    m_stageFailedForGood = true;
+    isSuccess = false;
+    Log(ltExcept, QStringLiteral("Not tried again: ") + reason);
+}
+
+void TVLXSyncThread::collectShortfalls()
+{
+    if (notStoredInRun.size() == 1) {
+        m_shortfalls << QStringLiteral("One file from the server was not stored, this device keeps what it had of "
+                                       "it: %1")
+                            .arg(m_notStoredNames.join(QStringLiteral(", ")));
+    } else if (notStoredInRun.size() > 1) {
+        m_shortfalls << QStringLiteral("%1 files from the server were not stored, this device keeps what it had of "
+                                       "them: %2")
+                            .arg(notStoredInRun.size())
+                            .arg(m_notStoredNames.join(QStringLiteral(", ")));
+    }
+    if (m_serverClockOffset && ClockDisagrees(*m_serverClockOffset))
+        m_shortfalls << WrongClockText(*m_serverClockOffset);
+    if (m_shortfalls.isEmpty())
+        return;
+    FSuccess = false;
+    errorString = m_shortfalls.join(QLatin1Char(' '));
+    for (const QString &shortfall : std::as_const(m_shortfalls))
+        Log(ltExcept, QStringLiteral("Synchronisation incomplete: ") + shortfall);
+}
+
+void TVLXSyncThread::takeServerClock()
+{
+    if (m_serverClockOffset)
+        return;
+    const QDateTime server = ParseHttpDate(tokenObj->restResponse().Date);
+    if (!server.isValid())
+        return;
+    m_serverClockOffset = deviceClock().secsTo(server);
+    if (!ClockDisagrees(*m_serverClockOffset))
+        return;
+    const QString text = WrongClockText(*m_serverClockOffset);
+    Log(ltExcept, text);
+    StageProgress(currentStage, text, isSuccess);
 }
 
 void TVLXSyncThread::runStageBody()
@@ -354,6 +418,7 @@ void TVLXSyncThread::DoConnect()
     int status = 0;
     isSuccess = tokenObj->GetToken(username, pwd, status, errorString);
     isConnected = isSuccess;
+    takeServerClock();
     if (GApplication == nullptr || objectStore == nullptr)
         return;
     GApplication->StartupObject().ReloadSettings();

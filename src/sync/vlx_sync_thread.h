@@ -9,12 +9,14 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFile;
@@ -90,8 +92,16 @@ public:
     void SetOnDone(TNotifySyncDone handler) { FOnDone = std::move(handler); }
     void SetSuccess(bool value) { FSuccess = value; }
     bool Success() const { return FSuccess; }
-    // The files the server sent in this run that did not read: the device kept its copies.
+    // The files the server assigns that this run did not store (unreadable, refused, not
+    // fetched after their attempts): the device kept its copies, where it had any.
     const QList<QUuid> &FilesNotStored() const { return notStoredInRun; }
+    // What a run that went through all its stages still left undone, one sentence each: the files
+    // it did not store, a device clock that disagrees with the server's. Any of them makes the run
+    // fail; empty for a run that stopped at a stage (its failure says why).
+    const QStringList &Shortfalls() const { return m_shortfalls; }
+    // The run is logging in again after a failed attempt of its current stage: the start and end
+    // events it raises meanwhile are the new login's, not the stage's.
+    bool IsReconnecting() const { return m_reconnecting; }
 
     // The network answers and the login succeeds; `message` holds the reason when not. Runs on the
     // caller's thread. `kirnDir` is the data folder of the settings row.
@@ -113,6 +123,12 @@ public:
 
     // Written or read directly by creators.
     int maxRetryCount = 10;
+    // The device's clock, in UTC; tests set it back or ahead.
+    std::function<QDateTime()> deviceClock = [] { return QDateTime::currentDateTimeUtc(); };
+    // The largest case file document the download takes, the size of the largest answer the client
+    // takes: a larger one is left out and named, as no file of the system comes near it and reading
+    // one costs several times its size.
+    qint64 maxFileBytes = qint64(64) << 20;
     QString errorString;
     bool isConnected = false;
     QStringList notificationMessages;
@@ -128,6 +144,14 @@ private:
     void DoDone(TWorkerThread *sender);
     void Done();
     void runStageBody();
+    // Forgets what the attempts of the previous stage learnt about its files.
+    void startStageMemory();
+    // The stage's body met a failure that another attempt cannot mend: it is not retried.
+    void FailStageForGood(const QString &reason);
+    // What the run left undone although every stage ran; logged once.
+    void collectShortfalls();
+    // Takes the server's clock from its answer to the run's first login that names one.
+    void takeServerClock();
     void handToMainThread(const std::function<void()> &call);
 
     // Stage bodies.
@@ -176,16 +200,24 @@ private:
     // not plain file names are left out (logged).
     static QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files);
 
-    // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure.
+    // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure that
+    // another attempt of the stage may mend. A file that cannot be fetched is tried again on the
+    // stage's next attempts; after three failed attempts (fewer where the stage has fewer) it is
+    // left out and named, and the others still come. Documents fetched by an earlier attempt of the stage are not
+    // fetched again.
     bool fetchFiles(TVLXFiles &files, const QString &wantedID);
+    // How many attempts of a stage may fail to fetch one file before it is left out.
+    int fileAttemptLimit() const;
     // The server's version of each file fetchFiles fetched ("lastUpdated"), index for index.
     QStringList m_fetchedVersions;
     // Stores the fetched documents in one transaction, each stored file replacing its old copy, and
     // removes the uploaded files the server no longer assigns; a document that does not read is
     // left out and reported. False (and nothing of them kept) when the store cannot be written.
     bool storeFiles(const QList<QByteArray> &documents, bool makeCurrent);
-    // Reports a file the download leaves out, and why.
+    // Leaves a file of the download out, naming it and the reason once per stage.
     void reportUnreadFile(const QString &fileID, const QString &reason);
+    // The file's company and ID, as the messages name it.
+    QString nameOfFile(const QString &fileID) const;
     TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
     // Reload the settings row, check the anchor, set the stage's flag, save and flush.
     void closingStep(const std::function<void()> &setFlag);
@@ -215,6 +247,29 @@ private:
     QList<QUuid> notStoredInRun;
     // Company of each fetched file by its ID, to name a file the download leaves out.
     QHash<QString, QString> fetchedCompanies;
+    // What the attempts of the running stage learnt: the documents fetched, by file ID, with the
+    // version their answer named; how many attempts failed to fetch each file; the files named as
+    // left out.
+    struct FetchedDocument {
+        QByteArray body;
+        QString version;
+    };
+    QHash<QString, FetchedDocument> m_fetchedThisStage;
+    QHash<QString, int> m_fetchFailures;
+    QSet<QString> m_leftOutThisStage;
+    // How the messages named each file left out.
+    QHash<QUuid, QString> m_leftOutNames;
+    // The entities the find handler made new while the received files are read (not in the
+    // store before).
+    QSet<const TBOBaseObject *> m_createdByFind;
+    bool m_stageFailedForGood = false;
+    bool m_reconnecting = false;
+    QStringList m_shortfalls;
+    // The files of notStoredInRun as the messages name them.
+    QStringList m_notStoredNames;
+    // The server's clock less the device's, in seconds, from the first login answer that named
+    // it; none before.
+    std::optional<qint64> m_serverClockOffset;
 };
 
 // The wake lock: on this platform only the log lines.

@@ -38,6 +38,7 @@ void TVLXRestResponse::Reset(int statusCode, const QString &statusText, const QS
     StatusLine = statusLine;
     RawBytes = std::move(body);
     ETag.clear();
+    Date.clear();
     m_json.reset();
 }
 
@@ -132,6 +133,7 @@ bool TVLXToken::Execute(QString &failure)
     }
     m_response.Reset(response.statusCode, response.reasonPhrase, response.statusLine, std::move(response.body));
     m_response.ETag = response.etag;
+    m_response.Date = response.date;
     if (response.statusCode >= 500) {
         failure = response.statusLine;
         return false;

@@ -43,6 +43,8 @@ public:
     QByteArray RawBytes;
     // The "ETag" header: the version of the resource as the server holds it; empty without one.
     QByteArray ETag;
+    // The "Date" header: the server's clock when it answered; empty without one.
+    QByteArray Date;
 
     // The body as text (UTF-8).
     QString Content() const { return QString::fromUtf8(RawBytes); }

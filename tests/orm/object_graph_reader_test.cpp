@@ -167,7 +167,9 @@ TEST_F(ObjectGraphReaderTest, LooseValueKindsAreConvertedOrLogged)
         { "Name", "null", QString(), {}, {} },
         { "ItemCount", R"("12")", QString(), 12, {} },
         { "ItemCount", "null", QString(), {}, {} },
-        { "ItemCount", "1.5", QString(), 0, {} },
+        { "ItemCount", "5.0", QString(), 5, {} },
+        { "ItemCount", "2147483647", QString(), 2147483647, {} },
+        { "ItemCount", "-2147483648", QString(), -2147483647 - 1, {} },
         { "Cost", "3", QString(), {}, 3.0 },
         { "Cost", R"("2.5")", QString(), {}, 2.5 },
         { "Cost", "false", QString(), {}, 0.0 },
@@ -184,7 +186,6 @@ TEST_F(ObjectGraphReaderTest, LooseValueKindsAreConvertedOrLogged)
         item->SetCost({});
     }
     EXPECT_EQ(log.linesWith(QStringLiteral("invalid value type: 6 in TIBF_TstItem.Name")).size(), 1);
-    EXPECT_EQ(log.linesWith(QStringLiteral("invalid value type: 2 in TIBF_TstItem.ItemCount")).size(), 1);
     EXPECT_EQ(log.linesWith(QStringLiteral("invalid value type: 5 in TIBF_TstItem.Cost")).size(), 1);
 }
 
@@ -206,7 +207,9 @@ TEST_F(ObjectGraphReaderTest, ValuesOfTheWrongKindFailTheRead)
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","TypeIndex":"x"})",
             "'x' is not a valid integer value" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Record":"x"})",
-            "(Proxy): Expected JSON Object, Array or Null" },
+            "Record holds a text where an object belongs" },
+        { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Areas":5})",
+            "Areas holds the number 5 where a list belongs" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Record":{"$ref":"1"}})",
             "$ref: Not a JSON integer" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Record":{"$proxy":"single","class":"T"}})",
@@ -224,6 +227,32 @@ TEST_F(ObjectGraphReaderTest, ValuesOfTheWrongKindFailTheRead)
         } catch (const Error &error) {
             EXPECT_EQ(error.message(), QString::fromUtf8(c.error)) << c.json;
         }
+    }
+}
+
+// A number its member cannot hold as it is refuses the document: stored, it would be another number
+// (cut to 32 bits, a fraction dropped, a number beyond 64 bits as 0).
+TEST_F(ObjectGraphReaderTest, NumbersThatDoNotFitTheirMemberFailTheRead)
+{
+    const struct {
+        const char *key;
+        const char *json;
+        const char *error;
+    } cases[] = {
+        { "ItemCount", "4294967298", "ItemCount 4294967298 does not fit" },
+        { "ItemCount", "2147483648", "ItemCount 2147483648 does not fit" },
+        { "ItemCount", "-2147483649", "ItemCount -2147483649 does not fit" },
+        { "ItemCount", "18446744073709551616", "ItemCount 18446744073709551616 does not fit" },
+        { "ItemCount", "9223372036854775808", "ItemCount 9223372036854775808 does not fit" },
+        { "ItemCount", R"("4294967298")", "ItemCount 4294967298 does not fit" },
+        { "ItemCount", R"("18446744073709551616")", "ItemCount 18446744073709551616 does not fit" },
+        { "ItemCount", "1.5", "ItemCount 1.5 does not fit" },
+        { "ItemCount", "1e30", "ItemCount 1e30 does not fit" },
+        { "Cost", R"("1e400")", "Cost 1e400 does not fit" },
+    };
+    for (const auto &c : cases) {
+        TIBF_TstItem *item = nullptr;
+        EXPECT_EQ(readItemMember(c.key, c.json, &item), QString::fromUtf8(c.error)) << c.key << " " << c.json;
     }
 }
 

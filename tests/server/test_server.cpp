@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
 namespace kirn::testserver {
 
@@ -44,6 +46,21 @@ bool changedSinceDeviceCopy(const httplib::Request &request, const SeedFile *fil
     return wanted != "*" ? file == nullptr || wanted != entityTag(file->version()) : file == nullptr;
 }
 
+// The "Date" header every origin server with a clock sends (IMF-fixdate).
+std::string httpDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    static const char *const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char *const months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+        months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
 std::string photoNameOf(std::string uri)
 {
     for (const std::string prefix : { "portal://", "mobile://" }) {
@@ -64,8 +81,10 @@ TestServer::TestServer(httplib::Server &server, OrganisationState &state)
                                              : httplib::Server::HandlerResponse::Unhandled;
     });
     // Logged before the answer is written, so a test that has its answer finds the line.
-    m_server.set_post_routing_handler(
-        [this](const httplib::Request &request, httplib::Response &response) { logRequest(request, response); });
+    m_server.set_post_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        response.set_header("Date", httpDate());
+        logRequest(request, response);
+    });
     routeTokens();
     routeUsers();
     routeDefinitions();
@@ -112,7 +131,8 @@ bool TestServer::applyFault(const httplib::Request &request, httplib::Response &
     {
         std::lock_guard lock(m_faultsMutex);
         auto it = std::find_if(m_faults.begin(), m_faults.end(), [&](const Fault &candidate) {
-            return candidate.method == request.method && candidate.path == request.path && candidate.times != 0;
+            return candidate.method == request.method && candidate.path == request.path && candidate.times != 0
+                && (candidate.id.empty() || candidate.id == request.get_param_value("id"));
         });
         if (it == m_faults.end())
             return false;
@@ -552,6 +572,7 @@ void TestServer::routeTestResources()
         if (json.contains("headers") && json["headers"].is_object())
             for (const auto &[name, value] : json["headers"].items())
                 fault.headers.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+        fault.id = json.value("id", "");
         std::lock_guard lock(m_faultsMutex);
         m_faults.push_back(fault);
         response.status = 200;

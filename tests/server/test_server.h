@@ -1,8 +1,9 @@
 // The organisation's REST service as the system's tests need it, on 127.0.0.1: every resource
 // below "/vlx/v1/" with the statuses the client must handle, tokens checked on every call, and
 // five resources for tests: "/_test/faults" (answers to inject per method and path; deleting them
-// also lets go of the answers held back by a delay or dripping), "/_test/held" (the requests whose answer a
-// delay holds back right now, so that a test knows its client waits for that answer),
+// also lets go of the answers held back by a delay or dripping; a fault may apply to one "id" only),
+// "/_test/held" (the requests whose answer a delay holds back right now, so that a test knows its
+// client waits for that answer),
 // "/_test/requests" (every request as a JSON line, token masked), "/_test/state" and
 // "/_test/photo?name=" (the bytes of a photo it holds).
 #pragma once
@@ -35,6 +36,7 @@ struct Fault {
     std::string contentType;
     // More headers of the answer ("Content-Encoding", "Location").
     std::vector<std::pair<std::string, std::string>> headers;
+    std::string id; // not empty: only requests whose "id" parameter is this one match
 };
 
 class TestServer {

@@ -9,6 +9,7 @@
 #include "model/json/area_item_note_helper.h"
 #include "platform/mapper/database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -107,10 +108,12 @@ TEST_F(SyncUploadTest, ALockedFileStaysWithItsStateAndTheOthersLeaveTheDevice)
     EXPECT_EQ(countRequests("PUT", "/vlx/v1/FileActivities/Activity"), 2);
 
     // Only the locked file is left, with its state still marking it changed.
-    EXPECT_EQ(sql(QStringLiteral("SELECT upper(ZAZ_File_ID) FROM ZAZ_FILE")).contains(QStringLiteral("F0000004")), true);
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT upper(ZAZ_File_ID) FROM ZAZ_FILE")).contains(QStringLiteral("F0000004")), true);
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("1"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA a LEFT JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID "
-                                 "WHERE f.ZAZ_File_ID IS NULL")),
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT count(*) FROM ZAZ_AREA a LEFT JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID "
+                           "WHERE f.ZAZ_File_ID IS NULL")),
         QStringLiteral("0"))
         << "no area outlives its file";
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -164,6 +167,56 @@ TEST_F(SyncUploadTest, UploadedFilesStayUntilTheDownloadStoresTheirNewCopies)
     EXPECT_EQ(sql(areas), areasBefore);
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM VOFILE_STATE")), QStringLiteral("3"));
     EXPECT_EQ(sql(QStringLiteral("PRAGMA foreign_key_check")), QString());
+}
+
+// A device whose clock is set back a year would choose no file by the window of days from now and
+// remove every uploaded file: with a clock that far from the server's, no file is chosen or removed
+// by its date, the run says the clock is wrong and does not end as a success.
+TEST_F(SyncUploadTest, AClockFarFromTheServersRemovesNoFileByDateAndIsNamed)
+{
+    downloadAndChange();
+    const QString areas = QStringLiteral("SELECT count(*) FROM ZAZ_AREA");
+    const QString areasBefore = sql(areas);
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssGetFiles, S::vlxssDisConnect });
+    run->SetDaysAfterToday(2);
+    run->deviceClock = [] { return QDateTime::currentDateTimeUtc().addDays(-365); };
+    runToEnd(*run);
+    const std::string log = events.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3")) << log;
+    EXPECT_EQ(sql(areas), areasBefore);
+    const QString said = QStringLiteral("The clock of this device is 365 days behind the server's, so no file was "
+                                        "chosen or removed by its date. Set the date and time of the device, then "
+                                        "synchronise again.");
+    EXPECT_EQ(events.filter(QStringLiteral("progress vlxssConnect ") + said).size(), 1) << log;
+    EXPECT_EQ(run->Shortfalls(), QStringList { said });
+    EXPECT_FALSE(run->Success());
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), said));
+}
+
+TEST_F(SyncUploadTest, TheDevicesClockIsComparedWithTheServersByADay)
+{
+    const struct {
+        qint64 deviceAheadSeconds;
+        QString said; // empty: the clocks agree
+    } cases[] = {
+        { 12 * 3600, QString() },
+        { -20 * 3600, QString() },
+        { 2 * 86400,
+            QStringLiteral("The clock of this device is 2 days ahead of the server's, so no file was chosen or "
+                           "removed by its date. Set the date and time of the device, then synchronise again.") },
+        { -30 * 3600,
+            QStringLiteral("The clock of this device is one day behind the server's, so no file was chosen or "
+                           "removed by its date. Set the date and time of the device, then synchronise again.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deviceAheadSeconds);
+        auto run = makeRun({ S::vlxssConnect, S::vlxssDisConnect });
+        run->deviceClock = [&c] { return QDateTime::currentDateTimeUtc().addSecs(c.deviceAheadSeconds); };
+        runToEnd(*run);
+        EXPECT_EQ(run->Shortfalls(), c.said.isEmpty() ? QStringList() : QStringList { c.said });
+        EXPECT_EQ(run->Success(), c.said.isEmpty());
+    }
 }
 
 TEST_F(SyncUploadTest, ARefusedFileKeepsEveryFileOnTheDevice)

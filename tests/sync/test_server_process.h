@@ -26,7 +26,8 @@ public:
     QString url() const;
 
     // Adds an injected answer (members of "/_test/faults": method, path, status, body,
-    // bodyBase64, contentType, headers, delayMs, dripMs, cutAfter, times, skip).
+    // bodyBase64, contentType, headers, delayMs, dripMs, cutAfter, times, skip, and id for the
+    // requests of one "id" only).
     void addFault(const nlohmann::json &fault);
     // Removes every fault and lets go of the answers a delay holds back.
     void clearFaults();

@@ -287,6 +287,7 @@ Response Send(const Request &request, const ClientSettings &settings)
     }
     response.etag = reply->rawHeader("ETag");
     response.location = reply->rawHeader("Location");
+    response.date = reply->rawHeader("Date");
     return response;
 }
 

@@ -54,6 +54,8 @@ struct Response {
     QByteArray etag;
     // The answer's "Location" header (where a redirect points); empty without one.
     QByteArray location;
+    // The answer's "Date" header, the server's clock when it answered; empty without one.
+    QByteArray date;
 };
 
 struct ClientSettings {

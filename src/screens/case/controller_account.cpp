@@ -284,7 +284,8 @@ void TControllerAccount::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage curr
 {
     AppendLine(
         QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount()));
-    AppendLine(AccountStageTextsOf(currentStage).start);
+    // A new login after a failed attempt says so, not the stage's own start again.
+    AppendLine(AccountStageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).start);
 }
 
 void TControllerAccount::DoStageProgress(TVLXSyncStage currentStage, const QString &message)
@@ -297,6 +298,11 @@ void TControllerAccount::DoStageEnd(TVLXSyncThread *sender, TVLXSyncStage curren
 {
     if (!succeeded) {
         AppendLine(QStringLiteral("Failed: ") + sender->errorString);
+        return;
+    }
+    // The end of a new login after a failed attempt: the stage itself has not finished.
+    if (sender->IsReconnecting()) {
+        AppendLine(AccountStageTextsOf(TVLXSyncStage::vlxssConnect).end);
         return;
     }
     AppendLine(AccountStageTextsOf(currentStage).end);

@@ -11,6 +11,7 @@
 #include "app/file_state_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/log.h"
@@ -199,7 +200,7 @@ bool TControllerSynchronize::PressRunButton(TSyncRunKind kind)
     TVeltrinButton *button = kind == TSyncRunKind::All ? view.btnOk
         : kind == TSyncRunKind::Files                  ? view.btnSyncFiles
                                                        : view.btnUpdatePrograms;
-    if (!button->isEnabled() || !view.Layout1->isEnabled())
+    if (!button->isEnabled() || !view.Layout1->isEnabled() || IsSyncRunActive())
         return false;
     button->click();
     return true;
@@ -222,6 +223,12 @@ void TControllerSynchronize::DoUpdatePrograms()
 
 void TControllerSynchronize::StartRun(TSyncRunKind kind)
 {
+    // Two runs at once would write the same store and settings row from two threads.
+    if (IsSyncRunActive()) {
+        Log(ltInfo, QStringLiteral("A synchronisation is running already; no second one is started"));
+        SetProgress(QStringLiteral("Another synchronisation is still running. Try again when it has finished."));
+        return;
+    }
     SetRunButtonsEnabled(false);
     // Cancel stays: it ends the run, whatever the run waits for.
     view.btnCancel->setEnabled(true);
@@ -262,7 +269,8 @@ void TControllerSynchronize::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage,
     m_stepText
         = QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount());
     ShowStageText(view.lblStep, m_stepText);
-    const QString start = StageTextsOf(currentStage).start;
+    // A new login after a failed attempt says so, not the stage's own start again.
+    const QString start = StageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).start;
     if (!start.isEmpty())
         SetProgress(start);
     AppendLog(m_stepText);
@@ -281,7 +289,8 @@ void TControllerSynchronize::DoStageEnd(
     TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
 {
     if (succeeded) {
-        const QString end = StageTextsOf(currentStage).end;
+        // The end of a new login after a failed attempt: the stage itself has not finished.
+        const QString end = StageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).end;
         if (!end.isEmpty())
             SetProgress(end);
     } else {
@@ -301,6 +310,9 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     // The log of every run is kept; "Last Sync" on the home screen names the last run that worked,
     // so a failed run leaves its time as it was.
     bool success = sender->Success();
+    // A run that went through but left something undone says what, as its failure.
+    for (const QString &shortfall : sender->Shortfalls())
+        AppendLog(kFailedPrefix + shortfall);
     // A run whose end cannot be stored (the storage is full) still ends: the buttons come back and
     // a run asked for on the command line ends the program with its failure, before the message.
     std::exception_ptr notStored;
@@ -330,7 +342,7 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
         changedOnBothSides.push_back(file->ID());
     // A failed run keeps its failure line; the question below still names the files.
     if (success)
-        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()), int(sender->FilesNotStored().size()));
+        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
     if (!changedOnBothSides.empty())
@@ -361,25 +373,16 @@ void TControllerSynchronize::ShowCompletion(bool success)
     }
 }
 
-void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored)
+void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides)
 {
-    // Not a plain success: work of this device is still unsent, or the device still holds the
-    // older copy of files the server sent.
-    QStringList lines;
+    // Not a plain success: work of this device is still unsent.
     if (changedOnBothSides == 1)
-        lines << QStringLiteral("One file was changed here and on the server: it stays here, not sent");
+        view.lblSuccess->setText(
+            QStringLiteral("One file was changed here and on the server: it stays here, not sent"));
     else if (changedOnBothSides > 1)
-        lines << QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
-                     .arg(changedOnBothSides);
-    if (notStored == 1)
-        lines << QStringLiteral(
-            "One file from the server could not be read: this device keeps its older copy (the log names it)");
-    else if (notStored > 1)
-        lines << QStringLiteral("%1 files from the server could not be read: this device keeps their older copies "
-                                "(the log names them)")
-                     .arg(notStored);
-    if (!lines.isEmpty())
-        view.lblSuccess->setText(lines.join(QLatin1Char('\n')));
+        view.lblSuccess->setText(
+            QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
+                .arg(changedOnBothSides));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

@@ -42,7 +42,7 @@ public:
 
     // The stages of a run, in order.
     static const std::vector<TVLXSyncStage> &StagesOf(TSyncRunKind kind);
-    // Presses the run's button: false (and nothing started) while the button is disabled.
+    // Presses the run's button: false (and nothing started) while the button is disabled or a run works.
     bool PressRunButton(TSyncRunKind kind);
     // Called at the end of every run's DoDone with the run's Success.
     void SetOnRunDone(std::function<void(bool success)> handler) { m_onRunDone = std::move(handler); }
@@ -76,10 +76,9 @@ private:
     void AppendLog(const QString &labelText);
     // The completion tab after a run: its heading, its line and the colour of the step circles.
     void ShowCompletion(bool success);
-    // The completion lines of a successful run that left files as they were: those whose edit
-    // stays unsent because the server's copy changed too, and those the server sent unreadable,
-    // whose old copies stay here. Neither: the line stays "success".
-    void ShowFilesLeftAsTheyWere(int changedOnBothSides, int notStored);
+    // The completion line of a successful run that left files whose edit stays unsent because the
+    // server's copy changed too. None: the line stays "success".
+    void ShowFilesLeftAsTheyWere(int changedOnBothSides);
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 

@@ -202,7 +202,9 @@ void TControllerWelcome::DoSync()
 void TControllerWelcome::DoStageStart(TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool)
 {
     SetStep1(QStringLiteral("Processing step %1 of %2").arg(sender->CurrentStageIndex()).arg(sender->GetStagesCount()));
-    const QString start = WelcomeStageTextsOf(currentStage).start;
+    // A new login after a failed attempt says so, not the stage's own start again.
+    const QString start
+        = WelcomeStageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).start;
     if (!start.isEmpty())
         SetStep2(start);
     AppendRunLogLine(view.memStatus, m_step1Text);
@@ -220,7 +222,9 @@ void TControllerWelcome::DoStageProgress(TVLXSyncThread *, TVLXSyncStage current
 void TControllerWelcome::DoStageEnd(TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
 {
     if (succeeded) {
-        const QString end = WelcomeStageTextsOf(currentStage).end;
+        // The end of a new login after a failed attempt: the stage itself has not finished.
+        const QString end
+            = WelcomeStageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).end;
         if (!end.isEmpty())
             SetStep2(end);
     } else {

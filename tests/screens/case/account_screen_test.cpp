@@ -372,7 +372,8 @@ TEST_F(AccountScreenTest, AFileTheServerKeepsOrARefusedUploadKeepsTheDeviceAndSt
         const QString log = frame->memStatus->toPlainText();
         EXPECT_TRUE(log.startsWith(QStringLiteral("Start synchronization...")));
         EXPECT_EQ(log.contains(QStringLiteral("Failed: ")), c.refuseUploads);
-        EXPECT_TRUE(log.contains(QStringLiteral("Uploading Files finished")));
+        // A stage whose every attempt failed never says that it finished.
+        EXPECT_EQ(log.contains(QStringLiteral("Uploading Files finished")), !c.refuseUploads) << log.toStdString();
         EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC_LOG FROM VOSETTINGS")), log);
         EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Account);
         EXPECT_TRUE(frame->btnLogout->isEnabled());

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -34,20 +35,31 @@ TEST_F(SyncAtStartTest, QuitAfterSyncEndsWithTheRunsOutcome)
         QString url;
         QString run;
         bool failPrograms;
+        bool breakFile; // the server sends one file broken
         int status;
         QString lastLine;
     } cases[] = {
-        { "all stages", server.url(), QStringLiteral("all"), false, 0, QStringLiteral("Disconnected from server") },
-        { "programs refused", server.url(), QStringLiteral("programs"), true, 1,
+        { "all stages", server.url(), QStringLiteral("all"), false, false, 0,
+            QStringLiteral("Disconnected from server") },
+        { "programs refused", server.url(), QStringLiteral("programs"), true, false, 1,
             QStringLiteral("Failed: Exception: HTTP/1.1 500 Internal Server Error") },
-        { "no server", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("files"), false, 1, QString() },
+        { "no server", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("files"), false, false, 1, QString() },
+        // Every stage ran, but a file was not stored: an unattended run must see that.
+        { "a file not stored", server.url(), QStringLiteral("all"), false, true, 1,
+            QStringLiteral("Failed: One file from the server was not stored, this device keeps what it had of it: "
+                           "Client 2 Ltd (F0000002-0000-4000-8000-000000000002)") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(databaseFile());
+        server.clearFaults();
         if (c.failPrograms)
             server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Programs/AssignedPrograms" }, { "status", 500 },
                 { "times", 11 } });
+        if (c.breakFile)
+            server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
+                { "body", "{\"$typename\": \"ZAZ_File\", \"Areas\": [" },
+                { "id", "F0000002-0000-4000-8000-000000000002" } });
         startProgram(c.url, { QStringLiteral("--sync"), c.run, QStringLiteral("--quit-after-sync") });
         EXPECT_EQ(exitStatus(), c.status);
         // Without a connection no run starts and no log is stored.
@@ -131,6 +143,26 @@ TEST_F(SyncAtStartTest, AnUnattendedSyncAllOfANewDeviceLetsTheNextStartShowHome)
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(startUpLines(documents()),
         QStringList({ QStringLiteral("Start-up: welcome screen"), QStringLiteral("Start-up: home screen") }));
+}
+
+// "--help" names the options and the exit statuses of an unattended run, without a display.
+TEST(ProgramHelpTest, HelpNamesTheExitStatusesOfAnUnattendedRun)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KIRN_EXECUTABLE), { QStringLiteral("--help") });
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    // The help wraps its lines: words are compared with single blanks between them.
+    const QString help = QString::fromLocal8Bit(program.readAllStandardOutput()).simplified();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const char *text : { "--server-url", "--sync", "--quit-after-sync", "exit status 0", "1 when", "2 for" })
+        EXPECT_TRUE(help.contains(QString::fromLatin1(text))) << text << "\n" << help.toStdString();
+    if (program.state() != QProcess::NotRunning)
+        program.kill();
 }
 
 TEST_F(SyncAtStartTest, AnUnknownRunIsRefusedAtStart)

@@ -352,8 +352,9 @@ TEST_F(SynchronizeScreenTest, CancelDuringARunEndsItAtOnceAndStoresNothingOfTheD
 }
 
 // A file the server sends broken is left out and named with the reason; every other file is
-// stored, the device keeps its copy of the broken one, and the run goes on to its end. Once the
-// server sends the file whole again, the next run brings it.
+// stored, the device keeps its copy of the broken one, and the run goes on to its end, where it
+// says that it did not store everything. Once the server sends the file whole again, the next run
+// brings it.
 TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsItsCopy)
 {
     // Ordered by file and area: the rows of a file stored again would otherwise follow those kept.
@@ -361,8 +362,11 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
         "SELECT group_concat(area, ', ') FROM (SELECT f.FILE_ID || ' ' || a.NAME AS area FROM ZAZ_AREA a "
         "JOIN ZAZ_FILE f ON a.ZAZ_Area_File_ID = f.ZAZ_File_ID ORDER BY 1)");
     const QString kSecondFile = QStringLiteral("F0000002-0000-4000-8000-000000000002");
-    const QString kUnread = QStringLiteral("File not stored, it does not read: Client 2 Ltd (") + kSecondFile
-        + QStringLiteral("): the server's text is not a JSON object");
+    const QString kUnread = QStringLiteral("Getting Files: File not stored: Client 2 Ltd (") + kSecondFile
+        + QStringLiteral("): the text breaks off before its end");
+    const QString kNotAll = QStringLiteral("Failed: One file from the server was not stored, this device keeps what it "
+                                           "had of it: Client 2 Ltd (")
+        + kSecondFile + QLatin1Char(')');
     enter();
     runToEnd(frame->btnOk);
     ASSERT_TRUE(screen().SyncThread()->Success());
@@ -377,18 +381,16 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
         runToEnd(button);
         server.clearFaults();
         const QStringList lines = logLines().mid(earlierLines);
-        EXPECT_TRUE(screen().SyncThread()->Success()) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(screen().SyncThread()->Success()) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines.filter(kUnread).size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(lines.contains(QStringLiteral("Failed: ")));
-        EXPECT_EQ(lines.last(), QStringLiteral("Disconnected from server"));
+        // Every stage ran; the run's last line says what it did not store.
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({ QStringLiteral("Disconnected from server"), kNotAll }));
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE")), QStringLiteral("2"));
         EXPECT_EQ(stored(kFileAreas), areasBefore);
-        // The completion view does not call it a plain success.
-        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
-        EXPECT_EQ(frame->lblSuccess->text(),
-            QStringLiteral(
-                "One file from the server could not be read: this device keeps its older copy (the log names it)"));
+        // The completion view does not call it a success.
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+        EXPECT_EQ(frame->lblSuccess->text(), kNotAll);
     }
     picture("synchronize_file_left_out");
 
@@ -396,7 +398,7 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
     runToEnd(frame->btnSyncFiles);
     EXPECT_TRUE(screen().SyncThread()->Success());
     EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
-    EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("does not read")).size(), 0);
+    EXPECT_EQ(logLines().mid(earlierLines).filter(QStringLiteral("File not stored")).size(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("2"));
     EXPECT_EQ(stored(kFileAreas), areasBefore);
 }
@@ -513,8 +515,8 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
     runToEnd(frame->btnUpdatePrograms);
     ASSERT_FALSE(screen().SyncThread()->Success());
 
-    // Each attempt shows its error after the stage's prefix; the reconnect repeats the stage's start
-    // and, with a working login, its end text.
+    // Each attempt shows its error after the stage's prefix; the new login that follows says that it
+    // connects and whether it worked, never that the stage finished.
     const QStringList lines = logLines();
     const int first = int(lines.indexOf(QStringLiteral("Getting Programs...")));
     ASSERT_GT(first, 0);
@@ -524,8 +526,9 @@ TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASec
         QStringList({ QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
             QStringLiteral("Getting Programs: ") + error,
             QStringLiteral("Getting Programs: Security Manager: Cloud Server Connecting..."),
-            QStringLiteral("Processing step 2 of 4"), QStringLiteral("Getting Programs..."),
-            QStringLiteral("Getting Programs finished") }));
+            QStringLiteral("Processing step 2 of 4"), QStringLiteral("Connecting to server..."),
+            QStringLiteral("Connected to server") }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Getting Programs finished")));
     EXPECT_EQ(lines.filter(QStringLiteral("Security Manager")).size(), 11);
     EXPECT_EQ(lines.mid(lines.size() - 2),
         QStringList({ QStringLiteral("Getting Programs: Finally failed. Cannot ignore this error."),
@@ -593,6 +596,55 @@ TEST_F(SynchronizeScreenTest, AFailedRunSaysSoInItsHeadingAndCirclesAndKeepsTheL
     EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
     EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
     EXPECT_NE(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), QString());
+}
+
+// While a run works no second one starts: not by another tap on a run button, not by the run asked
+// for on the command line.
+TEST_F(SynchronizeScreenTest, NoSecondRunStartsWhileOneWorks)
+{
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 1500 }, { "times", 1 } });
+    enter();
+    click(frame->btnOk);
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); }));
+    // The buttons are disabled: a tap on them, wherever it lands, starts nothing.
+    TapReaches(frame->btnOk);
+    TapReaches(frame->btnSyncFiles);
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::All));
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::Programs));
+    ASSERT_TRUE(waitFor([this] { return screen().CanLeaveView(); })) << "the run did not end";
+    EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    int runs = 0;
+    for (const nlohmann::json &request : server.requests())
+        runs += request.value("path", "") == "/vlx/v1/Files/AssignedFiles" ? 1 : 0;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(logLines().filter(QStringLiteral("User: ina.installer")).size(), 1);
+}
+
+// A run started elsewhere in the program (the welcome or account screen, an upload) keeps Sync All
+// from starting a second run on the same store until it has ended.
+TEST_F(SynchronizeScreenTest, SyncAllDoesNotStartWhileAnotherRunOfTheProgramWorks)
+{
+    enter();
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Users/User" }, { "delayMs", 5000 }, { "times", 1 } });
+    TVLXSyncThread other(server.url(), kInstaller, kInstallerPassword);
+    other.SetStages({ TVLXSyncStage::vlxssConnect, TVLXSyncStage::vlxssGetUser });
+    bool otherEnded = false;
+    other.SetOnDone([&otherEnded](TVLXSyncThread *) { otherEnded = true; });
+    other.Execute();
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); }));
+
+    EXPECT_FALSE(screen().PressRunButton(TSyncRunKind::All));
+    click(frame->btnOk);
+    EXPECT_EQ(screen().ProgressText(),
+        QStringLiteral("Another synchronisation is still running. Try again when it has finished."));
+    EXPECT_TRUE(screen().CanLeaveView());
+    EXPECT_EQ(screen().SyncThread(), nullptr);
+    server.clearFaults();
+    ASSERT_TRUE(waitFor([&otherEnded] { return otherEnded; }));
+    int runs = 0;
+    for (const nlohmann::json &request : server.requests())
+        runs += request.value("path", "") == "/vlx/v1/Files/AssignedFiles" ? 1 : 0;
+    EXPECT_EQ(runs, 0);
 }
 
 TEST_F(SynchronizeScreenTest, AFullStorageIsSaidPlainlyAndTheRunStillEndsWithItsFailure)
