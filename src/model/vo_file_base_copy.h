@@ -1,8 +1,9 @@
 // What the device keeps of the server's copy of a case file to merge its own edits with another
 // device's: the copy its own copy was last made from (downloaded, or accepted at an upload) with
-// the server's version of it, the server's newer copy while a person has still to choose between
-// colliding values, and the values this device sent that the server still holds. One row per file,
-// keyed by the file's identifier, read only when a merge needs it; kept on the device only.
+// the server's version of it; while values of both sides collide, the server's newer copy, the
+// colliding values in words and, once the person answered, the side chosen for them; and the
+// values this device sent that the server still holds. One row per file, keyed by the file's
+// identifier, read only when a merge or the question needs it; kept on the device only.
 #pragma once
 
 #include "model/class_builder.h"
@@ -17,6 +18,8 @@ namespace kirn {
     E(VALUE, Nullable<QString>, PackedDocument, Plain, (), ()) \
     E(VALUE, Nullable<QString>, PackedServerCopy, Plain, (), ()) \
     E(VALUE, Nullable<QString>, ServerCopyVersion, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, CollidingValues, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, ChosenSide, Plain, (), ()) \
     E(VALUE, Nullable<QString>, SentValues, Plain, (), ())
 // clang-format on
 

@@ -65,6 +65,15 @@ TVOFileBaseCopy &ensuredBaseCopy(const QUuid &fileID)
     return *base;
 }
 
+// No choice is pending against a new base.
+void forgetChoice(TVOFileBaseCopy &base)
+{
+    base.SetServerCopy(QByteArray());
+    base.SetServerCopyVersion(Nullable<QString>());
+    base.SetCollidingValues(Nullable<QString>());
+    base.SetChosenSide(Nullable<QString>());
+}
+
 void save(TVOFileBaseCopy &base)
 {
     objectStore->ObjectManager()->SaveOrUpdate(&base);
@@ -104,8 +113,7 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
     }
     base.SetServerVersion(version);
     base.SetDocument(document);
-    base.SetServerCopy(QByteArray());
-    base.SetServerCopyVersion(Nullable<QString>());
+    forgetChoice(base);
     setSentValues(base, sent);
     save(base);
     return notices;
@@ -131,17 +139,8 @@ void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QBy
     }
     base.SetServerVersion(version);
     base.SetDocument(sent);
-    base.SetServerCopy(QByteArray());
-    base.SetServerCopyVersion(Nullable<QString>());
+    forgetChoice(base);
     setSentValues(base, values);
-    save(base);
-}
-
-void KeepServerCopyForChoice(const QUuid &fileID, const QString &version, const QByteArray &serverCopy)
-{
-    TVOFileBaseCopy &base = ensuredBaseCopy(fileID);
-    base.SetServerCopy(serverCopy);
-    base.SetServerCopyVersion(version);
     save(base);
 }
 

@@ -27,9 +27,6 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
 // The server accepted `sent`, this device's copy, as `version`: it is the base from now on, and
 // the values this device changed since the last base are listed as sent. Saves nothing.
 void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QByteArray &sent);
-// The server's copy a person has to choose against (values of both sides collided), kept until
-// the choice. Saves nothing.
-void KeepServerCopyForChoice(const QUuid &fileID, const QString &version, const QByteArray &serverCopy);
 // Inside the caller's transaction.
 void RemoveBaseCopies(const QList<QUuid> &fileIDs);
 

@@ -21,6 +21,9 @@
 #include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <memory>
 
 namespace kirn {
@@ -28,6 +31,8 @@ namespace kirn {
 namespace {
 
 const QString kRemoved = QStringLiteral("(removed)");
+const QString kMine = QStringLiteral("mine");
+const QString kTheirs = QStringLiteral("theirs");
 
 JsonValue readable(const QByteArray &document)
 {
@@ -109,13 +114,38 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
 
 } // namespace
 
-ObjectGraphMergeResult MergeWithServerCopy(
+FileMerge MergeWithServerCopy(
     TIBF_File &file, const QByteArray &baseCopy, const QByteArray &serverCopy, CollisionSide colliding)
 {
     const JsonValue base = readable(NormalizedFileDocument(baseCopy));
     const JsonValue theirs = readable(NormalizedFileDocument(serverCopy));
     const JsonValue mine = readable(DocumentOfFile(file));
-    return MergeObjectGraphs(base, mine, theirs, colliding);
+    FileMerge merge { MergeObjectGraphs(base, mine, theirs, colliding), {} };
+    if (merge.result.collisions.empty())
+        return merge;
+    const ObjectGraphIndex theirsIndex(theirs);
+    const ObjectGraphIndex mineIndex(mine);
+    for (const MergeCollision &collision : merge.result.collisions) {
+        // Named as the copy that still holds the object names it.
+        const bool inMine
+            = mineIndex.valueOf(collision.objectType, collision.objectID, QStringLiteral("ID")).has_value();
+        const ObjectGraphIndex &named = inMine ? mineIndex : theirsIndex;
+        CollidingValue value;
+        value.objectType = collision.objectType;
+        value.objectID = collision.objectID;
+        value.member = collision.member;
+        value.object = ObjectLabel(named, collision.objectType, collision.objectID);
+        if (collision.member.isEmpty()) {
+            value.mine = inMine ? QStringLiteral("(changed)") : kRemoved;
+            value.theirs = inMine ? kRemoved : QStringLiteral("(changed)");
+        } else {
+            value.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
+            value.mine = ValueInWords(collision.mine);
+            value.theirs = ValueInWords(collision.theirs);
+        }
+        merge.colliding.push_back(std::move(value));
+    }
+    return merge;
 }
 
 TIBF_File *StoreMergedCopy(const QUuid fileID, const QByteArray &document, const QByteArray &serverCopy,
@@ -143,81 +173,122 @@ TIBF_File *StoreMergedCopy(const QUuid fileID, const QByteArray &document, const
     return file;
 }
 
+void HoldBackForChoice(TIBF_File &file, const QString &version, const QByteArray &serverCopy, const FileMerge &merge)
+{
+    TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
+    if (base == nullptr)
+        return;
+    base->SetServerCopy(serverCopy);
+    base->SetServerCopyVersion(version);
+    base->SetChosenSide(Nullable<QString>());
+    nlohmann::json values = nlohmann::json::array();
+    for (const CollidingValue &value : merge.colliding)
+        values.push_back({ { "objectType", value.objectType.toStdString() },
+            { "objectID", value.objectID.toStdString() }, { "member", value.member.toStdString() },
+            { "object", value.object.toStdString() }, { "field", value.field.toStdString() },
+            { "mine", value.mine.toStdString() }, { "theirs", value.theirs.toStdString() } });
+    base->SetCollidingValues(QString::fromStdString(values.dump()));
+    objectStore->ObjectManager()->SaveOrUpdate(base);
+    // Saves the settings row, and with it the base copy.
+    MarkFileChangedOnBothSides(&file, version);
+}
+
 bool HasServerCopyForChoice(const TIBF_File &file)
 {
     const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
     return base && base->PackedServerCopy().hasValue() && base->PackedDocument().hasValue();
 }
 
-std::vector<CollidingValue> CollidingValuesOf(TIBF_File &file)
+std::vector<CollidingValue> CollidingValuesOf(const TIBF_File &file)
 {
     std::vector<CollidingValue> values;
-    if (!HasServerCopyForChoice(file))
-        return values;
     const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
-    const QByteArray serverCopy = base->ServerCopy();
-    const ObjectGraphMergeResult merge = MergeWithServerCopy(file, base->Document(), serverCopy, CollisionSide::Mine);
-    const JsonValue theirs = readable(NormalizedFileDocument(serverCopy));
-    const JsonValue mine = readable(DocumentOfFile(file));
-    const ObjectGraphIndex theirsIndex(theirs);
-    const ObjectGraphIndex mineIndex(mine);
-    for (const MergeCollision &collision : merge.collisions) {
-        // Named as the copy that still holds the object names it.
-        const bool inMine
-            = mineIndex.valueOf(collision.objectType, collision.objectID, QStringLiteral("ID")).has_value();
-        const ObjectGraphIndex &named = inMine ? mineIndex : theirsIndex;
-        CollidingValue value;
-        value.object = ObjectLabel(named, collision.objectType, collision.objectID);
-        if (collision.member.isEmpty()) {
-            value.mine = inMine ? QStringLiteral("(changed)") : kRemoved;
-            value.theirs = inMine ? kRemoved : QStringLiteral("(changed)");
-        } else {
-            value.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
-            value.mine = ValueInWords(collision.mine);
-            value.theirs = ValueInWords(collision.theirs);
-        }
-        values.push_back(std::move(value));
+    if (base == nullptr)
+        return values;
+    const nlohmann::json list
+        = nlohmann::json::parse(base->CollidingValues().valueOrDefault().toStdString(), nullptr, false);
+    if (!list.is_array())
+        return values;
+    for (const nlohmann::json &entry : list) {
+        if (!entry.is_object())
+            continue;
+        const auto text = [&](const char *key) { return QString::fromStdString(entry.value(key, std::string())); };
+        values.push_back({ text("objectType"), text("objectID"), text("member"), text("object"), text("field"),
+            text("mine"), text("theirs") });
     }
     return values;
 }
 
-TIBF_File *SettleCollidingValues(TIBF_File &file, CollisionSide chosen)
+void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen)
 {
-    if (!HasServerCopyForChoice(file))
-        return nullptr;
+    TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
+    if (base == nullptr || !IsFileChangedOnBothSides(&file))
+        return;
+    base->SetChosenSide(chosen == CollisionSide::Mine ? kMine : kTheirs);
+    objectStore->ObjectManager()->SaveOrUpdate(base);
+    // Saves the settings row, and with it the choice.
+    ChoiceMadeForFile(&file);
+}
+
+bool CollidingValue::sameValueAs(const MergeCollision &collision) const
+{
+    return objectType == collision.objectType && objectID == collision.objectID && member == collision.member;
+}
+
+Settlement SettleChosenValues(TIBF_File &file)
+{
+    Settlement settlement;
     const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
+    if (base == nullptr || !base->ChosenSide().hasValue() || !base->PackedServerCopy().hasValue())
+        return settlement;
+    const CollisionSide chosen = base->ChosenSide().value() == kMine ? CollisionSide::Mine : CollisionSide::Theirs;
     const QByteArray serverCopy = base->ServerCopy();
     const QString version = base->ServerCopyVersion().valueOrDefault();
-    const ObjectGraphMergeResult merge = MergeWithServerCopy(file, base->Document(), serverCopy, chosen);
-    const QByteArray document(merge.document.data(), qsizetype(merge.document.size()));
+    const std::vector<CollidingValue> asked = CollidingValuesOf(file);
+    const FileMerge merge = MergeWithServerCopy(file, base->Document(), serverCopy, chosen);
+    // An edit made after the question may collide where the person was not asked: ask again.
+    for (const MergeCollision &collision : merge.result.collisions) {
+        const bool wasAsked = std::any_of(
+            asked.begin(), asked.end(), [&](const CollidingValue &value) { return value.sameValueAs(collision); });
+        if (!wasAsked) {
+            HoldBackForChoice(file, version, serverCopy, merge);
+            settlement.heldBackAgain = true;
+            return settlement;
+        }
+    }
+    const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
     const QString userID = GApplication->GetUserID();
     const QString fullName = GApplication->GetUserFullname();
-    return StoreMergedCopy(file.ID(), document, serverCopy, version, [&](TIBF_File &merged) {
-        if (chosen != CollisionSide::Mine)
-            return;
-        // The device that sent a value the choice replaced learns of it from the file itself.
-        std::unique_ptr<JSONModel_FileHistoryItems> history;
-        try {
-            history = JSONModel_FileHistoryItems::FromString(merged.History().valueOrDefault());
-        } catch (const std::exception &) {
-            return; // a history that does not read takes no record; the choice stands all the same
-        }
-        for (const MergeCollision &collision : merge.collisions) {
-            if (collision.member.isEmpty())
-                continue;
-            auto &record = history->replacedValues.appendNew();
-            record.id = GuidToText(QUuid::createUuid());
-            record.objectType = collision.objectType;
-            record.objectID = collision.objectID;
-            record.member = collision.member;
-            record.replacedValue = collision.theirs;
-            record.keptValue = collision.mine;
-            record.userID = userID;
-            record.fullName = fullName;
-            record.date = DateTime::currentLocal();
-        }
-        merged.SetHistory(history->ToString());
-    });
+    settlement.file = StoreMergedCopy(
+        file.ID(), document, serverCopy, version,
+        [&](TIBF_File &merged) {
+            if (chosen != CollisionSide::Mine)
+                return;
+            // The device that sent a value the choice replaced learns of it from the file itself.
+            std::unique_ptr<JSONModel_FileHistoryItems> history;
+            try {
+                history = JSONModel_FileHistoryItems::FromString(merged.History().valueOrDefault());
+            } catch (const std::exception &) {
+                return; // a history that does not read takes no record; the choice stands all the same
+            }
+            for (const MergeCollision &collision : merge.result.collisions) {
+                if (collision.member.isEmpty())
+                    continue;
+                auto &record = history->replacedValues.appendNew();
+                record.id = GuidToText(QUuid::createUuid());
+                record.objectType = collision.objectType;
+                record.objectID = collision.objectID;
+                record.member = collision.member;
+                record.replacedValue = collision.theirs;
+                record.keptValue = collision.mine;
+                record.userID = userID;
+                record.fullName = fullName;
+                record.date = DateTime::currentLocal();
+            }
+            merged.SetHistory(history->ToString());
+        },
+        &settlement.replacedNotices);
+    return settlement;
 }
 
 } // namespace kirn

@@ -29,6 +29,38 @@ QString unbracedIdOf(const TIBF_File &file)
 
 } // namespace
 
+bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
+{
+    const QString company = FileNameOfFile(*file);
+    Settlement settlement;
+    try {
+        settlement = SettleChosenValues(*file);
+    } catch (const std::exception &error) {
+        errorString
+            = QStringLiteral("The choice for %1 could not be merged: %2").arg(company, QString::fromUtf8(error.what()));
+        Log(ltExcept, errorString);
+        isSuccess = false;
+        StageProgress(currentStage, errorString, false);
+        return false;
+    }
+    if (settlement.heldBackAgain) {
+        const QString notice = company
+            + QStringLiteral(": changed again where you were not asked; held back, not sent, until you choose");
+        Log(ltInfo, notice);
+        changedOnBothSides.append(notice);
+        StageProgress(currentStage, notice, true);
+        return false;
+    }
+    if (settlement.file == nullptr)
+        return true;
+    file = settlement.file;
+    ReportReplacedValues(settlement.replacedNotices);
+    const QString notice = company + QStringLiteral(": merged as you chose");
+    Log(ltInfo, notice);
+    StageProgress(currentStage, notice, true);
+    return true;
+}
+
 void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
 {
     for (const QString &notice : notices) {
@@ -45,7 +77,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
     // Without the copy both were made from, nothing tells whose value changed: the whole file is
     // held back as it was before the device kept base copies.
-    if (base == nullptr || base->Document().isEmpty() || base->ServerVersion() != ServerVersionOfFile(file))
+    if (base == nullptr || !base->PackedDocument().hasValue() || base->ServerVersion() != ServerVersionOfFile(file))
         return KeepChangedOnBothSides(files, *file);
     const QByteArray baseCopy = base->Document();
 
@@ -76,7 +108,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     if (version.isEmpty())
         version = refusedOver;
 
-    ObjectGraphMergeResult merge;
+    FileMerge merge;
     try {
         merge = MergeWithServerCopy(*file, baseCopy, serverCopy, CollisionSide::Mine);
     } catch (const std::exception &error) {
@@ -85,10 +117,9 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
         return KeepChangedOnBothSides(files, *file);
     }
 
-    if (!merge.collisions.empty()) {
-        KeepServerCopyForChoice(file->ID(), version, serverCopy);
-        MarkFileChangedOnBothSides(file, version);
-        const int count = int(merge.collisions.size());
+    if (!merge.result.collisions.empty()) {
+        HoldBackForChoice(*file, version, serverCopy, merge);
+        const int count = int(merge.result.collisions.size());
         const QString notice = company
             + (count == 1 ? QStringLiteral(": changed on this device and on the server; one value collides")
                           : QStringLiteral(": changed on this device and on the server; %1 values collide").arg(count))
@@ -103,7 +134,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
 
     QStringList replaced;
     try {
-        const QByteArray document(merge.document.data(), qsizetype(merge.document.size()));
+        const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
         file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
     } catch (const std::exception &error) {
         errorString = QStringLiteral("The merged copy of %1 could not be stored: %2")

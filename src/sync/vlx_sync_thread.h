@@ -174,6 +174,9 @@ private:
     // choice; without a base copy the whole file is (as before the merge existed).
     UploadOutcome MergeWithServer(
         TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges);
+    // Merges a file the person chose for as chosen before it is sent; false (with the progress
+    // said) when it is not to be sent: held back again, or the merge failed (the stage fails).
+    bool SettleChoiceOf(TIBF_File *&file);
     // Names each value this device sent that another device's choice replaced.
     void ReportReplacedValues(const QStringList &notices);
     // The server's message of an accepted upload as notice.

@@ -149,7 +149,9 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
             KeepUploadedBaseCopy(file.ID(), files.serverVersionOfUpload, files.sentDocument);
         fileIDs.append(fileID);
         fileTypes.append(FileTypeName(file));
-        ++filesSent;
+        // A file nobody changed is taken as sent without a request: it is not counted as sent.
+        if (!files.sentDocument.isEmpty())
+            ++filesSent;
         return UploadOutcome::Listed;
     };
     errorString.clear();
@@ -306,6 +308,11 @@ void TVLXSyncThread::DoPostFiles()
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);
+            if (!SettleChoiceOf(sending)) {
+                if (!isSuccess)
+                    break;
+                continue;
+            }
         }
         const UploadOutcome outcome = UploadFile(files, sending, positionText, false);
         if (outcome == UploadOutcome::Failed)
@@ -336,6 +343,10 @@ void TVLXSyncThread::DoPostCurrentFile()
     } else if (file != nullptr) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
+        if (!SettleChoiceOf(file)) {
+            GApplication->StartupObject().CheckAnchorObject();
+            return;
+        }
         const UploadOutcome outcome = UploadFile(files, file, positionText, true);
         if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))

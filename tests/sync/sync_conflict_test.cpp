@@ -363,9 +363,9 @@ TEST_F(SyncConflictTest, AFileHeldBackKeepsBothValuesAcrossARestartAndTheNextSyn
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
 }
 
-// The person's choice decides the colliding value only: the other device's zip is merged either
-// way, and so is this device's own item; the next Sync Files sends the merged copy and both sides
-// agree.
+// The person's choice decides the colliding value only: the next Sync Files merges the file with
+// the server's copy the person was asked about, the other device's zip either way and this
+// device's own item too, and sends it; both sides agree.
 TEST_F(SyncConflictTest, ThePersonsChoiceDecidesTheCollidingValueAndTheRestIsMergedAndSent)
 {
     struct ChoiceCase {
@@ -393,12 +393,10 @@ TEST_F(SyncConflictTest, ThePersonsChoiceDecidesTheCollidingValueAndTheRestIsMer
         syncFiles();
         ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
 
-        ASSERT_NE(SettleCollidingValues(*file1(), choice.side), nullptr);
+        ChooseForCollidingValues(*file1(), choice.side);
         reloadStore();
-        EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
-        EXPECT_EQ(devicePhone(), phone) << "chosen at once";
-        EXPECT_EQ(deviceZip(), choice.otherZip);
-        EXPECT_TRUE(deviceItemNames().contains(choice.item));
+        EXPECT_FALSE(IsFileChangedOnBothSides(file1())) << "no longer held back";
+        EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
 
         auto run = syncFiles();
         EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
@@ -421,7 +419,7 @@ TEST_F(SyncConflictTest, ThePersonsChoiceDecidesTheCollidingValueAndTheRestIsMer
 TEST_F(SyncConflictTest, AServerCopyNewerThanTheOneThePersonChoseAgainstIsMergedAgain)
 {
     changeThePhoneOnBothSidesAndSync();
-    ASSERT_NE(SettleCollidingValues(*file1(), CollisionSide::Mine), nullptr);
+    ChooseForCollidingValues(*file1(), CollisionSide::Mine);
     reloadStore();
     // The other device edits again after the person chose: another value.
     otherDeviceSets("Zip", QStringLiteral("01979"));
