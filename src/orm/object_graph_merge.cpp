@@ -12,6 +12,7 @@ namespace kirn {
 namespace {
 
 const std::string kHistory = "History";
+const std::string kConfiguration = "Configuration";
 const std::string kLastModifiedDate = "LastModifiedDate";
 
 enum class MemberKind { Plain, Reference, List };
@@ -181,88 +182,124 @@ bool sameObject(const GraphObject &a, const GraphObject &b)
         [&](const Member &member) { return sameValue(&member, b.find(member.key)); });
 }
 
-// History records merged record by record: objects member by member, arrays of records that carry
-// an "id" record by record (records added on either side kept, a record removed on one side and
-// left as it was on the other removed); where both sides wrote a value of their own, this device's.
-OrderedJson mergeRecords(const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs);
+// The stage records of the history and the configuration, merged record by record: objects
+// member by member; arrays of records one by one, a stage's record found by its stage (each device
+// makes its own record of a stage, under an identifier of its own), any other record by its "id"
+// (records added on either side kept, a record removed on one side and left as it was on the
+// other removed). Where both sides wrote a value of their own, this device's is kept and
+// `collided` is set; a record's own identifier is no value of it.
+class RecordMerge {
+public:
+    bool collided = false;
 
-bool isRecordArray(const OrderedJson &value)
-{
-    return value.is_array() && std::all_of(value.begin(), value.end(), [](const OrderedJson &element) {
-        return element.is_object() && element.contains("id") && element["id"].is_string();
-    });
-}
-
-const OrderedJson *findRecord(const OrderedJson &array, const OrderedJson &id)
-{
-    for (const OrderedJson &element : array)
-        if (element["id"] == id)
-            return &element;
-    return nullptr;
-}
-
-// A member or record present on one side only: kept, unless the base holds it as it stands (the
-// other side removed it).
-bool keepsOneSided(const OrderedJson *base, const OrderedJson &present)
-{
-    return base == nullptr || *base != present;
-}
-
-OrderedJson mergeRecords(const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs)
-{
-    if (mine == theirs)
+    OrderedJson merge(const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs)
+    {
+        if (mine == theirs)
+            return mine;
+        if (base != nullptr && mine == *base)
+            return theirs;
+        if (base != nullptr && theirs == *base)
+            return mine;
+        if (mine.is_object() && theirs.is_object())
+            return mergeObjects(base != nullptr && base->is_object() ? base : nullptr, mine, theirs);
+        const std::string key = recordKey(mine, theirs);
+        if (!key.empty())
+            return mergeArrays(base, mine, theirs, key);
+        collided = true;
         return mine;
-    if (base != nullptr && mine == *base)
-        return theirs;
-    if (base != nullptr && theirs == *base)
-        return mine;
-    if (mine.is_object() && theirs.is_object()) {
-        const OrderedJson *baseObject = base != nullptr && base->is_object() ? base : nullptr;
+    }
+
+private:
+    // A member or record present on one side only: kept, unless the base holds it as it stands
+    // (the other side removed it).
+    static bool keepsOneSided(const OrderedJson *base, const OrderedJson &present)
+    {
+        return base == nullptr || *base != present;
+    }
+
+    static bool isRecordArray(const OrderedJson &value, const char *key)
+    {
+        return value.is_array() && std::all_of(value.begin(), value.end(), [key](const OrderedJson &element) {
+            return element.is_object() && element.contains(key)
+                && (element[key].is_string() || element[key].is_number_integer());
+        });
+    }
+
+    // What finds a record of both arrays in the other: "stageID", else "id"; empty when the
+    // arrays are no arrays of records.
+    static std::string recordKey(const OrderedJson &mine, const OrderedJson &theirs)
+    {
+        for (const char *key : { "stageID", "id" })
+            if (isRecordArray(mine, key) && isRecordArray(theirs, key))
+                return key;
+        return {};
+    }
+
+    static const OrderedJson *findRecord(const OrderedJson *array, const std::string &key, const OrderedJson &value)
+    {
+        if (array == nullptr || !array->is_array())
+            return nullptr;
+        for (const OrderedJson &element : *array)
+            if (element.is_object() && element.contains(key) && element[key] == value)
+                return &element;
+        return nullptr;
+    }
+
+    OrderedJson mergeObjects(const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs)
+    {
         OrderedJson merged = OrderedJson::object();
         const auto baseMember = [&](const std::string &key) -> const OrderedJson * {
-            if (baseObject == nullptr)
+            if (base == nullptr)
                 return nullptr;
-            const auto it = baseObject->find(key);
-            return it == baseObject->end() ? nullptr : &*it;
+            const auto it = base->find(key);
+            return it == base->end() ? nullptr : &*it;
         };
         for (auto it = mine.begin(); it != mine.end(); ++it) {
             const auto other = theirs.find(it.key());
-            if (other != theirs.end())
-                merged[it.key()] = mergeRecords(baseMember(it.key()), *it, *other);
-            else if (keepsOneSided(baseMember(it.key()), *it))
-                merged[it.key()] = *it;
+            if (other == theirs.end()) {
+                if (keepsOneSided(baseMember(it.key()), *it))
+                    merged[it.key()] = *it;
+            } else if (it.key() == "id") {
+                merged[it.key()] = *it; // the record's identifier, which each device makes its own
+            } else {
+                merged[it.key()] = merge(baseMember(it.key()), *it, *other);
+            }
         }
         for (auto it = theirs.begin(); it != theirs.end(); ++it)
             if (!mine.contains(it.key()) && keepsOneSided(baseMember(it.key()), *it))
                 merged[it.key()] = *it;
         return merged;
     }
-    if (isRecordArray(mine) && isRecordArray(theirs)) {
-        const OrderedJson *baseArray = base != nullptr && isRecordArray(*base) ? base : nullptr;
-        const auto baseRecord
-            = [&](const OrderedJson &id) { return baseArray != nullptr ? findRecord(*baseArray, id) : nullptr; };
+
+    OrderedJson mergeArrays(
+        const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs, const std::string &key)
+    {
+        const OrderedJson *baseArray = base != nullptr && isRecordArray(*base, key.c_str()) ? base : nullptr;
         OrderedJson merged = OrderedJson::array();
         for (const OrderedJson &record : mine) {
-            if (const OrderedJson *other = findRecord(theirs, record["id"]))
-                merged.push_back(mergeRecords(baseRecord(record["id"]), record, *other));
-            else if (keepsOneSided(baseRecord(record["id"]), record))
+            const OrderedJson *before = findRecord(baseArray, key, record[key]);
+            if (const OrderedJson *other = findRecord(&theirs, key, record[key]))
+                merged.push_back(merge(before, record, *other));
+            else if (keepsOneSided(before, record))
                 merged.push_back(record);
         }
         for (const OrderedJson &record : theirs)
-            if (findRecord(mine, record["id"]) == nullptr && keepsOneSided(baseRecord(record["id"]), record))
+            if (findRecord(&mine, key, record[key]) == nullptr
+                && keepsOneSided(findRecord(baseArray, key, record[key]), record))
                 merged.push_back(record);
         return merged;
     }
-    return mine;
-}
+};
 
-// A JSON text kept in a member (the history), merged as records; this device's text when a side
-// does not read.
-std::string mergeHistoryText(const Member *base, const Member &mine, const Member &theirs)
+// A text of JSON records kept in a member (the history, the configuration), merged record by
+// record. None when a side does not read; `collided` tells whether both sides wrote a value of
+// their own somewhere.
+std::optional<std::string> mergeRecordsText(
+    const Member *base, const Member &mine, const Member &theirs, bool &collided)
 {
     if (mine.json == nullptr || theirs.json == nullptr || mine.json->kind != JsonValue::Text
         || theirs.json->kind != JsonValue::Text)
-        return mine.text;
+        return std::nullopt;
     // Within the depth every reader of the system keeps to: the merge walks each level once.
     const auto parsed = [](const std::string &text) {
         try {
@@ -274,12 +311,14 @@ std::string mergeHistoryText(const Member *base, const Member &mine, const Membe
     const OrderedJson minePart = parsed(mine.json->text);
     const OrderedJson theirsPart = parsed(theirs.json->text);
     if (minePart.is_discarded() || theirsPart.is_discarded())
-        return mine.text;
+        return std::nullopt;
     OrderedJson basePart;
     if (base != nullptr && base->json != nullptr && base->json->kind == JsonValue::Text)
         basePart = parsed(base->json->text);
     const bool baseReads = base != nullptr && !basePart.is_discarded() && !basePart.is_null();
-    const OrderedJson merged = mergeRecords(baseReads ? &basePart : nullptr, minePart, theirsPart);
+    RecordMerge records;
+    const OrderedJson merged = records.merge(baseReads ? &basePart : nullptr, minePart, theirsPart);
+    collided = records.collided;
     std::string text;
     AppendJsonString(text, JsonToText(merged));
     return text;
@@ -459,14 +498,25 @@ private:
     // any other is a collision.
     std::optional<MergedMember> settle(const GraphObject &object, const Member *b, const Member *m, const Member *t)
     {
-        if (m != nullptr && t != nullptr && m->kind == MemberKind::Plain && t->kind == MemberKind::Plain
-            && IsKeptUpToDateByEveryDevice(qText(m->name))) {
+        const bool plain = m != nullptr && t != nullptr && m->kind == MemberKind::Plain && t->kind == MemberKind::Plain;
+        if (plain && IsKeptUpToDateByEveryDevice(qText(m->name))) {
             MergedMember settled = copyOf(*m);
+            bool collided = false;
             if (m->name == kHistory)
-                settled.text = mergeHistoryText(b, *m, *t);
+                settled.text = mergeRecordsText(b, *m, *t, collided).value_or(m->text);
             else if (m->name == kLastModifiedDate)
                 settled.text = std::max(m->text, t->text);
             return settled;
+        }
+        // The stage configuration: each device makes its own record of a stage; only a setting
+        // both sides gave a value of their own collides.
+        if (plain && m->name == kConfiguration) {
+            bool collided = false;
+            if (std::optional<std::string> merged = mergeRecordsText(b, *m, *t, collided); merged && !collided) {
+                MergedMember settled = copyOf(*m);
+                settled.text = std::move(*merged);
+                return settled;
+            }
         }
         collide(object, m != nullptr ? m->name : t->name, m, t);
         const Member *chosen = m_colliding == CollisionSide::Mine ? m : t;

@@ -6,7 +6,9 @@
 // object removed on one side but changed on the other, collide. The members every device keeps up
 // to date by itself never collide: the time of the last save takes the later one, the item hash and
 // the proposal results this device's (both are worked out again from the merged values), and the
-// history records are merged record by record.
+// history records are merged record by record. The stage configurations are merged record by
+// record too (each device makes its own record of a stage); only a setting both sides gave a
+// value of their own collides, as the whole configuration.
 //
 // All three documents must come from the same writer (the device's own), so that a value that did
 // not change reads the same on every side.

@@ -40,6 +40,7 @@ struct Copy {
         = { { "{I0000001-0000-4000-8000-000000000001}", "Lamp" }, { "{I0000002-0000-4000-8000-000000000002}", "Fan" } };
     Json history = Json { { "stages", Json::array({ Json { { "id", "S1" }, { "stageID", 1 } } }) } };
     std::string lastModified = "2024-05-01 10:00:00.000";
+    Json configuration = Json { { "stages", Json::array() } };
 
     JsonValue document() const
     {
@@ -51,7 +52,7 @@ struct Copy {
             { "ID", kClientID.toStdString() }, { "Company", "Acme" }, { "PhoneCell", phone }, { "Zip", zip } };
         const int areaNumber = ++number;
         Json area = { { "$typename", "ZAZ_Area" }, { "$id", areaNumber }, { "ID", kAreaID }, { "Name", "Office" },
-            { "File", { { "$ref", 1 } } } };
+            { "Configuration", configuration.dump() }, { "File", { { "$ref", 1 } } } };
         Json list = Json::array();
         for (const Item &item : items)
             list.push_back({ { "$typename", "ZAZ_AreaItem" }, { "$id", ++number }, { "ID", item.id },
@@ -231,7 +232,7 @@ TEST(ObjectGraphMergeTest, TheMembersEveryDeviceKeepsUpToDateNeverCollide)
     theirs.lastModified = "2024-05-01 12:00:00.000";
     theirs.history["stages"][0]["lastChanged"] = "theirs";
     theirs.history["stages"][0]["userID"] = "other";
-    theirs.history["stages"].push_back({ { "id", "S2-theirs" }, { "stageID", 2 } });
+    theirs.history["stages"].push_back({ { "id", "S3-theirs" }, { "stageID", 3 } });
     const Merged merged = merge(Copy(), mine, theirs);
     EXPECT_TRUE(merged.result.collisions.empty());
     EXPECT_EQ(merged.item(mine.items[0].id, "ItemCount"), QStringLiteral("3"));
@@ -242,8 +243,45 @@ TEST(ObjectGraphMergeTest, TheMembersEveryDeviceKeepsUpToDateNeverCollide)
     const Json history
         = Json::parse(Json::parse(merged.value(kFile, kFileID, "History").toStdString()).get<std::string>());
     const Json expected = Json::parse(R"({"stages":[{"id":"S1","stageID":1,"lastChanged":"mine","userID":"other"},
-        {"id":"S2-mine","stageID":2},{"id":"S2-theirs","stageID":2}]})");
+        {"id":"S2-mine","stageID":2},{"id":"S3-theirs","stageID":3}]})");
     EXPECT_EQ(history, expected) << history.dump();
+}
+
+// Each device makes its own record of a stage in a configuration, under an identifier of its own:
+// that never collides; a setting of a stage that both sides gave a value of their own does.
+TEST(ObjectGraphMergeTest, StageRecordsOfAConfigurationMergeByStageAndOnlyASettingGivenOnBothSidesCollides)
+{
+    const auto stage = [](const char *id, int stageID) { return Json { { "id", id }, { "stageID", stageID } }; };
+    struct Case {
+        const char *name;
+        Json mine;
+        Json theirs;
+        bool collides;
+        Json merged; // when it does not collide
+    };
+    const Case cases[] = {
+        { "the same stage made on both devices", Json::array({ stage("{A}", 1) }), Json::array({ stage("{B}", 1) }),
+            false, Json::array({ stage("{A}", 1) }) },
+        { "different stages", Json::array({ stage("{A}", 1) }), Json::array({ stage("{B}", 2) }), false,
+            Json::array({ stage("{A}", 1), stage("{B}", 2) }) },
+        { "a setting on both sides", Json::array({ Json { { "id", "{A}" }, { "stageID", 1 }, { "flag", true } } }),
+            Json::array({ Json { { "id", "{B}" }, { "stageID", 1 }, { "flag", false } } }), true, Json() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy mine;
+        mine.configuration["stages"] = c.mine;
+        Copy theirs;
+        theirs.configuration["stages"] = c.theirs;
+        const Merged merged = merge(Copy(), mine, theirs);
+        ASSERT_EQ(merged.result.collisions.size(), c.collides ? 1u : 0u);
+        if (c.collides) {
+            EXPECT_EQ(merged.result.collisions.front().member, QStringLiteral("Configuration"));
+            continue;
+        }
+        const QString text = merged.value(QStringLiteral("ZAZ_Area"), QString::fromStdString(kAreaID), "Configuration");
+        EXPECT_EQ(Json::parse(Json::parse(text.toStdString()).get<std::string>()), (Json { { "stages", c.merged } }));
+    }
 }
 
 // The merged document numbers its objects afresh and refers back to them, as the writer does: the
