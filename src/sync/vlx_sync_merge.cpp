@@ -3,6 +3,7 @@
 // once, merged; what collides is held back for the person's choice.
 #include "sync/vlx_sync_thread.h"
 
+#include "app/error_text.h"
 #include "app/file_conflict_marks.h"
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
@@ -36,11 +37,7 @@ bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
     try {
         settlement = SettleChosenValues(*file);
     } catch (const std::exception &error) {
-        errorString
-            = QStringLiteral("The choice for %1 could not be merged: %2").arg(company, QString::fromUtf8(error.what()));
-        Log(ltExcept, errorString);
-        isSuccess = false;
-        StageProgress(currentStage, errorString, false);
+        FailToMerge(company, QStringLiteral("The choice for %1 could not be merged").arg(company), error);
         return false;
     }
     if (settlement.heldBackAgain) {
@@ -59,6 +56,19 @@ bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
     Log(ltInfo, notice);
     StageProgress(currentStage, notice, true);
     return true;
+}
+
+void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, const std::exception &error)
+{
+    // The store's own message names tables and statements: the log keeps it, the person is told
+    // what became of the file.
+    Log(ltExcept, what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    errorString = IsStorageFull(error) ? kStorageFullText
+                                       : company
+            + QStringLiteral(": could not be merged on this device; this device's copy stays as it was, not "
+                             "sent, and the next synchronisation tries again");
+    isSuccess = false;
+    StageProgress(currentStage, errorString, false);
 }
 
 void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
@@ -137,11 +147,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
         const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
         file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
     } catch (const std::exception &error) {
-        errorString = QStringLiteral("The merged copy of %1 could not be stored: %2")
-                          .arg(company, QString::fromUtf8(error.what()));
-        Log(ltExcept, errorString);
-        isSuccess = false;
-        StageProgress(currentStage, errorString, false);
+        FailToMerge(company, QStringLiteral("The merged copy of %1 could not be stored").arg(company), error);
         return UploadOutcome::Failed;
     }
     ReportReplacedValues(replaced);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -177,6 +178,9 @@ private:
     // Merges a file the person chose for as chosen before it is sent; false (with the progress
     // said) when it is not to be sent: held back again, or the merge failed (the stage fails).
     bool SettleChoiceOf(TIBF_File *&file);
+    // The merge or the storing of its result failed: the stage fails, the person is told in plain
+    // words, the log keeps `what` with the error's own message.
+    void FailToMerge(const QString &company, const QString &what, const std::exception &error);
     // Names each value this device sent that another device's choice replaced.
     void ReportReplacedValues(const QStringList &notices);
     // The server's message of an accepted upload as notice.

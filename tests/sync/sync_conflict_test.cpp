@@ -363,6 +363,41 @@ TEST_F(SyncConflictTest, AFileHeldBackKeepsBothValuesAcrossARestartAndTheNextSyn
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
 }
 
+// A merged copy the store refuses to keep: the run fails in words a worker understands (the
+// statement belongs in the log), the device keeps its own edit, marked, the server's copy stays as
+// it was, and the next synchronisation merges and sends.
+TEST_F(SyncConflictTest, AMergedCopyTheStoreRefusesFailsInPlainWordsAndKeepsTheEdit)
+{
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    const std::string serverBefore = server.file(kSeedFile1).toStdString();
+    for (const char *event : { "INSERT", "UPDATE" })
+        store.SQLiteAdapter().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON VOFILE_BASE_COPY "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                          .arg(QLatin1String(event)));
+
+    auto refused = syncFiles();
+    EXPECT_FALSE(refused->Success());
+    EXPECT_TRUE(refused->errorString.startsWith(QStringLiteral("Client 1 Ltd: ")))
+        << refused->errorString.toStdString();
+    for (const char *raw : { "SQLite", "VOFILE", "refused" })
+        EXPECT_FALSE(refused->errorString.contains(QLatin1String(raw))) << refused->errorString.toStdString();
+    EXPECT_EQ(server.file(kSeedFile1).toStdString(), serverBefore);
+    ASSERT_TRUE(file1());
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+
+    for (const char *event : { "INSERT", "UPDATE" })
+        store.SQLiteAdapter().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(event)));
+    auto again = syncFiles();
+    EXPECT_TRUE(again->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue("Zip"), kOtherZip);
+    EXPECT_EQ(deviceZip(), kOtherZip);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+}
+
 // The person's choice decides the colliding value only: the next Sync Files merges the file with
 // the server's copy the person was asked about, the other device's zip either way and this
 // device's own item too, and sends it; both sides agree.
