@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 
 namespace kirn {
 
@@ -49,7 +50,7 @@ void DialogService::ChoiceDialog(const QString &text, QMessageBox::Icon icon, co
 void MessageBoxDialogService::MessageDialog(const QString &text, QMessageBox::Icon icon,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Answer onAnswer)
 {
-    Open(text, icon, buttons, defaultButton, std::move(onAnswer));
+    Make(text, icon, buttons, defaultButton, std::move(onAnswer))->open();
 }
 
 void MessageBoxDialogService::ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
@@ -58,13 +59,20 @@ void MessageBoxDialogService::ChoiceDialog(const QString &text, QMessageBox::Ico
     QMessageBox::StandardButtons standard;
     for (const auto &[button, words] : buttons)
         standard |= button;
-    QMessageBox *box = Open(text, icon, standard, defaultButton, std::move(onAnswer));
-    for (const auto &[button, words] : buttons)
-        if (QAbstractButton *shown = box->button(button))
+    QMessageBox *box = Make(text, icon, standard, defaultButton, std::move(onAnswer));
+    for (const auto &[button, words] : buttons) {
+        if (QAbstractButton *shown = box->button(button)) {
             shown->setText(words);
+            // The words say what the button does; the standard button's picture (a bin for
+            // Discard, a cross for Cancel) would say something else.
+            shown->setIcon(QIcon());
+        }
+    }
+    // Opened with its own words: the box takes its size when it opens, and keeps it.
+    box->open();
 }
 
-QMessageBox *MessageBoxDialogService::Open(const QString &text, QMessageBox::Icon icon,
+QMessageBox *MessageBoxDialogService::Make(const QString &text, QMessageBox::Icon icon,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, Answer onAnswer)
 {
     auto *box = new QMessageBox(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
@@ -75,7 +83,6 @@ QMessageBox *MessageBoxDialogService::Open(const QString &text, QMessageBox::Ico
         if (onAnswer)
             GuardedCall(QStringLiteral("MessageDialog"), [&] { onAnswer(button); });
     });
-    box->open();
     return box;
 }
 

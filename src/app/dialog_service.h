@@ -25,8 +25,9 @@ public:
         QMessageBox::StandardButton defaultButton, Answer onAnswer)
         = 0;
     // As MessageDialog, with each button's text of its own, where the standard words ("Save",
-    // "Discard") would not say what the button does; the answer is still the standard button.
-    // A service that shows no words of its own asks with the standard buttons.
+    // "Discard") would not say what the button does, and no standard picture beside it; the
+    // answer is still the standard button. A service that shows no words of its own asks with the
+    // standard buttons.
     using ButtonTexts = QList<std::pair<QMessageBox::StandardButton, QString>>;
     virtual void ChoiceDialog(const QString &text, QMessageBox::Icon icon, const ButtonTexts &buttons,
         QMessageBox::StandardButton defaultButton, Answer onAnswer);
@@ -47,7 +48,8 @@ public:
         QMessageBox::StandardButton defaultButton, Answer onAnswer) override;
 
 private:
-    QMessageBox *Open(const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+    // A box ready to open (window-modal, freed when closed, answering through onAnswer).
+    QMessageBox *Make(const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton, Answer onAnswer);
 };
 

@@ -78,6 +78,15 @@ std::vector<TIBF_File *> FilesChangedOnBothSides()
     return files;
 }
 
+void ChoiceMadeForFile(const TIBF_File *file)
+{
+    TVOFileState *state = FindFileStateObjectForFile(file);
+    if (!state || !state->IsChangedOnBothSides().valueOrDefault())
+        return;
+    state->SetIsChangedOnBothSides(false);
+    saveSettingsRow();
+}
+
 void KeepDeviceCopyOfFile(const TIBF_File *file)
 {
     TVOFileState *state = FindFileStateObjectForFile(file);

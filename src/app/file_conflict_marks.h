@@ -1,6 +1,7 @@
 // Which copy of the server's a file on the device was made from, and the mark of a file that was
-// changed on this device and, meanwhile, on the server: such a file keeps its edit unsent until
-// the person keeps this device's copy or takes the server's.
+// changed on this device and, meanwhile, on the server in ways that collide: such a file keeps its
+// edit unsent until the person chooses. Keeping or giving up the whole copy is the choice for a
+// file the device holds no base copy of to merge with.
 #pragma once
 
 #include <QString>
@@ -29,10 +30,14 @@ void MarkFileChangedOnBothSides(const TIBF_File *file, const QString &serverVers
 // The stored files that are marked changed on both sides, in the order of their states.
 std::vector<TIBF_File *> FilesChangedOnBothSides();
 
-// The person keeps this device's copy: the next upload replaces the server's copy that the
+// The person chose for the colliding values of the file: it is no longer held back, and the next
+// synchronisation merges it with the choice before it sends it. Saves the settings row.
+void ChoiceMadeForFile(const TIBF_File *file);
+
+// The person keeps this device's whole copy: the next upload replaces the server's copy that the
 // person saw, but still not a newer one. Saves the settings row.
 void KeepDeviceCopyOfFile(const TIBF_File *file);
-// The person takes the server's copy: the device's edit is given up, so that the next
+// The person takes the server's whole copy: the device's edit is given up, so that the next
 // synchronisation sends nothing for the file and downloads the server's copy. Saves the settings row.
 void TakeServerCopyOfFile(const TIBF_File *file);
 

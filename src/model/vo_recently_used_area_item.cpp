@@ -1,6 +1,7 @@
 #include "model/vo_recently_used_area_item.h"
 
 #include "model/bo_table_hash.h"
+#include "model/vo_file_base_copy.h"
 #include "model/vo_settings.h"
 
 namespace kirn {
@@ -24,6 +25,7 @@ void RegisterStoreClasses()
     RegisterSettingsClasses();
     RegisterClass<TVORecentlyUsedAreaItem>();
     RegisterClass<TBOTableHash>();
+    RegisterClass<TVOFileBaseCopy>();
 }
 
 } // namespace kirn

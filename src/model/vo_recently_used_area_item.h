@@ -24,7 +24,8 @@ class TVORecentlyUsedAreaItem : public TBOBaseObject {
     KIRN_MEMBERS_TVORecentlyUsedAreaItem(KIRN_DECLARE)
 };
 
-// Makes the store's own classes (recently used items, table hashes) known to reflection.
+// Makes the store's own classes (recently used items, table hashes, the files' base copies) known
+// to reflection.
 void RegisterStoreClasses();
 
 } // namespace kirn

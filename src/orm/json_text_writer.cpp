@@ -232,4 +232,10 @@ void JsonTextWriter::null()
     m_text += "null";
 }
 
+void JsonTextWriter::raw(std::string_view json)
+{
+    beforeValue();
+    m_text += json;
+}
+
 } // namespace kirn

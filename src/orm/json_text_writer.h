@@ -29,6 +29,8 @@ public:
     void number(double value, std::string_view nonFiniteText = "null");
     void boolean(bool value);
     void null();
+    // A value that is JSON text already (compact), written as it stands.
+    void raw(std::string_view json);
 
     const std::string &text() const { return m_text; }
     std::string takeText() { return std::move(m_text); }

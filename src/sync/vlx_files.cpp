@@ -122,6 +122,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     errorText.clear();
     serverVersionAtConflict.clear();
     serverVersionOfUpload.clear();
+    sentDocument.clear();
     fileID = unbracedId(file.ID());
     SyncDevice &device = fSession.Device();
     const QString markAsDone = boolText(device.IsFileMarkedAsDone(file));
@@ -143,7 +144,8 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     {
         TVeltrinJsonSerializer writer;
         const std::string body = writer.ToJsonUtf8(&file);
-        fSession.SetBody(QByteArray(body.data(), qsizetype(body.size())));
+        sentDocument = QByteArray(body.data(), qsizetype(body.size()));
+        fSession.SetBody(sentDocument);
     }
 
     QString failure;

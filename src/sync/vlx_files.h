@@ -39,6 +39,8 @@ public:
     // The version the server gives the copy it accepted (the answer's "ETag"); empty when the
     // answer names none or no request was needed.
     QString serverVersionOfUpload;
+    // The document the last upload sent; empty when no request was needed.
+    QByteArray sentDocument;
 
     // "true" or "false" for the download of a file of this type.
     QString MultiInstallerModeFor(const QString &fileType) const;

@@ -28,6 +28,7 @@
 #include "orm/json_value.h"
 #include "orm/object_graph_reader.h"
 #include "platform/mapper/transaction.h"
+#include "sync/file_base_copies.h"
 #include "sync/file_ownership.h"
 #include "sync/logo_helper.h"
 #include "sync/server_clock.h"
@@ -193,7 +194,8 @@ void TVLXSyncThread::DoGetDefinitions()
     RebuildClassMappings(*objectStore->ObjectManager());
 }
 
-void TVLXSyncThread::AddClassMapping(TIBF_AreaItemClassMappingModule &module, const TVLXModel_AreaItemClassMapping &received)
+void TVLXSyncThread::AddClassMapping(
+    TIBF_AreaItemClassMappingModule &module, const TVLXModel_AreaItemClassMapping &received)
 {
     auto *mapping = new TIBF_AreaItemClassMapping;
     mapping->SetTargetType(received.TargetType);
@@ -205,7 +207,8 @@ void TVLXSyncThread::AddClassMapping(TIBF_AreaItemClassMappingModule &module, co
         AddClassMappingProperty(*mapping, *property);
 }
 
-void TVLXSyncThread::AddClassMappingProperty(TIBF_AreaItemClassMapping &mapping, const TVLXModel_MappingProperty &received)
+void TVLXSyncThread::AddClassMappingProperty(
+    TIBF_AreaItemClassMapping &mapping, const TVLXModel_MappingProperty &received)
 {
     auto *property = new TIBF_MappingProperty;
     property->SetName(received.Name);
@@ -222,7 +225,8 @@ void TVLXSyncThread::DoGetValueListItems()
 {
     isSuccess = true;
     TVLXValueListItems items(*tokenObj);
-    const std::vector<TIBF_ValueListMapping *> mappings = objectStore->ObjectManager()->FindAll<TIBF_ValueListMapping>();
+    const std::vector<TIBF_ValueListMapping *> mappings
+        = objectStore->ObjectManager()->FindAll<TIBF_ValueListMapping>();
     // Read before the first server call: the handlers may use the store meanwhile.
     std::vector<std::pair<QString, QString>> classes;
     for (const TIBF_ValueListMapping *mapping : mappings)
@@ -230,8 +234,8 @@ void TVLXSyncThread::DoGetValueListItems()
     const int count = int(classes.size());
     for (int position = 1; position <= count; ++position) {
         const auto &[classIdentifier, columnName] = classes[size_t(position - 1)];
-        StageProgress(currentStage, QStringLiteral("%1 (%2 of %3)").arg(classIdentifier).arg(position).arg(count),
-            isSuccess);
+        StageProgress(
+            currentStage, QStringLiteral("%1 (%2 of %3)").arg(classIdentifier).arg(position).arg(count), isSuccess);
         errorString.clear();
         int status = 0;
         if (!items.GetAllValueListItems(classIdentifier, status, errorString)) {
@@ -479,6 +483,7 @@ namespace {
 struct ReceivedDocument {
     QString fileID;
     JsonValue json;
+    QByteArray text; // as received: the base copy of the file from now on
 };
 
 } // namespace
@@ -494,16 +499,18 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             reportUnreadFile(fileID, json ? QStringLiteral("the server's text is not a JSON object") : whyNot);
             continue;
         }
-        readable.push_back({ fileID, std::move(*json) });
+        readable.push_back({ fileID, std::move(*json), documents.at(index) });
     }
     // Each file is read and written on its own, so that a failure names it: a file whose objects
     // do not read, or that the store refuses, rolls the transaction back, and the others are stored
     // again without it. A failure of the storage itself is no fault of a file.
+    QStringList replacedValues;
     for (;;) {
         ReloadSettingsAndAnchor();
         const CurrentSelection selection;
         std::optional<size_t> failing;
         std::exception_ptr failure;
+        replacedValues.clear();
         try {
             // The uploaded files go and their new copies come in one transaction; a file that did
             // not arrive readable keeps its stored copy.
@@ -549,9 +556,16 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             failing.reset();
             // The device states of all received files in one commit, not one commit per file.
             AddFilesToFileStateList(received);
-            for (size_t index = 0; index < received.size(); ++index)
-                SetServerVersionOfFile(
-                    received[index], m_fetchedVersions.value(fileIDs.indexOf(readable[index].fileID)));
+            for (size_t index = 0; index < received.size(); ++index) {
+                const QString version = m_fetchedVersions.value(fileIDs.indexOf(readable[index].fileID));
+                SetServerVersionOfFile(received[index], version);
+                replacedValues << KeepDownloadedBaseCopy(*received[index], version, readable[index].text);
+            }
+            // An uploaded file the server no longer assigns leaves nothing of it behind.
+            QList<QUuid> gone = replaced;
+            for (const TIBF_File *file : received)
+                gone.removeAll(file->ID());
+            RemoveBaseCopies(gone);
             if (makeCurrent && !received.empty())
                 GApplication->SetCurrentFile(received.back());
             GApplication->SaveAnchor();
@@ -590,6 +604,7 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
         readable.erase(readable.begin() + qsizetype(*failing));
     }
     replacedOnDownload.clear();
+    ReportReplacedValues(replacedValues);
     // Only the stored files count as downloaded; the others are the run's to name at its end.
     for (const QUuid &key : std::as_const(unreadOnDownload)) {
         if (notStoredInRun.contains(key))

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,9 +133,16 @@ public:
     QString errorString;
     bool isConnected = false;
     QStringList notificationMessages;
-    // One notice per file that was changed on this device and on the server since its download:
-    // it stays on the device, unsent and marked, until the person chooses a copy.
+    // One notice per file held back, not sent: values of it were changed on this device and on the
+    // server each in its own way, and it stays on the device, marked, until the person chooses (or
+    // the server's copy changed again while this device merged it).
     QStringList changedOnBothSides;
+    // One notice per file whose edits on this device were merged with the server's copy and sent.
+    QStringList mergedFiles;
+    // One notice per value this device had sent that a person's choice on another device replaced.
+    QStringList replacedByOthers;
+    // The files the upload stage sent (the failed-file resource's included), for its end text.
+    int filesSent = 0;
     QStringList fileIDs;
     QStringList fileTypes;
     std::unique_ptr<TVLXModel_Email> emailData;
@@ -178,18 +186,40 @@ private:
     void DoUpdateUser();
 
     // How the server took one uploaded file: listed in fileIDs, taken only by the failed-file
-    // resource, held locked by the server (the file stays on the device), refused because the
-    // server's copy changed since the download (the file stays, marked), or refused.
+    // resource, held locked by the server (the file stays on the device), held back because values
+    // of it changed on both sides (the file stays, marked), or refused.
     enum class UploadOutcome { Listed, Unlisted, Locked, ChangedOnBothSides, Failed };
     // Keeps the file's edit unsent and marked, and names the file in the progress and the notices.
     UploadOutcome KeepChangedOnBothSides(TVLXFiles &files, TIBF_File &file);
-    UploadOutcome UploadFile(TVLXFiles &files, TIBF_File &file, const QString &positionText, bool failedResourceFirst);
+    // Names a file that waits for the person's choice; it is not sent.
+    void HoldBackUntilChosen(TIBF_File &file);
+    // One file through the first attempt, the retry after a login and the failed-file resource; a
+    // file the server refuses because its copy changed is merged with that copy and sent again.
+    // `file` is the file's new copy afterwards when a merge replaced it. `merges` counts the
+    // merges of this file in the run.
+    UploadOutcome UploadFile(
+        TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges = 0);
+    // The server refused the file because its copy changed since the base: fetches that copy and
+    // merges the two. Without collisions the merged copy becomes the file and is sent over the
+    // server's copy it was merged with; with collisions the file is held back for the person's
+    // choice; without a base copy the whole file is (as before the merge existed).
+    UploadOutcome MergeWithServer(
+        TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges);
+    // Merges a file the person chose for as chosen before it is sent; false (with the progress
+    // said) when it is not to be sent: held back again, or the merge failed (the stage fails).
+    bool SettleChoiceOf(TIBF_File *&file);
+    // The merge or the storing of its result failed: the stage fails, the person is told in plain
+    // words, the log keeps `what` with the error's own message.
+    void FailToMerge(const QString &company, const QString &what, const std::exception &error);
+    // Names each value this device sent that another device's choice replaced.
+    void ReportReplacedValues(const QStringList &notices);
     // The server's message of an accepted upload as notice.
     void ReportNotice(TIBF_File &file);
     // Removes the files and their states from the device in one transaction.
     void RemoveUploadedFiles(const QList<QUuid> &keys);
-    // Removes the files and their states inside the caller's transaction.
-    void removeFilesFromDevice(const QList<QUuid> &keys);
+    // Removes the files and their states inside the caller's transaction; their base copies too
+    // when they leave the device for good (not when new copies of them are stored).
+    void removeFilesFromDevice(const QList<QUuid> &keys, bool withBaseCopies = false);
     // When a later stage of the run downloads the files again, the uploaded files stay on the
     // device, their marks cleared, until their new copies are stored (or the server no longer
     // assigns them): the device keeps a whole set also when the run is cut in between.

@@ -18,9 +18,11 @@
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 #include "model/local_database.h"
+#include "model/vo_file_base_copy.h"
 #include "model/vo_settings.h"
 #include "orm/photos_encode_decode.h"
 #include "platform/mapper/transaction.h"
+#include "sync/file_base_copies.h"
 #include "sync/logo_helper.h"
 #include "sync/sync_device.h"
 #include "sync/vlx_file_models.h"
@@ -120,11 +122,21 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::KeepChangedOnBothSides(TVLXFiles &
     return UploadOutcome::ChangedOnBothSides;
 }
 
+void TVLXSyncThread::HoldBackUntilChosen(TIBF_File &file)
+{
+    const QString notice = Company(file)
+        + QStringLiteral(": changed on this device and on the server; held back, not sent, until you choose");
+    Log(ltInfo, notice + QStringLiteral(" (") + file.FileID() + QStringLiteral(")"));
+    changedOnBothSides.append(notice);
+    StageProgress(currentStage, notice, true);
+}
+
 // One file through the given first attempt, the retry after a login and the failed-file resource.
 // Returns how the server took it.
 TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
-    TVLXFiles &files, TIBF_File &file, const QString &positionText, bool failedResourceFirst)
+    TVLXFiles &files, TIBF_File *&sending, const QString &positionText, bool failedResourceFirst, int merges)
 {
+    TIBF_File &file = *sending;
     int status = 0;
     QString fileID;
     const auto accepted = [&]() {
@@ -132,8 +144,14 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
         if (status == kLockedStatus)
             return UploadOutcome::Locked;
         UploadOfFileAccepted(&file, files.serverVersionOfUpload);
+        // What the server holds now is the copy a later merge starts from.
+        if (!files.serverVersionOfUpload.isEmpty() && !files.sentDocument.isEmpty())
+            KeepUploadedBaseCopy(file.ID(), files.serverVersionOfUpload, files.sentDocument);
         fileIDs.append(fileID);
         fileTypes.append(FileTypeName(file));
+        // A file nobody changed is taken as sent without a request: it is not counted as sent.
+        if (!files.sentDocument.isEmpty())
+            ++filesSent;
         return UploadOutcome::Listed;
     };
     errorString.clear();
@@ -148,7 +166,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
         return accepted();
     // Not a failure to retry: sending again, or to the failed-file resource, cannot help.
     if (status == TVLXFiles::kChangedOnServerStatus)
-        return KeepChangedOnBothSides(files, file);
+        return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
 
     StageProgress(currentStage, errorString, false);
     StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
@@ -160,7 +178,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     if (isSuccess)
         return accepted();
     if (status == TVLXFiles::kChangedOnServerStatus)
-        return KeepChangedOnBothSides(files, file);
+        return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
 
     StageProgress(currentStage,
         QStringLiteral("Retry failed for fileID: ") + fileID
@@ -172,15 +190,16 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     isSuccess = files.PutFailedFile(file, status, errorString, fileID);
     if (isSuccess) {
         UploadOfFileAccepted(&file, files.serverVersionOfUpload);
+        ++filesSent;
         StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller was successful"), true);
         return status == kLockedStatus ? UploadOutcome::Locked : UploadOutcome::Unlisted;
     }
-    StageProgress(currentStage, QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString,
-        false);
+    StageProgress(
+        currentStage, QStringLiteral("Posting to FailedFile controller failed with message: ") + errorString, false);
     return UploadOutcome::Failed;
 }
 
-void TVLXSyncThread::removeFilesFromDevice(const QList<QUuid> &keys)
+void TVLXSyncThread::removeFilesFromDevice(const QList<QUuid> &keys, bool withBaseCopies)
 {
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
@@ -200,6 +219,8 @@ void TVLXSyncThread::removeFilesFromDevice(const QList<QUuid> &keys)
         if (anchor)
             anchor->TransferFiles().remove(file);
         removed.push_back(file);
+        if (TVOFileBaseCopy *base = withBaseCopies ? BaseCopyOfFile(key) : nullptr)
+            removed.push_back(base);
     }
     manager->RemoveAll(removed);
 }
@@ -210,7 +231,7 @@ void TVLXSyncThread::RemoveUploadedFiles(const QList<QUuid> &keys)
     objectStore->DisableForeignKeys();
     try {
         mapper::Transaction transaction(objectStore->SQLiteAdapter());
-        removeFilesFromDevice(keys);
+        removeFilesFromDevice(keys, true);
         GApplication->SaveAnchor();
         transaction.commit();
     } catch (...) {
@@ -256,6 +277,9 @@ void TVLXSyncThread::DoPostFiles()
     isSuccess = true;
     fileIDs.clear();
     fileTypes.clear();
+    // A retried stage names the files it holds back anew.
+    filesSent = 0;
+    changedOnBothSides.clear();
     TVLXFiles files(*tokenObj);
     GApplication->StartupObject().CheckAnchorObject();
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
@@ -267,23 +291,34 @@ void TVLXSyncThread::DoPostFiles()
     // The positions count the files that go to the server: an unchanged file is taken as sent
     // without a request, and the log must not report it as an upload.
     const SyncDevice &device = tokenObj->Device();
-    const auto goesOut = [&device](const TIBF_File *file) {
-        return device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file);
+    // A file that waits for the person's choice between colliding values is not sent: its copy
+    // holds this device's values where the person has not chosen yet.
+    const auto waitsForChoice = [](const TIBF_File *file) { return IsFileChangedOnBothSides(file); };
+    const auto goesOut = [&device, &waitsForChoice](const TIBF_File *file) {
+        return !waitsForChoice(file) && (device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file));
     };
     const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
     int position = 0;
     for (TIBF_File *sending : toSend) {
-        TIBF_File &file = *sending;
+        if (waitsForChoice(sending)) {
+            HoldBackUntilChosen(*sending);
+            continue;
+        }
         QString positionText;
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);
+            if (!SettleChoiceOf(sending)) {
+                if (!isSuccess)
+                    break;
+                continue;
+            }
         }
-        const UploadOutcome outcome = UploadFile(files, file, positionText, false);
+        const UploadOutcome outcome = UploadFile(files, sending, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;
         if (outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides)
-            uploaded.append(file.ID());
+            uploaded.append(sending->ID());
     }
     if (isSuccess) {
         if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetFiles))
@@ -299,12 +334,20 @@ void TVLXSyncThread::DoPostCurrentFile()
     isSuccess = true;
     fileIDs.clear();
     fileTypes.clear();
+    filesSent = 0;
+    changedOnBothSides.clear();
     TVLXFiles files(*tokenObj);
     TIBF_File *file = GApplication->CurrentFile();
-    if (file != nullptr) {
+    if (file != nullptr && IsFileChangedOnBothSides(file)) {
+        HoldBackUntilChosen(*file);
+    } else if (file != nullptr) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
-        const UploadOutcome outcome = UploadFile(files, *file, positionText, true);
+        if (!SettleChoiceOf(file)) {
+            GApplication->StartupObject().CheckAnchorObject();
+            return;
+        }
+        const UploadOutcome outcome = UploadFile(files, file, positionText, true);
         if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
                 KeepUploadedFilesForDownload({ file->ID() });

@@ -261,6 +261,8 @@ protected:
     // Home's Sync, then Sync Files; waits for the run's end, reads the completion line (unless it
     // is expected to be kAnyResult) and closes the screen.
     inline static const QString kAnyResult;
+    // The completion heading of the last synchronise().
+    QString lastSyncHeading;
     void synchronise(FieldDevice &on, const QString &expectedResult = QStringLiteral("success"))
     {
         click(on.find<QWidget>(QStringLiteral("btnSync")));
@@ -270,6 +272,8 @@ protected:
             << "the run did not end";
         auto *result = on.find<QLabel>(QStringLiteral("lblSuccess"));
         ASSERT_NE(result, nullptr);
+        auto *heading = on.find<QLabel>(QStringLiteral("Label1"));
+        lastSyncHeading = heading ? heading->text() : QString();
         on.picture(expectedResult == QStringLiteral("success") ? QStringLiteral("6-synchronised")
                                                                : QStringLiteral("6-synchronised-kept-unsent"));
         if (!expectedResult.isNull()) {
@@ -950,16 +954,22 @@ TEST_F(DayInTheFieldTest, LookingAtAFileOnOneDeviceSendsNothingAndBringsTheOther
     EXPECT_EQ(countUploads(), 0) << "a file nobody changed went up";
 }
 
-// Both devices edit the shared file: B the zip code, then A, whose copy is older, the phone. A's
-// synchronisation names the file, sends nothing over B's edit and keeps its own, unsent and marked,
-// also across a restart. The person then keeps A's copy, and the next time takes the server's; each
-// choice ends with both devices holding the same copy.
-TEST_F(DayInTheFieldTest, AnEditOnBothDevicesIsNamedKeptAndSettledByThePersonsChoice)
+// Both devices edit the shared file, B first, then A, whose copy is older. In different fields (B
+// the zip code, A the phone) A's synchronisation merges the two and sends them without a question,
+// and both edits end on both devices and on the server. In the same field (the phone) A's
+// synchronisation holds the file back, sends nothing over B's value and asks with both values, also
+// after a start of the program itself. "Keep mine" sends A's value with B's other edits, and B is
+// told at its next synchronisation which of its values was replaced; "Take the server's" takes B's
+// value and still sends A's other edits. Each choice ends with both devices holding the same copy.
+TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAskedWithBothValues)
 {
     ASSERT_TRUE(server.isListening());
-    const QString kKeptUnsent = QStringLiteral("One file was changed here and on the server: it stays here, not sent");
-    const QString clientRow = QStringLiteral("SELECT PHONE_CELL || '/' || ZIP FROM ZAZ_CLIENT_INFO WHERE COMPANY = "
-                                             "'Client 1 Ltd'");
+    const QString kFileName = QStringLiteral("Client 1 Ltd (NW-1001)");
+    const QString kMerged = QStringLiteral("One file changed here and on the server was merged and sent");
+    const QString kAskedAgain
+        = kFileName + QStringLiteral(": it stays here, not sent; the next synchronisation asks again");
+    const QString clientRow = QStringLiteral("SELECT PHONE_CELL || '/' || ZIP || '/' || CITY FROM ZAZ_CLIENT_INFO "
+                                             "WHERE COMPANY = 'Client 1 Ltd'");
     const QString marks
         = QStringLiteral("SELECT COALESCE(IS_MODIFIED, 0) || '/' || COALESCE(IS_CHANGED_ON_BOTH_SIDES, 0) "
                          "FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
@@ -971,65 +981,97 @@ TEST_F(DayInTheFieldTest, AnEditOnBothDevicesIsNamedKeptAndSettledByThePersonsCh
     logIn(device, kInstaller, kInstallerPassword);
     device.stop();
 
-    // Each round: B changes the zip and synchronises, then A changes the phone and synchronises.
-    const auto editOnBothSides = [&](const QString &zip, const QString &devicePhone) {
+    // B edits and synchronises; then A edits and synchronises, expecting its completion line.
+    const auto editOnBoth = [&](const QString &otherRow, const QString &otherValue, const QString &deviceRow,
+                                const QString &deviceValue, const QString &expected) {
         startAtHome(other);
-        editClientRow(other, QStringLiteral("Zip"), zip);
+        editClientRow(other, otherRow, otherValue);
         synchronise(other);
         other.stop();
-        ASSERT_TRUE(server.file(kFirstFileId).contains(zip.toUtf8()));
-        const QByteArray serverBefore = server.file(kFirstFileId);
+        ASSERT_TRUE(server.file(kFirstFileId).contains(otherValue.toUtf8()));
         startAtHome(device);
-        editClientRow(device, QStringLiteral("Cell phone"), devicePhone);
+        editClientRow(device, deviceRow, deviceValue);
         dialogs.texts.clear();
-        synchronise(device, kKeptUnsent);
-        EXPECT_EQ(server.file(kFirstFileId), serverBefore) << "A's copy replaced B's edit";
-        EXPECT_TRUE(syncLog(device).contains(QStringLiteral("Client 1 Ltd: changed on this device and on the server")))
-            << syncLog(device).toStdString();
-        EXPECT_TRUE(dialogs.texts.join(QLatin1Char('\n'))
-                        .contains(QStringLiteral("was changed on this device and on "
-                                                 "the server")))
-            << dialogs.texts.join(QLatin1Char('\n')).toStdString();
-        device.stop();
-        EXPECT_TRUE(device.stored(clientRow).startsWith(devicePhone + QLatin1Char('/'))) << "A's edit is kept";
-        EXPECT_EQ(device.stored(marks), QStringLiteral("1/1"));
+        synchronise(device, expected);
     };
-    const auto expectBothHold = [&](const QString &row) {
+    // B synchronises and both devices hold the row; nothing waits on A.
+    const auto expectBothHold = [&](const QString &row, const QString &otherExpected = QStringLiteral("success")) {
+        device.stop();
         startAtHome(other);
-        synchronise(other);
+        synchronise(other, otherExpected);
         other.stop();
         EXPECT_EQ(other.stored(clientRow), row);
         EXPECT_EQ(device.stored(clientRow), row);
         EXPECT_EQ(device.stored(marks), QStringLiteral("0/0"));
-        EXPECT_NE(server.file(kFirstFileId).indexOf(row.section(QLatin1Char('/'), 1).toUtf8()), -1);
+        EXPECT_NE(server.file(kFirstFileId).indexOf(row.section(QLatin1Char('/'), 0, 0).toUtf8()), -1);
+        EXPECT_NE(server.file(kFirstFileId).indexOf(row.section(QLatin1Char('/'), 1, 1).toUtf8()), -1);
     };
 
-    // Keep mine: the question was left for later (the dialog's default); the mark outlives a start
-    // of the program itself, the next run asks again, and the run after the choice sends A's copy.
-    editOnBothSides(QStringLiteral("01971"), QStringLiteral("555-0101"));
+    // Different fields: merged and sent without a question.
+    editOnBoth(QStringLiteral("Zip"), QStringLiteral("01971"), QStringLiteral("Cell phone"), QStringLiteral("555-0101"),
+        kMerged);
+    EXPECT_EQ(lastSyncHeading, QStringLiteral("Sync Complete"));
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(syncLog(device).contains(
+        QStringLiteral("Client 1 Ltd: changed on this device and on the server; merged, no value collided")))
+        << syncLog(device).toStdString();
+    expectBothHold(QStringLiteral("555-0101/01971/Salem"));
+
+    // The same field: held back and asked with both values; the question is left for later (the
+    // dialog's default), and the mark outlives a start of the program itself.
+    editOnBoth(QStringLiteral("Cell phone"), QStringLiteral("555-0202"), QStringLiteral("Cell phone"),
+        QStringLiteral("555-0111"), kAskedAgain);
+    const QByteArray serverBefore = server.file(kFirstFileId);
+    EXPECT_EQ(lastSyncHeading, QStringLiteral("Sync Complete, one file held back"));
+    const QString log = syncLog(device);
+    EXPECT_TRUE(log.contains(QStringLiteral("Uploading Files: 0 sent, 1 held back, not sent"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Uploading Files finished"))) << log.toStdString();
+    EXPECT_TRUE(dialogs.texts.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Client Info \"Client 1 Ltd\", Cell phone: this device 555-0111; the "
+                                             "server 555-0202")))
+        << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    device.stop();
+    EXPECT_EQ(device.stored(clientRow), QStringLiteral("555-0111/01971/Salem")) << "A's value is kept";
+    EXPECT_EQ(device.stored(marks), QStringLiteral("1/1"));
     const QString failure = device.startAndEndProgramProcess();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(device.stored(marks), QStringLiteral("1/1"));
-    startAtHome(device);
-    dialogs.answer = QMessageBox::Save;
-    synchronise(device, kKeptUnsent);
-    dialogs.answer = QMessageBox::Ok;
-    synchronise(device);
-    device.stop();
-    EXPECT_TRUE(server.file(kFirstFileId).contains("555-0101"));
-    expectBothHold(QStringLiteral("555-0101/01970"));
+    EXPECT_EQ(server.file(kFirstFileId), serverBefore) << "A's value replaced B's unasked";
 
-    // Take the server's: the run after the choice sends nothing and brings B's copy.
-    editOnBothSides(QStringLiteral("01972"), QStringLiteral("555-0202"));
+    // Keep mine: asked again at the next run, which sends nothing; the run after the choice sends
+    // A's value over the copy the person saw, with B's other edits; B is told.
     startAtHome(device);
-    dialogs.answer = QMessageBox::Discard;
-    synchronise(device, kKeptUnsent);
+    editClientRow(device, QStringLiteral("City"), QStringLiteral("Lynn"));
+    dialogs.answer = QMessageBox::Save;
+    synchronise(
+        device, kFileName + QStringLiteral(": this device's values are kept; sent at the next synchronisation"));
+    EXPECT_EQ(server.file(kFirstFileId), serverBefore);
     dialogs.answer = QMessageBox::Ok;
-    server.clearRequests();
     synchronise(device);
-    device.stop();
-    EXPECT_EQ(countUploads(), 0);
-    expectBothHold(QStringLiteral("555-0101/01972"));
+    EXPECT_TRUE(server.file(kFirstFileId).contains("555-0111"));
+    expectBothHold(QStringLiteral("555-0111/01971/Lynn"),
+        QStringLiteral("One value this device had sent was replaced by another device's choice (the log names it)"));
+    EXPECT_TRUE(syncLog(other).contains(QStringLiteral(
+        "Client 1 Ltd: Cell phone of Client Info \"Client 1 Ltd\": this device's value 555-0202 was replaced by "
+        "555-0111, as Ina Installer on another device chose")))
+        << syncLog(other).toStdString();
+
+    // Take the server's: B's value comes, A's other edit (the city) still goes up.
+    startAtHome(other);
+    editClientRow(other, QStringLiteral("Cell phone"), QStringLiteral("555-0203"));
+    synchronise(other);
+    other.stop();
+    startAtHome(device);
+    editClientRow(device, QStringLiteral("Cell phone"), QStringLiteral("555-0112"));
+    editClientRow(device, QStringLiteral("City"), QStringLiteral("Peabody"));
+    dialogs.answer = QMessageBox::Discard;
+    synchronise(device,
+        kFileName
+            + QStringLiteral(
+                ": the server's values come at the next synchronisation, with this device's other changes"));
+    dialogs.answer = QMessageBox::Ok;
+    synchronise(device);
+    expectBothHold(QStringLiteral("555-0203/01971/Peabody"));
 }
 
 // The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's

@@ -1,7 +1,9 @@
-// One file edited on this device and by another device on the server: a one-sided edit goes its
-// way as before, an edit on both sides is named by the run, keeps the device's edit unsent and
-// marked across a restart and leaves the server's copy as it was, and the person's choice of a
-// copy ends with device and server agreeing.
+// One file edited on this device and by another device on the server. A one-sided edit goes its
+// way as before; edits of different values on both sides are merged and sent without a question;
+// a value changed on both sides in different ways holds the file back, named by the run, with both
+// values kept across a restart and the server's copy left as it was, until the person's choice
+// decides those values only. A device whose sent value a person's choice replaced is told. A file
+// downloaded before the device kept base copies is held back whole, as before.
 #include "other_device_edit.h"
 #include "sync_run_fixture.h"
 
@@ -9,12 +11,14 @@
 #include "app/file_state_marks.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
+#include "model/area_item_class_mappings.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
+#include "sync/merged_copy.h"
 
 namespace kirn {
 namespace {
@@ -22,12 +26,17 @@ namespace {
 using S = TVLXSyncStage;
 
 const QString kDevicePhone = QStringLiteral("555-0101");
+const QString kOtherPhone = QStringLiteral("555-0303");
+const QString kOtherZip = QStringLiteral("01971");
+const QString kSeedZip = QStringLiteral("01970");
 const QString kSeedFile2 = QStringLiteral("F0000002-0000-4000-8000-000000000002");
-const std::string kSeedZip = R"("Zip":"01970")";
-const std::string kOtherDeviceZip = R"("Zip":"01971")";
+const QString kClientID = QStringLiteral("{C0000001-0000-4000-8000-000000000001}");
 
 class SyncConflictTest : public SyncRunFixture {
 protected:
+    // The fields are named by the model: no class mappings of an earlier test in the process.
+    SyncConflictTest() { RebuildClassMappings(*store.ObjectManager()); }
+
     // Downloads the installer's files as a fresh device does.
     void download()
     {
@@ -60,106 +69,186 @@ protected:
 
     TIBF_File *file1() { return store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1)); }
 
-    void editPhoneOnDevice(const QString &phone = kDevicePhone)
+    void editOnDevice(const std::function<void(TIBF_ClientInfo &)> &edit)
     {
         TIBF_File *file = file1();
         ASSERT_TRUE(file && file->ClientInfo());
-        file->ClientInfo()->SetPhoneCell(phone);
+        edit(*file->ClientInfo());
         MarkFileAsChanged(file);
         app.SaveAnchor();
     }
-
-    void otherDeviceEditsZip(const std::string &from = kSeedZip, const std::string &to = kOtherDeviceZip)
+    void editPhoneOnDevice(const QString &phone = kDevicePhone)
     {
-        OtherDeviceEdits(server, kSeedFile1, kInstallerName, kInstallerPassword, from, to);
+        editOnDevice([&](TIBF_ClientInfo &client) { client.SetPhoneCell(phone); });
     }
 
-    // The downloaded file edited here (the phone) and by the other device (the zip), then Sync
-    // Files: the file is changed on both sides.
-    void editOnBothSidesAndSync()
+    void otherDeviceSets(const char *member, const QString &value)
+    {
+        OtherDeviceSets(
+            server, kSeedFile1, kInstallerName, kInstallerPassword, "ZAZ_ClientInfo", member, value.toStdString());
+    }
+
+    // This device's phone and the other device's phone (and zip): the same value changed on both
+    // sides, then Sync Files.
+    void changeThePhoneOnBothSidesAndSync()
     {
         download();
-        otherDeviceEditsZip();
+        otherDeviceSets("PhoneCell", kOtherPhone);
+        otherDeviceSets("Zip", kOtherZip);
         editPhoneOnDevice();
         syncFiles();
     }
 
-    static std::string zipText(const QString &zip) { return "\"Zip\":\"" + zip.toStdString() + "\""; }
-    std::string serverCopy() { return server.file(kSeedFile1).toStdString(); }
-    bool serverHasDevicePhone() { return serverCopy().find(kDevicePhone.toStdString()) != std::string::npos; }
-    bool serverHasOtherZip() { return serverCopy().find(kOtherDeviceZip) != std::string::npos; }
+    // A client value of the server's copy; "<absent>" when the copy lacks it.
+    QString serverValue(const char *member)
+    {
+        std::optional<JsonValue> copy = ParseJson(server.file(kSeedFile1));
+        JsonValue *client = copy ? ObjectOfType(*copy, "ZAZ_ClientInfo") : nullptr;
+        const JsonValue *value = client ? client->find(member) : nullptr;
+        return value ? value->toText() : QStringLiteral("<absent>");
+    }
     QString devicePhone() { return file1()->ClientInfo()->PhoneCell(); }
     QString deviceZip() { return file1()->ClientInfo()->Zip(); }
+
+    QString stored(const QString &sql)
+    {
+        mapper::Database raw(folder.databaseFile());
+        mapper::Statement rows(raw, sql);
+        return rows.step() ? rows.columnText(0) : QString();
+    }
+
+    // The device as it was before it kept base copies: its files have none.
+    void forgetBaseCopies()
+    {
+        store.SQLiteAdapter().execute(QStringLiteral("DELETE FROM VOFILE_BASE_COPY"));
+        reloadStore();
+    }
+
+    QStringList deviceItemNames()
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < file1()->Areas().count(); ++i)
+            for (qsizetype j = 0; j < file1()->Areas().at(i)->AreaItems().count(); ++j)
+                names << file1()->Areas().at(i)->AreaItems().at(j)->Name();
+        return names;
+    }
+
+    void addItemOnDevice(const QString &name)
+    {
+        TIBF_File *file = file1();
+        auto *area = file->Areas().at(0);
+        auto *item = new TIBF_AreaItem;
+        item->SetName(name);
+        item->SetClassIdentifier(QStringLiteral("Lamp"));
+        item->SetArea(area);
+        area->AreaItems().append(item);
+        store.ObjectManager()->SaveOrUpdate(file);
+        MarkFileAsChanged(file);
+        app.SaveAnchor();
+    }
 };
 
-// Who edited the file before the device's Sync Files (an empty text: nobody), one case after the
-// other on the same device and server.
+// Who edited what before the device's Sync Files (an empty text: nobody), one case after the other
+// on the same device and server.
 struct EditCase {
     const char *name;
     QString devicePhone;
-    QString otherDeviceZip;
+    QString otherPhone;
+    QString otherZip;
 };
 
-TEST_F(SyncConflictTest, AnEditOnOneSideSynchronisesAndAnEditOnBothSidesIsNamedAndKept)
+TEST_F(SyncConflictTest, EditsOfDifferentValuesAreMergedAndSentAndAValueChangedOnBothSidesIsHeldBack)
 {
     download();
     const EditCase cases[] = {
-        { "nobody", QString(), QString() },
-        { "this device only", QStringLiteral("555-0101"), QString() },
-        { "the other device only", QString(), QStringLiteral("01971") },
-        { "both", QStringLiteral("555-0202"), QStringLiteral("01972") },
+        { "nobody", QString(), QString(), QString() },
+        { "this device only", QStringLiteral("555-0101"), QString(), QString() },
+        { "the other device only", QString(), QString(), QStringLiteral("01971") },
+        { "both, each its own value", QStringLiteral("555-0102"), QString(), QStringLiteral("01972") },
+        { "both, the same value", QStringLiteral("555-0103"), QStringLiteral("555-0303"), QString() },
     };
-    QString zip = QStringLiteral("01970");
+    QString zip = kSeedZip;
     for (const EditCase &edit : cases) {
         SCOPED_TRACE(edit.name);
         const QString phoneBefore = devicePhone();
-        if (!edit.otherDeviceZip.isEmpty())
-            otherDeviceEditsZip(zipText(zip), zipText(edit.otherDeviceZip));
+        if (!edit.otherZip.isEmpty())
+            otherDeviceSets("Zip", edit.otherZip);
+        if (!edit.otherPhone.isEmpty())
+            otherDeviceSets("PhoneCell", edit.otherPhone);
         if (!edit.devicePhone.isEmpty())
             editPhoneOnDevice(edit.devicePhone);
-        const std::string serverBefore = serverCopy();
-        const bool both = !edit.devicePhone.isEmpty() && !edit.otherDeviceZip.isEmpty();
+        const std::string serverBefore = server.file(kSeedFile1).toStdString();
+        const bool merged = !edit.devicePhone.isEmpty() && !edit.otherZip.isEmpty();
 
         auto run = syncFiles();
         EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(file1());
-        if (both) {
-            EXPECT_EQ(serverCopy(), serverBefore) << "the server's copy is not replaced";
-            EXPECT_EQ(devicePhone(), edit.devicePhone) << "the device's edit is kept";
-            EXPECT_EQ(deviceZip(), zip);
+        EXPECT_TRUE(events.filter(QStringLiteral("Retrying to send file")).isEmpty());
+        EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
+        if (!edit.otherPhone.isEmpty()) {
+            EXPECT_EQ(server.file(kSeedFile1).toStdString(), serverBefore) << "the server's copy is not replaced";
+            EXPECT_EQ(devicePhone(), edit.devicePhone) << "the device's value is kept";
             EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
             EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
             ASSERT_EQ(run->changedOnBothSides.size(), 1);
-            EXPECT_TRUE(run->changedOnBothSides.first().startsWith(
-                QStringLiteral("Client 1 Ltd: changed on this device and on the server")));
+            EXPECT_EQ(run->changedOnBothSides.first(),
+                QStringLiteral("Client 1 Ltd: changed on this device and on the server; one value collides; held "
+                               "back, not sent, until you choose"));
             EXPECT_TRUE(
                 events.contains(QStringLiteral("progress vlxssPostFiles %1 1").arg(run->changedOnBothSides.first())));
-            EXPECT_TRUE(events.filter(QStringLiteral("Retrying to send file")).isEmpty());
-            EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
             EXPECT_EQ(store.ObjectManager()->FindAll<TIBF_File>().size(), 3u) << "the other files went their way";
             continue;
         }
-        if (!edit.otherDeviceZip.isEmpty())
-            zip = edit.otherDeviceZip;
+        if (!edit.otherZip.isEmpty())
+            zip = edit.otherZip;
         const QString phone = edit.devicePhone.isEmpty() ? phoneBefore : edit.devicePhone;
         EXPECT_TRUE(run->changedOnBothSides.isEmpty());
-        EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), edit.devicePhone.isEmpty() ? 0 : 1);
+        EXPECT_EQ(run->mergedFiles.size(), merged ? 1 : 0);
+        if (merged) {
+            EXPECT_TRUE(events.contains(QStringLiteral(
+                "progress vlxssPostFiles Client 1 Ltd: changed on this device and on the server; merged, no value "
+                "collided 1")))
+                << events.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(countRequests("GET", "/vlx/v1/Files/File"), 1 + 3) << "the server's copy, then every file";
+        }
+        // Refused once when merged, then taken.
+        EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"),
+            edit.devicePhone.isEmpty() ? 0
+                : merged               ? 2
+                                       : 1)
+            << events.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
         EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
         // Server and device hold the same copy, with every edit in it.
-        EXPECT_NE(serverCopy().find(zipText(zip)), std::string::npos);
-        if (!phone.isEmpty()) {
-            EXPECT_NE(serverCopy().find(phone.toStdString()), std::string::npos);
-        }
+        EXPECT_EQ(serverValue("Zip"), zip);
         EXPECT_EQ(deviceZip(), zip);
+        if (!phone.isEmpty()) {
+            EXPECT_EQ(serverValue("PhoneCell"), phone);
+        }
         EXPECT_EQ(devicePhone(), phone);
     }
+}
+
+// The device keeps the copy it last had of the server's with each file, written with the file, and
+// lets it go with the file.
+TEST_F(SyncConflictTest, TheBaseCopyOfAFileIsKeptWithItAndGoesWithIt)
+{
+    const QString baseCopies = QStringLiteral("SELECT COUNT(*) FROM VOFILE_BASE_COPY");
+    download();
+    EXPECT_EQ(stored(baseCopies), QStringLiteral("3"));
+    editPhoneOnDevice();
+    // Sent and not downloaded again: the file leaves the device, and its base copy with it.
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssDisConnect });
+    runToEnd(*run);
+    ASSERT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+    EXPECT_EQ(stored(baseCopies), QStringLiteral("0"));
 }
 
 // An upload the server accepted in a run that did not end well: the download after it failed,
 // or a later file was refused so that the files keep their marks. The copy the device keeps is the
 // one the server holds, so the device's next edit goes up as a one-sided edit, also after a new
-// start, and only another device's edit in between makes it an edit on both sides.
+// start, and another device's edit in between is merged with it.
 TEST_F(SyncConflictTest, AnAcceptedUploadInARunThatFailedIsTheCopyTheNextEditReplaces)
 {
     enum class Cut { Download, LaterFile };
@@ -174,7 +263,6 @@ TEST_F(SyncConflictTest, AnAcceptedUploadInARunThatFailedIsTheCopyTheNextEditRep
         { "the other device edits in between", Cut::Download, QStringLiteral("01973") },
     };
     download();
-    QString zip = QStringLiteral("01970");
     int round = 0;
     for (const CutCase &cut : cases) {
         SCOPED_TRACE(cut.name);
@@ -198,28 +286,24 @@ TEST_F(SyncConflictTest, AnAcceptedUploadInARunThatFailedIsTheCopyTheNextEditRep
         server.clearFaults();
         ASSERT_FALSE(cutRun->Success());
         reloadStore();
-        ASSERT_TRUE(serverCopy().find(sentPhone.toStdString()) != std::string::npos) << "the upload was accepted";
+        ASSERT_EQ(serverValue("PhoneCell"), sentPhone) << "the upload was accepted";
         ASSERT_EQ(IsFileMarkedAsChanged(file1()), cut.cut == Cut::LaterFile);
 
         if (!cut.otherDeviceZip.isEmpty())
-            otherDeviceEditsZip(zipText(zip), zipText(cut.otherDeviceZip));
+            otherDeviceSets("Zip", cut.otherDeviceZip);
+        const QString zip = serverValue("Zip");
         const QString nextPhone = QStringLiteral("555-02%1").arg(round, 2, 10, QLatin1Char('0'));
         editPhoneOnDevice(nextPhone);
-        const std::string serverBefore = serverCopy();
         auto run = syncFiles();
         EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
-        if (cut.otherDeviceZip.isEmpty()) {
-            EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << "a false conflict with the device's own upload";
-            EXPECT_NE(serverCopy().find(nextPhone.toStdString()), std::string::npos);
-            EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
-            EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
-            EXPECT_EQ(devicePhone(), nextPhone);
-        } else {
-            EXPECT_EQ(run->changedOnBothSides.size(), 1);
-            EXPECT_EQ(serverCopy(), serverBefore) << "the other device's edit was replaced";
-            EXPECT_EQ(devicePhone(), nextPhone);
-            EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
-        }
+        EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << "a false conflict with the device's own upload";
+        EXPECT_EQ(run->mergedFiles.size(), cut.otherDeviceZip.isEmpty() ? 0 : 1);
+        EXPECT_EQ(serverValue("PhoneCell"), nextPhone);
+        EXPECT_EQ(serverValue("Zip"), zip) << "the other device's edit was replaced";
+        EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+        EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+        EXPECT_EQ(devicePhone(), nextPhone);
+        EXPECT_EQ(deviceZip(), zip);
     }
 }
 
@@ -247,108 +331,241 @@ TEST_F(SyncConflictTest, AStoreFromBeforeTheVersionsOpensAndItsChangedFileGoesUp
     auto run = syncFiles();
     EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(run->changedOnBothSides.isEmpty());
-    EXPECT_TRUE(serverHasDevicePhone());
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
     EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
     EXPECT_FALSE(ServerVersionOfFile(file1()).isEmpty()) << "the new copy brings its version";
 }
 
-TEST_F(SyncConflictTest, AFileChangedOnBothSidesStaysMarkedAndUnsentAcrossARestartAndTheNextSync)
+TEST_F(SyncConflictTest, AFileHeldBackKeepsBothValuesAcrossARestartAndTheNextSyncSendsNothing)
 {
-    editOnBothSidesAndSync();
+    changeThePhoneOnBothSidesAndSync();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
-    const std::string serverBefore = serverCopy();
+    const std::string serverBefore = server.file(kSeedFile1).toStdString();
 
-    // A new start reads the same marks; the next sync names the file again and still sends nothing over it.
+    // A new start reads the same marks and lists the same colliding value, with both sides.
     reloadStore();
     EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
     EXPECT_EQ(devicePhone(), kDevicePhone);
+    const std::vector<CollidingValue> values = CollidingValuesOf(*file1());
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].object, QStringLiteral("Client Info \"Client 1 Ltd\""));
+    EXPECT_EQ(values[0].field, QStringLiteral("Cell Phone"));
+    EXPECT_EQ(values[0].mine, kDevicePhone);
+    EXPECT_EQ(values[0].theirs, kOtherPhone);
+
+    // The next sync names the file again and sends nothing of it.
     auto again = syncFiles();
     EXPECT_EQ(again->changedOnBothSides.size(), 1);
-    EXPECT_EQ(serverCopy(), serverBefore);
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 0);
+    EXPECT_EQ(server.file(kSeedFile1).toStdString(), serverBefore);
     EXPECT_EQ(devicePhone(), kDevicePhone);
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
 }
 
-TEST_F(SyncConflictTest, KeepingThisDevicesCopySendsItAndBothSidesAgree)
+// A merged copy the store refuses to keep: the run fails in words a worker understands (the
+// statement belongs in the log), the device keeps its own edit, marked, the server's copy stays as
+// it was, and the next synchronisation merges and sends.
+TEST_F(SyncConflictTest, AMergedCopyTheStoreRefusesFailsInPlainWordsAndKeepsTheEdit)
 {
-    editOnBothSidesAndSync();
-    ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    const std::string serverBefore = server.file(kSeedFile1).toStdString();
+    for (const char *event : { "INSERT", "UPDATE" })
+        store.SQLiteAdapter().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON VOFILE_BASE_COPY "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                          .arg(QLatin1String(event)));
 
-    KeepDeviceCopyOfFile(file1());
+    auto refused = syncFiles();
+    EXPECT_FALSE(refused->Success());
+    EXPECT_TRUE(refused->errorString.startsWith(QStringLiteral("Client 1 Ltd: ")))
+        << refused->errorString.toStdString();
+    for (const char *raw : { "SQLite", "VOFILE", "refused" })
+        EXPECT_FALSE(refused->errorString.contains(QLatin1String(raw))) << refused->errorString.toStdString();
+    EXPECT_EQ(server.file(kSeedFile1).toStdString(), serverBefore);
+    ASSERT_TRUE(file1());
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+
+    for (const char *event : { "INSERT", "UPDATE" })
+        store.SQLiteAdapter().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(event)));
+    auto again = syncFiles();
+    EXPECT_TRUE(again->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue("Zip"), kOtherZip);
+    EXPECT_EQ(deviceZip(), kOtherZip);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+}
+
+// The person's choice decides the colliding value only: the next Sync Files merges the file with
+// the server's copy the person was asked about, the other device's zip either way and this
+// device's own item too, and sends it; both sides agree.
+TEST_F(SyncConflictTest, ThePersonsChoiceDecidesTheCollidingValueAndTheRestIsMergedAndSent)
+{
+    struct ChoiceCase {
+        const char *name;
+        CollisionSide side;
+        QString devicePhone;
+        QString otherPhone;
+        QString otherZip;
+        QString item; // added on this device
+    };
+    const ChoiceCase cases[] = {
+        { "take the server's", CollisionSide::Theirs, QStringLiteral("555-0111"), QStringLiteral("555-0311"),
+            QStringLiteral("01981"), QStringLiteral("Boiler room") },
+        { "keep mine", CollisionSide::Mine, QStringLiteral("555-0112"), QStringLiteral("555-0312"),
+            QStringLiteral("01982"), QStringLiteral("Plant room") },
+    };
+    download();
+    for (const ChoiceCase &choice : cases) {
+        SCOPED_TRACE(choice.name);
+        const QString phone = choice.side == CollisionSide::Mine ? choice.devicePhone : choice.otherPhone;
+        otherDeviceSets("PhoneCell", choice.otherPhone);
+        otherDeviceSets("Zip", choice.otherZip);
+        editPhoneOnDevice(choice.devicePhone);
+        addItemOnDevice(choice.item);
+        syncFiles();
+        ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
+
+        ChooseForCollidingValues(*file1(), choice.side);
+        reloadStore();
+        EXPECT_FALSE(IsFileChangedOnBothSides(file1())) << "no longer held back";
+        EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+
+        auto run = syncFiles();
+        EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+        EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << "sent over the copy it was merged with";
+        EXPECT_EQ(serverValue("PhoneCell"), phone);
+        EXPECT_EQ(serverValue("Zip"), choice.otherZip) << "the other device's edit is kept";
+        EXPECT_NE(server.file(kSeedFile1).indexOf(choice.item.toUtf8()), -1);
+        EXPECT_EQ(devicePhone(), phone);
+        EXPECT_EQ(deviceZip(), choice.otherZip);
+        EXPECT_TRUE(deviceItemNames().contains(choice.item));
+        EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+        // Keeping this device's value records the server's value it replaced, for the other device.
+        EXPECT_EQ(server.file(kSeedFile1).contains("replacedValues"), choice.side == CollisionSide::Mine);
+    }
+}
+
+// A server copy that changed again after the person chose: the choice's copy is merged with it,
+// not sent over it; a new collision holds the file back again.
+TEST_F(SyncConflictTest, AServerCopyNewerThanTheOneThePersonChoseAgainstIsMergedAgain)
+{
+    changeThePhoneOnBothSidesAndSync();
+    ChooseForCollidingValues(*file1(), CollisionSide::Mine);
     reloadStore();
+    // The other device edits again after the person chose: another value.
+    otherDeviceSets("Zip", QStringLiteral("01979"));
     auto run = syncFiles();
     EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << events.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(serverHasDevicePhone());
-    EXPECT_FALSE(serverHasOtherZip()) << "the device's copy replaced the server's whole";
-    EXPECT_EQ(devicePhone(), kDevicePhone);
-    EXPECT_EQ(deviceZip(), QStringLiteral("01970"));
-    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
-    EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
-}
+    EXPECT_EQ(run->mergedFiles.size(), 1);
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue("Zip"), QStringLiteral("01979"));
 
-TEST_F(SyncConflictTest, KeepingThisDevicesCopyDoesNotReplaceACopyNewerThanTheOneThePersonSaw)
-{
-    editOnBothSidesAndSync();
-    KeepDeviceCopyOfFile(file1());
-    // The other device edits again after the person chose.
-    otherDeviceEditsZip(kOtherDeviceZip, R"("Zip":"01972")");
-    const std::string newest = serverCopy();
-
-    auto run = syncFiles();
-    EXPECT_EQ(run->changedOnBothSides.size(), 1);
-    EXPECT_EQ(serverCopy(), newest);
-    EXPECT_EQ(devicePhone(), kDevicePhone);
+    // Then the same value on both sides again.
+    editPhoneOnDevice(QStringLiteral("555-0104"));
+    otherDeviceSets("PhoneCell", QStringLiteral("555-0304"));
+    const std::string newest = server.file(kSeedFile1).toStdString();
+    auto held = syncFiles();
+    EXPECT_EQ(held->changedOnBothSides.size(), 1);
+    EXPECT_EQ(server.file(kSeedFile1).toStdString(), newest);
+    EXPECT_EQ(devicePhone(), QStringLiteral("555-0104"));
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
 }
 
-TEST_F(SyncConflictTest, TakingTheServersCopyDownloadsItAndBothSidesAgree)
+// A value this device sent, replaced on the server by a person's choice on another device: the
+// device names the file and the field when it next receives the copy, by the download or by the
+// merge of its next edit, and once only. A later plain edit by another device is no such case.
+TEST_F(SyncConflictTest, TheDeviceWhoseSentValueAChoiceReplacedIsToldOnce)
 {
-    // Besides the phone, an item made on this device alone, which the server's copy does not have.
+    struct TellCase {
+        const char *name;
+        bool recorded; // the other device's value came by a person's choice
+        bool editsMeanwhile; // this device edits the zip before it synchronises
+    };
+    const TellCase cases[] = {
+        { "by the download", true, false },
+        { "by the merge of its next edit", true, true },
+        { "a plain later edit", false, false },
+    };
     download();
-    otherDeviceEditsZip();
-    editPhoneOnDevice();
-    {
-        TIBF_File *file = file1();
-        auto *area = file->Areas().at(0);
-        auto *item = new TIBF_AreaItem;
-        item->SetName(QStringLiteral("Boiler room"));
-        item->SetClassIdentifier(QStringLiteral("Lamp"));
-        item->SetArea(area);
-        area->AreaItems().append(item);
-        store.ObjectManager()->SaveOrUpdate(file);
-        app.SaveAnchor();
+    int round = 0;
+    for (const TellCase &tell : cases) {
+        SCOPED_TRACE(tell.name);
+        ++round;
+        const QString sent = QStringLiteral("555-010%1").arg(round);
+        const QString chosen = QStringLiteral("555-030%1").arg(round);
+        editPhoneOnDevice(sent);
+        ASSERT_TRUE(syncFiles()->Success());
+        ASSERT_EQ(serverValue("PhoneCell"), sent);
+
+        OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+            SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "PhoneCell", chosen.toStdString());
+            if (!tell.recorded)
+                return;
+            // What keeping its own value on the other device records in the file's history.
+            nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+            if (!history.is_object())
+                history = nlohmann::ordered_json::object();
+            history["replacedValues"].push_back({ { "id", "{R" + std::to_string(round) + "}" },
+                { "objectType", "ZAZ_ClientInfo" }, { "objectID", kClientID.toStdString() }, { "member", "PhoneCell" },
+                { "replacedValue", "\"" + sent.toStdString() + "\"" },
+                { "keptValue", "\"" + chosen.toStdString() + "\"" }, { "userID", "u-inspector-2" },
+                { "fullName", "Ivo Inspector" }, { "date", "2024-05-01T10:00:00.000Z" } });
+            SetText(root, "History", history.dump());
+        });
+        if (tell.editsMeanwhile)
+            editOnDevice([](TIBF_ClientInfo &client) { client.SetZip(QStringLiteral("01975")); });
+
+        auto run = syncFiles();
+        EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        const QString notice = QStringLiteral("Client 1 Ltd: Cell Phone of Client Info \"Client 1 Ltd\": this device's "
+                                              "value %1 was replaced by %2, as Ivo Inspector on another device chose")
+                                   .arg(sent, chosen);
+        EXPECT_EQ(run->replacedByOthers, tell.recorded ? QStringList { notice } : QStringList());
+        EXPECT_EQ(events.filter(notice).size(), tell.recorded ? 1 : 0) << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(devicePhone(), chosen);
+        EXPECT_EQ(run->mergedFiles.size(), tell.editsMeanwhile ? 1 : 0);
+
+        // Told once: the next synchronisations say nothing more of it.
+        editOnDevice([&](TIBF_ClientInfo &client) { client.SetCity(QStringLiteral("Lynn %1").arg(round)); });
+        EXPECT_TRUE(syncFiles()->replacedByOthers.isEmpty());
+        EXPECT_TRUE(syncFiles()->replacedByOthers.isEmpty());
     }
-    syncFiles();
+}
+
+// A file the device downloaded before it kept base copies has nothing to merge with: an edit on
+// both sides holds the whole file back, and taking the server's copy downloads it, the device's
+// own item gone with the device's edit.
+TEST_F(SyncConflictTest, AFileWithoutABaseCopyIsHeldBackWholeAndTakingTheServersCopyDownloadsIt)
+{
+    download();
+    forgetBaseCopies();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    addItemOnDevice(QStringLiteral("Boiler room"));
+    auto held = syncFiles();
     ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
-    const std::string serverBefore = serverCopy();
+    ASSERT_EQ(held->changedOnBothSides.size(), 1);
+    EXPECT_TRUE(held->changedOnBothSides.first().endsWith(QStringLiteral("this device's copy is kept, not sent")));
+    EXPECT_FALSE(HasServerCopyForChoice(*file1()));
+    const std::string serverBefore = server.file(kSeedFile1).toStdString();
     ASSERT_EQ(serverBefore.find("Boiler room"), std::string::npos);
-    const auto deviceItems = [&] {
-        QStringList names;
-        for (qsizetype i = 0; i < file1()->Areas().count(); ++i)
-            for (qsizetype j = 0; j < file1()->Areas().at(i)->AreaItems().count(); ++j)
-                names << file1()->Areas().at(i)->AreaItems().at(j)->Name();
-        return names;
-    };
-    ASSERT_TRUE(deviceItems().contains(QStringLiteral("Boiler room")));
-    // The stored rows of the item, read as a new start would.
-    const auto storedItemRows = [&] {
-        mapper::Database raw(folder.databaseFile());
-        mapper::Statement rows(raw, QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM WHERE NAME = 'Boiler room'"));
-        return rows.step() ? rows.columnText(0) : QString();
-    };
-    ASSERT_EQ(storedItemRows(), QStringLiteral("1"));
+    const QString storedItemRows = QStringLiteral("SELECT COUNT(*) FROM ZAZ_AREA_ITEM WHERE NAME = 'Boiler room'");
+    ASSERT_EQ(stored(storedItemRows), QStringLiteral("1"));
 
     TakeServerCopyOfFile(file1());
     reloadStore();
     auto run = syncFiles();
     EXPECT_TRUE(run->changedOnBothSides.isEmpty());
     EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 0) << "nothing is sent";
-    EXPECT_EQ(serverCopy(), serverBefore);
-    EXPECT_EQ(deviceZip(), QStringLiteral("01971"));
+    EXPECT_EQ(server.file(kSeedFile1).toStdString(), serverBefore);
+    EXPECT_EQ(deviceZip(), kOtherZip);
     EXPECT_NE(devicePhone(), kDevicePhone);
-    EXPECT_FALSE(deviceItems().contains(QStringLiteral("Boiler room"))) << "the server's copy holds no such item";
-    EXPECT_EQ(storedItemRows(), QStringLiteral("0")) << "no row of the device's own item is left in the store";
+    EXPECT_FALSE(deviceItemNames().contains(QStringLiteral("Boiler room"))) << "the server's copy holds no such item";
+    EXPECT_EQ(stored(storedItemRows), QStringLiteral("0")) << "no row of the device's own item is left in the store";
     EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
     EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
 
@@ -356,14 +573,19 @@ TEST_F(SyncConflictTest, TakingTheServersCopyDownloadsItAndBothSidesAgree)
     editPhoneOnDevice(QStringLiteral("555-0177"));
     syncFiles();
     EXPECT_EQ(devicePhone(), QStringLiteral("555-0177"));
-    EXPECT_NE(serverCopy().find("555-0177"), std::string::npos);
+    EXPECT_EQ(serverValue("PhoneCell"), QStringLiteral("555-0177"));
 }
 
-// Taking the server's copy and then editing the file again before the next synchronisation: the
-// new edit is not thrown away with the old one; it is named as changed on both sides again.
-TEST_F(SyncConflictTest, AnEditMadeAfterTakingTheServersCopyIsKept)
+// Taking the server's whole copy and then editing the file again before the next synchronisation:
+// the new edit is not thrown away with the old one; it is named as changed on both sides again.
+TEST_F(SyncConflictTest, AnEditMadeAfterTakingTheServersWholeCopyIsKept)
 {
-    editOnBothSidesAndSync();
+    download();
+    forgetBaseCopies();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    syncFiles();
+    ASSERT_TRUE(IsFileChangedOnBothSides(file1()));
     TakeServerCopyOfFile(file1());
     reloadStore();
     editPhoneOnDevice(QStringLiteral("555-0199"));

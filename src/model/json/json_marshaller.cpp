@@ -71,7 +71,7 @@ OrderedJson valueToJson(const Value &value)
     throw Error(QStringLiteral("Entity lists are not written to JSON models"));
 }
 
-// Empty text, the zero date or no value at all.
+// Empty text, the zero date, an array without records or no value at all.
 bool holdsNothing(const Value &value)
 {
     switch (value.kind()) {
@@ -81,6 +81,10 @@ bool holdsNothing(const Value &value)
         return value.toText().isEmpty();
     case Value::Kind::DateTime:
         return value.toDateTime().isZero();
+    case Value::Kind::Object:
+        if (const auto *records = dynamic_cast<const JsonArrayBase *>(value.toObject()))
+            return records->count() == 0;
+        return false;
     default:
         return false;
     }

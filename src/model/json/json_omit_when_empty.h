@@ -1,7 +1,7 @@
 // A member that documents may lack: written only while it holds something (text that is not empty,
-// a date that is not the zero date), so that reading a document and writing it back never invents
-// an empty identifier or a date of 30 Dec 1899 where the document had none. Declared in a model's
-// member list as E(QString, id, JsonOmitWhenEmpty()).
+// a date that is not the zero date, an array with records), so that reading a document and writing it back never
+// invents an empty identifier or a date of 30 Dec 1899 where the document had none. Declared in a model's member list
+// as E(QString, id, JsonOmitWhenEmpty()).
 #pragma once
 
 #include "model/attributes.h"

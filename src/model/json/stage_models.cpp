@@ -8,6 +8,7 @@ namespace kirn {
 
 KIRN_DEFINE_JSON_MODEL(JSONModel_FileConfigItem)
 KIRN_DEFINE_JSON_MODEL(JSONModel_FileHistoryItem)
+KIRN_DEFINE_JSON_MODEL(JSONModel_ReplacedValue)
 KIRN_DEFINE_JSON_MODEL(JSONModel_AreaConfigItem)
 KIRN_DEFINE_JSON_MODEL(JSONModel_AreaItemConfigItem)
 KIRN_DEFINE_JSON_MODEL(JSONModel_AreaHistoryItem)

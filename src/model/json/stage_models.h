@@ -6,6 +6,7 @@
 
 #include "model/ibf_file.h"
 #include "model/json/installation_models.h"
+#include "model/json/json_omit_when_empty.h"
 
 namespace kirn {
 
@@ -88,8 +89,20 @@ KIRN_ENUM(JSONModel_AreaItemHistoryItemState, hisUnchanged, hisAssessed, hisNotI
 #define KIRN_JSON_MEMBERS_JSONModel_FileConfigItems(E) \
     E(JsonArray<JSONModel_FileConfigItem>, stages)
 
+#define KIRN_JSON_MEMBERS_JSONModel_ReplacedValue(E) \
+    E(QString, id) \
+    E(QString, objectType) \
+    E(QString, objectID) \
+    E(QString, member) \
+    E(QString, replacedValue) \
+    E(QString, keptValue) \
+    E(QString, userID) \
+    E(QString, fullName) \
+    E(DateTime, date)
+
 #define KIRN_JSON_MEMBERS_JSONModel_FileHistoryItems(E) \
-    E(JsonArray<JSONModel_FileHistoryItem>, stages)
+    E(JsonArray<JSONModel_FileHistoryItem>, stages) \
+    E(JsonArray<JSONModel_ReplacedValue>, replacedValues, JsonOmitWhenEmpty())
 
 #define KIRN_JSON_MEMBERS_JSONModel_AreaConfigItems(E) \
     E(JsonArray<JSONModel_AreaConfigItem>, stages)
@@ -111,6 +124,13 @@ class JSONModel_FileConfigItem : public ReflectedObject {
 };
 class JSONModel_FileHistoryItem : public ReflectedObject {
     KIRN_JSON_MODEL(JSONModel_FileHistoryItem)
+};
+// A value of the file that a person's choice replaced, when this device's value and another
+// device's collided: the object (its type and "ID"), the member, the value replaced and the one
+// kept (each as JSON text), and who chose when. The device that had sent the replaced value names
+// it at its next synchronisation; devices that do not know the record pass it over.
+class JSONModel_ReplacedValue : public ReflectedObject {
+    KIRN_JSON_MODEL(JSONModel_ReplacedValue)
 };
 class JSONModel_AreaConfigItem : public ReflectedObject {
     KIRN_JSON_MODEL(JSONModel_AreaConfigItem)

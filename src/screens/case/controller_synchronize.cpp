@@ -32,15 +32,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <exception>
 
 namespace kirn {
 
 namespace {
 const QString kFailedPrefix = QStringLiteral("Failed: ");
+// The circles of a run that held files back: done, but not all of it.
+constexpr TAlphaColor kHeldBackAmber = 0xFFE69500;
 
 QString DoneFilesSentence(int doneFiles)
 {
@@ -288,9 +292,17 @@ void TControllerSynchronize::DoStageProgress(TVLXSyncThread *, TVLXSyncStage cur
 void TControllerSynchronize::DoStageEnd(
     TVLXSyncThread *sender, TVLXSyncStage, TVLXSyncStage currentStage, bool succeeded)
 {
-    if (succeeded) {
-        // The end of a new login after a failed attempt: the stage itself has not finished.
-        const QString end = StageTextsOf(sender->IsReconnecting() ? TVLXSyncStage::vlxssConnect : currentStage).end;
+    // The end of a new login after a failed attempt: the stage itself has not finished.
+    const bool reconnecting = sender->IsReconnecting();
+    const bool uploads = currentStage == TVLXSyncStage::vlxssPostFiles && !reconnecting;
+    if (succeeded && uploads && !sender->changedOnBothSides.isEmpty()) {
+        // A stage that held files back has not finished sending them.
+        SetProgress(StageTextsOf(currentStage).progressPrefix
+            + QStringLiteral("%1 sent, %2 held back, not sent\r\n")
+                  .arg(sender->filesSent)
+                  .arg(sender->changedOnBothSides.size()));
+    } else if (succeeded) {
+        const QString end = StageTextsOf(reconnecting ? TVLXSyncStage::vlxssConnect : currentStage).end;
         if (!end.isEmpty())
             SetProgress(end);
     } else {
@@ -336,17 +348,25 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
     }
 
     SetRunButtonsEnabled(true);
-    ShowCompletion(success);
     std::vector<QUuid> changedOnBothSides;
     for (const TIBF_File *file : FilesChangedOnBothSides())
         changedOnBothSides.push_back(file->ID());
+    ShowCompletion(success, int(sender->changedOnBothSides.size()));
     // A failed run keeps its failure line; the question below still names the files.
     if (success)
-        ShowFilesLeftAsTheyWere(int(changedOnBothSides.size()));
+        ShowFilesLeftAsTheyWere(*sender, int(changedOnBothSides.size()));
     view.tcStep->setCurrentWidget(view.taStep2);
     canLeave = true;
-    if (!changedOnBothSides.empty())
-        AskWhichCopyToKeep(std::move(changedOnBothSides), {});
+    if (!changedOnBothSides.empty()) {
+        const QPointer<QLabel> line = view.lblSuccess;
+        AskWhichCopyToKeep(std::move(changedOnBothSides), [this, line, success](const QStringList &outcomes) {
+            // The completion line says what the answers do next, no longer that the files wait.
+            if (line && success && !outcomes.isEmpty()) {
+                m_heldBackLines = outcomes;
+                ShowCompletionLines();
+            }
+        });
+    }
     // The handler may replace itself while it runs (the start options' one does): run a copy.
     if (const auto handler = m_onRunDone)
         handler(success);
@@ -354,8 +374,21 @@ void TControllerSynchronize::DoDone(TVLXSyncThread *sender)
         std::rethrow_exception(notStored);
 }
 
-void TControllerSynchronize::ShowCompletion(bool success)
+void TControllerSynchronize::ShowCompletion(bool success, int heldBack)
 {
+    if (success && heldBack > 0) {
+        // Not all of this device's work went up: the heading and the circles say so.
+        view.Label1->setText(heldBack == 1 ? QStringLiteral("Sync Complete, one file held back")
+                                           : QStringLiteral("Sync Complete, %1 files held back").arg(heldBack));
+        view.lblSuccess->setText(QStringLiteral("success"));
+        for (const GlowCircle &circle : { GlowCircle { view.lblCircle1, view.effectStep0, view.FloatAnimation0 },
+                 GlowCircle { view.lblCircle2, view.effectStep2, view.FloatAnimation2 } }) {
+            SetGlowing(circle, false, kHeldBackAmber);
+            SetFontColor(circle.label, kHeldBackAmber);
+            circle.label->show();
+        }
+        return;
+    }
     if (success) {
         view.Label1->setText(QStringLiteral("Sync Complete"));
         view.lblSuccess->setText(QStringLiteral("success"));
@@ -373,16 +406,48 @@ void TControllerSynchronize::ShowCompletion(bool success)
     }
 }
 
-void TControllerSynchronize::ShowFilesLeftAsTheyWere(int changedOnBothSides)
+void TControllerSynchronize::ShowFilesLeftAsTheyWere(const TVLXSyncThread &run, int changedOnBothSides)
 {
-    // Not a plain success: work of this device is still unsent.
-    if (changedOnBothSides == 1)
-        view.lblSuccess->setText(
-            QStringLiteral("One file was changed here and on the server: it stays here, not sent"));
-    else if (changedOnBothSides > 1)
-        view.lblSuccess->setText(
-            QStringLiteral("%1 files were changed here and on the server: they stay here, not sent")
-                .arg(changedOnBothSides));
+    // Not a plain success: work of this device is still unsent, was merged with another device's,
+    // was replaced by another device's choice, or the device still holds the older copy of files
+    // the server sent.
+    m_heldBackLines.clear();
+    m_otherLines.clear();
+    const int heldBack = std::max(changedOnBothSides, int(run.changedOnBothSides.size()));
+    if (heldBack == 1)
+        m_heldBackLines << QStringLiteral("One file was changed here and on the server: it stays here, not sent");
+    else if (heldBack > 1)
+        m_heldBackLines
+            << QStringLiteral("%1 files were changed here and on the server: they stay here, not sent").arg(heldBack);
+    const int merged = int(run.mergedFiles.size());
+    if (merged == 1)
+        m_otherLines << QStringLiteral("One file changed here and on the server was merged and sent");
+    else if (merged > 1)
+        m_otherLines << QStringLiteral("%1 files changed here and on the server were merged and sent").arg(merged);
+    const int replaced = int(run.replacedByOthers.size());
+    if (replaced == 1)
+        m_otherLines << QStringLiteral(
+            "One value this device had sent was replaced by another device's choice (the log names it)");
+    else if (replaced > 1)
+        m_otherLines << QStringLiteral(
+            "%1 values this device had sent were replaced by another device's choice (the log names them)")
+                            .arg(replaced);
+    const int notStored = int(run.FilesNotStored().size());
+    if (notStored == 1)
+        m_otherLines << QStringLiteral(
+            "One file from the server could not be read: this device keeps its older copy (the log names it)");
+    else if (notStored > 1)
+        m_otherLines << QStringLiteral("%1 files from the server could not be read: this device keeps their older "
+                                       "copies (the log names them)")
+                            .arg(notStored);
+    ShowCompletionLines();
+}
+
+void TControllerSynchronize::ShowCompletionLines()
+{
+    const QStringList lines = m_heldBackLines + m_otherLines;
+    if (!lines.isEmpty())
+        view.lblSuccess->setText(lines.join(QLatin1Char('\n')));
 }
 
 QString TControllerSynchronize::LastFailureOfRun() const

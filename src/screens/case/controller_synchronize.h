@@ -11,6 +11,7 @@
 #include "sync/vlx_sync_stage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -74,11 +75,16 @@ private:
     void SetCirclesGlowing(bool glowing);
     void SetProgress(const QString &text);
     void AppendLog(const QString &labelText);
-    // The completion tab after a run: its heading, its line and the colour of the step circles.
-    void ShowCompletion(bool success);
-    // The completion line of a successful run that left files whose edit stays unsent because the
-    // server's copy changed too. None: the line stays "success".
-    void ShowFilesLeftAsTheyWere(int changedOnBothSides);
+    // The completion tab after a run: its heading, its line and the colour of the step circles;
+    // a run that held files back says so in its heading.
+    void ShowCompletion(bool success, int heldBack);
+    // The completion lines of a successful run that did more than send and receive: files whose
+    // edits stay unsent because values of them collide with the server's copy (as many as the run
+    // held back, at least as many as wait for a choice), files merged with the server's copy,
+    // values another device's choice replaced, and files the server sent unreadable, whose old
+    // copies stay here. None of them: the line stays "success".
+    void ShowFilesLeftAsTheyWere(const TVLXSyncThread &run, int changedOnBothSides);
+    void ShowCompletionLines();
     // The last "Failed: " line that the latest run wrote into the log; empty when none.
     QString LastFailureOfRun() const;
 
@@ -96,6 +102,10 @@ private:
     // The log's first line of the latest run.
     int m_runFirstLine = 0;
     std::function<void(bool success)> m_onRunDone;
+    // The completion lines about files held back (replaced by what the person's answers do next)
+    // and the others.
+    QStringList m_heldBackLines;
+    QStringList m_otherLines;
 };
 
 } // namespace kirn

@@ -44,7 +44,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -403,13 +406,32 @@ TEST_F(SynchronizeScreenTest, AFileTheServerSendsBrokenIsNamedAndTheDeviceKeepsI
     EXPECT_EQ(stored(kFileAreas), areasBefore);
 }
 
-// A file changed on this device and, meanwhile, by another device: Sync Files names it on the
-// completion view and asks, in the program's own message box, which copy to keep; the person taps
-// the answer, and the next Sync Files settles the file the way it was chosen.
-TEST_F(SynchronizeScreenTest, AFileChangedHereAndOnTheServerIsNamedAndThePersonTapsWhichCopyToKeep)
+// A style whose dialog buttons carry the standard pictures, as desktop themes give them.
+class ButtonPicturesStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(
+        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A file changed on this device and, meanwhile, by another device. Edits of different values are
+// merged and sent without a question. A value changed on both sides holds the file back: Sync Files
+// says so in its heading and log, and asks, in the program's own message box, with both values and
+// buttons whose pictures say nothing else than their words; the person taps the answer, the
+// completion line says what happens next, and the next Sync Files sends the merged copy.
+TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValuesAndTheRestIsMerged)
 {
     InstallDialogService(nullptr); // the message boxes the program shows, tapped as a person taps
+    const QString styleBefore = QApplication::style()->name();
+    QApplication::setStyle(new ButtonPicturesStyle(QStyleFactory::create(styleBefore)));
+    const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(styleBefore)); });
     const QString fileId = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const QString fileName = QStringLiteral("Client 1 Ltd (NW-1001)");
     const QString clientRow
         = QStringLiteral("SELECT PHONE_CELL || '/' || ZIP FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'");
     const QString marks
@@ -427,49 +449,89 @@ TEST_F(SynchronizeScreenTest, AFileChangedHereAndOnTheServerIsNamedAndThePersonT
                 return button;
         return nullptr;
     };
+    const auto otherDeviceSets = [&](const char *member, const QString &value) {
+        OtherDeviceSets(server, fileId, kInstaller, kInstallerPassword, "ZAZ_ClientInfo", member, value.toStdString());
+    };
+    const auto editPhone = [&](const QString &phone) {
+        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(fileId));
+        ASSERT_TRUE(file && file->ClientInfo());
+        file->ClientInfo()->SetPhoneCell(phone);
+        MarkFileAsChanged(file);
+        app.SaveAnchor();
+    };
+    const auto uploads = [&] {
+        int count = 0;
+        for (const nlohmann::json &request : server.requests())
+            count += request.value("path", "") == "/vlx/v1/Files/PostOrPutFile" ? 1 : 0;
+        return count;
+    };
     enter();
     runToEnd(frame->btnSyncFiles);
     ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+
+    // Different values: merged and sent, no question.
+    editPhone(QStringLiteral("555-0100"));
+    otherDeviceSets("Zip", QStringLiteral("01971"));
+    runToEnd(frame->btnSyncFiles);
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
+    EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("One file changed here and on the server was merged and sent"));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(stored(clientRow), QStringLiteral("555-0100/01971"));
+    EXPECT_EQ(stored(marks), QStringLiteral("0/0"));
 
     const struct {
         const char *name;
         QString answer;
         QString devicePhone;
+        QString otherPhone;
         QString otherZip;
+        QString outcome;
         QString settled; // phone and zip on both sides after the next run
     } rounds[] = {
-        { "keep mine", QStringLiteral("Keep mine"), QStringLiteral("555-0101"), QStringLiteral("01971"),
-            QStringLiteral("555-0101/01970") },
-        { "take the server's", QStringLiteral("Take the server's"), QStringLiteral("555-0202"), QStringLiteral("01972"),
+        { "keep mine", QStringLiteral("Keep mine"), QStringLiteral("555-0101"), QStringLiteral("555-0301"),
+            QStringLiteral("01972"),
+            QStringLiteral(": this device's values are kept; sent at the next synchronisation"),
             QStringLiteral("555-0101/01972") },
+        { "take the server's", QStringLiteral("Take the server's"), QStringLiteral("555-0102"),
+            QStringLiteral("555-0302"), QStringLiteral("01973"),
+            QStringLiteral(": the server's values come at the next synchronisation, with this device's other changes"),
+            QStringLiteral("555-0302/01973") },
     };
-    QString serverZip = QStringLiteral("01970");
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.name);
-        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(fileId));
-        ASSERT_TRUE(file && file->ClientInfo());
-        file->ClientInfo()->SetPhoneCell(round.devicePhone);
-        MarkFileAsChanged(file);
-        app.SaveAnchor();
-        OtherDeviceEdits(server, fileId, kInstaller, kInstallerPassword, "\"Zip\":\"" + serverZip.toStdString() + "\"",
-            "\"Zip\":\"" + round.otherZip.toStdString() + "\"");
+        editPhone(round.devicePhone);
+        otherDeviceSets("PhoneCell", round.otherPhone);
+        otherDeviceSets("Zip", round.otherZip);
         const QByteArray serverBefore = server.file(fileId);
+        const int firstLine = int(logLines().size());
 
         runToEnd(frame->btnSyncFiles);
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete, one file held back"));
         EXPECT_EQ(frame->lblSuccess->text(),
             QStringLiteral("One file was changed here and on the server: it stays here, not sent"));
+        const QStringList runLines = logLines().mid(firstLine);
+        EXPECT_TRUE(runLines.contains(QStringLiteral("Uploading Files: 0 sent, 1 held back, not sent")))
+            << runLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(runLines.contains(QStringLiteral("Uploading Files finished")));
         EXPECT_EQ(server.file(fileId), serverBefore) << "the other device's edit was replaced";
         QMessageBox *box = nullptr;
         ASSERT_TRUE(waitFor([&] { return (box = question()) != nullptr; })) << "no question";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-        EXPECT_TRUE(box->text().startsWith(QStringLiteral("Client 1 Ltd (")));
-        EXPECT_TRUE(box->text().contains(QStringLiteral("changed on this device and on the server")));
+        EXPECT_TRUE(box->text().startsWith(fileName + QStringLiteral(" was changed on this device and on the server")));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("Client Info \"Client 1 Ltd\", Cell phone: this device ")
+                + round.devicePhone + QStringLiteral("; the server ") + round.otherPhone,
+            Qt::CaseInsensitive))
+            << box->text().toStdString();
+        EXPECT_FALSE(box->text().contains(QStringLiteral("Zip"))) << "only the colliding value is asked";
         for (const QString &text :
             { QStringLiteral("Keep mine"), QStringLiteral("Take the server's"), QStringLiteral("Decide later") }) {
-            EXPECT_NE(buttonOf(box, text), nullptr) << text.toStdString();
+            QAbstractButton *button = buttonOf(box, text);
+            ASSERT_NE(button, nullptr) << text.toStdString();
+            EXPECT_TRUE(button->icon().isNull()) << text.toStdString() << " carries a picture of another meaning";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << text.toStdString() << " is cut";
         }
         EXPECT_EQ(stored(marks), QStringLiteral("1/1"));
-        EXPECT_TRUE(stored(clientRow).startsWith(round.devicePhone + QLatin1Char('/'))) << "the device's edit is kept";
+        EXPECT_TRUE(stored(clientRow).startsWith(round.devicePhone + QLatin1Char('/'))) << "the device's value is kept";
         {
             // The question as it stands over the screen.
             QCoreApplication::processEvents();
@@ -486,24 +548,21 @@ TEST_F(SynchronizeScreenTest, AFileChangedHereAndOnTheServerIsNamedAndThePersonT
         ASSERT_NE(answer, nullptr);
         click(answer);
         ASSERT_TRUE(waitFor([&] { return question() == nullptr; })) << "the question stayed";
-        EXPECT_EQ(
-            stored(marks), round.answer == QStringLiteral("Keep mine") ? QStringLiteral("1/0") : QStringLiteral("0/0"));
+        EXPECT_EQ(frame->lblSuccess->text(), fileName + round.outcome);
+        EXPECT_EQ(stored(marks), QStringLiteral("1/0"));
+        picture("synchronize_copy_chosen");
 
         server.clearRequests();
         runToEnd(frame->btnSyncFiles);
         EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
         EXPECT_EQ(frame->lblSuccess->text(), QStringLiteral("success"));
         EXPECT_EQ(question(), nullptr);
-        int uploads = 0;
-        for (const nlohmann::json &request : server.requests())
-            uploads += request.value("path", "") == "/vlx/v1/Files/PostOrPutFile" ? 1 : 0;
-        EXPECT_EQ(uploads, round.answer == QStringLiteral("Keep mine") ? 1 : 0);
+        EXPECT_EQ(uploads(), 1);
         EXPECT_EQ(stored(clientRow), round.settled);
         EXPECT_EQ(stored(marks), QStringLiteral("0/0"));
-        const QString settledZip = round.settled.section(QLatin1Char('/'), 1);
-        EXPECT_NE(server.file(fileId).indexOf("\"Zip\":\"" + settledZip.toUtf8() + "\""), -1);
+        EXPECT_NE(server.file(fileId).indexOf("\"Zip\":\"" + round.otherZip.toUtf8() + "\""), -1);
         EXPECT_NE(server.file(fileId).indexOf(round.settled.section(QLatin1Char('/'), 0, 0).toUtf8()), -1);
-        serverZip = settledZip;
     }
 }
 

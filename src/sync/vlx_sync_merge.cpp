@@ -1,0 +1,163 @@
+// The upload of a file whose copy on the server changed since this device's copy was made from
+// it: the two are merged against the base copy, value by value. What does not collide goes up at
+// once, merged; what collides is held back for the person's choice.
+#include "sync/vlx_sync_thread.h"
+
+#include "app/error_text.h"
+#include "app/file_conflict_marks.h"
+#include "helpers/guid_text.h"
+#include "helpers/log.h"
+#include "model/enum_info.h"
+#include "model/ibf_file.h"
+#include "model/vo_file_base_copy.h"
+#include "sync/collision_texts.h"
+#include "sync/file_base_copies.h"
+#include "sync/merged_copy.h"
+#include "sync/vlx_files.h"
+
+namespace kirn {
+
+namespace {
+
+// A server whose copy changes again and again while the device merges is left for the next run.
+constexpr int kMostMergesOfAFile = 3;
+
+QString unbracedIdOf(const TIBF_File &file)
+{
+    QString text = GuidToText(file.ID());
+    return text.mid(1, text.size() - 2);
+}
+
+} // namespace
+
+bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
+{
+    const QString company = FileNameOfFile(*file);
+    Settlement settlement;
+    try {
+        settlement = SettleChosenValues(*file);
+    } catch (const std::exception &error) {
+        FailToMerge(company, QStringLiteral("The choice for %1 could not be merged").arg(company), error);
+        return false;
+    }
+    if (settlement.heldBackAgain) {
+        const QString notice = company
+            + QStringLiteral(": changed again where you were not asked; held back, not sent, until you choose");
+        Log(ltInfo, notice);
+        changedOnBothSides.append(notice);
+        StageProgress(currentStage, notice, true);
+        return false;
+    }
+    if (settlement.file == nullptr)
+        return true;
+    file = settlement.file;
+    ReportReplacedValues(settlement.replacedNotices);
+    const QString notice = company + QStringLiteral(": merged as you chose");
+    Log(ltInfo, notice);
+    StageProgress(currentStage, notice, true);
+    return true;
+}
+
+void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, const std::exception &error)
+{
+    // The store's own message names tables and statements: the log keeps it, the person is told
+    // what became of the file.
+    Log(ltExcept, what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    errorString = IsStorageFull(error) ? kStorageFullText
+                                       : company
+            + QStringLiteral(": could not be merged on this device; this device's copy stays as it was, not "
+                             "sent, and the next synchronisation tries again");
+    isSuccess = false;
+    StageProgress(currentStage, errorString, false);
+}
+
+void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
+{
+    for (const QString &notice : notices) {
+        Log(ltInfo, notice);
+        replacedByOthers.append(notice);
+        StageProgress(currentStage, notice, true);
+    }
+}
+
+TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
+    TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges)
+{
+    const QString refusedOver = files.serverVersionAtConflict;
+    TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
+    // Without the copy both were made from, nothing tells whose value changed: the whole file is
+    // held back as it was before the device kept base copies.
+    if (base == nullptr || !base->PackedDocument().hasValue() || base->ServerVersion() != ServerVersionOfFile(file))
+        return KeepChangedOnBothSides(files, *file);
+    const QByteArray baseCopy = base->Document();
+
+    const QString company = FileNameOfFile(*file);
+    if (merges >= kMostMergesOfAFile) {
+        const QString notice = company
+            + QStringLiteral(": the server's copy changed again while it was merged; held back, sent at the "
+                             "next synchronisation");
+        Log(ltInfo, notice);
+        changedOnBothSides.append(notice);
+        StageProgress(currentStage, notice, true);
+        isSuccess = true;
+        return UploadOutcome::ChangedOnBothSides;
+    }
+
+    int status = 0;
+    errorString.clear();
+    const QString fileType = EnumInfoOf(file->FileType()).valueName(int(file->FileType()));
+    if (!files.GetFile(unbracedIdOf(*file), fileType, status, errorString)) {
+        if (errorString.isEmpty())
+            errorString = QStringLiteral("The server's copy of %1 could not be read").arg(company);
+        isSuccess = false;
+        StageProgress(currentStage, errorString, false);
+        return UploadOutcome::Failed;
+    }
+    const QByteArray serverCopy = files.files.takeLast();
+    QString version = files.fileVersions.isEmpty() ? QString() : files.fileVersions.takeLast();
+    if (version.isEmpty())
+        version = refusedOver;
+
+    FileMerge merge;
+    try {
+        merge = MergeWithServerCopy(*file, baseCopy, serverCopy, CollisionSide::Mine);
+    } catch (const std::exception &error) {
+        Log(ltExcept, QStringLiteral("Merge of %1 failed: %2").arg(company, QString::fromUtf8(error.what())));
+        files.serverVersionAtConflict = version;
+        return KeepChangedOnBothSides(files, *file);
+    }
+
+    if (!merge.result.collisions.empty()) {
+        HoldBackForChoice(*file, version, serverCopy, merge);
+        const int count = int(merge.result.collisions.size());
+        const QString notice = company
+            + (count == 1 ? QStringLiteral(": changed on this device and on the server; one value collides")
+                          : QStringLiteral(": changed on this device and on the server; %1 values collide").arg(count))
+            + QStringLiteral("; held back, not sent, until you choose");
+        Log(ltInfo, notice + QStringLiteral(" (") + file->FileID() + QStringLiteral(")"));
+        changedOnBothSides.append(notice);
+        errorString.clear();
+        isSuccess = true;
+        StageProgress(currentStage, notice, true);
+        return UploadOutcome::ChangedOnBothSides;
+    }
+
+    QStringList replaced;
+    try {
+        const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
+        file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
+    } catch (const std::exception &error) {
+        FailToMerge(company, QStringLiteral("The merged copy of %1 could not be stored").arg(company), error);
+        return UploadOutcome::Failed;
+    }
+    ReportReplacedValues(replaced);
+    const QString notice
+        = company + QStringLiteral(": changed on this device and on the server; merged, no value collided");
+    Log(ltInfo, notice + QStringLiteral(" (") + file->FileID() + QStringLiteral(")"));
+    if (!mergedFiles.contains(notice))
+        mergedFiles.append(notice);
+    StageProgress(currentStage, notice, true);
+    return UploadFile(files, file, positionText, failedResourceFirst, merges + 1);
+}
+
+} // namespace kirn
