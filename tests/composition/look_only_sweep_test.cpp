@@ -409,7 +409,11 @@ protected:
             return nullptr;
         QTest::qWait(30);
         settle();
-        return currentView() == view ? OpenSubDialogOverlay(window()) : nullptr;
+        TSubDialogOverlay *overlay = currentView() == view ? OpenSubDialogOverlay(window()) : nullptr;
+        // A dialog's ways out are enabled once it has loaded what it shows (a PDF, photos).
+        if (overlay != nullptr)
+            (void)QTest::qWaitFor([&] { return !LookButtons(overlay, true).isEmpty(); }, 5000);
+        return overlay;
     }
 
     RecordingDialogs dialogs;

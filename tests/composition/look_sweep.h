@@ -53,6 +53,17 @@ inline QString WayOutName(const QAbstractButton *button)
     return QStringLiteral("\"%1\"").arg(button->text().trimmed());
 }
 
+// The layer's lists, by name when one is given. The list class has no meta-object of its own, so a
+// QObject cast would take any widget for one.
+inline QList<TVOCustomListView *> ListsOf(QWidget *layer, const QString &name = QString())
+{
+    QList<TVOCustomListView *> lists;
+    for (QWidget *widget : layer->findChildren<QWidget *>(name))
+        if (auto *list = dynamic_cast<TVOCustomListView *>(widget))
+            lists << list;
+    return lists;
+}
+
 inline bool Tappable(QAbstractButton *button)
 {
     if (!button->isVisible() || !button->isEnabled() || button->objectName().isEmpty())
@@ -85,7 +96,7 @@ inline QList<LookControl> LookButtons(QWidget *layer, bool waysOut)
 inline QList<LookControl> LookRowButtons(QWidget *layer, int rows = 3)
 {
     QList<LookControl> controls;
-    for (TVOCustomListView *list : layer->findChildren<TVOCustomListView *>()) {
+    for (TVOCustomListView *list : ListsOf(layer)) {
         if (!list->isVisible() || list->objectName().isEmpty())
             continue;
         for (int row = 0; row < list->ItemCount() && row < rows; ++row) {
@@ -167,7 +178,7 @@ inline bool TapLookControl(QWidget &window, QWidget *layer, const LookControl &c
         }
         return false;
     }
-    for (TVOCustomListView *list : layer->findChildren<TVOCustomListView *>(control.list)) {
+    for (TVOCustomListView *list : ListsOf(layer, control.list)) {
         if (!list->isVisible() || control.row >= list->ItemCount())
             continue;
         TVOListItemObject *object = list->GetItem(control.row)->Objects().FindObject(control.rowObject);
