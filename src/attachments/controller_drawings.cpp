@@ -16,6 +16,7 @@
 #include "app/vo_application.h"
 #include "attachments/drawing_widgets.h"
 #include "attachments/drawings.h"
+#include "attachments/svg_path_text.h"
 #include "helpers/guid_text.h"
 #include "helpers/single_float.h"
 #include "model/ibf_area.h"
@@ -38,6 +39,18 @@ namespace {
 const QString kNewDrawingTitle = QStringLiteral("New Drawing");
 const QString kAddTag = QStringLiteral("+");
 constexpr int kTileStep = TDrawingTile::kSide + 10;
+
+// The drawings as a person sees them: each path in the one spelling the canvas writes, and without
+// the size a drawing takes from the screen it was last shown on.
+QList<TDrawingDTO> AsSeen(QList<TDrawingDTO> drawings)
+{
+    for (TDrawingDTO &drawing : drawings) {
+        drawing.targetSize = QSizeF();
+        for (TPathDataDTO &path : drawing.data)
+            path.pathData = PathToSvgText(SvgTextToPath(path.pathData));
+    }
+    return drawings;
+}
 // The pen colours besides the palette's: green, yellow, purple and brown.
 constexpr TAlphaColor kPenGreen = 0xFF008000;
 constexpr TAlphaColor kPenYellow = 0xFFFFFF00;
@@ -178,6 +191,9 @@ void TControllerDrawings::BeforeEnterView()
         AppendNewDrawing();
     GiveDrawingsIds();
 
+    // What entering worked out (a first empty drawing, ids) is what leaving compares with.
+    m_drawingsAsEntered = AsSeen(allDrawings.drawings);
+
     CreateDrawingsListItems();
     if (m_unreadable) {
         view.fDrawBox->FromDTO(nullptr);
@@ -211,6 +227,10 @@ void TControllerDrawings::BeforeLeaveView()
     if (!file)
         return;
     SelectDrawing(currentDrawingID);
+    // Drawings only looked at are no change: neither the empty drawing made on entering nor the
+    // stored ones in the canvas's spelling are written, and no area is made for their links.
+    if (AsSeen(allDrawings.drawings) == m_drawingsAsEntered)
+        return;
     CreateNewAreas();
     file->SetFileDrawings(allDrawings.ToJson());
     m_application.SaveAnchor();

@@ -1,7 +1,7 @@
 // The drawings screen: any number of named sketches of the site kept with the open file, drawn on
 // the vector canvas, with markers that tie spots of a sketch to areas of the file (new names make
 // new areas when the screen is left). All drawings are held in memory while the screen is shown
-// and written to the file's drawings column when it is left. Drawings that cannot be read are
+// and written to the file's drawings column when it is left changed. Drawings that cannot be read are
 // reported, left as they are and never overwritten.
 #pragma once
 
@@ -102,6 +102,8 @@ private:
     QList<TDrawingOptionButton *> SmoothnessBtns;
     QString currentDrawingID;
     TDrawingDTOs allDrawings;
+    // The drawings as entering made them, as a person sees them: leaving writes only a change.
+    QList<TDrawingDTO> m_drawingsAsEntered;
     QTimer *deferTimer = nullptr;
     QString drawingTagString;
     bool m_unreadable = false;

@@ -19,6 +19,7 @@ inline const QString kUnreadableDocumentsMessage
 // column does not read (the caller then changes nothing).
 std::unique_ptr<TSignableDocuments> ReadFileDocuments(const TIBF_File &file);
 // Stores the list as the file's documents; marks the file changed unless a synchronisation runs.
+// Nothing is written (nor marked) when the column holds the same documents, in whatever spelling.
 void WriteFileDocuments(TIBF_File &file, const TSignableDocuments &documents);
 // A copy of a document, its fields included.
 std::unique_ptr<TSignableDocument> CopyDocument(const TSignableDocument &document);

@@ -5,6 +5,8 @@
 #include "model/json/area_item_note_helper.h"
 #include "model/json/json_marshaller.h"
 
+#include <optional>
+
 namespace kirn {
 
 const QString kUnreadableNotesMessage = QStringLiteral("The notes of this file cannot be read. Nothing was changed.");
@@ -36,8 +38,29 @@ QString NotesColumnText(const TIBF_File &file, TNotesColumn column)
     return file.FileNotes().valueOrDefault();
 }
 
+namespace {
+
+// The notes document of the text in the one spelling the helper writes; none when it does not read.
+std::optional<QString> NotesInOneSpelling(const QString &text)
+{
+    TAreaItemNoteHelper helper;
+    try {
+        helper.FromJson(text);
+    } catch (const JsonReadError &) {
+        return std::nullopt;
+    }
+    return helper.ToJson();
+}
+
+} // namespace
+
 void SetNotesColumnText(TIBF_File &file, TNotesColumn column, const QString &text)
 {
+    // The same notes in another spelling (the server's, "null" for none) are left as they are: a
+    // note looked at and closed is no change of the file.
+    const std::optional<QString> stored = NotesInOneSpelling(NotesColumnText(file, column));
+    if (stored && stored == NotesInOneSpelling(text))
+        return;
     switch (column) {
     case TNotesColumn::AreaItemNotes:
         file.SetAreaItemNotes(text);

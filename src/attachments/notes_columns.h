@@ -20,7 +20,8 @@ extern const QString kNoteNoLongerExistsMessage;
 QString NotesColumnName(TNotesColumn column);
 // The column's text; empty when it is null.
 QString NotesColumnText(const TIBF_File &file, TNotesColumn column);
-// Through the file's change-tracked setter.
+// Through the file's change-tracked setter; nothing is written (nor marked) when the column holds
+// the same notes, in whatever spelling.
 void SetNotesColumnText(TIBF_File &file, TNotesColumn column, const QString &text);
 // Loads the helper from the column. False, after logging the column as unreadable, when it does
 // not read; the helper then holds no document.

@@ -112,8 +112,6 @@ QWidget *TSubControllerFileNotes::CreateFrame(QWidget *overlay)
     view = new TSubViewFrmAreaItemNotes(overlay);
     view->lblTitle->setText(QStringLiteral("Notes for %1").arg(dto.title));
     TIBF_File *file = GApplication->CurrentFile();
-    if (file != nullptr && file->FileNotes().valueOrDefault().toLower() == QLatin1String("null"))
-        file->SetFileNotes(QString());
     m_unreadable = file == nullptr || !LoadNotesColumn(*noteHelper, *file, TNotesColumn::FileNotes);
     if (m_unreadable) {
         // Nothing of the column is shown, so nothing can be written over it.
@@ -282,7 +280,7 @@ void TSubControllerFileNotes::DoOk()
     Unbind();
     for (const auto &note : textNotesAdded)
         noteHelper->AddTextNote(note->hash, note->text);
-    GApplication->CurrentFile()->SetFileNotes(noteHelper->ToJson());
+    SetNotesColumnText(*GApplication->CurrentFile(), TNotesColumn::FileNotes, noteHelper->ToJson());
     GApplication->SaveAnchor();
     view->sgNotes->setRowCount(0);
     Close();

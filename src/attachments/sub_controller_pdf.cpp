@@ -709,6 +709,7 @@ void TSubControllerPDF::FinishField(const TJSONPDFAnnotation &item)
     currentAnnotation.authorText = item.ToJSONString();
     currentAnnotation.flags |= pdf::PdfAnnotation::kNoView;
     FPdf->SetAnnotation(page, currentAnnotationIndex, currentAnnotation);
+    m_filled = true;
     // The field list carries what was filled at once, not only after the next opening.
     UpdateAnnotationLink(item);
     view->FPdfView->ReloadPage();
@@ -825,7 +826,9 @@ void TSubControllerPDF::DoOk()
     if (IsClosed() || m_editing || (syncThread && !view->btnEmailSend->isEnabled()))
         return;
     view->btnDone->setEnabled(false);
-    if (m_opened) {
+    // Without a filled field the PDF and its record stay as they are: the field list taken on
+    // opening is worked out from the PDF, which any later opening does again.
+    if (m_opened && m_filled) {
         // Written next to the file and renamed over it at once: a failure leaves file and record.
         QString error;
         if (!FPdf->SaveAs(m_fileName, error)) {

@@ -2,7 +2,8 @@
 // pages and zooms through it, takes stock of its form fields (annotations with a description in
 // their author text), lets the user fill them (text drawn into the page, a cross, a date) and on
 // Done saves the PDF over its own file and writes the document with its field list back into the
-// file's signable documents. It also holds the panel that e-mails the document.
+// file's signable documents, once a field was filled: a document only looked at is left as it is.
+// It also holds the panel that e-mails the document.
 #pragma once
 
 #include "app/controls/sub_dialog.h"
@@ -192,6 +193,8 @@ private:
     QDate selectedDate;
     bool m_editing = false;
     bool m_opened = false;
+    // A field was filled in this opening: only then has Done anything to save.
+    bool m_filled = false;
     bool m_synchronizing = false;
     std::unique_ptr<TVLXSyncThread> syncThread;
 };

@@ -110,8 +110,12 @@ void TSubControllerTextNote::DoOk()
             TransformationV1 *transformation
                 = dto.me ? dto.me->GetTransformation(dto.measureID, dto.tranformationID) : nullptr;
             if (transformation != nullptr && transformation->actionV1) {
-                transformation->actionV1->note = text;
-                dto.me->UpdateFile();
+                // The measures are written back only for a changed note: written, they would take
+                // the engine's spelling, which is no change of the file either.
+                if (transformation->actionV1->note != text) {
+                    transformation->actionV1->note = text;
+                    dto.me->UpdateFile();
+                }
                 result = TNoteWriteResult::Written;
             }
         } else {

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,47 @@ TEST_F(DocumentPageDialogTest, AnExistingDocumentShowsOneDoneThatStoresItOverIts
     kirn::Tap(view.btnOverwrite);
     EXPECT_EQ(storedNames(), QStringList({ "Contract" }));
     EXPECT_TRUE(stored()->documents.first()->isSigned);
+}
+
+// Looking is not editing: an existing document paged through and left without a drawing, by any
+// way out, keeps the documents as the server wrote them (its own spelling, without the fields it
+// leaves out) and the file unmarked; a drawing stored with Done marks it.
+TEST_F(DocumentPageDialogTest, LeftWithoutADrawingByAnyWayOutTheDocumentsKeepTheServersText)
+{
+    const QString serverText = QStringLiteral(R"({"documents": [{"name": "Work authorization", "pages": )"
+                                              R"(["portal://p1.jpg", "portal://p2.jpg"], "isStoredAsPhotos": true, )"
+                                              R"("isPDF": false}]})");
+    file->SetSignableDocuments(serverText);
+    ClearFileChangeMark();
+    const struct {
+        const char *name;
+        std::function<void(TSubViewFrmDocument &)> leave;
+    } kWaysOut[] = {
+        { "Done", [](TSubViewFrmDocument &view) { kirn::Tap(view.btnOverwrite); } },
+        { "Cancel", [](TSubViewFrmDocument &view) { kirn::Tap(view.btnCancel); } },
+        { "a tap beside it", [this](TSubViewFrmDocument &) { kirn::Tap(dialog->Background(), QPoint(3, 3)); } },
+    };
+    for (const auto &way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        const auto documents = ReadFileDocuments(*file);
+        closes = 0;
+        TSubViewFrmDocument &view = open(*documents->documents.first(), false);
+        ASSERT_EQ(view.btnOverwrite->text(), QStringLiteral("Done"));
+        kirn::Tap(view.btnNext);
+        kirn::Tap(view.btnPrevious);
+        way.leave(view);
+        EXPECT_EQ(closes, 1);
+        cases.app.SaveAnchor();
+        EXPECT_EQ(file->SignableDocuments().valueOrDefault(), serverText);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    const auto documents = ReadFileDocuments(*file);
+    TSubViewFrmDocument &view = open(*documents->documents.first(), false);
+    draw(view);
+    kirn::Tap(view.btnOverwrite);
+    EXPECT_TRUE(stored()->documents.first()->isSigned);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumentsAsTheyWere)

@@ -6,8 +6,11 @@
 #include "app/case_finders.h"
 #include "app/controls/callout_panel.h"
 #include "app/controls/icon_font.h"
+#include "app/controls/navigation_header.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/controls/veltrin_image_button.h"
+#include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/screen_switcher.h"
@@ -364,6 +367,52 @@ TEST_F(DrawingsScreenTest, DrawingsReadWithoutTheirOwnIdKeepWhatIsDrawnOnThem)
     // The ids given on entry are the ones stored.
     for (qsizetype at = 0; at < 3; ++at)
         EXPECT_TRUE(ids.contains(saved.DrawingID(at))) << at;
+}
+
+// Looking is not editing: a file without drawings, or with drawings as another device spelt them,
+// looked at (its drawings each shown in turn) and left writes nothing: neither the empty drawing
+// the screen makes nor the drawings in the screen's own spelling; the file stays unmarked. A stroke
+// is stored and marks it.
+TEST_F(DrawingsScreenTest, LookingAtTheDrawingsAndLeavingWritesNothingAndMarksNothing)
+{
+    AddFileToFileStateList(file);
+    const Nullable<QString> kStored[] = {
+        Nullable<QString>(),
+        QStringLiteral(R"({"drawings": [{"title": "Ground floor", "id": "{0A1B2C3D-0000-4000-8000-00000000000D}", )"
+                       R"("data": [{"pathType": "path", "pathData": "M10,10 L60,60", "foreGroundColor": -16777216, )"
+                       R"("backGroundColor": -1, "lineThickness": 2, "noFill": true, "boundingRectangle": )"
+                       R"([0, 0, 0, 0, [[0, 0], 10, 10], [[0, 0], 60, 60]]}], "areaLinks": [{"areaCompareID": )"
+                       R"("{5A5A5A5A-0000-4000-8000-00000000000A}", "name": "Kitchen", "position": [[120, 120], 120, )"
+                       R"(120], "scale": [1, 1]}], "targetSize": [700, 500]}, {"title": "Roof", "id": )"
+                       R"("{0A1B2C3D-0000-4000-8000-00000000000E}", "data": [], "areaLinks": []}]})"),
+    };
+    const QString row = QStringLiteral("SELECT quote(FILE_DRAWINGS) || quote(LAST_MODIFIED_DATE) || quote(HISTORY) "
+                                       "|| (SELECT COUNT(*) FROM ZAZ_AREA) FROM ZAZ_FILE");
+    for (const Nullable<QString> &drawings : kStored) {
+        SCOPED_TRACE(drawings.valueOr(QStringLiteral("no drawings")).toStdString());
+        file->SetFileDrawings(drawings);
+        app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        const QString before = stored(row);
+        enter();
+        for (int tile = 1; tile < frame->Controller().Tiles().size(); ++tile) {
+            click(frame->Controller().Tiles().at(tile));
+            QTRY_COMPARE(frame->Controller().CurrentDrawingID(), frame->Controller().AllDrawings().DrawingID(tile - 1));
+        }
+        click(frame->NavigationHeader1->btnLeft);
+        QTRY_VERIFY(presentation.GetCurrentView() == TViewEnum::Home);
+        app.SaveAnchor();
+        EXPECT_EQ(stored(row), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    enter();
+    click(frame->pPen);
+    kirn::Drag(frame->fDrawBox, { QPoint(40, 400), QPoint(200, 420), QPoint(400, 400) });
+    leave();
+    EXPECT_EQ(TDrawingDTOs::FromJson(file->FileDrawings().value()).drawings.first().data.size(), 2);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 // Numbers beyond the range of a single (a canvas size, a stroke width, a corner) are shown and saved

@@ -2,6 +2,7 @@
 // plus glyph or by leaving the memo, pending notes dropped again, Done and Cancel, and a notes
 // column that does not read.
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "attachments/notes_columns.h"
 #include "attachments/notes_fixture.h"
 #include "attachments/sub_controller_file_notes.h"
@@ -155,6 +156,47 @@ TEST_F(FileNotesTest, ANoteAsTheServerSendsItIsWrittenBackWithoutInventedMembers
     }
 }
 
+// Looking is not editing: a note looked at in the memo and left by Done with nothing typed keeps
+// the column's own text, in whatever spelling it came ("null" and empty included), and the file
+// unmarked; a typed change marks it.
+TEST_F(FileNotesTest, DoneWithNothingTypedKeepsTheColumnsTextAndTheFileUnmarked)
+{
+    AddFileToFileStateList(file);
+    const char *const columns[] = {
+        R"({"photoNotes": [], "textNotes": [{"hash": "", "text": "Customer asks for a quote before June"}]})",
+        "null",
+        "",
+    };
+    for (const char *column : columns) {
+        SCOPED_TRACE(column);
+        file->SetFileNotes(QString::fromUtf8(column));
+        app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        const QString before = stored(QStringLiteral("quote(FILE_NOTES)"));
+        closes = 0;
+        open();
+        if (grid()->rowCount() > 1) {
+            clickCell(0, 1);
+            typeAndLeave(memo()->toPlainText());
+        }
+        kirn::Tap(dialog->View()->btnDone);
+        EXPECT_EQ(closes, 1);
+        app.SaveAnchor();
+        EXPECT_EQ(stored(QStringLiteral("quote(FILE_NOTES)")), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    file->SetFileNotes(QString::fromUtf8(columns[0]));
+    app.SaveAnchor();
+    open();
+    clickCell(0, 1);
+    typeAndLeave(QStringLiteral("Quote sent"));
+    kirn::Tap(dialog->View()->btnDone);
+    EXPECT_EQ(note(0, "text"), QStringLiteral("Quote sent"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
 TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
 {
     open();
@@ -246,10 +288,9 @@ TEST_F(FileNotesTest, ANullColumnReadsEmptyAndAnUnreadableOneIsLeftAlone)
     file->SetFileNotes(QStringLiteral("NULL"));
     app.SaveAnchor();
     open();
-    EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
     EXPECT_EQ(rows(), QStringList({ "1 " }));
     kirn::Tap(dialog->View()->btnCancel);
-    EXPECT_EQ(file->FileNotes().valueOrDefault(), QString());
+    EXPECT_EQ(file->FileNotes().valueOrDefault(), QStringLiteral("NULL")) << "looking writes nothing";
 
     const QString broken = QStringLiteral("{\"textNotes\":[{\"id\":");
     file->SetFileNotes(broken);

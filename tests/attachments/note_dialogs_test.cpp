@@ -1,6 +1,7 @@
 // The text and photo note dialogs on a real store: Done changes only the text of one note (or of a
 // recommended item's note in the measures) and commits; every other way out writes nothing.
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "attachments/notes_columns.h"
 #include "attachments/notes_fixture.h"
 #include "attachments/photo_display.h"
@@ -191,6 +192,58 @@ TEST_F(NoteDialogsTest, ARecommendedItemsNoteLandsInTheMeasures)
     click(gone.View()->btnDone);
     EXPECT_FALSE(gone.dto.isChanged);
     EXPECT_EQ(dialogs.texts, QStringList({ kNoteNoLongerExistsMessage }));
+}
+
+// Looking is not editing: Done on a note whose text was left as it was keeps the notes column and
+// the measures as they were spelt (by the server here), and marks nothing.
+TEST_F(NoteDialogsTest, DoneOnAnUnchangedNoteWritesNothingAndMarksNothing)
+{
+    RegisterModelClasses();
+    AddFileToFileStateList(file);
+    TIBF_AreaItem recommended;
+    recommended.SetName(QStringLiteral("LED Panel 2x4"));
+    const QString itemText = AreaItemToJSONBase64(&recommended).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    file->SetAreaItemNotes(QStringLiteral(R"({"photoNotes": [{"id": "P1", "hash": "H1", "text": "caption", )"
+                                          R"("photoPath": "portal://AB12.jpg"}], )"
+                                          R"("textNotes": [{"id": "N1", "hash": "H1", "text": "first"}]})"));
+    file->SetFileMeasures(
+        QStringLiteral(R"({"items": [{"id": "C1", "transformations": [{"id": "T1", )"
+                       R"("operation": "add", "actionV1": {"note": "ceiling", "jsonObject": "%1"}}]}]})")
+            .arg(itemText));
+    app.SaveAnchor();
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    app.SaveAnchor();
+    const QString before = stored(QStringLiteral("AREA_ITEM_NOTES || FILE_MEASURES"));
+    TMeasuresEngine engine;
+    engine.SetFile(file);
+
+    TSubControllerTextNote text;
+    text.dto.target = TNotesTargetType::nttAreaItem;
+    text.dto.jsonID = QStringLiteral("N1");
+    text.dto.text = QStringLiteral("first");
+    present(text);
+    click(text.View()->btnDone);
+    TSubControllerPhotoNote photo;
+    photo.dto.target = TPhotoNotesTargetType::nttAreaItem;
+    photo.dto.jsonID = QStringLiteral("P1");
+    photo.dto.photoPath = QStringLiteral("portal://AB12.jpg");
+    photo.dto.text = QStringLiteral("caption");
+    present(photo);
+    click(photo.View()->btnDone);
+    TSubControllerTextNote recommendation;
+    recommendation.dto.target = TNotesTargetType::nttRecommendedItem;
+    recommendation.dto.me = &engine;
+    recommendation.dto.measureID = QStringLiteral("C1");
+    recommendation.dto.tranformationID = QStringLiteral("T1");
+    recommendation.dto.text = QStringLiteral("ceiling");
+    present(recommendation);
+    click(recommendation.View()->btnDone);
+
+    EXPECT_EQ(closes, 3);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    app.SaveAnchor();
+    EXPECT_EQ(stored(QStringLiteral("AREA_ITEM_NOTES || FILE_MEASURES")), before);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(NoteDialogsTest, PhotoNoteCaptionChangesAndThePhotoStaysAsWritten)

@@ -530,6 +530,41 @@ TEST_F(PdfDialogTest, CancelLeavesTheFileAndTheRecordAsTheyWere)
     EXPECT_FALSE(IsFileMarkedAsChanged(file));
 }
 
+// Looking is not editing: paged through and left by Done with no field filled, the document as
+// the server sent it (no field list yet) and its PDF stay as they were, and the file unmarked.
+TEST_F(PdfDialogTest, DoneWithoutAFilledFieldLeavesTheFileAndTheRecordAsTheyWere)
+{
+    const QString serverText
+        = QStringLiteral(R"({"documents": [{"name": "Photos", "pages": [], )"
+                         R"("isStoredAsPhotos": true, "isPDF": false}, {"name": "Agreement", )"
+                         R"("pages": ["mobile://form.pdf"], "isStoredAsPhotos": false, "isPDF": true}]})");
+    file->SetSignableDocuments(serverText);
+    cases.app.SaveAnchor();
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    const QByteArray before = home.sha256(QStringLiteral("form.pdf"));
+    TSubViewFrmPDF &view = open();
+    kirn::Tap(view.btnLast);
+    // A field opened and given up is no fill either.
+    kirn::Tap(view.btnFirst);
+    clickPage(150, 650);
+    kirn::Tap(view.btnCancelSignature);
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    cases.app.SaveAnchor();
+    EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), serverText);
+    EXPECT_EQ(sql(QStringLiteral("SELECT SIGNABLE_DOCUMENTS FROM ZAZ_FILE")), serverText);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+
+    // A field filled, then Done: the PDF, the field list and the mark follow.
+    TSubViewFrmPDF &again = open();
+    fillSignature(again);
+    kirn::Tap(again.btnDone);
+    EXPECT_NE(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_EQ(storedField(0)->text, QStringLiteral("Hello\nWorld"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
 TEST_F(PdfDialogTest, WhatCannotBeReadLeavesOnlyOneWayOutAndChangesNothing)
 {
     const struct {

@@ -4,6 +4,7 @@
 // camera choice kept in the settings row, item and recommendation photos kept apart, and where a
 // photo was taken.
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "attachments/notes_columns.h"
 #include "attachments/notes_fixture.h"
 #include "attachments/photo_display.h"
@@ -206,6 +207,27 @@ TEST_F(PhotoDialogsTest, CancelDeletesTheNewFilesAndWritesNoNotes)
     EXPECT_EQ(photosInFolder(), QStringList({ "OLD.jpg" }));
     EXPECT_TRUE(QFileInfo(old).isFile());
     EXPECT_EQ(stored(QStringLiteral("(SELECT CAMERA_INDEX FROM VOSETTINGS)")), QStringLiteral("0"));
+}
+
+// Looking is not editing: the file's photos looked at and left by Done with no photo taken and no
+// caption changed keep the column's own text (as the server spelt it) and the file unmarked.
+TEST_F(PhotoDialogsTest, DoneWithNothingTakenKeepsTheColumnsTextAndTheFileUnmarked)
+{
+    writePhoto(QStringLiteral("nameplate.jpg"));
+    const QString serverText = QStringLiteral(R"({"photoNotes": [{"hash": "", "text": "Meter", )"
+                                              R"("photoPath": "portal://nameplate.jpg", "isRecommendation": false}], )"
+                                              R"("textNotes": [{"hash": "", "text": "Customer asks for a quote"}]})");
+    file->SetFileNotes(serverText);
+    app.SaveAnchor();
+    AddFileToFileStateList(file);
+    TSubControllerFilePhotos dialog;
+    open(dialog);
+    clickCell(dialog, 0, 1);
+    kirn::Tap(dialog.View()->btnDone);
+    EXPECT_EQ(closes, 1);
+    app.SaveAnchor();
+    EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), serverText);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(PhotoDialogsTest, ACaptionEditedInTheGridKeepsTheReferenceAndTheBytes)

@@ -1,8 +1,11 @@
-// The looking-only sweep: on a file freshly downloaded from the test server that carries a
-// proposal, a drawing, documents and notes, every screen the tap sweep presents and every dialog
-// their buttons open inside the window is opened and left without input. After each, the file is
-// not marked changed, keeps its time stamp, and every stored column of the case's tables is byte
-// for byte what it was. What it opened is listed in the test output.
+// The looking-only sweep: on a file exactly as the test server sends it (documents, notes and
+// measures; no proposal, no drawing), every screen the tap sweep presents is left by each of its
+// ways out (its back arrow, its Done, OK, Cancel and Close buttons, and going home), and every
+// dialog its buttons, its rows' buttons and its grids' cells open inside the window is left by each
+// of its ways out (Done, OK, Cancel, Close, a tap beside it), with no input. After each look the
+// file is not marked changed, every stored column of the case's tables is byte for byte what it
+// was, and so is every file of the photo folder; at the end a synchronisation sends no file. What
+// it opened is listed in the test output.
 #include "app/controls/sub_dialog.h"
 #include "app/controls/veltrin_edit.h"
 #include "app/file_state_marks.h"
@@ -13,6 +16,7 @@
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "look_device.h"
+#include "look_sweep.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
@@ -21,6 +25,9 @@
 #include "sync/test_server_process.h"
 #include "tap_sweep.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -35,15 +42,6 @@ namespace {
 const QString kSweptUser = QStringLiteral("ina.installer");
 const QString kSweptUserPassword = QStringLiteral("Install&Pass+1");
 const QString kFileID = QStringLiteral("{F0000001-0000-4000-8000-000000000001}");
-const QString kIsSweptFile = QStringLiteral("upper(ZAZ_File_ID) LIKE '%F0000001-0000-4000-8000-000000000001%'");
-// A drawing of the lobby, as the drawings screen writes one.
-const QString kDrawing
-    = QStringLiteral(R"({"drawings":[{"title":"Ground floor","id":"{00000000-0000-0000-0000-00000000000D}",)"
-                     R"("data":[{"pathType":"rect","pathData":"","foreGroundColor":-16777216,"backGroundColor":-1,)"
-                     R"("lineThickness":0.10000000149011612,"noFill":true,)"
-                     R"("boundingRectangle":[1.0,2.0,3.0,4.0,[[1.0,2.0],1.0,2.0],[[3.0,4.0],3.0,4.0]]}],)"
-                     R"("areaLinks":[{"areaCompareID":"{A0000001-0000-4000-8000-000000000000}","name":"Lobby",)"
-                     R"("position":[[10.5,20.0],10.5,20.0],"scale":[1.0,1.0]}],"targetSize":[800.0,600.0]}]})");
 
 const TViewEnum kScreens[] = { TViewEnum::CaseData, TViewEnum::Home, TViewEnum::Welcome, TViewEnum::Account,
     TViewEnum::ClientInfo, TViewEnum::MeasuresAndNotes, TViewEnum::NotePhoto, TViewEnum::CaseComplete,
@@ -52,6 +50,12 @@ const TViewEnum kScreens[] = { TViewEnum::CaseData, TViewEnum::Home, TViewEnum::
     TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost, TViewEnum::BuildingInfo, TViewEnum::Attachments,
     TViewEnum::PopOverrideControlEnergyReduction, TViewEnum::PopMeasureInfo, TViewEnum::ListViewDisplay,
     TViewEnum::Drawings, TViewEnum::EditProposalNew };
+
+// The screens that reach the server: left only by going home, and no dialog of theirs is opened.
+bool ReachesTheServer(TViewEnum view)
+{
+    return view == TViewEnum::Welcome || view == TViewEnum::Synchronize || view == TViewEnum::Account;
+}
 
 // Columns a screen works out from the file and may store: the audit steps' states, the scripts'
 // shared properties and the screen configuration the scripts leave on the device. They are
@@ -68,6 +72,7 @@ protected:
     TVOApplication &app() { return device.program().application(); }
     TPresentationController &presentation() { return app().PresentationController(); }
     TViewEnum currentView() { return presentation().GetCurrentView(); }
+    TViewMain &window() { return device.program().window(); }
 
     void tap(const QString &objectName)
     {
@@ -94,6 +99,12 @@ protected:
             << dialogs.texts.join(QLatin1Char('\n')).toStdString();
     }
 
+    void settle()
+    {
+        (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
+        SettleTimers(20);
+    }
+
     void openFileFromHome()
     {
         TVOListView *list = nullptr;
@@ -118,9 +129,9 @@ protected:
         FAIL() << "no row of the first file";
     }
 
-    // The device as the sweep finds it: signed in, the first file made into a proposal on this
-    // device, given a drawing, sent and downloaded again.
-    void prepareFreshlyDownloadedFile()
+    // The device as a worker gets it: signed in on the welcome screen, whose first synchronisation
+    // brought the files as the server holds them.
+    void signIn()
     {
         device.start();
         ASSERT_TRUE(
@@ -130,41 +141,18 @@ protected:
         type(QStringLiteral("edtPassword"), kSweptUserPassword);
         tap(QStringLiteral("btnFinalizeAccountSetup"));
         waitFor(TViewEnum::Home);
-        openFileFromHome();
-        tap(QStringLiteral("btnProposals"));
-        waitFor(TViewEnum::EditProposalNew);
-        SettleTimers(100);
-        presentation().ClearStack();
-        presentation().PresentView(TViewEnum::Home);
-        waitFor(TViewEnum::Home);
-        device.stop();
-        device.execute(QStringLiteral("UPDATE ZAZ_FILE SET FILE_DRAWINGS = '%1' WHERE %2").arg(kDrawing, kIsSweptFile));
-        // The server's copy then holds no audit steps' states, as a file made on another device
-        // and never opened on this one: the first visit below works them out.
-        device.execute(QStringLiteral("UPDATE ZAZ_FILE SET AUDIT_SCRIPT_DATAS = NULL, GLOBAL_SCRIPT_PROPERTIES = NULL "
-                                      "WHERE %1")
-                           .arg(kIsSweptFile));
-        device.execute(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1"));
-        device.start();
-        waitFor(TViewEnum::Home);
-        tap(QStringLiteral("btnSync"));
-        tap(QStringLiteral("btnSyncFiles"));
-        ASSERT_TRUE(
-            device.waitFor([&] { return device.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr; }));
-        auto *result = device.find<QLabel>(QStringLiteral("lblSuccess"));
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->text(), QStringLiteral("success"));
-        tap(QStringLiteral("btnCloseThisWindow"));
-        waitFor(TViewEnum::Home);
-        ASSERT_NE(device.stored(QStringLiteral("SELECT FILE_PROPOSALS FROM ZAZ_FILE WHERE %1").arg(kIsSweptFile)),
-            QStringLiteral("NULL"));
-        ASSERT_EQ(device.stored(QStringLiteral("SELECT COUNT(*) FROM VOFILE_STATE WHERE IS_MODIFIED = 1")),
-            QStringLiteral("0"));
+        ASSERT_EQ(
+            device.stored(QStringLiteral("SELECT ifnull(json_array_length(FILE_PROPOSALS, '$.items'), 0) || '|' || "
+                                         "quote(FILE_DRAWINGS) FROM ZAZ_FILE WHERE upper(ZAZ_File_ID) LIKE "
+                                         "'%F0000001-0000-4000-8000-000000000001%'")),
+            QStringLiteral("0|NULL"))
+            << "the server's file has neither a proposal nor a drawing";
     }
 
-    // Every stored column of the case's tables, by table, row and column: each column's rows as
-    // SQLite quotes them, read through one connection with a query a table.
-    QMap<QString, QString> storedColumns()
+    // Every stored column of the case's tables, by table and column: each column's rows as SQLite
+    // quotes them, read through one connection with a query a table; and every file of the photo
+    // folder by its content.
+    QMap<QString, QString> storedState()
     {
         QMap<QString, QString> columns;
         mapper::Database store(device.databaseFile());
@@ -208,25 +196,35 @@ protected:
                 }
             }
         }
+        const QString photos = QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos"));
+        QDirIterator files(photos, QDir::Files);
+        while (files.hasNext()) {
+            QFile photo(files.next());
+            photo.open(QIODevice::ReadOnly);
+            columns.insert(QStringLiteral("photo folder.") + QFileInfo(photo).fileName(),
+                QString::fromLatin1(QCryptographicHash::hash(photo.readAll(), QCryptographicHash::Sha256).toHex()));
+        }
         return columns;
     }
 
     // What changed since the baseline, named by column; the baseline then follows the store, so
-    // that each screen is judged on its own.
+    // that each look is judged on its own.
     QStringList changesSinceBaseline()
     {
-        const QMap<QString, QString> now = storedColumns();
+        const QMap<QString, QString> now = storedState();
         QStringList changes;
-        for (auto column = now.begin(); column != now.end(); ++column) {
-            const QString table = column.key().section(QLatin1Char('.'), 0, 0);
-            const QString name = column.key().section(QLatin1Char('.'), 1);
+        QStringList keys = now.keys() + baseline.keys();
+        keys.removeDuplicates();
+        for (const QString &key : keys) {
+            const QString table = key.section(QLatin1Char('.'), 0, 0);
+            const QString name = key.section(QLatin1Char('.'), 1);
             if (!dashboardVisited && IsWorkedOutState(table, name))
                 continue;
-            if (baseline.value(column.key()) != column.value())
-                changes << column.key();
+            if (baseline.value(key) != now.value(key))
+                changes << key;
         }
         baseline = now;
-        // A mark is taken back, so that the next screen is judged on its own.
+        // A mark is taken back, so that the next look is judged on its own.
         if (changes.contains(QStringLiteral("VOFILE_STATE.IS_MODIFIED"))) {
             for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>()) {
                 if (TVOFileState *state = FindFileStateObjectForFile(file)) {
@@ -235,60 +233,96 @@ protected:
                 }
             }
             objectStore->ObjectManager()->Flush();
-            baseline = storedColumns();
+            baseline = storedState();
         }
         return changes;
     }
 
     TIBF_File *sweptFile() { return objectStore->ObjectManager()->Find<TIBF_File>(QUuid::fromString(kFileID)); }
 
+    void goHome()
+    {
+        presentation().ClearStack();
+        presentation().PresentView(TViewEnum::Home);
+        settle();
+    }
+
+    // The screen as a worker reaches it: from home, with the file open.
     bool present(TViewEnum view)
     {
-        if (view != TViewEnum::Home && view != TViewEnum::Welcome) {
-            presentation().ClearStack();
-            presentation().PresentView(TViewEnum::Home);
-            (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
-        }
+        if (view != TViewEnum::Home && view != TViewEnum::Welcome)
+            goHome();
         app().SetCurrentFile(sweptFile());
         try {
             presentation().PresentView(view);
         } catch (...) {
             return false;
         }
-        (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
-        SettleTimers(20);
-        return currentView() == view;
+        settle();
+        if (currentView() != view)
+            return false;
+        // A screen that opens with a dialog: it is cancelled as a worker would.
+        if (TSubDialogOverlay *overlay = OpenSubDialogOverlay(window()))
+            tapBeside(overlay);
+        return true;
     }
 
-    void goHome()
+    QWidget *layerOf(TViewEnum view)
     {
-        presentation().ClearStack();
-        presentation().PresentView(TViewEnum::Home);
-        (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
-        SettleTimers(20);
+        return window().MainTab(view) ? window().MainTab(view) : window().PopOverTab(view);
     }
 
-    // Leaves the screen as a worker does who goes home; a form that keeps its screen until it is
-    // filled in (a new operating schedule) is left with its Cancel, and the welcome screen takes
-    // the worker home itself once its synchronisation has ended.
-    void leave()
+    void tapBeside(TSubDialogOverlay *overlay)
     {
-        const TViewEnum shown = currentView();
-        goHome();
+        QTest::mouseClick(
+            window().windowHandle(), Qt::LeftButton, Qt::NoModifier, overlay->mapTo(&window(), QPoint(2, 2)));
+        QTest::qWait(30);
+        settle();
+    }
+
+    // After a way out: home, by going there, or with the Cancel of a form that keeps its screen
+    // until it is filled in (a new operating schedule); the welcome screen takes the worker home
+    // itself once its synchronisation has ended.
+    void endAtHome(TViewEnum shown)
+    {
         if (shown == TViewEnum::Welcome)
             (void)device.waitFor([&] { return currentView() == TViewEnum::Home; }, 120000);
+        if (currentView() != TViewEnum::Home)
+            goHome();
         if (currentView() == TViewEnum::Home)
             return;
-        TViewMain &window = device.program().window();
-        QWidget *layer = window.MainTab(shown) ? window.MainTab(shown) : window.PopOverTab(shown);
+        QWidget *layer = layerOf(currentView());
         for (QWidget *cancel : layer ? layer->findChildren<QWidget *>(QStringLiteral("btnCancel")) : QList<QWidget *>())
             if (cancel->isVisible()) {
                 kirn::Tap(cancel);
-                (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
+                settle();
                 break;
             }
         goHome();
         EXPECT_EQ(currentView(), TViewEnum::Home) << ViewEnumName(shown).toStdString() << " could not be left";
+    }
+
+    // Leaves the screen by tapping the way out; the screen stays when the way is refused.
+    void takeWayOut(TViewEnum view, const LookControl &way)
+    {
+        if (QWidget *layer = layerOf(view); layer && currentView() == view)
+            (void)TapLookControl(window(), layer, way);
+        QTest::qWait(30);
+        settle();
+        // A way out that stays (a question answered, a message shown) is left by going home.
+        if (TSubDialogOverlay *overlay = OpenSubDialogOverlay(window()))
+            tapBeside(overlay);
+    }
+
+    // The way back from the screen: its back arrow when it has one, else going home.
+    void leaveScreen(TViewEnum view, const QList<LookControl> &ways)
+    {
+        for (const LookControl &way : ways)
+            if (way.button == u"btnLeft") {
+                takeWayOut(view, way);
+                break;
+            }
+        endAtHome(view);
     }
 
     void check(const QString &what)
@@ -297,6 +331,89 @@ protected:
         opened << what;
         if (!changes.isEmpty())
             rewritten << what + QStringLiteral(": ") + changes.join(QStringLiteral(", "));
+    }
+
+    // Each way out of the screen, from a fresh presentation each.
+    void leaveByEveryWay(TViewEnum view, const QList<LookControl> &ways)
+    {
+        const QString name = ViewEnumName(view);
+        if (present(view)) {
+            endAtHome(view);
+            check(name + QStringLiteral(", left by going home"));
+        }
+        for (const LookControl &way : ways) {
+            if (!present(view))
+                break;
+            takeWayOut(view, way);
+            endAtHome(view);
+            check(name + QStringLiteral(", left by ") + way.description);
+        }
+    }
+
+    // Each dialog that the screen's controls open inside the window, left by each of its ways out.
+    void openEveryDialog(TViewEnum view, const QList<LookControl> &screenWays)
+    {
+        const QString name = ViewEnumName(view);
+        if (!present(view) || !layerOf(view))
+            return;
+        const QList<LookControl> openers
+            = LookButtons(layerOf(view), false) + LookRowButtons(layerOf(view)) + LookCells(layerOf(view));
+        for (const LookControl &opener : openers) {
+            if (!present(view))
+                break;
+            changesSinceBaseline();
+            const QString what = QStringLiteral("  %1 > the dialog of %2").arg(name, opener.description);
+            TSubDialogOverlay *overlay = openDialog(view, opener);
+            if (overlay == nullptr) {
+                // A tap that opened no dialog acted on its own (another screen, a switch): not a look.
+                endAtHome(view);
+                changesSinceBaseline();
+                continue;
+            }
+            const QList<LookControl> dialogWays = LookButtons(overlay, true);
+            tapBeside(overlay);
+            leaveScreen(view, screenWays);
+            check(what + QStringLiteral(", left by a tap beside it"));
+            for (const LookControl &way : dialogWays) {
+                if (!present(view) || (overlay = openDialog(view, opener)) == nullptr)
+                    break;
+                if (!TapLookControl(window(), overlay, way))
+                    opened << what + QStringLiteral(" (%1 not reached)").arg(way.description);
+                QTest::qWait(30);
+                settle();
+                // A way out that keeps its dialog (a message shown) is taken away, so that the sweep
+                // goes on; the look is judged all the same.
+                if (QPointer<TSubDialogOverlay> still = OpenSubDialogOverlay(window())) {
+                    tapBeside(still);
+                    if (still && still->isVisible())
+                        still->hide();
+                }
+                leaveScreen(view, screenWays);
+                check(what + QStringLiteral(", left by ") + way.description);
+            }
+        }
+    }
+
+    TSubDialogOverlay *openDialog(TViewEnum view, const LookControl &opener)
+    {
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start();
+        if (!TapLookControl(window(), layerOf(view), opener))
+            return nullptr;
+        QTest::qWait(30);
+        settle();
+        TSubDialogOverlay *overlay = currentView() == view ? OpenSubDialogOverlay(window()) : nullptr;
+        // A dialog's ways out are enabled once it has loaded what it shows (a PDF, photos).
+        if (overlay != nullptr)
+            (void)QTest::qWaitFor([&] { return !LookButtons(overlay, true).isEmpty(); }, 5000);
+        return overlay;
     }
 
     RecordingDialogs dialogs;
@@ -308,96 +425,41 @@ protected:
     QStringList rewritten;
 };
 
-TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
+TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeftByEveryWayOutLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(server.isListening());
-    prepareFreshlyDownloadedFile();
+    signIn();
     if (HasFatalFailure())
         return;
-    baseline = storedColumns();
+    baseline = storedState();
     ASSERT_TRUE(baseline.contains(QStringLiteral("ZAZ_FILE.FILE_DRAWINGS")));
+    server.clearRequests();
 
     // The first visit of the dashboard as a worker makes it: the file's row on the home screen.
     openFileFromHome();
     if (HasFatalFailure())
         return;
     SettleTimers(100);
-    leave();
+    endAtHome(TViewEnum::CaseData);
     check(QStringLiteral("CaseData (first visit, from the home list)"));
     dashboardVisited = true;
 
-    TViewMain &window = device.program().window();
     for (TViewEnum view : kScreens) {
-        const QString name = ViewEnumName(view);
+        if (ReachesTheServer(view)) {
+            leaveByEveryWay(view, {});
+            continue;
+        }
         if (!present(view)) {
-            opened << name + QStringLiteral(" (not presented)");
-            leave();
+            opened << ViewEnumName(view) + QStringLiteral(" (not presented)");
+            endAtHome(view);
             changesSinceBaseline();
             continue;
         }
-        QWidget *layer = window.MainTab(view) ? window.MainTab(view) : window.PopOverTab(view);
-        if (TSubDialogOverlay *overlay = OpenSubDialogOverlay(window)) {
-            // A screen that opens with a dialog: it is cancelled as a worker would.
-            QTest::mouseClick(
-                window.windowHandle(), Qt::LeftButton, Qt::NoModifier, overlay->mapTo(&window, QPoint(2, 2)));
-            QTest::qWait(30);
-        }
-        leave();
-        check(name);
-        // The dialogs its buttons open inside the window; the screens that reach the server are
-        // left alone, as the tap sweep leaves them.
-        if (view == TViewEnum::Welcome || view == TViewEnum::Synchronize || view == TViewEnum::Account || !layer)
-            continue;
-        if (!present(view))
-            continue;
-        QStringList openers;
-        for (QAbstractButton *button : layer->findChildren<QAbstractButton *>())
-            if (button->isVisible() && button->isEnabled() && !TapSweepLeavesAlone(button))
-                openers << button->objectName();
-        for (const QString &openerName : openers) {
-            if (!present(view))
-                break;
-            QAbstractButton *button = nullptr;
-            for (QAbstractButton *candidate : layer->findChildren<QAbstractButton *>(openerName))
-                if (candidate->isVisible() && candidate->isEnabled())
-                    button = candidate;
-            if (button == nullptr || openerName.isEmpty() || OpenSubDialogOverlay(window))
-                continue;
-            const QString opener = TapSweepDescription(button);
-            const QPoint centre = TapSweepVisibleRect(button, button->rect()).center();
-            QString receiver;
-            if (!TapSweepReaches(button, centre, &receiver))
-                continue;
-            changesSinceBaseline();
-            QTimer closer;
-            closer.setInterval(50);
-            QObject::connect(&closer, &QTimer::timeout, [] {
-                if (QWidget *popup = QApplication::activePopupWidget())
-                    popup->close();
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-            });
-            closer.start();
-            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, button->mapTo(&window, centre));
-            QTest::qWait(30);
-            TSubDialogOverlay *overlay = OpenSubDialogOverlay(window);
-            if (overlay == nullptr) {
-                // A tap that opened no dialog acted on its own (another screen, a switch): not a look.
-                closer.stop();
-                leave();
-                changesSinceBaseline();
-                continue;
-            }
-            // Cancelled with a tap beside it, then the screen is left.
-            QTest::mouseClick(
-                window.windowHandle(), Qt::LeftButton, Qt::NoModifier, overlay->mapTo(&window, QPoint(2, 2)));
-            QTest::qWait(30);
-            if (QPointer<TSubDialogOverlay> still = OpenSubDialogOverlay(window))
-                still->hide();
-            closer.stop();
-            leave();
-            check(QStringLiteral("  %1 > the dialog of %2").arg(name, opener));
-        }
+        const QList<LookControl> ways = LookButtons(layerOf(view), true);
+        endAtHome(view);
+        changesSinceBaseline();
+        leaveByEveryWay(view, ways);
+        openEveryDialog(view, ways);
     }
 
     std::cout << "The looking-only sweep opened and left:\n";
@@ -405,6 +467,25 @@ TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeavesTheFileAsItWas)
         std::cout << "  " << line.toStdString() << "\n";
     EXPECT_TRUE(rewritten.isEmpty()) << "looking changed the file:\n  "
                                      << rewritten.join(QStringLiteral("\n  ")).toStdString();
+
+    // A synchronisation after all that looking sends no file and asks nothing.
+    goHome();
+    dialogs.texts.clear();
+    tap(QStringLiteral("btnSync"));
+    tap(QStringLiteral("btnSyncFiles"));
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr; }))
+        << "the run did not end";
+    auto *result = device.find<QLabel>(QStringLiteral("lblSuccess"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->text(), QStringLiteral("success"));
+    QStringList uploads;
+    for (const nlohmann::json &request : server.requests()) {
+        const QString path = QString::fromStdString(request.value("path", std::string()));
+        if (path.contains(QLatin1String("Files/PostOrPutFile")) || path.contains(QLatin1String("Files/PutFailedFile")))
+            uploads << path;
+    }
+    EXPECT_TRUE(uploads.isEmpty()) << uploads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

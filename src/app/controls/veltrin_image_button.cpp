@@ -55,8 +55,9 @@ void TVeltrinImageButton::FreeStyle()
     m_styleRoot = nullptr;
 }
 
-// The caption sits on the bottom edge, three lines of its font high, as wide as the button; the
-// glyph layout fills the button inside the glyph margins.
+// The caption sits on the bottom edge, as high as three of its lines (so that a third line is
+// shown whole, not cut), as wide as the button; the glyph layout fills the button inside the glyph
+// margins.
 void TVeltrinImageButton::placeParts()
 {
     if (!m_styleRoot)
@@ -67,7 +68,7 @@ void TVeltrinImageButton::placeParts()
     if (FGlyphLayout)
         FGlyphLayout->setGeometry(m_styleRoot->rect().marginsRemoved(FGlyphMargins));
     if (FText) {
-        const int captionHeight = 3 * QFontInfo(FText->font()).pixelSize();
+        const int captionHeight = 3 * FText->fontMetrics().lineSpacing();
         FText->setGeometry(0, height() - captionHeight, width(), captionHeight);
         FText->raise();
     }

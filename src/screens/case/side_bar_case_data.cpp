@@ -17,10 +17,11 @@ TVeltrinImageButton *sidebarButton(QWidget *parent, const char *name, const QStr
 {
     auto *button = new TVeltrinImageButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(108, 104);
+    // Room for a caption of three lines below the glyph: "Undo Mark Project as Done" takes three.
+    button->setFixedSize(108, 112);
     SetupSidebarButton(button);
     button->SetForegroundGlyph(glyph);
-    button->SetGlyphMargins(QMargins(0, 2, 0, 44)); // the glyph above its caption of up to two lines
+    button->SetGlyphMargins(QMargins(0, 2, 0, 52));
     return button;
 }
 

@@ -238,6 +238,11 @@ void TControllerProposalNew::BeforeEnterView()
         QTimer::singleShot(0, this, [this] { m_presentation.Back(); });
         return;
     }
+    // Entering works the screen out from the file (a first proposal, the rules on proposal
+    // calculation, prices from the allocation): no change of the person's, so nothing is marked.
+    TVOApplication::WorkingOutStateMark workingOut;
+    m_storedMeasures = file->FileMeasures();
+    m_storedProposals = file->FileProposals();
 
     {
         auto engine = std::make_unique<TMeasuresEngine>();
@@ -352,6 +357,7 @@ void TControllerProposalNew::AfterEnterView()
 {
     if (!m_measureEngine)
         return;
+    TVOApplication::WorkingOutStateMark workingOut;
     FillReportList();
     FillAdditionalIncentivesAndCosts();
     FillCostAndSavingsWebService();
@@ -382,6 +388,10 @@ void TControllerProposalNew::AfterEnterView()
     }
     }
     ApplyDynamicUIConfiguration();
+    // The grids hold what entering worked out (item costs, prices of the allocation); written
+    // into the engine as leaving writes them, so that only a change by the person differs.
+    UpdateMeasureEngine();
+    m_engineAsEntered = EngineState();
 }
 
 void TControllerProposalNew::ApplyDynamicUIConfiguration()
@@ -457,7 +467,18 @@ void TControllerProposalNew::BeforeLeaveView()
     if (m_application.Settings())
         m_application.Settings()->SetApplyPriceMethod(view.cbMarginSelector->currentIndex());
     UpdateMeasureEngine();
-    SaveJSON();
+    if (EngineState() == m_engineAsEntered) {
+        // Only looked at: what entering worked out is not stored, nor stamped, nor marked; the next
+        // visit works it out again.
+        TVOApplication::WorkingOutStateMark workingOut;
+        if (TIBF_File *file = m_application.CurrentFile()) {
+            file->SetFileMeasures(m_storedMeasures);
+            file->SetFileProposals(m_storedProposals);
+        }
+        m_application.SaveAnchor();
+    } else {
+        SaveJSON();
+    }
     ClearRESTData(m_application.currentRESTData);
 }
 

@@ -8,6 +8,7 @@
 #include "app/controls/sub_dialog.h"
 #include "app/controls/veltrin_web_container.h"
 #include "app/view_controller_base_impl.h"
+#include "helpers/nullable.h"
 #include "screens/proposal/proposal_dtos.h"
 #include "screens/proposal/proposal_view_new.h"
 
@@ -30,6 +31,8 @@ class TSubDialog;
 class TVeltrinWebContainer;
 struct TFileItemsAndOptionsForProposal;
 struct TGridCell;
+struct TSubControllerProposalIncentiveDTO;
+struct TSubControllerProposalItemCostDTO;
 
 class TControllerProposalNew : public QObject, public TViewControllerBaseImpl {
     Q_OBJECT
@@ -99,6 +102,8 @@ public:
     // ---- Engine update and report ----
     void UpdateMeasureEngine();
     void SaveJSON();
+    // The engine's measures and proposals as UpdateFile writes them.
+    QString EngineState() const;
     void CalculateCostAndSavings();
     void FillCostAndSavingsWebService();
     void LoadReport();
@@ -145,6 +150,9 @@ private:
     void OpenIncentiveDialog(bool isSaving, int row);
     void DoProposalItemCostClose();
     void DoProposalIncentiveClose();
+    // Whether the closed dialog holds other values than the row or item it was opened for.
+    bool ItemCostsDiffer(const TSubControllerProposalItemCostDTO &d) const;
+    bool AdditionalItemDiffers(const TSubControllerProposalIncentiveDTO &d) const;
     void DoProposalFilterClose();
     void AddAdditionalItem(bool isSaving);
     void DeleteAdditionalItem(bool isSaving, int row);
@@ -173,6 +181,12 @@ private:
     std::unique_ptr<TFundingSourceHelper> m_fundingSourceHelper;
     std::unique_ptr<TReportHelper> m_reportHelper;
     bool m_isModified = false;
+    // What the file held before entering worked anything out (a first proposal, proposal copies of
+    // the measures), and the engine as entering left it: leaving without a change by the person
+    // puts the file's columns back instead of storing what was only worked out.
+    Nullable<QString> m_storedMeasures;
+    Nullable<QString> m_storedProposals;
+    QString m_engineAsEntered;
     QPointer<TSubDialog> m_tempSubController;
     // The row an open item-cost dialog edits, and the view model it belongs to.
     TProposalItemCostDTO *m_dialogItemRow = nullptr;

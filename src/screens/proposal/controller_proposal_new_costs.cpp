@@ -184,10 +184,23 @@ void TControllerProposalNew::OpenIncentiveDialog(bool isSaving, int row)
     PresentDialog(dialog, [this] { DoProposalIncentiveClose(); });
 }
 
+bool TControllerProposalNew::AdditionalItemDiffers(const TSubControllerProposalIncentiveDTO &d) const
+{
+    const auto differs = [&](const auto &items) {
+        for (const auto &item : items)
+            if (item.itemID == m_dialogItemID)
+                return item.costTypeName != d.title || item.cost != d.cost;
+        return true;
+    };
+    return d.isSaving ? differs(m_proposalDTOs->additionalIncentiveDTO) : differs(m_proposalDTOs->additionalCostDTO);
+}
+
 void TControllerProposalNew::DoProposalIncentiveClose()
 {
+    // A dialog left with the item's own title and amount (looked at, or cancelled) changes nothing,
+    // not even the proposal's time of change.
     if (auto *dialog = qobject_cast<TSubControllerProposalIncentive *>(m_tempSubController.data());
-        dialog && m_proposalDTOs) {
+        dialog && m_proposalDTOs && AdditionalItemDiffers(dialog->dto)) {
         SetAdditionalItem(dialog->dto.isSaving, m_dialogItemID, dialog->dto.title, dialog->dto.cost);
         InitializeViewModelAdditionalIncentivesAndCosts();
         CalculateCostAndSavings();

@@ -201,6 +201,13 @@ void TControllerProposalNew::UpdateMeasureEngine()
     m_measureEngine->UpdateFile();
 }
 
+QString TControllerProposalNew::EngineState() const
+{
+    ReportLockHolder hold;
+    return TMeasuresEngine::ToMeasureString(m_measureEngine->GetMeasures()) + QLatin1Char('\n')
+        + TMeasuresEngine::ToProposalsString(m_measureEngine->GetProposals());
+}
+
 void TControllerProposalNew::SaveJSON()
 {
     {

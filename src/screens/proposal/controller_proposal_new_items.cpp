@@ -463,11 +463,26 @@ void TControllerProposalNew::OpenItemCostDialog(int row)
     PresentDialog(dialog, [this] { DoProposalItemCostClose(); });
 }
 
+bool TControllerProposalNew::ItemCostsDiffer(const TSubControllerProposalItemCostDTO &d) const
+{
+    if (const TProposalItemCostDTO *r = m_dialogItemRow)
+        return d.priceMaterial != r->priceMaterial || d.priceLabor != r->priceLabor || d.costMaterial != r->costMaterial
+            || d.costLabor != r->costLabor || d.taxMaterial != r->materialTax
+            || d.taxInstallation != r->installationTax;
+    const TGroupedByAreaItem *b = m_proposalDTOs->GetAreaCollectionItemByRow(m_dialogAreaRow);
+    return b
+        && (d.priceMaterial != b->priceMaterial || d.priceLabor != b->priceLabor || d.costMaterial != b->costMaterial
+            || d.costLabor != b->costLabor || d.taxMaterial != b->taxMaterial
+            || d.taxInstallation != b->taxInstallation);
+}
+
 void TControllerProposalNew::DoProposalItemCostClose()
 {
     auto *dialog = qobject_cast<TSubControllerProposalItemCost *>(m_tempSubController.data());
-    // The dialog acts on the row it was opened for; rows rebuilt meanwhile are left alone.
-    if (dialog && m_proposalDTOs && m_dialogGeneration == m_viewModelGeneration) {
+    // The dialog acts on the row it was opened for; rows rebuilt meanwhile are left alone. A dialog
+    // left with the row's own values (looked at, or cancelled) changes nothing, not even the
+    // proposal's time of change.
+    if (dialog && m_proposalDTOs && m_dialogGeneration == m_viewModelGeneration && ItemCostsDiffer(dialog->dto)) {
         const TSubControllerProposalItemCostDTO &d = dialog->dto;
         if (m_dialogItemRow) {
             TProposalItemCostDTO *r = m_dialogItemRow;

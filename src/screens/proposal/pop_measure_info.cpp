@@ -349,6 +349,7 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
     Measure *measure = helper.GetMeasure(measureID);
     if (measure == nullptr)
         return;
+    const QString asRead = helper.ToJSONString();
     measure->userRemark = view.memComment->toPlainText();
     measure->description = view.memDescription->toPlainText();
     measure->preCondition = view.memPreCondition->toPlainText();
@@ -356,6 +357,9 @@ void TControllerPopMeasureInfo::BeforeLeaveView()
     measure->title = view.edtName->text();
     measure->measureType = view.edtMeasureType->text();
     measure->uniqueMeasureCode = view.edtUniqueMeasureCode->text();
+    // A measure only looked at is no change: the measures keep their own spelling, time and mark.
+    if (helper.ToJSONString() == asRead)
+        return;
     file->SetFileMeasures(helper.ToJSONString());
     m_application.UpdateHash(file, false, false);
     m_application.SaveAnchor();

@@ -694,6 +694,42 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     EXPECT_EQ(caseComplete->text(), QStringLiteral("Undo Mark Project as Done"));
 }
 
+// On a portrait tablet (768 wide) every caption of the side bar lies whole below its icon, the
+// longest one ("Undo Mark Project as Done") included.
+TEST_F(CaseDashboardTest, TheSideBarsCaptionsLieWholeBelowTheirIconsOnAPortraitTablet)
+{
+    host.resize(768, 1024);
+    MarkFileAsDone(file);
+    enter();
+    ASSERT_EQ(frame->SideBarCaseData1->btnCaseComplete->text(), QStringLiteral("Undo Mark Project as Done"));
+    for (TVeltrinImageButton *button : frame->SideBarCaseData1->findChildren<TVeltrinImageButton *>()) {
+        if (!button->isVisibleTo(frame) || button->text().isEmpty())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        QLabel *caption = nullptr;
+        QLabel *icon = nullptr;
+        for (QLabel *label : button->findChildren<QLabel *>()) {
+            if (label->objectName() == u"text")
+                caption = label;
+            else if (label->objectName() == u"backgroundtext")
+                icon = label;
+        }
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(icon, nullptr);
+        // The caption's lines as its label wraps them, from the label's bottom edge up.
+        const QRect lines = caption->fontMetrics().boundingRect(
+            QRect(0, 0, caption->width(), 10000), Qt::TextWordWrap | Qt::AlignHCenter, caption->text());
+        EXPECT_LE(lines.height(), caption->height()) << "the caption is cut";
+        const int captionTop = caption->mapTo(button, QPoint(0, caption->height())).y() - lines.height();
+        // The icon's ink: its line centred in its label, the glyph's tight box on the baseline.
+        const QFontMetrics glyph(icon->font());
+        const int baseline = icon->mapTo(button, QPoint(0, (icon->height() - glyph.height()) / 2)).y() + glyph.ascent();
+        const int iconBottom = baseline + glyph.tightBoundingRect(icon->text()).bottom();
+        EXPECT_LE(iconBottom, captionTop) << "the caption runs over the icon";
+    }
+    picture("case_dashboard_side_bar_done");
+}
+
 TEST_F(CaseDashboardTest, CaseCompletionShowsTheClientBlockAndCancelKeepsTheMark)
 {
     enter();

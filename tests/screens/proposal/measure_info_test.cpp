@@ -3,6 +3,7 @@
 // locked and free measures, what leaving writes into the file's measures (read back with SQLite's
 // JSON functions), and a measure text that cannot be read.
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "composition/program_composition.h"
@@ -115,6 +116,25 @@ TEST_F(MeasureInfoTest, FieldsShowTheMeasureAndEditsOfAFreeMeasureAreWrittenBack
     EXPECT_EQ(stored(QStringLiteral("$.items[1].title")), QStringLiteral("LED retrofit"));
     EXPECT_EQ(stored(QStringLiteral("$.items[1].userRemark")), QStringLiteral("check ballast"));
     EXPECT_EQ(stored(QStringLiteral("$.items[0].title")), QStringLiteral("Title M1"));
+}
+
+// Looking is not editing: a free measure shown and left with its own texts keeps the measures in
+// their own spelling, the file's history and time stamp, and the file unmarked.
+TEST_F(MeasureInfoTest, AMeasureOnlyLookedAtKeepsTheMeasuresAndTheFileUnmarked)
+{
+    AddFileToFileStateList(file);
+    const auto row = [this] {
+        mapper::Database check(cases.folder.databaseFile());
+        mapper::Statement query(check,
+            QStringLiteral("SELECT quote(FILE_MEASURES) || quote(HISTORY) || quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE"));
+        return query.step() ? query.columnText(0) : QStringLiteral("<no row>");
+    };
+    const QString before = row();
+    enter(measureJson(QStringLiteral("M2"), QString()));
+    done();
+    app.SaveAnchor();
+    EXPECT_EQ(row(), before);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(MeasureInfoTest, ALockedMeasureLetsOnlyTheCommentChangeAndTemplatesAreNeverWritten)

@@ -181,6 +181,43 @@ TEST_F(ProposalScreenTest, AddingAfterProposalsOneAndThreeGivesTwoWithThePricesO
     EXPECT_FALSE(frame->btnPreviousProposal->isEnabled());
 }
 
+// Looking is not editing: a file without proposals shows "Proposal 1", its tabs and its report,
+// yet leaving (by going elsewhere, or by the back arrow on a second visit, which works the
+// proposal out again) stores no proposal, keeps the measures in their own spelling, the history
+// and the time stamp, and marks nothing. A proposal the person adds is stored and marks the file.
+TEST_F(ProposalScreenTest, LookingAtTheProposalsWithoutAnEditStoresNothingAndMarksNothing)
+{
+    const QString row = QStringLiteral("SELECT quote(FILE_PROPOSALS) || quote(FILE_MEASURES) || quote(HISTORY) || "
+                                       "quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE");
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    app.SaveAnchor();
+    const QString before = stored(row);
+    for (const bool byBackArrow : { false, true }) {
+        SCOPED_TRACE(byBackArrow ? "left by the back arrow" : "left by going elsewhere");
+        enter();
+        EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 1"));
+        QTabBar *tabs = frame->tcProposalView->tabBar();
+        for (const int tab : { 1, 2, 0 })
+            kirn::Tap(tabs, tabs->tabRect(tab).center());
+        if (byBackArrow) {
+            click(frame->NavigationHeader1->btnLeft);
+            QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+        } else {
+            leave();
+        }
+        app.SaveAnchor();
+        EXPECT_EQ(stored(row), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    enter();
+    click(frame->btnAddProposal);
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(FILE_PROPOSALS, '$.items') FROM ZAZ_FILE")),
+        QStringLiteral("2"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
 TEST_F(ProposalScreenTest, DeletingTheOnlyProposalIsRefusedAndAConfirmedDeleteShowsTheFirst)
 {
     enter();
