@@ -9,6 +9,7 @@
 #include "app/dialog_service.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
+#include "app/store_graph_preload.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_helper.h"
@@ -42,6 +43,7 @@ TVOApplication::TVOApplication()
     , m_permissions(std::make_unique<TAreaItemPermissions>())
     , FStartupObject(std::make_unique<TStartupObject>())
     , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
+    , m_storePreload(std::make_unique<StoreGraphPreload>())
 {
     permissions = m_permissions.get();
     m_catalogIndexLoader = m_lookupLoader.get();
@@ -68,6 +70,7 @@ TVOApplication::TVOApplication()
 
 TVOApplication::~TVOApplication()
 {
+    m_storePreload->Wait();
     if (GApplication == this) {
         InstallApplicationLink(nullptr);
         GApplication = nullptr;
@@ -90,8 +93,16 @@ void TVOApplication::InitializeMainView(QWidget *view, TControllerMain *controll
     }
 }
 
+void TVOApplication::PrepareStartup()
+{
+    if (m_localDatabase)
+        m_storePreload->Start(*m_localDatabase);
+}
+
 void TVOApplication::Startup()
 {
+    // The files read during the splash are handed over here, on the main thread.
+    m_storePreload->Wait();
     presentationController->InitializeControllers();
     FStartupObject->StartWorkingAction();
     // Said once, on the first screen: a worker whose device keeps no log must know it.
