@@ -335,6 +335,7 @@ void TViewMain::FormShow()
     // The start-up runs once, however often the window is shown.
     if (!m_startupArmed) {
         m_startupArmed = true;
+        m_application.PrepareStartup();
         Timer1->start();
     }
     lblBuildNumber->setText(GetBuildString());

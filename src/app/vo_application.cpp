@@ -12,6 +12,7 @@
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
 #include "app/terminal_message.h"
+#include "app/store_graph_preload.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_helper.h"
@@ -46,6 +47,7 @@ TVOApplication::TVOApplication()
     , m_permissions(std::make_unique<TAreaItemPermissions>())
     , FStartupObject(std::make_unique<TStartupObject>())
     , m_lookupLoader(std::make_unique<AreaItemLookupLoader>(*areaItemlookup))
+    , m_storePreload(std::make_unique<StoreGraphPreload>())
 {
     permissions = m_permissions.get();
     m_catalogIndexLoader = m_lookupLoader.get();
@@ -72,6 +74,7 @@ TVOApplication::TVOApplication()
 
 TVOApplication::~TVOApplication()
 {
+    m_storePreload->Wait();
     if (GApplication == this) {
         InstallApplicationLink(nullptr);
         GApplication = nullptr;
@@ -94,8 +97,16 @@ void TVOApplication::InitializeMainView(QWidget *view, TControllerMain *controll
     }
 }
 
+void TVOApplication::PrepareStartup()
+{
+    if (m_localDatabase)
+        m_storePreload->Start(*m_localDatabase);
+}
+
 void TVOApplication::Startup()
 {
+    // The files read during the splash are handed over here, on the main thread.
+    m_storePreload->Wait();
     presentationController->InitializeControllers();
     if (!StartOnAWholeStore())
         return;

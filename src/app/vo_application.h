@@ -30,6 +30,7 @@ namespace kirn {
 
 class CatalogIndexLoader;
 class DeferredTimeStamps;
+class StoreGraphPreload;
 class TAreaItemClassMappingHelper;
 class TAreaItemLookup;
 class TControllerMain;
@@ -84,6 +85,9 @@ public:
     void SetPopover(QWidget *panel) override { popover = panel; }
     void SetIdleTickTime(const QDateTime &time) override { IdleTickTime = time; }
     TPresentationController &PresentationController() override { return *presentationController; }
+    // When the window is first shown: a signed-in device's files are read on a thread of their own
+    // meanwhile; Startup takes them over.
+    void PrepareStartup() override;
     // Once the window is shown: prepares the screens, loads or creates the settings and presents
     // the first screen, starts loading the catalog index, installs the programs' libraries and the
     // built-in custom measures.
@@ -319,6 +323,8 @@ private:
     std::unique_ptr<TStartupObject> FStartupObject;
     std::unique_ptr<TLocalDatabase> m_localDatabase;
     std::unique_ptr<CatalogIndexLoader> m_lookupLoader;
+    // Reads the files while the splash shows; it reads the store above, so it goes first.
+    std::unique_ptr<StoreGraphPreload> m_storePreload;
     TIBF_Program *FCurrentProgram = nullptr;
     TIBF_File *FcurrentFile = nullptr;
     qint32 FLastStageID = 0;

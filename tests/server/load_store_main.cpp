@@ -1,6 +1,8 @@
 // kirn-load-store: writes a busy worker's local store (see load_store.h) into a documents folder.
 //
-//   kirn-load-store DOCUMENTS [FILES [ITEMS_PER_FILE]]   (defaults: 500 files of 50 items)
+//   kirn-load-store [--patterned-ids] DOCUMENTS [FILES [ITEMS_PER_FILE]]   (defaults: 500 files of 50 items)
+//
+// --patterned-ids gives identifiers as a server issues them that numbers objects case by case.
 #include "load_store.h"
 
 #include <QCoreApplication>
@@ -10,12 +12,13 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    kirn::LoadStoreShape shape;
+    shape.patternedIds = arguments.removeAll(QStringLiteral("--patterned-ids")) > 0;
     if (arguments.size() < 2 || arguments.size() > 4) {
-        std::cerr << "usage: kirn-load-store DOCUMENTS [FILES [ITEMS_PER_FILE]]\n";
+        std::cerr << "usage: kirn-load-store [--patterned-ids] DOCUMENTS [FILES [ITEMS_PER_FILE]]\n";
         return 2;
     }
-    kirn::LoadStoreShape shape;
     if (arguments.size() > 2)
         shape.files = arguments.at(2).toInt();
     if (arguments.size() > 3)

@@ -12,8 +12,10 @@
 #include "app/guarded_call.h"
 #include "app/performance_meter.h"
 #include "app/presentation_controller.h"
+#include "app/program_uptime.h"
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
+#include "helpers/log.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "screens/case/first_sync_record.h"
@@ -252,6 +254,9 @@ void TControllerWelcome::DoDone(TVLXSyncThread *sender)
 
     if (RecordFirstSyncWhenComplete(m_application)) {
         SetStep2(QStringLiteral("Done..."));
+        // With the home screen's own line, this times the way from the run's end to the list.
+        Log(ltInfo, QStringLiteral("First synchronisation done, %d ms after the program's start"),
+            { ProgramUptimeMilliseconds() });
         m_application.UpdateAreaItemLookup();
         // The home screen comes a second after "Done..." at the earliest; its work runs meanwhile,
         // so that a long rehash is not added to that second.

@@ -5,8 +5,10 @@
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/program_uptime.h"
 #include "components/list_view.h"
 #include "components/ui_font.h"
+#include "helpers/log.h"
 #include "screens/case/controller_home.h"
 #include "screens/case/side_bar_home.h"
 
@@ -73,5 +75,20 @@ THome::THome(QWidget *parent, TPresentationController &presentation, TVOApplicat
 }
 
 THome::~THome() = default;
+
+void THome::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_paintAfterShowPending = true;
+}
+
+void THome::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_paintAfterShowPending)
+        return;
+    m_paintAfterShowPending = false;
+    Log(ltInfo, QStringLiteral("Home screen shown, %d ms after the program's start"), { ProgramUptimeMilliseconds() });
+}
 
 } // namespace kirn

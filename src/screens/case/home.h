@@ -39,8 +39,16 @@ public:
     QLabel *lblFileCount;
     TSideBarHome *SideBarHome1;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     std::unique_ptr<TControllerHome> m_controller;
+    // The first paint after the screen was shown is logged with the program's run time: it is
+    // when a worker sees the list, the mark by which the start and the way from a synchronisation
+    // to this screen are timed.
+    bool m_paintAfterShowPending = false;
 };
 
 } // namespace kirn
