@@ -397,14 +397,7 @@ protected:
     TSubDialogOverlay *openDialog(TViewEnum view, const LookControl &opener)
     {
         QTimer closer;
-        closer.setInterval(50);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        closer.start();
+        CloseEveryPopupAndModalBy(closer);
         if (!TapLookControl(window(), layerOf(view), opener))
             return nullptr;
         QTest::qWait(30);
@@ -457,7 +450,7 @@ TEST_F(LookOnlySweepTest, LookingAtEveryScreenAndDialogLeftByEveryWayOutLeavesTh
         }
         const QList<LookControl> ways = LookButtons(layerOf(view), true);
         endAtHome(view);
-        changesSinceBaseline();
+        check(ViewEnumName(view) + QStringLiteral(", first visit, left by going home"));
         leaveByEveryWay(view, ways);
         openEveryDialog(view, ways);
     }

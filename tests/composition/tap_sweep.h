@@ -102,6 +102,20 @@ inline TapSweepResult SweepWindow(QWidget &window, QWidget *layer = nullptr)
 }
 
 // The sub-dialog overlay open in the window, if any.
+// Closes whatever popup or modal window a tap opened, every 50 ms while the timer lives, so that a
+// sweep never waits on a question it cannot answer.
+inline void CloseEveryPopupAndModalBy(QTimer &closer)
+{
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
+}
+
 inline TSubDialogOverlay *OpenSubDialogOverlay(QWidget &window)
 {
     for (TSubDialogOverlay *overlay : window.findChildren<TSubDialogOverlay *>())
@@ -136,14 +150,7 @@ inline QList<TapSweepResult> SweepSubDialogsOpenedFrom(
         if (button->isVisible() && button->isEnabled() && !TapSweepLeavesAlone(button))
             buttons << button;
     QTimer closer;
-    closer.setInterval(50);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start();
+    CloseEveryPopupAndModalBy(closer);
     for (const QPointer<QAbstractButton> &button : buttons) {
         if (!present())
             break;

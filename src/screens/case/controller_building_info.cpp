@@ -24,6 +24,8 @@
 #include "screens/case/sub_controller_edit_utility.h"
 #include "screens/editors/default_view_controller.h"
 
+#include <optional>
+
 namespace kirn {
 
 TControllerBuildinginfo::TControllerBuildinginfo(
@@ -102,6 +104,13 @@ void TControllerBuildinginfo::AfterEnterView()
         m_application.Settings()->LocalBuildingInfoNotes().valueOrDefault());
 }
 
+bool TControllerBuildinginfo::EditsANewRecord() const
+{
+    // The rules fill in a record the file does not hold yet: it is stored only once the person
+    // fills it in, so what they set meanwhile is no change of the file.
+    return !m_application.CurrentFile()->BuildingInfo();
+}
+
 TIBF_BuildingInfo *TControllerBuildinginfo::EnsuredBuildingInfo()
 {
     TIBF_File *file = m_application.CurrentFile();
@@ -114,6 +123,9 @@ TIBF_BuildingInfo *TControllerBuildinginfo::EnsuredBuildingInfo()
 
 void TControllerBuildinginfo::LoadBuildinginfo()
 {
+    std::optional<TVOApplication::WorkingOutStateMark> workingOut;
+    if (EditsANewRecord())
+        workingOut.emplace();
     TIBF_BuildingInfo *building = EnsuredBuildingInfo();
     TModifiedProperties modified;
     TExpressionEngine::HandleOnItemInfoOpen(m_application.CurrentFile(), nullptr, building, nullptr, modified);
@@ -124,6 +136,9 @@ void TControllerBuildinginfo::LoadBuildinginfo()
 
 void TControllerBuildinginfo::SaveBuildinginfo()
 {
+    std::optional<TVOApplication::WorkingOutStateMark> workingOut;
+    if (EditsANewRecord())
+        workingOut.emplace();
     TModifiedProperties modified;
     TExpressionEngine::HandleOnItemInfoClose(
         m_application.CurrentFile(), nullptr, EnsuredBuildingInfo(), nullptr, modified);

@@ -64,6 +64,7 @@ private:
     void LoadBuildinginfo();
     void SaveBuildinginfo();
     TIBF_BuildingInfo *EnsuredBuildingInfo();
+    bool EditsANewRecord() const;
     void PresentEditUtility(TControllerUtilityDTO *dto);
     void ReleaseEditUtility();
 

@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace kirn {
 
 TControllerNewFileWithProgram::TControllerNewFileWithProgram(
@@ -64,6 +66,8 @@ void TControllerNewFileWithProgram::BeforeEnterView()
 {
     programs = objectStore->ObjectManager()->FindAll<TIBF_Program>();
     cpToolHeaderSimple->Initialize();
+    // The file being made is no change of the file that is open: nothing marks that one.
+    const TVOApplication::WorkingOutStateMark makingANewFile;
     newFile = std::make_unique<TIBF_File>();
     newFile->SetClientInfo(new TIBF_ClientInfo);
     newFile->SetFileType(TEnumFileType::SiteAssessmentData);
@@ -131,6 +135,8 @@ void TControllerNewFileWithProgram::AddOperatingSchedule(const QString &name, do
 
 void TControllerNewFileWithProgram::DoOk()
 {
+    // Until the new file is the current one, what is set on it marks no other file.
+    std::optional<TVOApplication::WorkingOutStateMark> makingANewFile(std::in_place);
     if (view.rb12->isChecked()) {
         AddOperatingSchedule(QStringLiteral("On for 12 hours per day"), 4368);
     } else if (view.rb24->isChecked()) {
@@ -179,6 +185,7 @@ void TControllerNewFileWithProgram::DoOk()
 
     m_application.StartupObject().anchorObject->TransferFiles().append(newFile.release());
     m_application.SetCurrentFile(file);
+    makingANewFile.reset();
 
     // Stamps are UTC, as every reader of the configuration and history takes them.
     const DateTime now = DateTime::currentUtc();

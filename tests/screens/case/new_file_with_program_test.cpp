@@ -254,6 +254,30 @@ TEST_F(NewFileTest, TheTestServersProgramGivesANewFileRulesThatRunAndItsLampsAVa
         nullptr);
 }
 
+// Making a new file while another is open, by either way out, leaves the open file unmarked: it
+// was only looked at, and its next synchronisation sends nothing.
+TEST_F(NewFileTest, MakingANewFileLeavesTheFileThatWasOpenUnmarked)
+{
+    TIBF_File *open = cases.newFile();
+    cases.app.SaveAnchor();
+    AddFileToFileStateList(open);
+    for (const bool byContinue : { false, true }) {
+        SCOPED_TRACE(byContinue ? "Continue" : "Cancel");
+        cases.app.SetCurrentFile(open);
+        enter();
+        const int returnsBefore = home.returns;
+        click(byContinue ? static_cast<QWidget *>(frame->btnContinue) : frame->btnCancel);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return presentation.GetCurrentView() == TViewEnum::Home || home.returns > returnsBefore;
+        }));
+        EXPECT_FALSE(IsFileMarkedAsChanged(open));
+        if (byContinue) {
+            EXPECT_NE(cases.app.CurrentFile(), open) << "the new file is the open one";
+        }
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
+}
+
 TEST_F(NewFileTest, CancelStoresNothing)
 {
     enter();
