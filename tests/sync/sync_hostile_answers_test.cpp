@@ -6,33 +6,16 @@
 // once, sends nothing more and stores nothing of the stage it cut.
 #include "sync_run_fixture.h"
 
+#include "fixtures/compressed_bytes.h"
 #include "fixtures/qt_print.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <zlib.h>
-
 namespace kirn {
 namespace {
 
 using S = TVLXSyncStage;
-
-// The bytes as gzip, the way a server sends them to a client that offers it.
-QByteArray Gzipped(const QByteArray &plain)
-{
-    z_stream stream {};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 class SyncHostileAnswersTest : public SyncRunFixture {
 protected:
@@ -62,7 +45,7 @@ TEST_F(SyncHostileAnswersTest, ACompressedCaseFileThatUnpacksToMoreThanTenMiBIsS
     // Blanks between the JSON's first tokens: the file reads as before and packs a thousandfold.
     body.insert(1, QByteArray(12 << 20, ' '));
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
-        { "bodyBase64", Gzipped(body).toBase64().toStdString() }, { "contentType", "application/octet-stream" },
+        { "bodyBase64", Compressed(body, 31).toBase64().toStdString() }, { "contentType", "application/octet-stream" },
         { "headers", { { "Content-Encoding", "gzip" } } }, { "times", 1 } });
     auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
     runToEnd(*run);

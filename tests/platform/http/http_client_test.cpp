@@ -5,6 +5,7 @@
 // address rules and query encoding hold.
 #include "platform/http/http_client.h"
 
+#include "fixtures/compressed_bytes.h"
 #include "fixtures/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
-
-#include <zlib.h>
 
 namespace kirn::http {
 namespace {
@@ -124,22 +123,6 @@ public:
     std::string acceptEncoding;
     std::thread thread;
 };
-
-// The bytes compressed with zlib: windowBits 31 gives gzip, 15 the zlib format, -15 bare deflate.
-QByteArray Compressed(const QByteArray &plain, int windowBits)
-{
-    z_stream stream {};
-    deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 // A JSON text of that many bytes, almost all one repeated letter: it packs a thousand to one.
 QByteArray JsonOfSize(qint64 size)
