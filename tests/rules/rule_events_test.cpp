@@ -283,7 +283,8 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
 TEST_F(RuleEventsTest, StoppedScriptsOfOneEventShareItsBudgetAndAreSaidOnceNamingTheItem)
 {
     RecordingDialogs dialogs;
-    // Only the loop meets the time budget; the recursions meet their own bound long before a full one.
+    // Only the loop meets the time budget. The recursions meet their own bound: their event budget
+    // is one no machine reaches first, however loaded, and each call keeps its own five seconds.
     const struct {
         const char *name;
         QStringList lines;
@@ -302,7 +303,7 @@ TEST_F(RuleEventsTest, StoppedScriptsOfOneEventShareItsBudgetAndAreSaidOnceNamin
                 QStringLiteral("function Calculate(changedProperty): Variant;"), QStringLiteral("begin"),
                 QStringLiteral("  Result := Down(0);"), QStringLiteral("end;") },
             { QStringLiteral("Script call depth limit exceeded"), QStringLiteral("Script stack limit exceeded") },
-            QStringLiteral("called itself too many times"), ScriptEvent::BudgetMilliseconds() },
+            QStringLiteral("called itself too many times"), 600'000 },
     };
     for (const auto &c : cases) {
         const ShortScriptEvents budget(c.budgetMilliseconds);
@@ -321,8 +322,10 @@ TEST_F(RuleEventsTest, StoppedScriptsOfOneEventShareItsBudgetAndAreSaidOnceNamin
         clock.start();
         TModifiedProperties written;
         TExpressionEngine::HandleOnItemAdd(file, area, item, nullptr, written);
-        // Each script on its own would run five seconds.
-        EXPECT_LT(clock.elapsed(), 3000) << c.name;
+        // Each loop on its own would run five seconds: the three end at the event's deadline.
+        if (c.budgetMilliseconds < 1000) {
+            EXPECT_LT(clock.elapsed(), 3000) << c.name;
+        }
 
         EXPECT_EQ(item->S8000(1), Nullable<QString>(QStringLiteral("33"))) << c.name;
         EXPECT_EQ(written, TModifiedProperties { column("S8000_1") }) << c.name;

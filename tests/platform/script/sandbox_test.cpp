@@ -159,6 +159,8 @@ TEST_F(SandboxTest, TheMemoryAScriptHoldsIsBoundedAndGivenBackWhileMakingMuchAnd
 {
     ExecutionLimits limits;
     limits.maxMemoryBytes = 32 * 1024 * 1024;
+    // Memory is what this test bounds: time enough for the copying on a loaded machine.
+    limits.maxMilliseconds = 120'000;
     use(limits, QStringLiteral(R"(
 var
   kept: TStringList;
