@@ -63,13 +63,24 @@ class Connection {
 public:
     explicit Connection(int port)
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_socket < 0 || ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-            fuzz::fail("the server does not accept a connection");
+        // A loaded machine may find the listener's short backlog full for a moment: a connection is
+        // refused for good only when it stays refused for the longest wait.
+        const auto giveUp = Clock::now() + kLongestWait;
+        for (;;) {
+            m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (m_socket < 0)
+                fuzz::fail("no socket can be made");
+            if (::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+                break;
+            ::close(m_socket);
+            if (Clock::now() > giveUp)
+                fuzz::fail("the server does not accept a connection");
+            ::usleep(20'000);
+        }
         int yes = 1;
         ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
