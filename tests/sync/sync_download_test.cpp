@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace kirn {
 namespace {
@@ -26,14 +25,6 @@ using S = TVLXSyncStage;
 
 class SyncDownloadTest : public SyncRunFixture {
 protected:
-    QString sql(const QString &query)
-    {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), { folder.databaseFile(), query });
-        sqlite.waitForFinished(30000);
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-    }
-
     QString csv(const QString &className)
     {
         QFile file(QDir(folder.documentsFolder()).filePath(QStringLiteral("KIRN/CSV/%1.csv").arg(className)));

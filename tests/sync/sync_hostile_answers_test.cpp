@@ -10,7 +10,6 @@
 #include "fixtures/qt_print.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 namespace kirn {
 namespace {
@@ -19,14 +18,6 @@ using S = TVLXSyncStage;
 
 class SyncHostileAnswersTest : public SyncRunFixture {
 protected:
-    QString sql(const QString &query)
-    {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), { folder.databaseFile(), query });
-        sqlite.waitForFinished(30000);
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-    }
-
     QString eventLines() const { return events.join(QLatin1Char('\n')); }
 
     // Forgets the events, requests and faults of an earlier case.

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,15 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         app.SetSynchronizing(false);
         ASSERT_TRUE(done) << "the run did not end";
+    }
+
+    // One value of the store as the sqlite3 shell reads it, beside the run's own connection.
+    QString sql(const QString &query)
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), { folder.databaseFile(), query });
+        sqlite.waitForFinished(30000);
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
     }
 
     int countRequests(const std::string &method, const std::string &path)

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,14 +34,6 @@ protected:
         QDir(m_home.path()).mkpath(QStringLiteral("Documents"));
     }
     ~SyncUploadTest() override { qputenv("HOME", m_oldHome); }
-
-    QString sql(const QString &query)
-    {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), { folder.databaseFile(), query });
-        sqlite.waitForFinished(30000);
-        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-    }
 
     // Downloads the installer's files and marks them all changed, or only the first ones.
     void downloadAndChange(int changed = -1)
