@@ -219,6 +219,7 @@ void TControllerHome::AfterEnterView()
     FillListView();
     UpdateFilesCount();
     view.VOListView1->setEnabled(true);
+    view.NoteEntered();
 }
 
 void TControllerHome::BeforeLeaveView()

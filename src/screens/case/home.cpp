@@ -76,18 +76,18 @@ THome::THome(QWidget *parent, TPresentationController &presentation, TVOApplicat
 
 THome::~THome() = default;
 
-void THome::showEvent(QShowEvent *event)
+void THome::NoteEntered()
 {
-    QWidget::showEvent(event);
-    m_paintAfterShowPending = true;
+    m_paintAfterEntryPending = true;
+    update();
 }
 
 void THome::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!m_paintAfterShowPending)
+    if (!m_paintAfterEntryPending)
         return;
-    m_paintAfterShowPending = false;
+    m_paintAfterEntryPending = false;
     Log(ltInfo, QStringLiteral("Home screen shown, %d ms after the program's start"), { ProgramUptimeMilliseconds() });
 }
 

@@ -39,16 +39,19 @@ public:
     QLabel *lblFileCount;
     TSideBarHome *SideBarHome1;
 
+    // The screen was entered and its list filled: its next paint is logged.
+    void NoteEntered();
+
 protected:
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<TControllerHome> m_controller;
-    // The first paint after the screen was shown is logged with the program's run time: it is
-    // when a worker sees the list, the mark by which the start and the way from a synchronisation
-    // to this screen are timed.
-    bool m_paintAfterShowPending = false;
+    // The first paint after each entry is logged with the program's run time: it is when a worker
+    // sees the list, the mark by which the start and the way from a synchronisation to this screen
+    // are timed. A paint of the frame before any entry (the window's first, behind the splash)
+    // shows no list and is not logged.
+    bool m_paintAfterEntryPending = false;
 };
 
 } // namespace kirn

@@ -19,6 +19,7 @@
 #include "components/multi_detail_objects.h"
 #include "composition/program_composition.h"
 #include "fixtures/case_store.h"
+#include "fixtures/log_capture.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
@@ -425,6 +426,23 @@ TEST_F(HomeScreenTest, TwoQuickTapsOnViewProjectOpenTheDashboardOnce)
     EXPECT_EQ(dashboard.entries, 1);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::CaseData);
     EXPECT_EQ(cases.app.CurrentFile(), acme);
+}
+
+// The log marks when a worker sees the list: the first paint after each entry. A paint of the frame
+// that no entry filled (the window's first, behind the splash at start) is not that moment.
+TEST_F(HomeScreenTest, EachEntryIsLoggedAtItsFirstPaintAndAPaintWithoutAnEntryIsNot)
+{
+    LogCapture log;
+    const QString shown = QStringLiteral("Home screen shown, ");
+    frame->hide();
+    frame->show();
+    frame->repaint();
+    EXPECT_TRUE(log.linesWith(shown).isEmpty()) << "a paint without an entry";
+    reenter();
+    frame->repaint();
+    EXPECT_EQ(log.linesWith(shown).size(), 1);
+    frame->repaint();
+    EXPECT_EQ(log.linesWith(shown).size(), 1) << "a later paint of the same entry";
 }
 
 TEST_F(HomeScreenTest, NoFilesSaysSo)
