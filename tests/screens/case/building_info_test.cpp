@@ -11,7 +11,9 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/class_mapping_definitions.h"
 #include "fixtures/tap.h"
+#include "model/area_item_class_mappings.h"
 #include "model/ibf_building_info.h"
 #include "model/ibf_file.h"
 #include "model/ibf_utility.h"
@@ -339,6 +341,48 @@ TEST_F(BuildingInfoScreenTest, AVisitWithoutInputLeavesAFileWithoutBuildingInfor
         EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO")), buildingsBefore);
         EXPECT_EQ(bare->BuildingInfo(), nullptr);
     }
+}
+
+// The program's rules fill in a building record that the file does not hold yet, on opening and
+// on leaving. That record is stored only once the person fills it in: what the rules set there is
+// no change of the file.
+TEST_F(BuildingInfoScreenTest, RulesFillingInANewBuildingRecordMarkNothingAndStoreNothing)
+{
+    StoreMappingModule(cases.manager(), QStringLiteral("Buildings"),
+        { { "DefaultBuildingInfoMapping", QStringLiteral("ZAZ_BuildingInfo"), { { "F1", "Floor Area", "double" } } } });
+    RebuildClassMappings(cases.manager());
+    program->SetClassIdentifiers(
+        QStringLiteral(R"({"items":["Homeowner","Odd client","Office","DefaultBuildingInfoMapping"]})"));
+    cases.app.permissions->SetPermissionsForProgram(program);
+    const auto floorAreaRule = [](const char *event, const char *value) {
+        return QStringLiteral(
+            R"({"%1":true,"evaluateOnFTSiteAssessmentData":true,"isStoreResultInItem":true,)"
+            R"("_scriptExpressions":[{"version":"1","resultStoragePropertyName":"Floor Area",)"
+            R"("script":"function Calculate(changedProperty): Variant;\nbegin\n  Result := %2;\nend;"}]})")
+            .arg(QString::fromLatin1(event), QString::fromLatin1(value));
+    };
+    program->SetBuildingInfoScripts(
+        QStringLiteral(R"({"items":[%1,%2]})")
+            .arg(floorAreaRule("evaluateOnItemInfoOpen", "1200"), floorAreaRule("evaluateOnItemInfoClose", "1300")));
+    TIBF_File *bare = cases.newFile();
+    bare->Set_Program(program);
+    app.SaveAnchor();
+    AddFileToFileStateList(bare);
+    app.SetCurrentFile(bare);
+    const QString buildingsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO"));
+
+    cases.folder.takeLog();
+    enter(TViewEnum::BuildingInfo);
+    leave();
+    // Both rules ran on the new record.
+    const QString log = cases.folder.takeLog().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral(R"(HandleOnItemInfoOpen result: {"Floor Area":"1200"})")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(R"(HandleOnItemInfoClose result: {"Floor Area":"1300"})")));
+
+    EXPECT_FALSE(FindFileStateObjectForFile(bare)->IsModified().valueOrDefault());
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO")), buildingsBefore);
+    EXPECT_EQ(bare->BuildingInfo(), nullptr);
 }
 
 } // namespace
