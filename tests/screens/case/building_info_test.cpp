@@ -104,6 +104,16 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
     QString utilityCount() { return stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY")); }
+    // A stored file of the program without building information, made the current file.
+    TIBF_File *openFileWithoutBuildingInfo()
+    {
+        TIBF_File *bare = cases.newFile();
+        bare->Set_Program(program);
+        app.SaveAnchor();
+        AddFileToFileStateList(bare);
+        app.SetCurrentFile(bare);
+        return bare;
+    }
 
     TBuildingInfo *frame = nullptr;
     TIBF_Utility *electricity = nullptr;
@@ -327,11 +337,7 @@ TEST_F(BuildingInfoScreenTest, LeavingWritesTheBuildingNotesAndSavedNotesAndMark
 // information. The file is not marked changed and gets no building record.
 TEST_F(BuildingInfoScreenTest, AVisitWithoutInputLeavesAFileWithoutBuildingInformationAsItWas)
 {
-    TIBF_File *bare = cases.newFile();
-    bare->Set_Program(program);
-    app.SaveAnchor();
-    AddFileToFileStateList(bare);
-    app.SetCurrentFile(bare);
+    TIBF_File *bare = openFileWithoutBuildingInfo();
     const QString buildingsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO"));
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
@@ -364,11 +370,7 @@ TEST_F(BuildingInfoScreenTest, RulesFillingInANewBuildingRecordMarkNothingAndSto
     program->SetBuildingInfoScripts(
         QStringLiteral(R"({"items":[%1,%2]})")
             .arg(floorAreaRule("evaluateOnItemInfoOpen", "1200"), floorAreaRule("evaluateOnItemInfoClose", "1300")));
-    TIBF_File *bare = cases.newFile();
-    bare->Set_Program(program);
-    app.SaveAnchor();
-    AddFileToFileStateList(bare);
-    app.SetCurrentFile(bare);
+    TIBF_File *bare = openFileWithoutBuildingInfo();
     const QString buildingsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO"));
 
     cases.folder.takeLog();
