@@ -139,6 +139,7 @@ QWidget *TSubControllerAssessmentDateTime::CreateFrame(QWidget *overlay)
         view->DateEdit1->setDate(local.date());
         view->TimeEdit1->setTime(local.time());
     }
+    shown = editedValue(view->DateEdit1, view->TimeEdit1);
     connectGuarded(view->btnDone, this, "TSubControllerAssessmentDateTime.DoOk", [this] { DoOk(); });
     return view;
 }
@@ -147,8 +148,8 @@ void TSubControllerAssessmentDateTime::DoOk()
 {
     if (IsClosed())
         return;
-    // No date picked: the file keeps what it had.
-    if (view->DateEdit1->date() == kNoDate) {
+    // No date picked, or the date shown kept: the file keeps what it had, unmarked.
+    if (view->DateEdit1->date() == kNoDate || editedValue(view->DateEdit1, view->TimeEdit1) == shown) {
         Close();
         return;
     }

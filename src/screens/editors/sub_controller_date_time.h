@@ -47,6 +47,8 @@ protected:
 
 private:
     TSubViewFrmFileAssessmentDateTime *view = nullptr;
+    // The local time the dialog opened with.
+    DateTime shown;
 };
 
 struct TSubControllerInstallationDateTimeDTO {

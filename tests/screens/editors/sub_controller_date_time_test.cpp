@@ -1,6 +1,7 @@
 #include "screens/editors/sub_controller_date_time.h"
 
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/tap.h"
@@ -154,6 +155,36 @@ TEST_F(DateTimeDialogTest, NoAssessmentDateShowsAnEmptyDateThatDoneKeeps)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), before);
     EXPECT_TRUE(dialogs.texts.isEmpty());
+}
+
+// Looking only: Done on the date the dialog showed is no change of the file.
+TEST_F(DateTimeDialogTest, DoneOnTheDateShownWritesNothingAndMarksNothing)
+{
+    BerlinTime berlin;
+    AddFileToFileStateList(file);
+    TSubViewFrmFileAssessmentDateTime &first = openAssessment(DateTime());
+    pick(first, QDate(2024, 7, 2), QTime(10, 0));
+    kirn::Tap(first.btnDone);
+    TVOFileState *state = FindFileStateObjectForFile(file);
+    ASSERT_TRUE(state->IsModified().valueOrDefault()) << "a date picked is a change";
+    state->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QString before = stored(QStringLiteral("CONFIGURATION"));
+
+    closes = 0;
+    const auto configuration = JSONModel_FileConfigItems::FromString(file->Configuration().valueOrDefault());
+    TSubViewFrmFileAssessmentDateTime &again = openAssessment(configuration->GetLast()->assessmentDateTime);
+    kirn::Tap(again.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(state->IsModified().valueOrDefault());
+    EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), before);
+
+    // A minute later is a change again.
+    TSubViewFrmFileAssessmentDateTime &later = openAssessment(configuration->GetLast()->assessmentDateTime);
+    later.TimeEdit1->setTime(QTime(10, 1));
+    kirn::Tap(later.btnDone);
+    EXPECT_TRUE(state->IsModified().valueOrDefault());
+    EXPECT_TRUE(storedAssessment().contains(QStringLiteral("08:01"))) << storedAssessment().toStdString();
 }
 
 TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayCancels)
