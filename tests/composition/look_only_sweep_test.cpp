@@ -185,7 +185,8 @@ protected:
                 columns.insert(table + QLatin1Char('.') + name, QString());
             }
             mapper::Statement rows(store,
-                QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid").arg(quoted.join(QLatin1Char(',')), table));
+                QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid")
+                    .arg(quoted.join(QLatin1Char(',')), table));
             while (rows.step()) {
                 const QString rowid = rows.columnText(0);
                 for (int column = 0; column < names.size(); ++column) {
@@ -372,8 +373,17 @@ protected:
             }
             const QList<LookControl> dialogWays = LookButtons(overlay, true);
             tapBeside(overlay);
+            QString leftBy = QStringLiteral("a tap beside it");
+            // A dialog that may hold work (photos, a signature) stays open on a tap beside it: it is
+            // closed by its first way out, so that it opens again for the next look.
+            if (QPointer<TSubDialogOverlay> still = OpenSubDialogOverlay(window()); still && !dialogWays.isEmpty()) {
+                (void)TapLookControl(window(), still, dialogWays.first());
+                QTest::qWait(30);
+                settle();
+                leftBy += QStringLiteral(", which kept it open, then ") + dialogWays.first().description;
+            }
             leaveScreen(view, screenWays);
-            check(what + QStringLiteral(", left by a tap beside it"));
+            check(what + QStringLiteral(", left by ") + leftBy);
             for (const LookControl &way : dialogWays) {
                 if (!present(view) || (overlay = openDialog(view, opener)) == nullptr)
                     break;
