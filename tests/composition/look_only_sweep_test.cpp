@@ -357,15 +357,26 @@ protected:
         const QString name = ViewEnumName(view);
         if (!present(view) || !layerOf(view))
             return;
-        const QList<LookControl> openers
+        QList<LookControl> openers
             = LookButtons(layerOf(view), false) + LookRowButtons(layerOf(view)) + LookCells(layerOf(view));
-        for (const LookControl &opener : openers) {
+        for (qsizetype index = 0; index < openers.size(); ++index) {
+            const LookControl opener = openers.at(index);
             if (!present(view))
                 break;
             changesSinceBaseline();
             const QString what = QStringLiteral("  %1 > the dialog of %2").arg(name, opener.description);
             TSubDialogOverlay *overlay = openDialog(view, opener);
             if (overlay == nullptr) {
+                // A menu the tap opened: its entries that show something ("Item Info") open dialogs
+                // to look at in turn; the others act.
+                if (opener.menuEntry.isEmpty() && currentView() == view)
+                    for (TfrmMoreMenuEntry *entry : ShownMenuEntries(layerOf(view)))
+                        if (entry->lblTitle->text().endsWith(QLatin1String(" Info"))) {
+                            LookControl viaMenu = opener;
+                            viaMenu.menuEntry = entry->lblTitle->text();
+                            viaMenu.description += QStringLiteral(", its menu's \"%1\"").arg(viaMenu.menuEntry);
+                            openers << viaMenu;
+                        }
                 // A tap that opened no dialog acted on its own (another screen, a switch): not a look.
                 endAtHome(view);
                 changesSinceBaseline();

@@ -7,11 +7,13 @@
 #include "components/list_item.h"
 #include "components/list_view.h"
 #include "components/multi_detail_objects.h"
+#include "screens/inventory/more_menu_entry.h"
 #include "tap_sweep.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -22,7 +24,7 @@
 namespace kirn {
 
 // A control the sweep taps: a button by object name, the button of one row of a list, or a cell of
-// the first row of a grid.
+// the first row of a grid; then, when it names one, the entry of the menu the tap opened.
 struct LookControl {
     QString button;
     QString list;
@@ -30,6 +32,7 @@ struct LookControl {
     QString rowObject;
     QString grid;
     int column = -1;
+    QString menuEntry;
     QString description;
 
     bool isRowButton() const { return !list.isEmpty(); }
@@ -149,7 +152,7 @@ inline QList<LookControl> LookCells(QWidget *layer)
 
 // Taps the control, found again in the layer, through the window; false when it is not there or
 // a tap would not reach it.
-inline bool TapLookControl(QWidget &window, QWidget *layer, const LookControl &control)
+inline bool TapLookControlItself(QWidget &window, QWidget *layer, const LookControl &control)
 {
     if (control.isCell()) {
         for (QAbstractItemView *grid : layer->findChildren<QAbstractItemView *>(control.grid)) {
@@ -193,6 +196,36 @@ inline bool TapLookControl(QWidget &window, QWidget *layer, const LookControl &c
         if (!TapSweepReaches(list, centre, &receiver))
             return false;
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, list->mapTo(&window, centre));
+        return true;
+    }
+    return false;
+}
+
+// The entries of the in-window menu that a row's "More..." opened, as they are shown.
+inline QList<TfrmMoreMenuEntry *> ShownMenuEntries(QWidget *layer)
+{
+    QList<TfrmMoreMenuEntry *> shown;
+    for (TfrmMoreMenuEntry *entry : layer->findChildren<TfrmMoreMenuEntry *>())
+        if (entry->isVisible())
+            shown << entry;
+    return shown;
+}
+
+inline bool TapLookControl(QWidget &window, QWidget *layer, const LookControl &control)
+{
+    if (!TapLookControlItself(window, layer, control))
+        return false;
+    if (control.menuEntry.isEmpty())
+        return true;
+    QTest::qWait(30);
+    for (TfrmMoreMenuEntry *entry : ShownMenuEntries(layer)) {
+        if (entry->lblTitle->text() != control.menuEntry)
+            continue;
+        const QPoint centre = entry->rect().center();
+        QString receiver;
+        if (!TapSweepReaches(entry, centre, &receiver))
+            return false;
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, entry->mapTo(&window, centre));
         return true;
     }
     return false;
