@@ -9,6 +9,7 @@
 #include "model/json/signable_documents.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
+#include "model/record_support.h"
 
 namespace kirn {
 
@@ -66,7 +67,11 @@ void TDataAccessor::ResetCurrentItem()
 {
     if (!currentItem)
         return;
-    currentItem->SetDynamicVisibilities(dynamicVisiblity.get());
+    // Visibilities the scripts left as they found them are not written back in another spelling
+    // (an empty list over a column that holds none): that would be a change of the file.
+    if (DynamicVisibilitiesColumnText(currentItem->GetDynamicVisibilities().get())
+        != DynamicVisibilitiesColumnText(dynamicVisiblity.get()))
+        currentItem->SetDynamicVisibilities(dynamicVisiblity.get());
     currentItem = nullptr;
     dynamicVisiblity.reset();
 }

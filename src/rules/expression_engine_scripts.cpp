@@ -430,7 +430,10 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         }
     }
 
-    if (FGlobalScriptProperties)
+    // Properties the scripts left as they found them are not written back in another spelling.
+    if (FGlobalScriptProperties
+        && FGlobalScriptProperties->ToJSONString()
+            != GlobalProperties::CreateFromString(theFile->GlobalScriptProperties().valueOrDefault())->ToJSONString())
         theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
     if (accessor) {
         accessor->ResetCurrentItem();

@@ -34,6 +34,7 @@
 #include "orm/area_item_text.h"
 #include "orm/catalog_item_lookup.h"
 #include "orm/object_cloner.h"
+#include "orm/object_graph_writer.h"
 #include "proposal/custom_measure.h"
 #include "proposal/funding_source_helper.h"
 #include "proposal/items_and_options.h"
@@ -548,6 +549,8 @@ QWidget *TSubControllerItemInfo::CreateFrame(QWidget *overlay)
         [this] { GuardedCall(QStringLiteral("TSubControllerItemInfo.DoAssociate"), [this] { DoAssociate(); }); });
     SetupButtons();
     SetupExplanation();
+    if (areaItemObject)
+        fileAtOpen = TVeltrinJsonSerializer().ToJsonUtf8(currentFile());
 
     if (areaItemObject && !notesReadable)
         GDialogService().ShowMessage(QStringLiteral("The notes of this file could not be read; they are shown as none "
@@ -1020,6 +1023,11 @@ void TSubControllerItemInfo::WriteNotes()
         currentFile()->SetAreaItemNotes(noteHelper->ToJson());
 }
 
+bool TSubControllerItemInfo::IsFileAsOpened() const
+{
+    return !fileAtOpen.empty() && TVeltrinJsonSerializer().ToJsonUtf8(currentFile()) == fileAtOpen;
+}
+
 void TSubControllerItemInfo::CommitEngine()
 {
     if (engine)
@@ -1085,6 +1093,25 @@ void TSubControllerItemInfo::DoOk()
         Close();
         return;
     }
+    // Only looked at: when neither the person nor the close rules changed the file, nothing is
+    // stamped, written into its history or marked. Recommended items live outside the file until
+    // they are written back, so a dialog with any is always finished as an edit.
+    bool closeRulesRan = false;
+    const bool editsOnlyTheFile = !replacementItem && associatedItems.empty();
+    if (editsOnlyTheFile && IsFileAsOpened() && !view->notesPanel->IsWriting()
+        && !view->notesPanel->IsLibraryChanged()) {
+        RunCloseRules();
+        closeRulesRan = true;
+        if (IsFileAsOpened()) {
+            // The measures are not written back either: the engine holds what it read.
+            view->btnDone->setEnabled(false);
+            view->notesPanel->ReleaseLibraryGrid();
+            GApplication->SaveAnchor();
+            view->hide();
+            Close();
+            return;
+        }
+    }
     if (!NameGuard())
         return;
     view->notesPanel->AddNoteBeingTyped();
@@ -1092,7 +1119,8 @@ void TSubControllerItemInfo::DoOk()
     // A saved text deleted in the library stays deleted.
     if (view->notesPanel->IsLibraryChanged())
         view->notesPanel->SaveLibrary();
-    RunCloseRules();
+    if (!closeRulesRan)
+        RunCloseRules();
     GApplication->UpdateAreaItemHistoryPropertyChanges(areaItemObject);
     WriteRecommendationsBack();
     CommitEngine();

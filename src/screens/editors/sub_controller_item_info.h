@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -193,12 +194,16 @@ private:
     void WriteNotes();
     void Closing(bool markChanged);
     void CommitEngine();
+    // Whether the file is as the dialog showed it when it opened.
+    bool IsFileAsOpened() const;
 
     TSubViewFrmItemInfo *view = nullptr;
     TIBF_AreaItem *areaItemObject = nullptr;
     TIBF_Area *itemArea = nullptr;
     QList<TIBF_AreaItem *> affectedItems;
     QString originalHash;
+    // The file as the dialog showed it: Done on an unchanged file is a look, not an edit.
+    std::string fileAtOpen;
     QString aiClassName;
     bool replaceOnly = false;
     std::unique_ptr<TSubControllerRecommendationObject> existingItem;

@@ -429,6 +429,43 @@ TEST_F(ItemInfoTest, DoneWithoutAChangeAsksNothingAndCommits)
     EXPECT_EQ(closes, 1);
 }
 
+// Looking only: Done on an item whose close rule sets what the item holds already stamps nothing,
+// writes no history and marks nothing. A close rule that changes a value is an edit, as is one
+// that runs on a read-only item.
+TEST_F(ItemInfoTest, DoneOnAnItemOnlyLookedAtStampsNothingAndMarksNothing)
+{
+    const struct {
+        const char *ruleResult;
+        bool mustBeChanged;
+        bool edit;
+    } looks[] = { { "T8 tube", true, false }, { "T8 tube", false, false }, { "LED tube", false, true } };
+    for (const auto &c : looks) {
+        SCOPED_TRACE(c.ruleResult);
+        item->SetMustBeChanged(c.mustBeChanged);
+        item->SetSExpressions(1,
+            QStringLiteral(R"({"evaluateOnItemInfoClose":true,"evaluateOnFTSiteAssessmentData":true,)"
+                           R"("isStoreResultInItem":true,"_scriptExpressions":[{"version":"1",)"
+                           R"("resultStoragePropertyName":"Lamp","script":"function Calculate(changedProperty): )"
+                           R"(Variant;\nbegin\n  Result := '%1';\nend;"}]})")
+                .arg(QString::fromLatin1(c.ruleResult)));
+        TVOFileState *state = FindFileStateObjectForFile(file);
+        state->SetIsModified(false);
+        cases.app.SaveAnchor();
+        const QString stampsBefore = sql(QStringLiteral("SELECT LAST_MODIFIED_DATE || HISTORY FROM ZAZ_FILE"));
+        const QString itemBefore = sql(QStringLiteral("SELECT LAST_MODIFIED_DATE FROM ZAZ_AREA_ITEM"));
+        closes = 0;
+
+        TSubViewFrmItemInfo &view = open({ kWarehouseID });
+        kirn::Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(item->S100(1).valueOrDefault(), QString::fromLatin1(c.ruleResult));
+        EXPECT_EQ(state->IsModified().valueOrDefault(), c.edit);
+        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE || HISTORY FROM ZAZ_FILE")) != stampsBefore, c.edit);
+        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE FROM ZAZ_AREA_ITEM")) != itemBefore, c.edit);
+        dialog.reset();
+    }
+}
+
 // How the edit reaches the like item, the notes and the measures of the old hash.
 struct HashCase {
     const char *what;
