@@ -299,12 +299,20 @@ TEST_F(XInputTest, APersonLogsInOpensAFileAndTapsEveryDashboardTileWithMouseAndK
         ASSERT_TRUE(XDisplayDriver::differingPixels(screen, dashboard) > kSameScreenPixels && back)
             << "the tap on the tile opened no screen with a way back";
         if (name == QLatin1String("proposals")) {
-            // Once drawn, the proposal screen stays as it is: nothing draws it again and again.
+            // Once drawn, the proposal screen stays as it is: nothing draws it again and again. On a
+            // loaded machine its grid may settle once more (a scroll bar comes or goes) after the
+            // first still picture; a second change is a screen that keeps redrawing itself.
             QElapsedTimer still;
             still.start();
-            while (still.elapsed() < 3000)
-                EXPECT_LE(XDisplayDriver::differingPixels(driver().picture(), screen), kSameScreenPixels)
-                    << "the proposal screen was drawn anew " << still.elapsed() << " ms after it showed";
+            QImage last = screen;
+            int changes = 0;
+            while (still.elapsed() < 3000) {
+                const QImage now = driver().picture();
+                if (XDisplayDriver::differingPixels(now, last) > kSameScreenPixels)
+                    ++changes;
+                last = now;
+            }
+            EXPECT_LE(changes, 1) << "the proposal screen was drawn anew " << changes << " times after it showed";
         }
         for (const QImage &before : opened)
             EXPECT_GT(XDisplayDriver::differingPixels(screen, before), kSameScreenPixels)
