@@ -102,10 +102,16 @@ foreach(suite IN LISTS suites)
     continue()
   endif()
   set(test "${NAME}/${suite}")
-  set(properties "ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${TIMEOUT} LABELS ${NAME} COST ${cases_${suite}}")
+  # ctest starts the costliest first. The suites that take the lock run one after another, most of
+  # them long (they start the program): they come first, so that their chain runs from the start
+  # beside the others.
+  set(cost ${cases_${suite}})
+  set(lock "")
   if(locked_${suite})
-    string(APPEND properties " RESOURCE_LOCK ${LOCK}")
+    math(EXPR cost "${cost} + 1000")
+    set(lock " RESOURCE_LOCK ${LOCK}")
   endif()
+  set(properties "ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${TIMEOUT} LABELS ${NAME} COST ${cost}${lock}")
   string(APPEND out "add_test([==[${test}]==] \"\${kirn_program}\" [==[--gtest_filter=${filter_${suite}}]==])\n"
                     "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
 endforeach()
