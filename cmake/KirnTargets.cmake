@@ -21,9 +21,9 @@ endfunction()
 # kirn_add_test(<name> SOURCES <files…> DEPS <targets…> [TIMEOUT <seconds>])
 # One test program. ctest runs each of its suites as a test of its own ("<name>/<suite>", label
 # <name>), so that the cases of a long program run side by side; the build finds the suites in the
-# sources (cmake/KirnTestSuites.cmake), and "<name>/every-case-runs" fails when a case is in none of
-# them. A suite whose sources start the built program (they name KIRN_EXECUTABLE) takes turns with
-# the others that do: the program's report server listens on one fixed port. TIMEOUT is one suite's.
+# sources (cmake/test_suites.py), and "<name>/every-case-runs" fails when a case is in none of them.
+# A suite whose source starts the built program (KIRN_EXECUTABLE) takes turns with the others that
+# do: the program's report server listens on one fixed port. TIMEOUT is one suite's.
 # One case alone: <program> --gtest_filter=Suite.Case.
 function(kirn_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
@@ -45,11 +45,12 @@ function(kirn_add_test name)
   file(CONFIGURE OUTPUT ${sources_file} CONTENT "${sources}")
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(OUTPUT ${suites_file}
-    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DSOURCES_FILE=${sources_file}
-      -DTESTS_ROOT=${PROJECT_SOURCE_DIR}/tests -DTIMEOUT=${ARG_TIMEOUT} -DLOCK_MARKER=KIRN_EXECUTABLE
-      -DLOCK=kirn_report_port -DCHECK_SCRIPT=${PROJECT_SOURCE_DIR}/cmake/KirnTestSuitesCheck.cmake
-      -DOUTPUT=${suites_file} -DDEPFILE=${suites_file}.d -P ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuites.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuites.cmake ${sources_file}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/test_suites.py --name ${name}
+      --sources-file ${sources_file} --tests-root ${PROJECT_SOURCE_DIR}/tests --timeout ${ARG_TIMEOUT}
+      --marker KIRN_EXECUTABLE --marker kReportPort --lock kirn_report_port
+      --check-script ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuitesCheck.cmake --cmake ${CMAKE_COMMAND}
+      --output ${suites_file} --depfile ${suites_file}.d
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/test_suites.py ${sources_file}
     DEPFILE ${suites_file}.d
     COMMENT "Finding the test suites of ${name}")
   add_custom_target(${name}_suites DEPENDS ${suites_file})
