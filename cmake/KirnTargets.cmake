@@ -87,9 +87,15 @@ if(KIRN_BUILD_TESTS)
   add_library(kirn_test_pch STATIC ${CMAKE_BINARY_DIR}/pch/test_pch_stub.cpp)
   set_target_properties(kirn_test_pch PROPERTIES AUTOMOC OFF)
   target_compile_options(kirn_test_pch PRIVATE ${KIRN_WARNINGS})
-  target_link_libraries(kirn_test_pch PUBLIC Qt6::Core GTest::gtest GTest::gmock)
+  # Tests build windows: the widgets' headers, the ones most tests include, are read once too. QtTest
+  # stays out: what its header declares depends on the Qt modules each program links.
+  target_link_libraries(kirn_test_pch PUBLIC Qt6::Core Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(kirn_test_pch PUBLIC
     <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
     <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
-    <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp> <gtest/gtest.h> <gmock/gmock.h>)
+    <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp> <gtest/gtest.h> <gmock/gmock.h>
+    <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer> <QtCore/QElapsedTimer>
+    <QtCore/QProcess> <QtGui/QImage> <QtGui/QPainter> <QtWidgets/QApplication> <QtWidgets/QWidget>
+    <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QPlainTextEdit> <QtWidgets/QVBoxLayout>
+    <QtWidgets/QHBoxLayout> <QtWidgets/QPushButton> <QtWidgets/QScrollArea> <QtWidgets/QStackedWidget>)
 endif()
