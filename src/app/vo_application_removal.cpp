@@ -274,7 +274,15 @@ void TVOApplication::RehashFiles()
         CheckUtilities(file);
         // A file whose hashes are all current is neither stamped nor marked: a start, or a
         // synchronisation screen, that changed nothing must leave nothing to upload.
-        const RehashFindings findings = FindRehashWork(file, classesWithoutMapping);
+        // A file a text of which does not read (its history, say) keeps its hashes and is named;
+        // the other files are rehashed.
+        RehashFindings findings;
+        try {
+            findings = FindRehashWork(file, classesWithoutMapping);
+        } catch (const Error &error) {
+            Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"), { file->ID(), error.message() });
+            continue;
+        }
         if (findings.empty())
             continue;
         if (!engine)
