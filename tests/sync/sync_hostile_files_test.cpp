@@ -336,7 +336,9 @@ TEST_F(SyncHostileFilesTest, AListedVersionWithALineBreakNeverBecomesAHeaderLine
 
     // Every stored file goes up: no request carries a header line the server wrote.
     server.clearFaults();
-    editPhoneOnDevice(kSeedFile2);
+    for (const QString &id : { kSeedFile1, kSeedFile2 })
+        if (file(id))
+            editPhoneOnDevice(id);
     auto sync = syncFiles();
     EXPECT_TRUE(sync->Success()) << log();
     EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1);
