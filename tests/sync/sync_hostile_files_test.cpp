@@ -530,20 +530,25 @@ TEST_F(SyncHostileFilesTest, AFileWhoseTextsOrMeasuresDoNotReadIsRefusedWhenItAr
     }
 }
 
-// A stored file whose notes no reader takes (stored before the device checked texts on arrival)
-// is left out of the run and named; every stage still runs, and the other files' edits go up.
+// A stored file whose notes and an area's history no reader takes (stored before the device checked
+// texts on arrival) is left out of the run and named; every stage still runs, the rehash after the
+// download included, and the other files' edits go up.
 TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOthersGoUp)
 {
     download();
     store.SQLiteAdapter().execute(QStringLiteral("UPDATE ZAZ_FILE SET FILE_NOTES = '%1' WHERE upper(ZAZ_File_ID) "
                                                  "LIKE '%F0000002%'")
                                       .arg(QString::fromStdString(Deep(100000))));
+    // Its lobby's history too: the rehash after the download reads it from the file it keeps.
+    store.SQLiteAdapter().execute(QStringLiteral("UPDATE ZAZ_AREA SET HISTORY = '%1' WHERE upper(ZAZ_Area_ID) LIKE "
+                                                 "'%A0000002-0000-4000-8000-000000000000%'")
+                                      .arg(QString::fromStdString(Deep(100000))));
     reloadStore();
     editPhoneOnDevice();
     editPhoneOnDevice(kSeedFile2);
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetUser, S::vlxssPostPhotos, S::vlxssPostFiles,
-        S::vlxssPostUploadActivities, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities,
-        S::vlxssGetPhotos, S::vlxssDisConnect });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssGetUser, S::vlxssGetDefinitions, S::vlxssPostPhotos,
+        S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssGetPrograms, S::vlxssGetFiles,
+        S::vlxssPostDownloadActivities, S::vlxssGetPhotos, S::vlxssDisConnect });
     runToEnd(*run);
     const QString named = QStringLiteral("File left out: Client 2 Ltd: its notes (FileNotes) cannot be read: The JSON "
                                          "text nests deeper than 256 levels");
@@ -559,7 +564,11 @@ TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOther
     EXPECT_EQ(run->Shortfalls(),
         QStringList {
             QStringLiteral("One file on this device was left out, a text of it does not read: Client 2 Ltd") });
-    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), named));
+    const QStringList logLines = folder.takeLog();
+    EXPECT_TRUE(StoreFolder::contains(logLines, named));
+    EXPECT_TRUE(StoreFolder::contains(logLines,
+        QStringLiteral("Rehash - File {f0000002-0000-4000-8000-000000000002} left as it is: The JSON text nests deeper "
+                       "than 256 levels")));
 }
 
 // One program whose audit steps do not read is left out and named by its title; the other program
