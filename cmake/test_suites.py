@@ -164,9 +164,11 @@ def main():
         locked = bool(found) and starts_program(sources, path, args.marker)
         for macro, suite in found:
             # The names GoogleTest gives the cases: parameterized ones carry the instantiation's
-            # prefix, typed ones the type's index.
-            pattern = {"TEST_P": "*/{}.*", "TYPED_TEST": "{}/*.*", "TYPED_TEST_P": "*/{}/*.*"}.get(macro, "{}.*")
-            entry = suites.setdefault(suite, {"filter": pattern.format(suite), "cases": 0, "locked": False})
+            # prefix, typed ones the type's index. A plain suite and a parameterized one may share a
+            # name: they are two suites to GoogleTest, and two tests here.
+            pattern, kind = {"TEST_P": ("*/{}.*", "/param"), "TYPED_TEST": ("{}/*.*", "/typed"),
+                             "TYPED_TEST_P": ("*/{}/*.*", "/typed-param")}.get(macro, ("{}.*", ""))
+            entry = suites.setdefault(suite + kind, {"filter": pattern.format(suite), "cases": 0, "locked": False})
             entry["cases"] += 1
             entry["locked"] = entry["locked"] or locked
 

@@ -96,7 +96,9 @@ const char *text = R"(
 TEST(NotASuite, InARawString) {}
 )";
 // TEST(NotASuite, InAComment) {}
-""", {"Param": ("*/Param.*", False), "Typed": ("Typed/*.*", False), "SplitTest": ("SplitTest.*", False)}),
+TEST(Param, Plain) {}
+""", {"Param/param": ("*/Param.*", False), "Typed/typed": ("Typed/*.*", False), "SplitTest": ("SplitTest.*", False),
+      "Param": ("Param.*", False)}),
 ]
 
 
@@ -105,7 +107,7 @@ def suites_written(folder, output):
     with open(output, encoding="utf-8") as f:
         text = f.read()
     found = {}
-    for suite, filter_ in re.findall(r"add_test\(\[==\[program/(\w+)\]==\] \S+ \[==\[--gtest_filter=([^\]]+)\]==\]", text):
+    for suite, filter_ in re.findall(r"add_test\(\[==\[program/([\w/-]+)\]==\] \S+ \[==\[--gtest_filter=([^\]]+)\]==\]", text):
         locked = re.search(r"set_tests_properties\(\[==\[program/" + suite + r"\]==\][^\n]*RESOURCE_LOCK port\b", text)
         found[suite] = (filter_, bool(locked))
     return found
