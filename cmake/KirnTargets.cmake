@@ -18,19 +18,28 @@ function(kirn_add_library name)
   target_precompile_headers(${name} REUSE_FROM kirn_pch)
 endfunction()
 
-# kirn_add_test(<name> SOURCES <files…> DEPS <targets…>)
+# kirn_add_test(<name> SOURCES <files…> DEPS <targets…> [CASES <filter…>])
 # One test program, run whole as one ctest test: starting a Qt program once per case cost more than
 # the cases themselves, above all in the sanitizer build on a small machine. One case alone:
-# <program> --gtest_filter=Suite.Case.
+# <program> --gtest_filter=Suite.Case. A program whose cases each take minutes names them with
+# CASES instead: one ctest test "<name>.<n>" a filter, run side by side.
 function(kirn_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CASES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KIRN_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kirn_test_main)
   target_precompile_headers(${name} REUSE_FROM kirn_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400)
+  if(NOT ARG_CASES)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400)
+  endif()
+  foreach(filter ${ARG_CASES})
+    string(REGEX REPLACE "[^A-Za-z0-9_]+" "_" case "${filter}")
+    string(REGEX REPLACE "^_+|_+$" "" case "${case}")
+    add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${name}.${case} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400)
+  endforeach()
 endfunction()
 
 # kirn_add_benchmark(<name> SOURCES <files…> DEPS <targets…>)
