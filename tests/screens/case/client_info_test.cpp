@@ -186,6 +186,7 @@ TEST_F(ClientInfoScreenTest, TheFirstProjectVisitMakesOneProjectRecord)
 TEST_F(ClientInfoScreenTest, AFormThatCannotBeMadeIsReportedAndTheScreenStaysUsable)
 {
     file->ClientInfo()->SetClassIdentifier(QStringLiteral("Odd client"));
+    program->SetValueListValues(QStringLiteral("not a list"));
     enter(TViewEnum::ClientInfo);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::ClientInfo);
     ASSERT_EQ(dialogs.texts.size(), 1);
