@@ -278,9 +278,9 @@ private:
     // Writes the dynamic user-interface configuration into the file's device state at destruction
     // and commits, when the scripts changed what the engine keeps for them.
     void writeBackDynamicUIConfiguration();
-    // Whether the configuration text differs from the stored one, the file's global script
-    // properties differ from when the script host was made, or audit steps ran on this engine.
-    bool hasScriptStateChanged(const Nullable<QString> &storedConfiguration, const QString &configuration) const;
+    // Whether the configuration changed, the file's global script properties differ from when the
+    // script host was made, or audit steps ran on this engine.
+    bool hasScriptStateChanged(bool configurationChanged) const;
     void addMappedProperties(TResultDictionary &dictionary, TBOBaseObject *object, const QString &prefix);
     void chooseLookupTables(TIBF_File *theFile);
     // Frees the working item dictionary of rule-set evaluation; the current item dictionary is

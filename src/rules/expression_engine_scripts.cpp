@@ -430,14 +430,10 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         }
     }
 
-    if (FGlobalScriptProperties) {
-        const QString text = FGlobalScriptProperties->ToJSONString();
-        const QString stored = theFile->GlobalScriptProperties().valueOrDefault();
-        // Properties the scripts left as they found them are not written back in another spelling;
-        // the stored text is read only when it differs.
-        if (text != stored && text != GlobalProperties::CreateFromString(stored)->ToJSONString())
-            theFile->SetGlobalScriptProperties(text);
-    }
+    // Properties the scripts left as they found them are not written back in another spelling.
+    if (FGlobalScriptProperties
+        && !FGlobalScriptProperties->IsReadFrom(theFile->GlobalScriptProperties().valueOrDefault()))
+        theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
     if (accessor) {
         accessor->ResetCurrentItem();
         accessor->modifiedRTTIProperties = nullptr;
@@ -481,10 +477,9 @@ void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, 
 
 // ---- Write-back when the engine goes ----
 
-bool TExpressionEngine::hasScriptStateChanged(
-    const Nullable<QString> &storedConfiguration, const QString &configuration) const
+bool TExpressionEngine::hasScriptStateChanged(bool configurationChanged) const
 {
-    if (m_auditStepsPrepared || storedConfiguration != Nullable<QString>(configuration))
+    if (m_auditStepsPrepared || configurationChanged)
         return true;
     return FFileRef != m_scriptHostFile || FFileRef->GlobalScriptProperties() != m_globalScriptPropertiesAtStart;
 }
@@ -503,11 +498,22 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
         return;
     }
     const QString configuration = dynamicUIConfiguration->ToJSONString();
+    const QString stored = state->DynamicUIConfiguration().valueOrDefault();
+    // A configuration the scripts left as the stored text reads (none stored reads as the flags'
+    // defaults) is kept in its stored spelling.
+    bool changed = configuration != stored;
+    if (changed) {
+        try {
+            changed = JSONDynamicUIConfiguration::FromJSONString(stored)->ToJSONString() != configuration;
+        } catch (const Error &) {
+        }
+    }
     // Committing walks every object of the store; when the scripts changed nothing of their own,
     // the caller's commit writes what the rules stored into items.
-    if (!hasScriptStateChanged(state->DynamicUIConfiguration(), configuration))
+    if (!hasScriptStateChanged(changed))
         return;
-    state->SetDynamicUIConfiguration(configuration);
+    if (changed)
+        state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
         objectStore->ObjectManager()->Flush();
