@@ -679,9 +679,10 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     EXPECT_FALSE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
 
     caseComplete->click();
-    // Marking the new file done moved it on to In Progress.
-    ASSERT_EQ(file->FileState(), TEnumFileState::InProgress);
-    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("IN PROGRESS"));
+    // The mark is the device's: the new file is still new, and not changed.
+    ASSERT_EQ(file->FileState(), TEnumFileState::New);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral(" NEW"));
     EXPECT_EQ(caseComplete->text(), QStringLiteral("Mark Project as Done"));
     EXPECT_TRUE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
 
