@@ -447,12 +447,18 @@ void TControllerCaseData::FillCounts()
 void TControllerCaseData::UpdateProposals()
 {
     TIBF_File *file = m_application.CurrentFile();
+    // Nothing of the file shown before may stay on the screen when this file's do not read.
+    installedCount = 0;
+    totalCount = 0;
     auto engine = std::make_unique<TMeasuresEngine>();
     try {
         engine->SetFile(file);
     } catch (const Error &error) {
-        Log(ltExcept, QStringLiteral("Case dashboard: the measures of file %1 cannot be read: %2")
-                          .arg(file->FileID(), error.message()));
+        Log(ltExcept,
+            QStringLiteral("Case dashboard: the measures of file %1 cannot be read: %2")
+                .arg(file->FileID(), error.message()));
+        view.lblProposals->setText(QStringLiteral("Proposals cannot be read."));
+        setLabelLook(view.lblProposals, kSilverGrey, 14, false, true);
         return;
     }
     const Proposals *proposals = engine->GetProposals();
@@ -464,8 +470,6 @@ void TControllerCaseData::UpdateProposals()
         view.lblProposals->setText(QStringLiteral("This Project has no proposals."));
         setLabelLook(view.lblProposals, kSilverGrey, 14, false, true);
     }
-    installedCount = 0;
-    totalCount = 0;
     engine->CollectInstallationProgressForFile(false, QString(), installedCount, totalCount, file->FileType());
 }
 
