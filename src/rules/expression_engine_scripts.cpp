@@ -175,6 +175,7 @@ void TExpressionEngine::EnsureScripter()
             configuration = state->DynamicUIConfiguration().valueOrDefault();
     }
     dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
+    m_dynamicUIConfigurationAsRead = dynamicUIConfiguration->ToJSONString();
 
     script::ReflectedClasses &classes = script::ReflectedClasses::instance();
     scripter->addObject(QStringLiteral("KIRN"), classes.wrap(accessor.get()));
@@ -477,9 +478,9 @@ void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, 
 
 // ---- Write-back when the engine goes ----
 
-bool TExpressionEngine::hasScriptStateChanged(bool configurationChanged) const
+bool TExpressionEngine::hasScriptStateChanged() const
 {
-    if (m_auditStepsPrepared || configurationChanged)
+    if (m_auditStepsPrepared)
         return true;
     return FFileRef != m_scriptHostFile || FFileRef->GlobalScriptProperties() != m_globalScriptPropertiesAtStart;
 }
@@ -497,22 +498,15 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
                 .arg(FFileRef->FileID()));
         return;
     }
+    // The configuration the scripts left as they read it (its defaults filled in, in the engine's
+    // spelling) is not written back: the stored text stays as it was.
     const QString configuration = dynamicUIConfiguration->ToJSONString();
-    const QString stored = state->DynamicUIConfiguration().valueOrDefault();
-    // A configuration the scripts left as the stored text reads (none stored reads as the flags'
-    // defaults) is kept in its stored spelling.
-    bool changed = configuration != stored;
-    if (changed) {
-        try {
-            changed = JSONDynamicUIConfiguration::FromJSONString(stored)->ToJSONString() != configuration;
-        } catch (const Error &) {
-        }
-    }
+    const bool configurationChanged = configuration != m_dynamicUIConfigurationAsRead;
     // Committing walks every object of the store; when the scripts changed nothing of their own,
     // the caller's commit writes what the rules stored into items.
-    if (!hasScriptStateChanged(changed))
+    if (!configurationChanged && !hasScriptStateChanged())
         return;
-    if (changed)
+    if (configurationChanged)
         state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());

@@ -89,6 +89,9 @@ public:
     void EditorOnChange(QObject *sender);
 
     bool IsDeferredUpdatePending() const;
+    // Runs a refresh still pending at once: a screen that takes what its form shows takes it with
+    // what the rules fill in when the form opens.
+    void RunPendingUpdate();
     const QString &LastChangedPropertyName() const { return lastChangedPropertyName; }
 
     // Editor change handlers.
