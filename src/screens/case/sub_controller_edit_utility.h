@@ -104,6 +104,9 @@ private:
 
     TSubViewFrmEditUtility *view = nullptr;
     VendorControl vendorControl = VendorControl::Edit;
+    // What the date box showed when the dialog opened.
+    QDate dateShown;
+    bool dateShownEmpty = false;
 };
 
 } // namespace kirn
