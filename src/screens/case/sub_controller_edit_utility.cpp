@@ -137,6 +137,12 @@ TSubViewFrmEditUtility::TSubViewFrmEditUtility(QWidget *parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(UiFont(22));
     column->addWidget(lblTitle);
+    lblNotice = new QLabel(this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setFont(UiFont(13));
+    lblNotice->setWordWrap(true);
+    lblNotice->hide();
+    column->addWidget(lblNotice);
 
     layData = new QWidget(this);
     layData->setObjectName(QStringLiteral("layData"));
@@ -252,6 +258,8 @@ void TSubControllerEditUtility::ScaleUX(QWidget *row)
 QWidget *TSubControllerEditUtility::CreateFrame(QWidget *overlay)
 {
     view = new TSubViewFrmEditUtility(overlay);
+    view->lblNotice->setText(notice);
+    view->lblNotice->setVisible(!notice.isEmpty());
     if (dto->isAddNewUtility)
         PresentAddMode();
     else
