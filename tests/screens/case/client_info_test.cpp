@@ -154,7 +154,7 @@ TEST_F(ClientInfoScreenTest, ABlankCompanyIsStoredAsUnnamedClientAndANoteOnceWha
     const QDateTime written = QDateTime::fromString(stamp, Qt::ISODateWithMs);
     EXPECT_GE(written, before) << stamp.toStdString();
     EXPECT_LE(written, QDateTime::currentDateTimeUtc().addSecs(1)) << stamp.toStdString();
-    // Every visit marks the file changed.
+    // The visit changed the record: the file is marked.
     EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
