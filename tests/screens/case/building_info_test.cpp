@@ -173,13 +173,15 @@ protected:
     }
     void waitForClosedDialog()
     {
-        QTRY_VERIFY(controller().EditUtilityDialog() == nullptr || controller().EditUtilityDialog()->IsClosed());
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return controller().EditUtilityDialog() == nullptr || controller().EditUtilityDialog()->IsClosed();
+        }));
         QCoreApplication::processEvents();
     }
     void tapBack()
     {
         Tap(frame->NavigationHeader1->btnLeft);
-        QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
     }
 
     TBuildingInfo *frame = nullptr;
@@ -315,7 +317,9 @@ TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAndKeepsTheE
         QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("0"));
     // Only the chosen one went: the gas utility without a vendor stays.
-    QTRY_COMPARE(list().ItemCount(), 2);
+    // The rows are made anew after the tap.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list().ItemCount() == 2; }));
+    ASSERT_EQ(list().ItemCount(), 2);
     EXPECT_EQ(list().Items().GetItem(0)->Text(), QStringLiteral("gas Vendor: "));
     EXPECT_EQ(list().Items().GetItem(1)->Text(), QStringLiteral("Oil Vendor: Northern Oil"));
     EXPECT_EQ(utilityCount(), QStringLiteral("2"));
@@ -582,7 +586,9 @@ TEST_F(BuildingInfoScreenTest, RemoveTakesTheOneUtilityChosenAndNoneWithoutAVend
     dialogs.answer = QMessageBox::Yes;
     TapRowObject(&list(), 2, QStringLiteral("ButtonMiddleRight"));
     EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Delete this utility?") }));
-    QTRY_COMPARE(list().ItemCount(), 2);
+    // The rows are made anew after the tap.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list().ItemCount() == 2; }));
+    ASSERT_EQ(list().ItemCount(), 2);
     EXPECT_EQ(list().Items().GetItem(1)->Text(), QStringLiteral("Gas Vendor: "));
     tapBack();
     EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME || ':' || FUEL_TYPE || ':' || quote(USAGE), '|') FROM "

@@ -1062,7 +1062,7 @@ TEST_F(LookingAtTheDashboardTest, StepsOfTheFile)
 
 // What a server may send for the dashboard: no steps' states and no shared properties yet (both
 // null), a to-do whose task holds CR LF and a no-break space, notes with the same, and measures
-// that do not read.
+// that do not read (the Base64 of "{not json").
 const char *const kDashboardAServerMaySend = R"({
  "$typename": "ZAZ_File", "$id": 1, "$selfcontained": true,
  "ID": "{F0000078-0000-4000-8000-000000000001}", "FileID": "NW-7801",
@@ -1070,7 +1070,7 @@ const char *const kDashboardAServerMaySend = R"({
  "Program": {"$typename": "ZAZ_Program", "$id": 2, "ID": "%PROGRAM%"},
  "ClientInfo": {"$typename": "ZAZ_ClientInfo", "$id": 3, "ID": "{C0000078-0000-4000-8000-000000000001}",
   "Company": "", "City": null},
- "AuditScriptDatas": null, "GlobalScriptProperties": null, "FileMeasures": "{not json",
+ "AuditScriptDatas": null, "GlobalScriptProperties": null, "FileMeasures": "e25vdCBqc29u",
  "FileNotes": "{\"photoNotes\":[],\"textNotes\":[{\"hash\":\"\",\"text\":\"Gate code 1234\\r\\nRing twice\\u00a0please\"}]}",
  "ToDo": [
   {"$typename": "ZAZ_ToDo", "$id": 4, "ID": "{E0000078-0000-4000-8000-000000000001}", "Backlink": {"$ref": 1},

@@ -110,7 +110,7 @@ TEST_F(ClientInfoScreenTest, LookingWithoutInputLeavesTheStoreAsItWas)
                     Tap(frame->savedNotes->btnCancel);
                 }
                 Tap(frame->NavigationHeader1->btnLeft);
-                QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+                ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
                 EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
                 EXPECT_FALSE(IsFileMarkedAsChanged(read));
             }
