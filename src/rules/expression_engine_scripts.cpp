@@ -431,14 +431,10 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         }
     }
 
-    if (FGlobalScriptProperties) {
-        const QString text = FGlobalScriptProperties->ToJSONString();
-        const QString stored = theFile->GlobalScriptProperties().valueOrDefault();
-        // Properties the scripts left as they found them are not written back in another spelling;
-        // the stored text is read only when it differs.
-        if (text != stored && text != GlobalProperties::CreateFromString(stored)->ToJSONString())
-            theFile->SetGlobalScriptProperties(text);
-    }
+    // Properties the scripts left as they found them are not written back in another spelling.
+    if (FGlobalScriptProperties
+        && !FGlobalScriptProperties->IsReadFrom(theFile->GlobalScriptProperties().valueOrDefault()))
+        theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
     if (accessor) {
         accessor->ResetCurrentItem();
         accessor->modifiedRTTIProperties = nullptr;
