@@ -12,6 +12,8 @@
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
 #include "look_device.h"
 #include "look_walk.h"
 #include "screens/case/controller_home.h"
@@ -99,6 +101,14 @@ protected:
         device.start();
         ASSERT_TRUE(
             device.waitFor([&] { return device.find<TVeltrinEdit>(QStringLiteral("edtUsername")) != nullptr; }));
+        // Every file the user is given comes, whatever its assessment date (the locked file has
+        // none, the inspection file's is three days off): the worker widened the window of days
+        // on the account screen before synchronising.
+        TVOSettings *settings = app().Settings();
+        ASSERT_NE(settings, nullptr);
+        settings->SetSiteAssessmentDaysFromNow(0);
+        objectStore->ObjectManager()->SaveOrUpdate(settings);
+        objectStore->ObjectManager()->Flush();
         type(QStringLiteral("edtURL"), server.url());
         type(QStringLiteral("edtUsername"), QString::fromLatin1(user.userName));
         type(QStringLiteral("edtPassword"), QString::fromLatin1(user.password));
