@@ -5,8 +5,8 @@
 // byte for byte what they were, no file is marked and no question was asked; at the end a
 // synchronisation sends no file. One suite a user of a seed: the test server's own seed, and a seed
 // of files holding what a server may send (utilities without a vendor or a cost, notes with line
-// breaks, a stored proposal with typed costs, an unreadable file...). What the walk opened is
-// listed in the test output, and every fault on its own line.
+// breaks, a stored proposal with typed costs, a property of a type the editors do not know...).
+// What the walk opened is listed in the test output, and every fault on its own line.
 #include "app/controls/veltrin_edit.h"
 #include "app/presentation_controller.h"
 #include "fixtures/settle_timers.h"
@@ -224,8 +224,8 @@ void LookOnlySweepTest::Sweep()
 // assessment, the installation file and the locked file; the inspector the site assessment, the
 // inspection file and the locked file. The other seed's files hold what a server may send: the
 // installer gets two site assessments (utilities without a vendor or a cost, notes with line breaks,
-// a stored proposal with typed costs; measures that do not read), the inspector an installation
-// file and an inspection file.
+// a stored proposal with typed costs; a fixture whose property is of a type the editors do not
+// know), the inspector an installation file and an inspection file.
 constexpr SweptUser kSwept[] = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector),
     On(KIRN_TEST_SERVER_SEED_AS_SENT, kInstaller), On(KIRN_TEST_SERVER_SEED_AS_SENT, kInspector) };
 
