@@ -28,7 +28,18 @@ constexpr int kMaxSteps = 5;
 // first two rows of a kind stand for the others, which are opened and left once.
 constexpr int kWalksPerShape = 2;
 // How often a walk puts the store back after a look that wrote, and starts the program again.
-constexpr int kMaxPutBack = 40;
+constexpr int kMaxPutBack = 15;
+
+// The kind of a look's changes: the tables and columns changed, without their values.
+QString KindOf(const QStringList &changes)
+{
+    QStringList columns;
+    for (const QString &change : changes)
+        columns << change.section(QLatin1Char(' '), 0, 0);
+    columns.removeDuplicates();
+    columns.sort();
+    return columns.join(QLatin1Char(','));
+}
 
 // The screens that reach the server: left only by going home, and no control of theirs is tapped.
 bool ReachesTheServer(TViewEnum view)
@@ -425,8 +436,11 @@ void LookWalk::judge(const QString &place, const QString &how)
     m_before = now;
     // What a look wrote would hide what the next looks write (a value already rewritten is not
     // rewritten again): the store is put back as the walk found it, and the program started
-    // again on it, up to a bound that keeps a walk over a faulty program affordable.
-    if (m_snapshotTaken && !changes.isEmpty() && m_putBack < kMaxPutBack) {
+    // again on it. Once for each kind of change (the same columns changed), up to a bound, so
+    // that a walk over a faulty program stays affordable: a rewrite every visit of a screen makes
+    // is reported once, not for every look that passes through it.
+    if (m_snapshotTaken && !changes.isEmpty() && m_putBack < kMaxPutBack && !m_kindsPutBack.contains(KindOf(changes))) {
+        m_kindsPutBack.insert(KindOf(changes));
         ++m_putBack;
         startAgain(true);
         return;

@@ -161,6 +161,7 @@ private:
     LookStore m_snapshot;
     bool m_snapshotTaken = false;
     int m_putBack = 0;
+    QSet<QString> m_kindsPutBack;
     QMap<TViewEnum, ViewState> m_firstSeen;
     // The buttons that show or hide a panel, found by their text changing when tapped.
     QSet<QString> m_toggles;
