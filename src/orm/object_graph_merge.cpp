@@ -2,6 +2,7 @@
 
 #include "model/json/json_marshaller.h"
 #include "orm/json_text_writer.h"
+#include "orm/text_document_merge.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -392,6 +393,81 @@ private:
         m_collisions.push_back(std::move(collision));
     }
 
+    // The count of each existing item by its area's compare identifier and its hash, as one copy
+    // holds them; made when a measure's count first asks.
+    std::optional<qint64> itemCount(TextSide side, const std::string &hash, const std::string &areaCompareID)
+    {
+        const Graph &graph = side == TextSide::Base ? m_base : side == TextSide::Mine ? m_mine : m_theirs;
+        auto &counts = m_itemCounts[int(side)];
+        if (!counts) {
+            counts.emplace();
+            for (const auto &[identity, object] : graph.objects) {
+                const Member *area = object.type == "ZAZ_AreaItem" ? object.find("Area") : nullptr;
+                const GraphObject *owner = area != nullptr ? graph.find(area->text) : nullptr;
+                const Member *compareID = owner != nullptr ? owner->find("CompareID") : nullptr;
+                const Member *itemHash = object.find("AreaItemHashID");
+                if (compareID == nullptr || compareID->json == nullptr || itemHash == nullptr
+                    || itemHash->json == nullptr)
+                    continue;
+                const Member *count = object.find("ItemCount");
+                const qint64 value
+                    = count != nullptr && count->json != nullptr && count->json->kind == JsonValue::Integer
+                    ? count->json->integer
+                    : 0;
+                counts->try_emplace(
+                    qText(compareID->json->text).toUpper() + QLatin1Char('\n') + qText(itemHash->json->text), value);
+            }
+        }
+        const auto found = counts->find(qText(areaCompareID).toUpper() + QLatin1Char('\n') + qText(hash));
+        if (found == counts->end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    // A document kept in a text member, changed on both sides: merged inside; none when a side's
+    // text does not read as one (the member then collides whole).
+    std::optional<MergedMember> mergeTextDocument(
+        TextDocumentKind kind, const GraphObject &object, const Member *b, const Member &m, const Member &t)
+    {
+        const auto textOf = [](const Member *member) -> std::optional<std::string> {
+            if (member == nullptr || member->json == nullptr)
+                return std::nullopt;
+            if (member->json->kind == JsonValue::Null)
+                return std::string();
+            if (member->json->kind == JsonValue::Text)
+                return member->json->text;
+            return std::nullopt;
+        };
+        const std::optional<std::string> mine = textOf(&m);
+        const std::optional<std::string> theirs = textOf(&t);
+        if (!mine || !theirs)
+            return std::nullopt;
+        const std::optional<std::string> base = textOf(b);
+        TextMergeContext context;
+        context.takesMine = m_colliding == CollisionSide::Mine;
+        context.itemCount = [this](TextSide side, const std::string &hash, const std::string &area) {
+            return itemCount(side, hash, area);
+        };
+        std::optional<TextMergeResult> merged
+            = MergeTextDocuments(kind, base ? &*base : nullptr, *mine, *theirs, context);
+        if (!merged)
+            return std::nullopt;
+        for (const TextCollision &inner : merged->collisions) {
+            MergeCollision collision;
+            collision.objectType = qText(object.type);
+            collision.objectID = qText(object.id);
+            collision.member = qText(m.name);
+            collision.within = qText(TextPathKey(inner.path));
+            collision.mine = inner.mine.is_discarded() ? QString() : JsonToText(inner.mine);
+            collision.theirs = inner.theirs.is_discarded() ? QString() : JsonToText(inner.theirs);
+            m_collisions.push_back(std::move(collision));
+        }
+        MergedMember settled = copyOf(m);
+        settled.text.clear();
+        AppendJsonStringUtf8(settled.text, merged->text);
+        return settled;
+    }
+
     void decideExistence(const std::string &identity)
     {
         const GraphObject *b = side(m_base, identity);
@@ -508,6 +584,10 @@ private:
                 settled.text = std::max(m->text, t->text);
             return settled;
         }
+        if (plain)
+            if (const std::optional<TextDocumentKind> kind = TextDocumentKindOf(m->name))
+                if (std::optional<MergedMember> merged = mergeTextDocument(*kind, object, b, *m, *t))
+                    return merged;
         // The stage configuration: each device makes its own record of a stage; only a setting
         // both sides gave a value of their own collides.
         if (plain && m->name == kConfiguration) {
@@ -634,6 +714,8 @@ private:
     JsonTextWriter m_out;
     std::unordered_map<std::string, int> m_numbers;
     int m_lastNumber = 0;
+    // Per side (base, mine, theirs): item counts by area compare identifier and hash.
+    std::optional<std::unordered_map<QString, qint64>> m_itemCounts[3];
 };
 
 } // namespace
@@ -695,6 +777,31 @@ std::optional<QString> ObjectGraphIndex::valueOf(
     if (found == nullptr || found->kind != MemberKind::Plain)
         return std::nullopt;
     return qText(found->text);
+}
+
+QString ObjectGraphIndex::referenceOf(const QString &objectType, const QString &objectID, const QString &member) const
+{
+    const GraphObject *object = m_graph->find(identityOf(utf8(objectType), utf8(objectID)));
+    const Member *found = object != nullptr ? object->find(utf8(member)) : nullptr;
+    const GraphObject *referenced
+        = found != nullptr && found->kind == MemberKind::Reference ? m_graph->find(found->text) : nullptr;
+    return referenced != nullptr ? qText(referenced->id) : QString();
+}
+
+QString ObjectGraphIndex::nameWhere(const QString &objectType, const QString &member, const QString &text) const
+{
+    const std::string type = utf8(objectType);
+    const std::string key = utf8(member);
+    for (const std::string &identity : m_graph->order) {
+        const GraphObject &object = *m_graph->find(identity);
+        if (object.type != type)
+            continue;
+        const Member *value = object.find(key);
+        if (value != nullptr && value->json != nullptr && value->json->kind == JsonValue::Text
+            && qText(value->json->text).compare(text, Qt::CaseInsensitive) == 0)
+            return nameOf(objectType, qText(object.id));
+    }
+    return QString();
 }
 
 QString ObjectGraphIndex::nameOf(const QString &objectType, const QString &objectID) const

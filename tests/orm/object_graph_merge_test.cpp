@@ -29,7 +29,17 @@ struct Item {
     std::string name;
     int count = 1;
     std::string hash = "H";
+    std::string history {}; // written only when set
 };
+
+// An item's or area's history as the device writes it: removed or not.
+std::string historyText(bool removed)
+{
+    return Json {
+        { "stages", Json::array({ Json { { "id", "S1" }, { "stageID", 1 } } }) },
+        { "itemState", removed ? "iosDeleted" : "iosActive" }
+    }.dump();
+}
 
 // A small case file as the device's writer writes it: client, one area with its items, the
 // members every device keeps up to date.
@@ -41,23 +51,30 @@ struct Copy {
     Json history = Json { { "stages", Json::array({ Json { { "id", "S1" }, { "stageID", 1 } } }) } };
     std::string lastModified = "2024-05-01 10:00:00.000";
     Json configuration = Json { { "stages", Json::array() } };
+    std::string areaHistory = historyText(false);
+    Json textNotes
+        = Json::array({ Json { { "id", "{N1}" }, { "hash", "" }, { "text", "Customer asks for a quote" } } });
 
     JsonValue document() const
     {
         int number = 0;
         Json file = { { "$typename", "ZAZ_File" }, { "$id", ++number }, { "$selfcontained", true },
             { "ID", kFileID.toStdString() }, { "FileID", "F-1" }, { "LastModifiedDate", lastModified },
-            { "History", history.dump() } };
+            { "History", history.dump() },
+            { "FileNotes", Json { { "photoNotes", Json::array() }, { "textNotes", textNotes } }.dump() } };
         file["ClientInfo"] = { { "$typename", "ZAZ_ClientInfo" }, { "$id", ++number },
             { "ID", kClientID.toStdString() }, { "Company", "Acme" }, { "PhoneCell", phone }, { "Zip", zip } };
         const int areaNumber = ++number;
         Json area = { { "$typename", "ZAZ_Area" }, { "$id", areaNumber }, { "ID", kAreaID }, { "Name", "Office" },
-            { "Configuration", configuration.dump() }, { "File", { { "$ref", 1 } } } };
+            { "Configuration", configuration.dump() }, { "History", areaHistory }, { "File", { { "$ref", 1 } } } };
         Json list = Json::array();
-        for (const Item &item : items)
+        for (const Item &item : items) {
             list.push_back({ { "$typename", "ZAZ_AreaItem" }, { "$id", ++number }, { "ID", item.id },
                 { "Name", item.name }, { "ItemCount", item.count }, { "AreaItemHashID", item.hash },
                 { "Area", { { "$ref", areaNumber } } } });
+            if (!item.history.empty())
+                list.back()["History"] = item.history;
+        }
         area["AreaItems"] = list;
         file["Areas"] = Json::array({ area });
         file["Program"] = { { "$typename", "ZAZ_Program" }, { "$id", ++number },
@@ -321,6 +338,43 @@ TEST(ObjectGraphMergeTest, TheValuesACopyChangedSinceItsBaseAreItsOwnEditsAlone)
         { kItem, QString::fromStdString(now.items[1].id), QStringLiteral("ItemCount"), QStringLiteral("4") },
     };
     EXPECT_EQ(ChangedValues(Copy().document(), now.document()), expected);
+}
+
+// The file's notes are one text: it is merged note by note, and a colliding note's value is named
+// inside it.
+TEST(ObjectGraphMergeTest, ATextOfNotesChangedOnBothSidesIsMergedNoteByNote)
+{
+    const auto note = [](const char *id, const char *text) {
+        return Json { { "id", id }, { "hash", "" }, { "text", text } };
+    };
+    const auto texts = [](const Merged &merged) {
+        std::vector<std::string> list;
+        const Json notes
+            = Json::parse(Json::parse(merged.value(kFile, kFileID, "FileNotes").toStdString()).get<std::string>());
+        for (const Json &entry : notes["textNotes"])
+            list.push_back(entry["text"]);
+        return list;
+    };
+    Copy mine;
+    mine.textNotes.push_back(note("{I1}", "A note from Ina"));
+    Copy theirs;
+    theirs.textNotes.push_back(note("{V1}", "A note from Ivo"));
+    const Merged added = merge(Copy(), mine, theirs);
+    EXPECT_TRUE(added.result.collisions.empty());
+    EXPECT_EQ(
+        texts(added), (std::vector<std::string> { "Customer asks for a quote", "A note from Ivo", "A note from Ina" }));
+
+    mine.textNotes[0]["text"] = "Customer asks for a quote by May";
+    theirs.textNotes[0]["text"] = "Customer asks for a quote by June";
+    const Merged edited = merge(Copy(), mine, theirs);
+    ASSERT_EQ(edited.result.collisions.size(), 1u);
+    const MergeCollision &collision = edited.result.collisions.front();
+    EXPECT_EQ(collision.member, QStringLiteral("FileNotes"));
+    EXPECT_EQ(collision.within, QStringLiteral("textNotes[id={N1}]/text"));
+    EXPECT_EQ(collision.mine, quoted("Customer asks for a quote by May"));
+    EXPECT_EQ(collision.theirs, quoted("Customer asks for a quote by June"));
+    EXPECT_EQ(texts(edited),
+        (std::vector<std::string> { "Customer asks for a quote by May", "A note from Ivo", "A note from Ina" }));
 }
 
 } // namespace
