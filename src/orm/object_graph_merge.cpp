@@ -15,6 +15,8 @@ namespace {
 const std::string kHistory = "History";
 const std::string kConfiguration = "Configuration";
 const std::string kLastModifiedDate = "LastModifiedDate";
+// What a removal collision holds on the side that kept the object and changed it.
+const QString kChangedObject = QStringLiteral("true");
 
 enum class MemberKind { Plain, Reference, List };
 
@@ -173,14 +175,6 @@ std::string utf8(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-bool sameObject(const GraphObject &a, const GraphObject &b)
-{
-    if (a.members.size() != b.members.size())
-        return false;
-    return std::all_of(a.members.begin(), a.members.end(),
-        [&](const Member &member) { return sameValue(&member, b.find(member.key)); });
 }
 
 // The stage records of the history and the configuration, merged record by record: objects
@@ -393,6 +387,83 @@ private:
         m_collisions.push_back(std::move(collision));
     }
 
+    // The object was removed on one side and changed on the other.
+    void collideRemoval(const GraphObject &object, bool removedHere)
+    {
+        MergeCollision collision;
+        collision.objectType = qText(object.type);
+        collision.objectID = qText(object.id);
+        (removedHere ? collision.theirs : collision.mine) = kChangedObject;
+        m_collisions.push_back(std::move(collision));
+    }
+
+    // Whether a person changed the object since the base: its values (not those every device keeps
+    // up to date, nor the stage records each device makes), its lists and references, and what it
+    // owns in its lists (an area's items).
+    bool changedSince(const GraphObject &before, const GraphObject &now, const Graph &nowGraph) const
+    {
+        std::unordered_set<std::string> seen;
+        return changedSince(before, now, nowGraph, seen);
+    }
+    bool changedSince(const GraphObject &before, const GraphObject &now, const Graph &nowGraph,
+        std::unordered_set<std::string> &seen) const
+    {
+        if (!seen.insert(identityOf(now.type, now.id)).second)
+            return false;
+        const auto ownChange = [](const Member &member) {
+            return !IsKeptUpToDateByEveryDevice(qText(member.name)) && member.name != kConfiguration;
+        };
+        for (const Member &member : now.members) {
+            if (!ownChange(member))
+                continue;
+            if (!sameValue(before.find(member.key), &member))
+                return true;
+            for (const std::string &element : member.elements) {
+                const GraphObject *elementBefore = m_base.find(element);
+                const GraphObject *elementNow = nowGraph.find(element);
+                if (elementBefore && elementNow && changedSince(*elementBefore, *elementNow, nowGraph, seen))
+                    return true;
+            }
+        }
+        return std::any_of(before.members.begin(), before.members.end(),
+            [&](const Member &member) { return ownChange(member) && now.find(member.key) == nullptr; });
+    }
+
+    // Whether the object's history marks it removed ("itemState" deleted).
+    static bool markedRemoved(const Member *history)
+    {
+        if (history == nullptr || history->json == nullptr || history->json->kind != JsonValue::Text)
+            return false;
+        const std::string &text = history->json->text;
+        if (text.find("iosDeleted") == std::string::npos)
+            return false;
+        try {
+            const OrderedJson parsed = BytesToJsonOrDiscarded(text);
+            const auto state = parsed.is_object() ? parsed.find("itemState") : parsed.end();
+            return state != parsed.end() && *state == "iosDeleted";
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+    // An object both copies hold, removed on one side by its history and changed on the other:
+    // asked as a removal; the chosen side's object stands whole.
+    void settleRemovalByHistory(const GraphObject &b, const GraphObject &m, const GraphObject &t, Decision &decision)
+    {
+        const Member *before = b.find(kHistory);
+        const Member *here = m.find(kHistory);
+        const Member *there = t.find(kHistory);
+        if ((sameValue(here, before) && sameValue(there, before)) || markedRemoved(before))
+            return;
+        const bool removedHere = markedRemoved(here);
+        if (removedHere == markedRemoved(there))
+            return;
+        if (!changedSince(b, removedHere ? t : m, removedHere ? m_theirs : m_mine))
+            return;
+        collideRemoval(removedHere ? t : m, removedHere);
+        decision.body = m_colliding == CollisionSide::Mine ? Body::Mine : Body::Theirs;
+    }
+
     // The count of each existing item by its area's compare identifier and its hash, as one copy
     // holds them; made when a measure's count first asks.
     std::optional<qint64> itemCount(TextSide side, const std::string &hash, const std::string &areaCompareID)
@@ -481,15 +552,16 @@ private:
         }
         if (m != nullptr && t != nullptr) {
             decision.exists = true;
+            settleRemovalByHistory(*b, *m, *t, decision);
             return;
         }
         if (m == nullptr && t == nullptr)
             return;
         // Removed on one side: a removal, unless the other side changed the object meanwhile.
         const GraphObject &kept = m != nullptr ? *m : *t;
-        if (sameObject(*b, kept))
+        if (!changedSince(*b, kept, m != nullptr ? m_mine : m_theirs))
             return;
-        collide(kept, std::string(), nullptr, nullptr);
+        collideRemoval(kept, m == nullptr);
         const bool keepsIt = (m != nullptr) == (m_colliding == CollisionSide::Mine);
         if (keepsIt) {
             decision.exists = true;

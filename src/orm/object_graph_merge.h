@@ -10,7 +10,8 @@
 // record too (each device makes its own record of a stage); only a setting both sides gave a
 // value of their own collides, as the whole configuration. The documents kept in text members
 // (notes, measures, proposals, signable documents, drawings) are merged inside, element by
-// element (text_document_merge.h).
+// element (text_document_merge.h). An object its history marks removed on one side and changed on
+// the other collides as a removal does.
 //
 // All three documents must come from the same writer (the device's own), so that a value that did
 // not change reads the same on every side.
@@ -36,8 +37,8 @@ struct MergeCollision {
     // Inside the document the member keeps as text: where the value stands (a TextPathKey, never
     // shown); empty for the member's whole value.
     QString within;
-    // Each side's value as compact JSON text; empty on the side that removed the document's
-    // element, both empty when the object itself was removed on one side.
+    // Each side's value as compact JSON text; empty on the side that removed the object (or the
+    // document's element).
     QString mine;
     QString theirs;
 };

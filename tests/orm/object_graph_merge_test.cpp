@@ -340,6 +340,82 @@ TEST(ObjectGraphMergeTest, TheValuesACopyChangedSinceItsBaseAreItsOwnEditsAlone)
     EXPECT_EQ(ChangedValues(Copy().document(), now.document()), expected);
 }
 
+// A removal the history records (the item stays in the copy, marked deleted) is a removal too: left
+// as it was on the other side it stands; changed there, it is asked, and the choice decides.
+TEST(ObjectGraphMergeTest, AnItemItsHistoryMarksRemovedOnOneSideAndChangedOnTheOtherIsAskedAsARemoval)
+{
+    struct Case {
+        const char *name;
+        bool removedHere; // else removed there
+        int changedCount; // on the other side; 1: left as it was
+        std::string otherHash; // the other side's hash, worked out again there
+        CollisionSide side;
+        bool asked;
+        bool removed;
+    };
+    const Case cases[] = {
+        { "removed here, left there", true, 1, "H", CollisionSide::Mine, false, true },
+        { "removed here, there only its hash worked out again", true, 1, "H2", CollisionSide::Mine, false, true },
+        { "removed here, changed there, the removal chosen", true, 2, "H", CollisionSide::Mine, true, true },
+        { "removed here, changed there, the change chosen", true, 2, "H", CollisionSide::Theirs, true, false },
+        { "removed there, changed here, the change chosen", false, 2, "H", CollisionSide::Mine, true, false },
+        { "removed there, changed here, the removal chosen", false, 2, "H", CollisionSide::Theirs, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy base;
+        base.items[0].history = historyText(false);
+        Copy removing = base;
+        removing.items[0].history = historyText(true);
+        Copy changing = base;
+        changing.items[0].count = c.changedCount;
+        changing.items[0].hash = c.otherHash;
+        const Merged merged
+            = c.removedHere ? merge(base, removing, changing, c.side) : merge(base, changing, removing, c.side);
+        ASSERT_EQ(merged.result.collisions.size(), c.asked ? 1u : 0u);
+        const std::string lamp = base.items[0].id;
+        if (c.asked) {
+            const MergeCollision &collision = merged.result.collisions.front();
+            EXPECT_EQ(collision.objectType, kItem);
+            EXPECT_EQ(collision.objectID, QString::fromStdString(lamp));
+            EXPECT_TRUE(collision.member.isEmpty());
+            EXPECT_EQ(collision.mine.isEmpty(), c.removedHere) << "the removing side holds nothing";
+            EXPECT_EQ(collision.theirs.isEmpty(), !c.removedHere);
+        }
+        const QString history = merged.item(lamp, "History");
+        EXPECT_EQ(history.contains(QStringLiteral("iosDeleted")), c.removed) << history.toStdString();
+        if (!c.removed) {
+            EXPECT_EQ(merged.item(lamp, "ItemCount"), QString::number(c.changedCount));
+        }
+    }
+}
+
+// An area removed on one side whose item the other side changed: the work inside it is asked about.
+TEST(ObjectGraphMergeTest, AnAreaRemovedOnOneSideWhoseItemChangedOnTheOtherIsAsked)
+{
+    Copy removing;
+    removing.areaHistory = historyText(true);
+    Copy changing;
+    changing.items[1].count = 4;
+    const Merged merged = merge(Copy(), removing, changing);
+    ASSERT_EQ(merged.result.collisions.size(), 1u);
+    EXPECT_EQ(merged.result.collisions.front().objectType, QStringLiteral("ZAZ_Area"));
+    EXPECT_TRUE(merged.result.collisions.front().member.isEmpty());
+}
+
+// An item gone from one copy while the other only worked out its own figures again (its hash): a
+// removal, not a question.
+TEST(ObjectGraphMergeTest, AnObjectGoneFromOneCopyWhoseOtherCopyOnlyRefreshedItsFiguresIsRemoved)
+{
+    Copy removing;
+    removing.items.erase(removing.items.begin());
+    Copy refreshed;
+    refreshed.items[0].hash = "H-new";
+    const Merged merged = merge(Copy(), removing, refreshed);
+    EXPECT_TRUE(merged.result.collisions.empty());
+    EXPECT_EQ(merged.itemNames(), (std::vector<std::string> { "Fan" }));
+}
+
 // The file's notes are one text: it is merged note by note, and a colliding note's value is named
 // inside it.
 TEST(ObjectGraphMergeTest, ATextOfNotesChangedOnBothSidesIsMergedNoteByNote)
