@@ -1,5 +1,6 @@
 #include "sync/merged_copy.h"
 
+#include "app/case_engines.h"
 #include "app/current_selection.h"
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
@@ -7,6 +8,7 @@
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/guid_text.h"
+#include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/json/stage_models.h"
@@ -73,6 +75,25 @@ TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID
     return entity;
 }
 
+// What the program works out from a file's values, worked out from the merged values: a copy made
+// of two holds either side's figures.
+void workOutFiguresAgain(TIBF_File &file)
+{
+    GApplication->RehashFile(&file);
+    std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
+    if (!engine)
+        return;
+    try {
+        engine->SetFile(&file);
+        engine->UpdateProposalResults();
+    } catch (const std::exception &error) {
+        // The merged values stand; the results are worked out again when the file is next priced.
+        Log(ltExcept,
+            QStringLiteral("Proposal results of merged file %1 kept, they could not be computed: %2")
+                .arg(file.FileID(), QString::fromUtf8(error.what())));
+    }
+}
+
 TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, const QByteArray &serverCopy,
     const QString &version, const std::function<void(TIBF_File &)> &beforeCommit, QStringList &notices)
 {
@@ -103,6 +124,7 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
             anchor->TransferFiles().append(file);
     }
     manager->SaveOrUpdate(file);
+    workOutFiguresAgain(*file);
     // Its base is the server's copy it was merged with: a later upload replaces only that one.
     notices = KeepDownloadedBaseCopy(*file, version, serverCopy);
     SetServerVersionOfFile(file, version);

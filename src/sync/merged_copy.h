@@ -45,8 +45,10 @@ FileMerge MergeWithServerCopy(
 
 // Puts `document` in place of the device's copy of the file, in one transaction: the objects of
 // the old copy go, those of the document come (the objects both hold keep their identifiers), the
-// file keeps its marks (changed, done) and its place among the files; `serverCopy` as `version`
-// becomes its base, and no choice is left pending. `beforeCommit` may change the new copy.
+// file keeps its marks (changed, done) and its place among the files; what the program works out
+// from the file's values (item hashes, carried into measures and notes; the proposals brought in
+// line with the measures and priced) is worked out from the merged values; `serverCopy` as
+// `version` becomes its base, and no choice is left pending. `beforeCommit` may change the new copy.
 // `notices` receives a line for each value this device had sent that a person's choice on another
 // device replaced. Returns the new copy's file; on a failure nothing has changed and the error
 // reaches the caller. The identifier is taken by value: the old copy it may come from goes.
