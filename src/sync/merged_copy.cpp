@@ -32,7 +32,6 @@ namespace kirn {
 
 namespace {
 
-const QString kRemoved = QStringLiteral("(removed)");
 const QString kMine = QStringLiteral("mine");
 const QString kTheirs = QStringLiteral("theirs");
 
@@ -148,24 +147,9 @@ FileMerge MergeWithServerCopy(
     const ObjectGraphIndex theirsIndex(theirs);
     const ObjectGraphIndex mineIndex(mine);
     for (const MergeCollision &collision : merge.result.collisions) {
-        // Named as the copy that still holds the object names it.
-        const bool inMine
-            = mineIndex.valueOf(collision.objectType, collision.objectID, QStringLiteral("ID")).has_value();
-        const ObjectGraphIndex &named = inMine ? mineIndex : theirsIndex;
-        CollidingValue value;
-        value.objectType = collision.objectType;
-        value.objectID = collision.objectID;
-        value.member = collision.member;
-        value.object = ObjectLabel(named, collision.objectType, collision.objectID);
-        if (collision.member.isEmpty()) {
-            value.mine = inMine ? QStringLiteral("(changed)") : kRemoved;
-            value.theirs = inMine ? kRemoved : QStringLiteral("(changed)");
-        } else {
-            value.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
-            value.mine = ValueInWords(collision.mine);
-            value.theirs = ValueInWords(collision.theirs);
-        }
-        merge.colliding.push_back(std::move(value));
+        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision);
+        merge.colliding.push_back({ collision.objectType, collision.objectID, collision.member, collision.within,
+            words.object, words.field, words.mine, words.theirs });
     }
     return merge;
 }
@@ -205,10 +189,11 @@ void HoldBackForChoice(TIBF_File &file, const QString &version, const QByteArray
     base->SetChosenSide(Nullable<QString>());
     nlohmann::json values = nlohmann::json::array();
     for (const CollidingValue &value : merge.colliding)
-        values.push_back({ { "objectType", value.objectType.toStdString() },
-            { "objectID", value.objectID.toStdString() }, { "member", value.member.toStdString() },
-            { "object", value.object.toStdString() }, { "field", value.field.toStdString() },
-            { "mine", value.mine.toStdString() }, { "theirs", value.theirs.toStdString() } });
+        values.push_back(
+            { { "objectType", value.objectType.toStdString() }, { "objectID", value.objectID.toStdString() },
+                { "member", value.member.toStdString() }, { "within", value.within.toStdString() },
+                { "object", value.object.toStdString() }, { "field", value.field.toStdString() },
+                { "mine", value.mine.toStdString() }, { "theirs", value.theirs.toStdString() } });
     base->SetCollidingValues(QString::fromStdString(values.dump()));
     objectStore->ObjectManager()->SaveOrUpdate(base);
     // Saves the settings row, and with it the base copy.
@@ -235,8 +220,8 @@ std::vector<CollidingValue> CollidingValuesOf(const TIBF_File &file)
         if (!entry.is_object())
             continue;
         const auto text = [&](const char *key) { return QString::fromStdString(entry.value(key, std::string())); };
-        values.push_back({ text("objectType"), text("objectID"), text("member"), text("object"), text("field"),
-            text("mine"), text("theirs") });
+        values.push_back({ text("objectType"), text("objectID"), text("member"), text("within"), text("object"),
+            text("field"), text("mine"), text("theirs") });
     }
     return values;
 }
@@ -254,7 +239,8 @@ void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen)
 
 bool CollidingValue::sameValueAs(const MergeCollision &collision) const
 {
-    return objectType == collision.objectType && objectID == collision.objectID && member == collision.member;
+    return objectType == collision.objectType && objectID == collision.objectID && member == collision.member
+        && within == collision.within;
 }
 
 Settlement SettleChosenValues(TIBF_File &file)
@@ -294,13 +280,15 @@ Settlement SettleChosenValues(TIBF_File &file)
                 return; // a history that does not read takes no record; the choice stands all the same
             }
             for (const MergeCollision &collision : merge.result.collisions) {
-                if (collision.member.isEmpty())
+                // A removal replaces no value: the object or element itself went or stayed.
+                if (collision.member.isEmpty() || collision.mine.isEmpty() || collision.theirs.isEmpty())
                     continue;
                 auto &record = history->replacedValues.appendNew();
                 record.id = GuidToText(QUuid::createUuid());
                 record.objectType = collision.objectType;
                 record.objectID = collision.objectID;
                 record.member = collision.member;
+                record.within = collision.within;
                 record.replacedValue = collision.theirs;
                 record.keptValue = collision.mine;
                 record.userID = userID;

@@ -23,7 +23,8 @@ struct CollidingValue {
     QString objectType;
     QString objectID;
     QString member; // empty when the object itself was removed on one side
-    QString object; // "Client Info \"Client 1 Ltd\""
+    QString within; // where inside the document the member keeps (never shown); empty: all of it
+    QString object; // "Client Info \"Client 1 Ltd\"", "Measure \"LED retrofit\", LED lamp 9W in Lobby"
     QString field; // "Cell phone"; empty when the object itself was removed on one side
     QString mine; // this device's value; "(removed)" when removed here
     QString theirs; // the server's value; "(removed)" when removed there
