@@ -237,6 +237,12 @@ void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen)
     ChoiceMadeForFile(&file);
 }
 
+bool HasChoiceToSend(const TIBF_File &file)
+{
+    const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
+    return base && base->ChosenSide().hasValue() && !IsFileChangedOnBothSides(&file);
+}
+
 bool CollidingValue::sameValueAs(const MergeCollision &collision) const
 {
     return objectType == collision.objectType && objectID == collision.objectID && member == collision.member

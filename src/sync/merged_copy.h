@@ -67,6 +67,9 @@ std::vector<CollidingValue> CollidingValuesOf(const TIBF_File &file);
 // The person's answer for the colliding values: kept, and the file goes up with the next
 // synchronisation, which merges it taking the chosen side's values for them. Saves.
 void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen);
+// Whether the person answered for the file's colliding values and the file waits for the next
+// synchronisation to send it.
+bool HasChoiceToSend(const TIBF_File &file);
 
 // What the next synchronisation did with a file the person chose for.
 struct Settlement {
