@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -160,21 +161,24 @@ private:
     std::vector<std::string> m_order;
 };
 
-// This device's order, and each element only the server holds after the one it follows there.
+// This device's order, and each element only the server holds after the one it follows there (in
+// one pass: a list may be long).
 std::vector<std::string> mergedOrder(const std::vector<std::string> &mine, const std::vector<std::string> &theirs)
 {
-    std::vector<std::string> order = mine;
-    std::unordered_set<std::string> placed(mine.begin(), mine.end());
+    std::list<std::string> order(mine.begin(), mine.end());
+    std::unordered_map<std::string, std::list<std::string>::iterator> placed;
+    for (auto it = order.begin(); it != order.end(); ++it)
+        placed.emplace(*it, it);
     for (size_t i = 0; i < theirs.size(); ++i) {
-        if (!placed.insert(theirs[i]).second)
+        if (placed.count(theirs[i]))
             continue;
         auto at = order.end();
         if (i > 0)
-            if (const auto previous = std::find(order.begin(), order.end(), theirs[i - 1]); previous != order.end())
-                at = previous + 1;
-        order.insert(at, theirs[i]);
+            if (const auto previous = placed.find(theirs[i - 1]); previous != placed.end())
+                at = std::next(previous->second);
+        placed.emplace(theirs[i], order.insert(at, theirs[i]));
     }
-    return order;
+    return { order.begin(), order.end() };
 }
 
 bool markedDeleted(const OrderedJson *element)
