@@ -440,12 +440,21 @@ CollisionWords CollisionInWords(
     if (collision.within.isEmpty()) {
         words.object = ObjectLabel(named, collision.objectType, collision.objectID);
         words.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
-        // A document that did not read as one is no value a person can read.
-        if (TextDocumentKindOf(collision.member.toStdString())) {
-            words.mine = words.theirs = kChangedWords;
-            return words;
-        }
         std::tie(words.mine, words.theirs) = ValuesInWords(collision.mine, collision.theirs);
+        // A document that did not read as one is no value a person can read; a plain sentence kept
+        // where dated notes belong is.
+        if (TextDocumentKindOf(collision.member.toStdString())) {
+            const auto readable = [](const QString &jsonText) {
+                const std::optional<QString> text = textOf(jsonText);
+                const QString trimmed = text ? text->trimmed() : QString();
+                return text && !trimmed.startsWith(QLatin1Char('{')) && !trimmed.startsWith(QLatin1Char('['))
+                    && !looksCoded(*text);
+            };
+            if (!readable(collision.mine))
+                words.mine = kChangedWords;
+            if (!readable(collision.theirs))
+                words.theirs = kChangedWords;
+        }
         return words;
     }
     const TextPath path = TextPathFromKey(collision.within.toStdString());

@@ -4,6 +4,7 @@
 // and never JSON or Base64.
 #include "sync/collision_texts.h"
 
+#include "model/model_registration.h"
 #include "orm/base64_lines.h"
 #include "orm/json_value.h"
 
@@ -72,7 +73,14 @@ void expectPlainWords(const QString &text)
     EXPECT_FALSE(base64Run.match(text).hasMatch()) << text.toStdString();
 }
 
-TEST(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
+// The names of kinds and fields come from the model's classes, known once the model is registered
+// (the store does it at start).
+class CollisionTextsTest : public testing::Test {
+protected:
+    CollisionTextsTest() { RegisterModelClasses(); }
+};
+
+TEST_F(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
 {
     const std::string copyTarget
         = "items[id={M2}]/transformations[id={T1}]/actionV1/targets[areaCompareID=" + kLobby + "]/count";
@@ -115,6 +123,12 @@ TEST(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
                 QStringLiteral("\"{\\\"items\\\":[\"") },
             { QStringLiteral("File"), QStringLiteral("Measures"), QStringLiteral("(changed)"),
                 QStringLiteral("(changed)") } },
+        { "the client's notes kept as a plain sentence",
+            { QStringLiteral("ZAZ_ClientInfo"), QStringLiteral("{C0000001-0000-4000-8000-000000000001}"),
+                QStringLiteral("Notes"), QString(), QStringLiteral("\"Call before noon\""),
+                QStringLiteral("\"{\\\"Notes\\\":[\"") },
+            { QStringLiteral("Client Info"), QStringLiteral("Notes"), QStringLiteral("Call before noon"),
+                QStringLiteral("(changed)") } },
     };
     const JsonValue copy = copyOfFile();
     const ObjectGraphIndex mine(copy);
@@ -131,7 +145,7 @@ TEST(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
     }
 }
 
-TEST(CollisionTextsTest, ValuesTooLongToShowAreShortenedWhereTheyDiffer)
+TEST_F(CollisionTextsTest, ValuesTooLongToShowAreShortenedWhereTheyDiffer)
 {
     const QString shared = QStringLiteral("The meter room is behind the bakery, down the stairs on the left, and ");
     const auto [mine, theirs]
