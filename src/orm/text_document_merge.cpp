@@ -514,6 +514,9 @@ OrderedJson ReadTextDocument(TextDocumentKind kind, const std::string &text)
     if (trimmed.isEmpty() || trimmed.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return OrderedJson();
     if (isBase64Kind(kind)) {
+        // A text that is not Base64 would decode to another text, or none: it does not read.
+        if (!IsBase64Lines(trimmed))
+            return OrderedJson(OrderedJson::value_t::discarded);
         const QByteArray json = DecodeBase64Lines(trimmed);
         if (json.trimmed() == "null")
             return OrderedJson();

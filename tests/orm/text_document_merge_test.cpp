@@ -185,6 +185,14 @@ TEST(TextDocumentMergeTest, AnItemCountAndAPriceMergeInsideTheMeasuresBase64Text
     EXPECT_EQ(measures["items"][1]["transformations"][0]["actionV1"]["unitInstallationPrice"], 8.05);
 }
 
+// A measures text that is not Base64 (here "{}" with a stray character) is no document: merged as
+// the text it decodes to, it would take every measure away.
+TEST(TextDocumentMergeTest, AMeasuresTextThatIsNotBase64IsNotMergedInside)
+{
+    EXPECT_FALSE(merge(TextDocumentKind::Measures, Measures().text(), "e30=#", Measures().text()));
+    EXPECT_FALSE(merge(TextDocumentKind::Measures, Measures().text(), Measures().text(), "e30=#"));
+}
+
 // The lobby's lamp held 2; each case says what each side made of the item and of the copy's count.
 TEST(TextDocumentMergeTest, ACountThatFollowedItsItemIsWorkedOutFromTheItemAndNeverAsked)
 {
