@@ -209,6 +209,40 @@ TEST_F(InventoryLooksTest, TheAllItemsDialogsLeftWithNothingTypedChangeNothing)
     expectAsBefore("leaving the screen");
 }
 
+// Item Info's own panels opened and left without a choice are a look too: the saved notes closed
+// by their Cancel, the additional measures' search closed by its Cancel, then Item Info left by Done
+// or a tap beside it.
+TEST_F(InventoryLooksTest, ItemInfosPanelsLeftWithoutAChoiceChangeNothing)
+{
+    s.enter();
+    const int row = int(s.rowTexts().indexOf(QStringLiteral("T8 Lamp")));
+    ASSERT_GE(row, 0) << s.rowTexts().join(u'|').toStdString();
+    for (const char *panel : { "Saved Notes...", "Additional Measure" }) {
+        for (const char *wayOut : { "btnDone", "beside" }) {
+            SCOPED_TRACE(std::string(panel) + " closed, Item Info left by " + wayOut);
+            s.tapButton(row, "ButtonMiddleRight");
+            s.tapMenu(QStringLiteral("Item Info"));
+            auto *itemInfo = qobject_cast<TSubControllerItemInfo *>(dialog());
+            ASSERT_NE(itemInfo, nullptr);
+            auto *view = itemInfo->View();
+            if (QByteArray(panel) == "Saved Notes...") {
+                s.tap(view->notesPanel->btnAddSavedNote);
+                ASSERT_TRUE(view->notesPanel->rectSavedNotes->isVisible());
+                s.tap(view->notesPanel->btnCancel);
+            } else {
+                s.tap(view->btnAdditionalMeasure);
+                if (view->layRecommendations->isVisible())
+                    s.tap(view->btnRecommendationCancel);
+                s.dialogs.texts.clear();
+            }
+            leaveBy(wayOut);
+            expectAsBefore("the dialog");
+        }
+    }
+    s.leave();
+    expectAsBefore("leaving the screen");
+}
+
 // What the person types in the same dialogs is stored and marks the file: a width, a note.
 TEST_F(InventoryLooksTest, WhatThePersonTypesIsStoredAndMarksTheFile)
 {
