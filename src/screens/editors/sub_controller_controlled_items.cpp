@@ -354,6 +354,8 @@ void TSubControllerControlledItemsExisting::DoOk()
         if (checkedEntryOf(link) == nullptr)
             unmatched.append(link);
     }
+    // Done on the links as shown changes nothing: no history stage, no mark.
+    bool changed = !unmatched.isEmpty();
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     for (TIBF_ControlAreaItem *link : unmatched) {
         control->ControlledItems().remove(link);
@@ -377,8 +379,16 @@ void TSubControllerControlledItemsExisting::DoOk()
             match->SetControl(control);
             match->SetAreaItemLinkID(candidate->itemLink->ID());
             control->ControlledItems().append(match);
+            changed = true;
+        } else if (match->ControlledCount().valueOr(0) == candidate->controlledQty) {
+            continue;
         }
         match->SetControlledCount(candidate->controlledQty);
+        changed = true;
+    }
+    if (!changed) {
+        Close();
+        return;
     }
     try {
         auto history = JSONModel_AreaItemHistoryItems::FromString(control->History().valueOrDefault());

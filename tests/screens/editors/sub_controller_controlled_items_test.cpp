@@ -7,6 +7,7 @@
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_control_area_item.h"
@@ -221,6 +222,27 @@ TEST_F(ControlledItemsTest, UncheckingEveryItemDeletesEveryLinkAndMarksTheFileCh
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ZAZ_CONTROL_AREA_ITEM")), QStringLiteral("0"));
     EXPECT_EQ(sql(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QStringLiteral("1"));
     EXPECT_TRUE(sensor->ControlledItems().isEmpty());
+}
+
+// Done or a tap beside on the links as the dialog showed them stores nothing and marks no file.
+TEST_F(ControlledItemsTest, LeavingTheLinksAsShownChangesNothing)
+{
+    for (const bool beside : { false, true }) {
+        SCOPED_TRACE(beside ? "a tap beside" : "Done");
+        cases.app.SaveAnchor();
+        sql(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 0"));
+        const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+        closes = 0;
+        openExisting();
+        if (beside) {
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
+        } else {
+            kirn::Tap(dialog->View()->btnDone);
+            EXPECT_EQ(closes, 1);
+        }
+        cases.app.SaveAnchor();
+        EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
+    }
 }
 
 TEST_F(ControlledItemsTest, AFilteredSearchKeepsTheTicksItHides)
