@@ -353,6 +353,24 @@ TEST_F(RecommendedControlTest, SavingsAreClampedAndTheTicksBecomeControlTargetsO
     EXPECT_EQ(storedTargets(), QString());
 }
 
+// Done on the control targets as shown, after they were stored once, stores nothing and marks no file.
+TEST_F(RecommendedControlTest, DoneOnTheTargetsAsShownChangesNothing)
+{
+    openRecommended();
+    click(2, 0);
+    kirn::Tap(dialog->View()->btnDone);
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+    closes = 0;
+    openRecommended();
+    kirn::Tap(dialog->View()->btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    cases.app.SaveAnchor();
+    EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
+}
+
 TEST_F(RecommendedControlTest, AControlThatCannotBeFoundClosesTheDialogAndChangesNothing)
 {
     const QString before = sql(QStringLiteral("SELECT FILE_MEASURES FROM ZAZ_FILE"));
