@@ -24,7 +24,8 @@ endfunction()
 # sources (cmake/test_suites.py), a parameterized suite as a test per instance ("<name>/<Suite>/<prefix>/
 # <parameter>"), and "<name>/every-case-runs" fails when a case is in none of them.
 # A suite whose source starts the built program (KIRN_EXECUTABLE) takes turns with the others that
-# do: the program's report server listens on one fixed port. TIMEOUT is one suite's.
+# do: the program's report server listens on one fixed port. Suites that start the test server or the
+# program in their process start early (their cost). TIMEOUT is one suite's.
 # One case alone: <program> --gtest_filter=Suite.Case.
 function(kirn_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
@@ -51,6 +52,7 @@ function(kirn_add_test name)
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/test_suites.py --name ${name}
       --sources-file ${sources_file} --tests-root ${PROJECT_SOURCE_DIR}/tests --timeout ${ARG_TIMEOUT}
       --marker KIRN_EXECUTABLE --marker kReportPort --lock kirn_report_port
+      --long-marker TestServerProcess --long-marker RunningProgram
       --check-script ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuitesCheck.cmake --cmake ${CMAKE_COMMAND}
       --program $<TARGET_FILE:${name}> --output ${suites_file}
     COMMENT "Finding the test suites of ${name}"

@@ -9,6 +9,11 @@ server listens on one fixed port. A source starts it when its code names one of 
 program's path, the report port), or calls a function of the test folder that does, at any depth
 through the files it includes (a header's source beside it counts as included). Where a marker stands
 outside any function, every file that includes it counts as starting the program.
+
+A fresh build folder has no times of earlier runs, and ctest starts the tests in the order of their
+cost: a suite whose source reaches one of the long markers (in the same way: the test server, the
+whole program in the test's process) costs a hundred times its cases, so that the long suites start
+early and the short ones fill the cores beside them at the end.
 """
 
 import argparse
@@ -121,7 +126,7 @@ class Sources:
         return seen
 
 
-def starts_program(sources, path, markers):
+def reaches(sources, path, markers):
     """Whether the source names a marker or calls a function of its closure that does."""
     files = sources.closure(path)
     starters = set(markers)
@@ -177,6 +182,7 @@ def main():
                    "output"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--marker", action="append", required=True)
+    parser.add_argument("--long-marker", action="append", default=[])
     args = parser.parse_args()
 
     with open(args.sources_file, encoding="utf-8") as f:
@@ -187,16 +193,19 @@ def main():
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         found = SUITE.findall(code_of(text))
-        locked = bool(found) and starts_program(sources, path, args.marker)
+        locked = bool(found) and reaches(sources, path, args.marker)
+        long_ = bool(found) and reaches(sources, path, args.long_marker)
         for macro, suite in found:
             # The names GoogleTest gives the cases: parameterized ones carry the instantiation's
             # prefix, typed ones the type's index. A plain suite and a parameterized one may share a
             # name: they are two suites to GoogleTest, and two tests here.
             pattern, kind = {"TEST_P": ("*/{}.*", "/param"), "TYPED_TEST": ("{}/*.*", "/typed"),
                              "TYPED_TEST_P": ("*/{}/*.*", "/typed-param")}.get(macro, ("{}.*", ""))
-            entry = suites.setdefault(suite + kind, {"filter": pattern.format(suite), "cases": 0, "locked": False})
+            entry = suites.setdefault(suite + kind, {"filter": pattern.format(suite), "cases": 0, "locked": False,
+                                                     "long": False})
             entry["cases"] += 1
             entry["locked"] = entry["locked"] or locked
+            entry["long"] = entry["long"] or long_
 
     # A parameterized suite: a test per instance (its prefix and parameter, over every case), or per
     # group of instances where there are more than MOST_TESTS_OF_A_SUITE. One the program does not
@@ -210,28 +219,28 @@ def main():
             continue
         listed = instances.get(suite[:-len("/param")], []) if suite.endswith("/param") else []
         if not listed:
-            tests.append((suite, entry["filter"], entry["cases"], entry["locked"]))
+            tests.append((suite, entry["filter"], entry["cases"], entry))
             continue
         name = suite[:-len("/param")]
         if len(listed) <= MOST_TESTS_OF_A_SUITE:
             for prefix, parameter, cases in listed:
                 tests.append(("{}/{}/{}".format(name, prefix, parameter), "{}/{}.*/{}".format(prefix, name, parameter),
-                              cases, entry["locked"]))
+                              cases, entry))
         else:
             for group in range(MOST_TESTS_OF_A_SUITE):
                 part = listed[group::MOST_TESTS_OF_A_SUITE]
                 tests.append(("{}/params-{}-of-{}".format(name, group + 1, MOST_TESTS_OF_A_SUITE),
                               ":".join("{}/{}.*/{}".format(prefix, name, parameter) for prefix, parameter, _ in part),
-                              sum(cases for _, _, cases in part), entry["locked"]))
+                              sum(cases for _, _, cases in part), entry))
 
     lines = ["# Written by cmake/test_suites.py for {}.".format(args.name)]
-    for suite, filter_, cases, locked in tests:
+    for suite, filter_, cases, entry in tests:
         test = "{}/{}".format(args.name, suite)
         # ctest starts the costliest first. The suites that take the lock run one after another, most
         # of them long (they start the program): they come first, so that their chain runs from the
         # start beside the others.
-        cost = cases + (1000 if locked else 0)
-        lock = " RESOURCE_LOCK " + args.lock if locked else ""
+        cost = cases * (100 if entry["long"] else 1) + (100000 if entry["locked"] else 0)
+        lock = " RESOURCE_LOCK " + args.lock if entry["locked"] else ""
         lines.append('add_test([==[{}]==] "${{kirn_program}}" [==[--gtest_filter={}]==])'.format(test, filter_))
         lines.append("set_tests_properties([==[{}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT {} "
                      "LABELS {} COST {}{})".format(test, args.timeout, args.name, cost, lock))

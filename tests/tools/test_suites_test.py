@@ -137,6 +137,7 @@ def run_script(folder, source, listing=""):
     output = os.path.join(folder, "suites.cmake")
     subprocess.run([sys.executable, SCRIPT, "--name", "program", "--sources-file", sources, "--tests-root", folder,
                     "--timeout", "60", "--marker", "KIRN_EXECUTABLE", "--marker", "kReportPort", "--lock", "port",
+                    "--long-marker", "TestServerProcess",
                     "--check-script", "check.cmake", "--cmake", "cmake", "--program", program, "--output", output],
                    check=True)
     arguments = os.path.join(folder, "arguments.txt")
@@ -206,6 +207,17 @@ class TestSuitesScriptTest(unittest.TestCase):
             self.assertEqual(sorted(check_filter(output).split(":")),
                              sorted(["Plain.*"] + [filter_ for filter_, _ in written.values() if filter_ != "Plain.*"
                                                    for filter_ in filter_.split(":")]))
+
+    def test_long_suites_start_first_and_the_locked_ones_before_them(self):
+        with tempfile.TemporaryDirectory() as folder:
+            output, _ = run_script(folder, (
+                "".join("TEST(ManyQuick, Case{}) {{}}\n".format(case) for case in range(30)),
+                "TEST(WithServer, Syncs) { TestServerProcess server; }\n",
+                "TEST(WithProgram, Starts) { QProcess::execute(QStringLiteral(KIRN_EXECUTABLE), {}); }\n"))
+            with open(output, encoding="utf-8") as f:
+                costs = dict(re.findall(r"\(\[==\[program/(\w+)\]==\][^\n]* COST (\d+)", f.read()))
+            self.assertGreater(int(costs["WithServer"]), int(costs["ManyQuick"]))
+            self.assertGreater(int(costs["WithProgram"]), int(costs["WithServer"]))
 
     def test_the_check_covers_every_suite_found(self):
         with tempfile.TemporaryDirectory() as folder:
