@@ -284,8 +284,8 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(notStoredInRun.size())
                             .arg(m_notStoredNames.join(QStringLiteral(", ")));
     }
-    if (m_serverClockOffset && ClockDisagrees(*m_serverClockOffset))
-        m_shortfalls << WrongClockText(*m_serverClockOffset);
+    if (!m_wrongClock.isEmpty())
+        m_shortfalls << m_wrongClock;
     if (m_shortfalls.isEmpty())
         return;
     FSuccess = false;
@@ -304,9 +304,22 @@ void TVLXSyncThread::takeServerClock()
     m_serverClockOffset = deviceClock().secsTo(server);
     if (!ClockDisagrees(*m_serverClockOffset))
         return;
-    const QString text = WrongClockText(*m_serverClockOffset);
-    Log(ltExcept, text);
-    StageProgress(currentStage, text, isSuccess);
+    m_wrongClock = WrongClockText(*m_serverClockOffset);
+    Log(ltExcept, m_wrongClock);
+    StageProgress(currentStage, m_wrongClock, isSuccess);
+}
+
+void TVLXSyncThread::checkClockAgainstKnownTime(const QDateTime &known, const QString &what)
+{
+    // The server's own clock, where its answers name it, is the better measure.
+    if (m_serverClockOffset || !m_wrongClock.isEmpty())
+        return;
+    const QDateTime device = deviceClock();
+    if (!ClockBehindKnownTime(device, known))
+        return;
+    m_wrongClock = ClockBehindKnownTimeText(device, known, what);
+    Log(ltExcept, m_wrongClock);
+    StageProgress(currentStage, m_wrongClock, isSuccess);
 }
 
 void TVLXSyncThread::runStageBody()
@@ -425,6 +438,10 @@ void TVLXSyncThread::DoConnect()
     TVOSettings *settings = GApplication->Settings();
     if (settings == nullptr)
         return;
+    // The last run that worked ended after the server had answered it.
+    if (isSuccess && !settings->LastSync().isZero())
+        checkClockAgainstKnownTime(
+            settings->LastSync().toQDateTime(Qt::LocalTime).toUTC(), QStringLiteral("the last synchronisation"));
     // Only the server's refusal of the user name and password signs the worker out: an unreachable
     // or failing server says nothing about them.
     if (isSuccess || tokenObj->CredentialsRejected())

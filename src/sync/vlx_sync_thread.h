@@ -160,6 +160,9 @@ private:
     void collectShortfalls();
     // Takes the server's clock from its answer to the run's first login that names one.
     void takeServerClock();
+    // Without the server's clock: the device's clock is wrong when it shows a time more than a day
+    // before a time the server gave this device (`what` names it in the message).
+    void checkClockAgainstKnownTime(const QDateTime &known, const QString &what);
     void handToMainThread(const std::function<void()> &call);
 
     // Stage bodies.
@@ -300,6 +303,8 @@ private:
     // The server's clock less the device's, in seconds, from the first login answer that named
     // it; none before.
     std::optional<qint64> m_serverClockOffset;
+    // What the run says of a device clock it found wrong; empty while the clock is trusted.
+    QString m_wrongClock;
 };
 
 // The wake lock: on this platform only the log lines.
