@@ -284,6 +284,16 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(notStoredInRun.size())
                             .arg(m_notStoredNames.join(QStringLiteral(", ")));
     }
+    const auto notSaved = [this](const QStringList &names, const QString &one, const QString &many) {
+        if (names.size() == 1)
+            m_shortfalls << one + names.first();
+        else if (names.size() > 1)
+            m_shortfalls << many.arg(names.size()) + names.join(QStringLiteral(", "));
+    };
+    notSaved(m_photosNotSaved, QStringLiteral("A photo from the server could not be stored on this device: "),
+        QStringLiteral("%1 photos from the server could not be stored on this device: "));
+    notSaved(m_logosNotSaved, QStringLiteral("A logo from the server could not be stored on this device: "),
+        QStringLiteral("%1 logos from the server could not be stored on this device: "));
     if (!m_wrongClock.isEmpty())
         m_shortfalls << m_wrongClock;
     if (m_shortfalls.isEmpty())
@@ -307,6 +317,17 @@ void TVLXSyncThread::takeServerClock()
     m_wrongClock = WrongClockText(*m_serverClockOffset);
     Log(ltExcept, m_wrongClock);
     StageProgress(currentStage, m_wrongClock, isSuccess);
+}
+
+void TVLXSyncThread::reportNotSaved(
+    QStringList &notSaved, const QString &kind, const QString &name, const QString &reason)
+{
+    notSaved << name + QStringLiteral(" (") + reason + QLatin1Char(')');
+    const QString message = kind + QStringLiteral(" not stored: ") + name + QStringLiteral(": ") + reason;
+    Log(ltExcept, message);
+    const bool stageSuccess = isSuccess;
+    StageProgress(currentStage, message, false);
+    isSuccess = stageSuccess;
 }
 
 void TVLXSyncThread::checkClockAgainstKnownTime(const QDateTime &known, const QString &what)

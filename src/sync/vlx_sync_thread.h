@@ -249,6 +249,9 @@ private:
     bool storeFiles(const QList<QByteArray> &documents, bool makeCurrent);
     // Leaves a file of the download out, naming it and the reason once per stage.
     void reportUnreadFile(const QString &fileID, const QString &reason);
+    // A photo or logo the server sent that could not be written on the device: named in the
+    // progress and, at the run's end, among what it left undone. `kind` is "Photo" or "Logo".
+    void reportNotSaved(QStringList &notSaved, const QString &kind, const QString &name, const QString &reason);
     // The file's company and ID, as the messages name it.
     QString nameOfFile(const QString &fileID) const;
     TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
@@ -300,6 +303,9 @@ private:
     QStringList m_shortfalls;
     // The files of notStoredInRun as the messages name them.
     QStringList m_notStoredNames;
+    // The photos and logos of the run that were fetched but could not be written, each with why.
+    QStringList m_photosNotSaved;
+    QStringList m_logosNotSaved;
     // The server's clock less the device's, in seconds, from the first login answer that named
     // it; none before.
     std::optional<qint64> m_serverClockOffset;
