@@ -14,6 +14,11 @@ namespace kirn {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+std::function<void()> &terminationAction()
+{
+    static std::function<void()> action;
+    return action;
+}
 
 void onSignal(int)
 {
@@ -31,6 +36,10 @@ void InstallQuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        if (const std::function<void()> action = terminationAction()) {
+            action();
+            return;
+        }
         // A synchronisation run ends first.
         RequestProgramExit(0);
     });
@@ -40,6 +49,11 @@ void InstallQuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void SetTerminationSignalAction(std::function<void()> action)
+{
+    terminationAction() = std::move(action);
 }
 
 } // namespace kirn

@@ -3,6 +3,8 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/shell_services.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
+#include "app/signal_quit.h"
 #include "components/ui_font.h"
 #include "model/vo_settings.h"
 #include "platform/web/web_ready_window.h"
@@ -28,8 +30,19 @@ bool RunningProgram::registerFonts()
     return usable;
 }
 
+void RunningProgram::EndOnTerminationSignals()
+{
+    SetTerminationSignalAction([this] {
+        // Closing the window goes back from the current screen, or waits for a synchronisation run.
+        if (m_window.isVisible())
+            m_window.close();
+        RequestProgramExit(0);
+    });
+}
+
 RunningProgram::~RunningProgram()
 {
+    SetTerminationSignalAction({});
     GetShellServices() = {};
 }
 

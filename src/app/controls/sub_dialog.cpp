@@ -6,7 +6,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace kirn {
+
+namespace {
+
+// The dialogs presented and not closed yet, in the order they were presented. Main thread only.
+std::vector<TSubDialog *> &openDialogs()
+{
+    static std::vector<TSubDialog *> dialogs;
+    return dialogs;
+}
+
+void forget(TSubDialog *dialog)
+{
+    std::vector<TSubDialog *> &dialogs = openDialogs();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+}
+
+} // namespace
 
 TSubDialog::TSubDialog(QObject *parent)
     : QObject(parent)
@@ -15,6 +35,7 @@ TSubDialog::TSubDialog(QObject *parent)
 
 TSubDialog::~TSubDialog()
 {
+    forget(this);
     // The overlay belongs to the opener's view as a widget but to the dialog by lifetime; the view
     // may already be gone when the dialog is released.
     delete m_background.data();
@@ -26,6 +47,7 @@ void TSubDialog::Present(QWidget *parent)
         return;
     Prepare();
     m_background = new TSubDialogOverlay(this, parent);
+    openDialogs().push_back(this);
     m_frame = CreateFrame(m_background);
     if (m_frame)
         m_frame->setAttribute(Qt::WA_NoMousePropagation);
@@ -34,6 +56,18 @@ void TSubDialog::Present(QWidget *parent)
     m_background->raise();
     if (m_frame)
         m_frame->setFocus();
+}
+
+QList<TSubDialog *> TSubDialog::OpenDialogsIn(const QWidget *root)
+{
+    QList<TSubDialog *> open;
+    const std::vector<TSubDialog *> &dialogs = openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        const QWidget *background = (*it)->Background();
+        if (background != nullptr && root != nullptr && (root == background || root->isAncestorOf(background)))
+            open.append(*it);
+    }
+    return open;
 }
 
 QWidget *TSubDialog::Background() const
@@ -51,6 +85,7 @@ void TSubDialog::Close()
     if (m_closed)
         return;
     m_closed = true;
+    forget(this);
     if (m_background)
         m_background->setEnabled(false);
     if (m_onClose)
