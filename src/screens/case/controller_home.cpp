@@ -50,13 +50,6 @@ const QString kDeleteUnsentQuestion
     = QStringLiteral("The changes to this Project were never sent to the server and will be lost. "
                      "Do you want to delete the Project and all its content?");
 
-// What the next synchronisation would send of the file (its edits, its done mark), or an edit held
-// back until the person decides between this device's copy and the server's.
-bool HoldsUnsentChanges(const TIBF_File *file)
-{
-    return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
-}
-
 // The last configuration stage's date and kind; a configuration that does not read counts as no
 // date (logged).
 struct LastStage {
