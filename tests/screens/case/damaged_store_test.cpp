@@ -61,6 +61,19 @@ protected:
         return QDir(QFileInfo(databaseFile()).path()).entryList({ QStringLiteral("KIRN.sdb.damaged-*") }, QDir::Files);
     }
 
+    // The logs of the starts on this store, joined.
+    QString logs() const
+    {
+        QString text;
+        const QDir folder(QDir(QFileInfo(databaseFile()).path()).filePath(QStringLiteral("Logs")));
+        for (const QString &name : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+            QFile log(folder.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(log.readAll());
+        }
+        return text;
+    }
+
     QByteArray bytesOf(const QString &name) const
     {
         QFile file(QDir(QFileInfo(databaseFile()).path()).filePath(name));
@@ -110,6 +123,10 @@ TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
         EXPECT_EQ(exitStatus(), 0);
         EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
+        // The log says what found the damage: the start, not the program while it worked.
+        EXPECT_TRUE(logs().contains(QStringLiteral("DB cannot be read: "))) << logs().toStdString();
+        EXPECT_FALSE(logs().contains(QStringLiteral("damage was met while the program worked")))
+            << logs().toStdString();
 
         // Damaged again, from a new store of its own: the message of the start.
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
