@@ -14,6 +14,8 @@ namespace kirn {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// What a signal does in place of ending the event loop at once; none: end it.
 std::function<void()> &terminationAction()
 {
     static std::function<void()> action;
