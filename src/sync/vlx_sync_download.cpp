@@ -347,6 +347,8 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         return false;
     }
     const qint64 days = FDaysAfterToday;
+    // A login answer without the server's clock may be followed by an answer that names it.
+    // takeServerClock();
     // Without the server's clock, the newest version stamp of the listed files is a time the
     // server has reached.
     QDateTime newestVersion;

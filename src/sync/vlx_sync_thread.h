@@ -158,7 +158,8 @@ private:
     void FailStageForGood(const QString &reason);
     // What the run left undone although every stage ran; logged once.
     void collectShortfalls();
-    // Takes the server's clock from its answer to the run's first login that names one.
+    // Takes the server's clock from the last answer, the first time an answer of the run names it
+    // (the login's, or the list of files').
     void takeServerClock();
     // Without the server's clock: the device's clock is wrong when it shows a time more than a day
     // before a time the server gave this device (`what` names it in the message).
@@ -306,8 +307,8 @@ private:
     // The photos and logos of the run that were fetched but could not be written, each with why.
     QStringList m_photosNotSaved;
     QStringList m_logosNotSaved;
-    // The server's clock less the device's, in seconds, from the first login answer that named
-    // it; none before.
+    // The server's clock less the device's, in seconds, from the first answer that named it (the
+    // login's or the list of files'); none before.
     std::optional<qint64> m_serverClockOffset;
     // What the run says of a device clock it found wrong; empty while the clock is trusted.
     QString m_wrongClock;

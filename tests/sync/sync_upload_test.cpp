@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -251,6 +252,23 @@ TEST_F(SyncUploadTest, WithoutTheServersClockAClockBeforeWhatTheServerGaveRemove
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"))
         << events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(sql(areas), areasBefore);
+
+    // A later answer that names the server's clock (the list of files here) is the server's clock.
+    events.clear();
+    const QString now
+        = QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+        + QStringLiteral(" GMT");
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" },
+        { "headers", { { "Date", now.toStdString() } } }, { "times", 1 } });
+    auto dated = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+    dated->deviceClock = [] { return QDateTime::currentDateTimeUtc().addDays(-30); };
+    runToEnd(*dated);
+    EXPECT_EQ(dated->Shortfalls(),
+        QStringList {
+            QStringLiteral("The clock of this device is 30 days behind the server's, so no file was chosen or "
+                           "removed by its date. Set the date and time of the device, then synchronise "
+                           "again.") })
+        << events.join(QLatin1Char('\n')).toStdString();
     server.setSendsDate(true);
 }
 
