@@ -348,7 +348,7 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
     }
     const qint64 days = FDaysAfterToday;
     // A login answer without the server's clock may be followed by an answer that names it.
-    // takeServerClock();
+    takeServerClock();
     // Without the server's clock, the newest version stamp of the listed files is a time the
     // server has reached.
     QDateTime newestVersion;
