@@ -91,14 +91,26 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
             measure->areaItemClassHandling->allowControls = false;
         }
     }
+    m_measuresWritten = ToMeasureString(fileMeasures.get());
+    m_proposalsWritten = ToProposalsString(fileProposals.get());
 }
 
 void TMeasuresEngine::UpdateFile()
 {
     if (!m_fileRef)
         return;
-    m_fileRef->SetFileMeasures(ToMeasureString(fileMeasures.get()));
-    m_fileRef->SetFileProposals(ToProposalsString(fileProposals.get()));
+    // What the engine read, in its own spelling and with the defaults it fills in, is no change:
+    // the file's texts stay as they were stored until their meaning changes.
+    const QString measures = ToMeasureString(fileMeasures.get());
+    if (measures != m_measuresWritten) {
+        m_fileRef->SetFileMeasures(measures);
+        m_measuresWritten = measures;
+    }
+    const QString proposals = ToProposalsString(fileProposals.get());
+    if (proposals != m_proposalsWritten) {
+        m_fileRef->SetFileProposals(proposals);
+        m_proposalsWritten = proposals;
+    }
 }
 
 // ---- Text forms ---------------------------------------------------------------------------------
