@@ -2,6 +2,7 @@
 
 #include "app/controls/icon_font.h"
 #include "app/controls/shell_services.h"
+#include "app/guarded_call.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
 #include "app/signal_quit.h"
@@ -33,9 +34,14 @@ bool RunningProgram::registerFonts()
 void RunningProgram::EndOnTerminationSignals()
 {
     SetTerminationSignalAction([this] {
-        // Closing the window goes back from the current screen, or waits for a synchronisation run.
-        if (m_window.isVisible())
-            m_window.close();
+        // The current screen is left as closing the window leaves it (it stores what it shows), but
+        // no other screen is entered: one could start new work (the welcome screen a synchronisation)
+        // that the end would cut. A synchronisation run ends first.
+        if (!IsSyncRunActive()) {
+            GuardedCall(QStringLiteral("RunningProgram.EndOnTerminationSignals"),
+                [this] { m_application.PresentationController().LeaveForProgramEnd(); });
+            m_window.hide();
+        }
         RequestProgramExit(0);
     });
 }

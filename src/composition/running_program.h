@@ -20,9 +20,9 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
-    // SIGTERM and SIGINT (sent by a logout of the session or a shutdown) end the program as closing
-    // its window does: the current screen is left first, so that what it stores on leaving (a
-    // value typed a moment ago) is kept. Undone when the program goes.
+    // SIGTERM and SIGINT (sent by a logout of the session or a shutdown) end the program after the
+    // current screen is left as closing the window leaves it, so that what it stores on leaving (a
+    // value typed a moment ago) is kept; no other screen is entered. Undone when the program goes.
     void EndOnTerminationSignals();
 
     TVOApplication &application() { return m_application; }
