@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -29,6 +30,7 @@ class QWidget;
 
 namespace kirn {
 
+class CaseMeasuresEngine;
 class CatalogIndexLoader;
 class DeferredTimeStamps;
 class StoreGraphPreload;
@@ -156,6 +158,9 @@ public:
     // Start-up maintenance of every stored file: drops duplicate utilities and recomputes the hashes
     // of items, areas and files, carrying a changed item hash into measure filters and notes.
     void RehashFiles();
+    // The same for one file whose copy was put together anew (a merge of two devices' copies),
+    // whose items may hold the hashes of either copy. Saves nothing.
+    void RehashFile(TIBF_File *file);
     // Deletes each utility whose fuel type (letter case ignored) repeats an earlier one's.
     void CheckUtilities(TIBF_File *file);
 
@@ -320,6 +325,9 @@ private:
     static ControlLinks FindControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
     // Cuts those links, committing before each deletion.
     void CutControlLinks(const ControlLinks &links);
+    // Rehashes one file; true when something of it changed. The engine is made on first need.
+    bool RehashOneFile(
+        TIBF_File *file, std::unique_ptr<CaseMeasuresEngine> &engine, QSet<QString> &classesWithoutMapping);
 
     std::unique_ptr<TAreaItemPermissions> m_permissions;
     std::unique_ptr<TStartupObject> FStartupObject;
