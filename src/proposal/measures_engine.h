@@ -15,6 +15,7 @@
 #include "proposal/view_item_data.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -333,8 +334,15 @@ private:
     void alignTransformation(
         Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction);
 
+    // The measures' text for the file: the default handling SetFile gave a measure without any is
+    // the engine's own and goes into the file only once it is changed.
+    QString measuresTextForFile();
+
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
+    // The measures (by identifier) that SetFile gave the default scope and class handling.
+    QSet<QString> m_defaultScopeHandling;
+    QSet<QString> m_defaultClassHandling;
     TIBF_File *m_fileRef = nullptr;
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem *configItem = nullptr;

@@ -89,7 +89,8 @@ const EditCase kEdits[] = {
         [](TMeasuresEngine &engine, const QString &ledPanel) {
             return engine.AppendAddItem(ledPanel, QStringLiteral("M2"));
         },
-        { { "/items/0/transformations", "[]" } } },
+        // The document gains no member nobody set.
+        { { "/items/0/transformations", "absent" } } },
     { "ReviveADeletedOccurrence",
         R"({"items":[{"id":"M1","transformations":[{"id":"T1","operation":"add","actionV1":{"targets":[
             {"areaCompareID":"{A}","count":1},{"areaCompareID":"{B}","count":3,"isDeleted":true}]}}]}]})",
@@ -117,9 +118,10 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/actionV1/targets/0/isDeleted", "true" },
             { "/items/0/transformations/0/actionV1/targets/0/count", "2" },
-            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "false" },
+            // Left as it was: without the mark.
+            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "absent" },
             { "/items/0/transformations/1/actionV1/targets/0/isDeleted", "true" },
-            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "false" },
+            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "absent" },
             // Not removable, and no accompanying transformation is handed out.
             { "/returned", R"("false 0")" },
         } },
@@ -214,7 +216,8 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/optionalDeinstallationCost", "20" },
             { "/items/0/transformations/0/actionV1/unitInstallationCost", "3" },
-            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", R"("")" },
+            // No funding source for a removal: the member stays out, as the document had it.
+            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", "absent" },
             { "/items/0/transformations/0/actionV1/estimatedUnitLifetimeYears", "4" },
         } },
     { "DeletionsCompareIdentifiersExactly",

@@ -284,8 +284,10 @@ TEST_F(ProposalEditingTest, CostLinesAndIncentivesOfAProposal)
     EXPECT_EQ(engine.GetProposal(QStringLiteral("P"))->additionalCosts.count(), 1);
     engine.DeleteAddtionalProposalItem(QStringLiteral("p"), lineID);
     engine.DeleteAdditionalProposalIncentive(QStringLiteral("P"), incentive->id);
-    EXPECT_EQ(proposals()["items"][0]["additionalCosts"], OrderedJson::array());
-    EXPECT_EQ(proposals()["items"][0]["additionalProposalIncentives"], OrderedJson::array());
+    // Added and deleted again: the proposal goes back as it came, without the lists.
+    EXPECT_FALSE(proposals()["items"][0].contains("additionalCosts"));
+    EXPECT_FALSE(proposals()["items"][0].contains("additionalProposalIncentives"));
+    EXPECT_EQ(engine.GetProposal(QStringLiteral("P"))->additionalCosts.count(), 0);
 }
 
 } // namespace

@@ -229,6 +229,24 @@ TEST_F(SyncConflictTest, EditsOfDifferentValuesAreMergedAndSentAndAValueChangedO
     }
 }
 
+// A newer device adds a member this version does not know; this device changes the phone. The
+// merge takes the member as one more value changed on the server's side only: the server ends up
+// with both.
+TEST_F(SyncConflictTest, AMemberOnlyANewerDeviceKnowsIsMergedAsAValue)
+{
+    download();
+    OtherDeviceEdits(server, kSeedFile1, kInstallerName, kInstallerPassword, R"("Company":"Client 1 Ltd")",
+        R"("Company":"Client 1 Ltd","FutureClientMember":{"tier":"gold"})");
+    editPhoneOnDevice();
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run->mergedFiles.size(), 1);
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue("FutureClientMember"), QStringLiteral(R"({"tier":"gold"})"));
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+}
+
 // The device keeps the copy it last had of the server's with each file, written with the file, and
 // lets it go with the file.
 TEST_F(SyncConflictTest, TheBaseCopyOfAFileIsKeptWithItAndGoesWithIt)
