@@ -18,19 +18,47 @@ function(kirn_add_library name)
   target_precompile_headers(${name} REUSE_FROM kirn_pch)
 endfunction()
 
-# kirn_add_test(<name> SOURCES <files…> DEPS <targets…>)
-# One test program, run whole as one ctest test: starting a Qt program once per case cost more than
-# the cases themselves, above all in the sanitizer build on a small machine. One case alone:
-# <program> --gtest_filter=Suite.Case.
+# kirn_add_test(<name> SOURCES <files…> DEPS <targets…> [TIMEOUT <seconds>])
+# One test program. ctest runs each of its suites as a test of its own ("<name>/<suite>", label
+# <name>), so that the cases of a long program run side by side; the build finds the suites in the
+# sources (cmake/test_suites.py), and "<name>/every-case-runs" fails when a case is in none of them.
+# A suite whose source starts the built program (KIRN_EXECUTABLE) takes turns with the others that
+# do: the program's report server listens on one fixed port. TIMEOUT is one suite's.
+# One case alone: <program> --gtest_filter=Suite.Case.
 function(kirn_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 1200)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KIRN_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kirn_test_main)
   target_precompile_headers(${name} REUSE_FROM kirn_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2400)
+
+  set(sources "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    string(APPEND sources "${source}\n")
+  endforeach()
+  set(sources_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  file(CONFIGURE OUTPUT ${sources_file} CONTENT "${sources}")
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(OUTPUT ${suites_file}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/test_suites.py --name ${name}
+      --sources-file ${sources_file} --tests-root ${PROJECT_SOURCE_DIR}/tests --timeout ${ARG_TIMEOUT}
+      --marker KIRN_EXECUTABLE --marker kReportPort --lock kirn_report_port
+      --check-script ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuitesCheck.cmake --cmake ${CMAKE_COMMAND}
+      --output ${suites_file} --depfile ${suites_file}.d
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/test_suites.py ${sources_file}
+    DEPFILE ${suites_file}.d
+    COMMENT "Finding the test suites of ${name}")
+  add_custom_target(${name}_suites DEPENDS ${suites_file})
+  add_dependencies(${name} ${name}_suites)
+  # ctest reads the suites found by the last build; before any, one test says the program is not built.
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake CONTENT
+    "set(kirn_program [==[$<TARGET_FILE:${name}>]==])\nif(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
 endfunction()
 
 # kirn_add_benchmark(<name> SOURCES <files…> DEPS <targets…>)
@@ -59,9 +87,15 @@ if(KIRN_BUILD_TESTS)
   add_library(kirn_test_pch STATIC ${CMAKE_BINARY_DIR}/pch/test_pch_stub.cpp)
   set_target_properties(kirn_test_pch PROPERTIES AUTOMOC OFF)
   target_compile_options(kirn_test_pch PRIVATE ${KIRN_WARNINGS})
-  target_link_libraries(kirn_test_pch PUBLIC Qt6::Core GTest::gtest GTest::gmock)
+  # Tests build windows: the widgets' headers, the ones most tests include, are read once too. QtTest
+  # stays out: what its header declares depends on the Qt modules each program links.
+  target_link_libraries(kirn_test_pch PUBLIC Qt6::Core Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(kirn_test_pch PUBLIC
     <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
     <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QByteArray> <QtCore/QUuid>
-    <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp> <gtest/gtest.h> <gmock/gmock.h>)
+    <memory> <vector> <string> <functional> <optional> <nlohmann/json.hpp> <gtest/gtest.h> <gmock/gmock.h>
+    <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QTimer> <QtCore/QElapsedTimer>
+    <QtCore/QProcess> <QtGui/QImage> <QtGui/QPainter> <QtWidgets/QApplication> <QtWidgets/QWidget>
+    <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QPlainTextEdit> <QtWidgets/QVBoxLayout>
+    <QtWidgets/QHBoxLayout> <QtWidgets/QPushButton> <QtWidgets/QScrollArea> <QtWidgets/QStackedWidget>)
 endif()

@@ -272,7 +272,19 @@ void TVOApplication::RehashFiles()
     for (TIBF_File *file : files) {
         // A file whose hashes are all current is neither stamped nor marked: a start, or a
         // synchronisation screen, that changed nothing must leave nothing to upload.
-        const RehashFindings findings = FindRehashWork(file, classesWithoutMapping);
+        // A file a text of which does not read (an area's history, say) keeps its hashes and is
+        // named; the other files are rehashed. Everything the rehash reads is read before it
+        // changes anything.
+        RehashFindings findings;
+        std::optional<TUniqueFileItems> groups;
+        try {
+            findings = FindRehashWork(file, classesWithoutMapping);
+            if (!findings.empty())
+                groups.emplace(file, true);
+        } catch (const Error &error) {
+            Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"), { file->ID(), error.message() });
+            continue;
+        }
         if (findings.empty())
             continue;
         if (!engine)
@@ -297,8 +309,7 @@ void TVOApplication::RehashFiles()
             ~Deferring() { deferred = nullptr; }
         } deferring { m_deferredStamps };
         m_deferredStamps = &stamps;
-        const TUniqueFileItems groups(file, true);
-        for (const auto &group : groups.Items) {
+        for (const auto &group : groups->Items) {
             // Only an item whose hash changes is stamped (and so marks its file changed).
             for (TIBF_AreaItem *item : group->areaItems) {
                 if (findings.staleItems.contains(item)) {

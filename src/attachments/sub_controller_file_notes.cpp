@@ -1,5 +1,6 @@
 #include "attachments/sub_controller_file_notes.h"
 
+#include "app/as_shown_state.h"
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/dialog_service.h"
@@ -12,6 +13,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -24,6 +28,7 @@ namespace kirn {
 
 namespace {
 const QString kMinus = QStringLiteral("0");
+const QString kNewNote = QStringLiteral("New Note");
 const QString kPlus = QStringLiteral("1");
 
 // The two glyphs of the grid: a red minus sign and a plus sign.
@@ -125,6 +130,9 @@ QWidget *TSubControllerFileNotes::CreateFrame(QWidget *overlay)
         return view;
     }
     textNotes = noteHelper->GetTextNotes();
+    shown = std::make_unique<AsShownState>();
+    shown->Watch(file);
+    shown->TakeAsShown();
 
     QTableWidget *grid = view->sgNotes;
     grid->setUpdatesEnabled(false);
@@ -151,9 +159,34 @@ QWidget *TSubControllerFileNotes::CreateFrame(QWidget *overlay)
 
 bool TSubControllerFileNotes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (view != nullptr && watched == view->Memo1 && event->type() == QEvent::FocusOut)
-        GuardedCall(QStringLiteral("TSubControllerFileNotes.DoMemoExit"), [this] { DoMemoExit(); });
+    if (view != nullptr && watched == view->Memo1) {
+        if (event->type() == QEvent::FocusOut)
+            GuardedCall(QStringLiteral("TSubControllerFileNotes.DoMemoExit"), [this] { DoMemoExit(); });
+        else if (m_defaultWordsShown && IsTyping(event))
+            ClearDefaultWords();
+    }
     return TSubDialog::eventFilter(watched, event);
+}
+
+bool TSubControllerFileNotes::IsTyping(QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod)
+        return !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty();
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::Paste) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void TSubControllerFileNotes::ClearDefaultWords()
+{
+    // The first thing typed replaces the default words, wherever a tap put the cursor meanwhile.
+    m_defaultWordsShown = false;
+    if (view->Memo1->toPlainText() == kNewNote)
+        view->Memo1->clear();
 }
 
 QString TSubControllerFileNotes::GlyphOf(QTableWidget *grid, int row)
@@ -201,24 +234,27 @@ void TSubControllerFileNotes::GridCellClick(int column, int row)
         return;
     if (column == TSubViewFrmAreaItemNotes::GlyphColumn1) {
         if (row == NoteCount()) {
-            AddPendingNote(QStringLiteral("New Note"));
+            AddPendingNote(kNewNote);
             // The text is selected and the memo takes the keys, so typing replaces "New Note"
             // instead of running on after it.
-            view->Memo1->setPlainText(QStringLiteral("New Note"));
+            ShowInMemo(kNewNote);
             view->Memo1->selectAll();
             view->Memo1->setFocus();
+            m_defaultWordsShown = true;
         } else if (row >= 0 && row < StoredCount()) {
             GDialogService().ShowMessage(QStringLiteral("This is note is not be deletable."));
             return;
         } else if (row >= StoredCount() && row < NoteCount()) {
             textNotesAdded.erase(textNotesAdded.begin() + (row - StoredCount()));
-            view->Memo1->clear();
+            ShowInMemo(QString());
             m_selectAfterUpdate = -1;
         }
         deferTimer->start();
     } else if (column == TSubViewFrmAreaItemNotes::TextColumn) {
-        if (TAreaItemTextNote *note = NoteAt(row))
-            view->Memo1->setPlainText(note->text);
+        if (TAreaItemTextNote *note = NoteAt(row)) {
+            ShowInMemo(note->text);
+            m_defaultWordsShown = false;
+        }
     }
 }
 
@@ -227,6 +263,11 @@ void TSubControllerFileNotes::DoMemoExit()
     if (IsClosed() || m_unreadable)
         return;
     const QString text = view->Memo1->toPlainText();
+    // A note read in the memo and left as it showed keeps its text as it came (its line breaks and
+    // no-break spaces included): the memo's own spelling of it is no change.
+    if (text == memoShown)
+        return;
+    memoShown = text;
     const int row = SelectedRow();
     if (TAreaItemTextNote *note = NoteAt(row)) {
         note->text = text;
@@ -235,6 +276,12 @@ void TSubControllerFileNotes::DoMemoExit()
         AddPendingNote(text);
         DoDeferredUpdate();
     }
+}
+
+void TSubControllerFileNotes::ShowInMemo(const QString &text)
+{
+    view->Memo1->setPlainText(text);
+    memoShown = view->Memo1->toPlainText();
 }
 
 void TSubControllerFileNotes::DoDeferredUpdate()
@@ -281,7 +328,9 @@ void TSubControllerFileNotes::DoOk()
     for (const auto &note : textNotesAdded)
         noteHelper->AddTextNote(note->hash, note->text);
     SetNotesColumnText(*GApplication->CurrentFile(), TNotesColumn::FileNotes, noteHelper->ToJson());
-    GApplication->SaveAnchor();
+    // Only what the person changed is stored and marks the file.
+    if (shown->WriteBack())
+        GApplication->SaveAnchor();
     view->sgNotes->setRowCount(0);
     Close();
 }

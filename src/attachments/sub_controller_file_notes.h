@@ -18,6 +18,7 @@ class QTimer;
 
 namespace kirn {
 
+class AsShownState;
 class TAreaItemNoteHelper;
 class TAreaItemTextNote;
 class TVeltrinButton;
@@ -71,6 +72,11 @@ private:
     void AddPendingNote(const QString &text);
     void SetRow(int row, const QString &glyph, const QString &text);
     void Unbind();
+    // Whether the event puts text into the memo or takes text out of it.
+    static bool IsTyping(QEvent *event);
+    void ClearDefaultWords();
+    // Puts the text into the memo and keeps what the memo shows of it.
+    void ShowInMemo(const QString &text);
 
     TSubViewFrmAreaItemNotes *view = nullptr;
     std::unique_ptr<TAreaItemNoteHelper> noteHelper;
@@ -80,6 +86,12 @@ private:
     // The row the next rebuild selects: a note just added, so that the memo goes on editing it.
     int m_selectAfterUpdate = -1;
     bool m_unreadable = false;
+    // The memo shows the default words of a note just added and nothing was typed yet.
+    bool m_defaultWordsShown = false;
+    // The memo's text as the dialog last put it there.
+    QString memoShown;
+    // What the dialog showed of the file.
+    std::unique_ptr<AsShownState> shown;
 };
 
 } // namespace kirn

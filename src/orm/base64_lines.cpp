@@ -21,4 +21,19 @@ QByteArray DecodeBase64Lines(const QString &text)
     return QByteArray::fromBase64(text.toLatin1());
 }
 
+bool IsBase64Lines(const QString &text)
+{
+    QByteArray letters;
+    letters.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (c.unicode() > 0x7F)
+            return false;
+        letters.append(char(c.unicode()));
+    }
+    return QByteArray::fromBase64Encoding(letters, QByteArray::AbortOnBase64DecodingErrors).decodingStatus
+        == QByteArray::Base64DecodingStatus::Ok;
+}
+
 } // namespace kirn

@@ -16,5 +16,8 @@ inline QString EncodeBase64LinesUtf8(const QString &text)
 }
 // Decodes standard Base64, passing over line breaks and other characters outside the alphabet.
 QByteArray DecodeBase64Lines(const QString &text);
+// The text is Base64 of the standard alphabet, "=" padding only at its end, broken into lines or
+// not: nothing else in it would be passed over by the decoding and lost.
+bool IsBase64Lines(const QString &text);
 
 } // namespace kirn

@@ -103,6 +103,41 @@ std::optional<qint64> wholeNumberOf(double number)
     return qint64(number);
 }
 
+// 2^53: from here on a double no longer holds every whole number.
+constexpr double kExactDoubleBound = 9007199254740992.0;
+
+// A number's JSON text written as a whole number, without fraction or exponent.
+bool isWholeNumberText(const std::string &text)
+{
+    return !text.empty() && text.find_first_of(".eE") == std::string::npos;
+}
+
+// The number a JSON number text stands for is zero: only zeros before its exponent ("0.0e5"); a
+// number too small for a double ("1e-400") reads as zero, yet is none.
+bool isZeroText(const std::string &text)
+{
+    const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+    return mantissa.find_first_of("123456789") == std::string::npos;
+}
+
+// The JSON number as a double, when the double holds it as it was written: a whole number past
+// 2^53 that a double would round is none.
+std::optional<double> exactDoubleOf(const JsonValue &value)
+{
+    if (value.kind == JsonValue::Integer) {
+        const double number = double(value.integer);
+        if (std::fabs(number) >= kExactDoubleBound
+            && (std::fabs(number) >= 9223372036854775808.0 || qint64(number) != value.integer))
+            return std::nullopt;
+        return number;
+    }
+    if (isWholeNumberText(value.text) && std::fabs(value.real) >= kExactDoubleBound)
+        return std::nullopt;
+    if (value.real == 0 && !isZeroText(value.text))
+        return std::nullopt;
+    return value.real;
+}
+
 Value zeroValue(const TypeInfo &type)
 {
     switch (type.kind()) {
@@ -295,6 +330,8 @@ TBOBaseObject *TVeltrinJsonDeserializer::readEntity(Scope &scope, const JsonValu
     Scope &memberScope = markers.selfContained ? ownScope : scope;
     if (const JsonValue *number = markers.number; number && number->kind == JsonValue::Integer)
         memberScope.insert(number->integer, entity);
+    if (m_onReadsMembers && !m_onReadsMembers(entity->GetClassInfo()))
+        return entity;
     readMembers(memberScope, *entity, entity->GetClassInfo(), value);
 
     if (m_onEntityCreated)
@@ -538,7 +575,8 @@ Value TVeltrinJsonDeserializer::convert(
         if (value.kind == JsonValue::Null)
             return Value::dateTime(DateTime());
         if (value.kind != JsonValue::Text)
-            throw EIncompatibleJsonValueType(QStringLiteral("(TDateTime): Not a JSON String"));
+            throw EIncompatibleJsonValueType(
+                QStringLiteral("%1 holds %2 where a date belongs").arg(target.memberWord(), kindWords(value)));
         const QString text = value.toText();
         if (text.isEmpty())
             return Value::dateTime(DateTime());
@@ -551,7 +589,8 @@ Value TVeltrinJsonDeserializer::convert(
         if (value.kind == JsonValue::Null)
             return Value::guid(QUuid());
         if (value.kind != JsonValue::Text)
-            throw EIncompatibleJsonValueType(QStringLiteral("(TGUID): Not a JSON String or NULL"));
+            throw EIncompatibleJsonValueType(
+                QStringLiteral("%1 holds %2 where an identifier belongs").arg(target.memberWord(), kindWords(value)));
         const QString text = value.toText();
         bool ok = false;
         const QUuid guid = TextToGuid(text, &ok);
@@ -579,7 +618,10 @@ Value TVeltrinJsonDeserializer::convert(
         } else if (value.kind == JsonValue::Integer) {
             number = value.integer;
         } else if (value.kind == JsonValue::Real) {
-            number = wholeNumberOf(value.real);
+            // A fraction or exponent form past 2^53 may already be rounded; a number too small
+            // for a double reads as zero: neither is the whole number the text says.
+            if (std::fabs(value.real) < kExactDoubleBound && (value.real != 0 || isZeroText(value.text)))
+                number = wholeNumberOf(value.real);
         } else {
             return logged();
         }
@@ -622,7 +664,11 @@ Value TVeltrinJsonDeserializer::convert(
         }
         case JsonValue::Integer:
         case JsonValue::Real:
-            return Value::number(value.real);
+            // Stored rounded, the number would go back to the server as another one.
+            if (const std::optional<double> number = exactDoubleOf(value))
+                return Value::number(*number);
+            throw EIncompatibleJsonValueType(
+                QStringLiteral("%1 %2 does not fit").arg(target.memberWord(), value.toText().left(40)));
         default:
             return logged();
         }
@@ -633,6 +679,10 @@ Value TVeltrinJsonDeserializer::convert(
             if (target.base64Text) {
                 if (text == QLatin1String("null"))
                     return Value::text(QString());
+                // Decoded as it is, a text that is not Base64 would read as another text, or none.
+                if (!IsBase64Lines(text))
+                    throw EIncompatibleJsonValueType(
+                        QStringLiteral("%1 holds a text that is not Base64").arg(target.memberWord()));
                 return Value::text(QString::fromUtf8(DecodeBase64Lines(text)));
             }
             return Value::text(text);

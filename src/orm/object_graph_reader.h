@@ -54,6 +54,9 @@ public:
     using TTryResolveEvent
         = std::function<TBOBaseObject *(TVeltrinJsonDeserializer &sender, const TDeferredLoadItem &item)>;
     using TObjectCreatedEvent = std::function<void(TVeltrinJsonDeserializer &sender, TBOBaseObject *object)>;
+    // Whether the members of an object of the class are read; false: the object is only found by
+    // its identity and linked, its members are passed over.
+    using TReadsMembersEvent = std::function<bool(const ClassInfo &objectClass)>;
 
     TVeltrinJsonDeserializer();
     ~TVeltrinJsonDeserializer();
@@ -63,6 +66,8 @@ public:
     void SetOnFindObject(TFindObjectEvent handler) { m_onFindObject = std::move(handler); }
     void SetOnTryResolveFromDatabase(TTryResolveEvent handler) { m_onTryResolveFromDatabase = std::move(handler); }
     void SetOnEntityCreated(TObjectCreatedEvent handler) { m_onEntityCreated = std::move(handler); }
+    // Without a handler every object's members are read.
+    void SetOnReadsMembers(TReadsMembersEvent handler) { m_onReadsMembers = std::move(handler); }
 
     // Reads a document whose root is of `rootClass` (or derives from it). None when the value is
     // not an object, does not name a class of that kind or has no entity to read into. Failures
@@ -121,6 +126,7 @@ private:
     TFindObjectEvent m_onFindObject;
     TTryResolveEvent m_onTryResolveFromDatabase;
     TObjectCreatedEvent m_onEntityCreated;
+    TReadsMembersEvent m_onReadsMembers;
     QHash<QString, TBOBaseObject *> m_objectMap;
     std::unordered_map<std::string, const ClassInfo *> m_classCache;
     std::unordered_map<const ClassInfo *, std::unordered_map<std::string, Target>> m_targets;

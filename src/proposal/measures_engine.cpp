@@ -95,14 +95,26 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
             m_defaultClassHandling.insert(measure->id);
         }
     }
+    m_measuresWritten = measuresTextForFile();
+    m_proposalsWritten = ToProposalsString(fileProposals.get());
 }
 
 void TMeasuresEngine::UpdateFile()
 {
     if (!m_fileRef)
         return;
-    m_fileRef->SetFileMeasures(measuresTextForFile());
-    m_fileRef->SetFileProposals(ToProposalsString(fileProposals.get()));
+    // What the engine read, in its own spelling and with the defaults it fills in, is no change:
+    // the file's texts stay as they were stored until their meaning changes.
+    const QString measures = measuresTextForFile();
+    if (measures != m_measuresWritten) {
+        m_fileRef->SetFileMeasures(measures);
+        m_measuresWritten = measures;
+    }
+    const QString proposals = ToProposalsString(fileProposals.get());
+    if (proposals != m_proposalsWritten) {
+        m_fileRef->SetFileProposals(proposals);
+        m_proposalsWritten = proposals;
+    }
 }
 
 QString TMeasuresEngine::measuresTextForFile()

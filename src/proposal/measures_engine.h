@@ -53,7 +53,8 @@ public:
     // Raises JsonReadError when a document or the configuration cannot be read: the engine is then
     // left unbound, so that nothing it holds can be written over the stored text.
     void SetFile(TIBF_File *theFile);
-    // Writes both documents into the bound file through its tracked setters; nothing when unbound.
+    // Writes each document whose meaning changed since it was read or last written into the bound
+    // file through its tracked setters; nothing when unbound.
     void UpdateFile();
 
     TIBF_File *fileRef() const { return m_fileRef; }
@@ -344,6 +345,9 @@ private:
     QSet<QString> m_defaultScopeHandling;
     QSet<QString> m_defaultClassHandling;
     TIBF_File *m_fileRef = nullptr;
+    // The documents as read or last written, in the engine's spelling.
+    QString m_measuresWritten;
+    QString m_proposalsWritten;
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem *configItem = nullptr;
     qint32 lastFileStageID = 0;

@@ -278,9 +278,9 @@ private:
     // Writes the dynamic user-interface configuration into the file's device state at destruction
     // and commits, when the scripts changed what the engine keeps for them.
     void writeBackDynamicUIConfiguration();
-    // Whether the configuration text differs from the stored one, the file's global script
-    // properties differ from when the script host was made, or audit steps ran on this engine.
-    bool hasScriptStateChanged(const Nullable<QString> &storedConfiguration, const QString &configuration) const;
+    // Whether the file's global script properties differ from when the script host was made, or
+    // audit steps ran on this engine.
+    bool hasScriptStateChanged() const;
     void addMappedProperties(TResultDictionary &dictionary, TBOBaseObject *object, const QString &prefix);
     void chooseLookupTables(TIBF_File *theFile);
     // Frees the working item dictionary of rule-set evaluation; the current item dictionary is
@@ -307,6 +307,8 @@ private:
     // changed it.
     const TIBF_File *m_scriptHostFile = nullptr;
     Nullable<QString> m_globalScriptPropertiesAtStart;
+    // The configuration as read, in the engine's spelling: the same meaning is no change.
+    QString m_dynamicUIConfigurationAsRead;
     // Audit-step runs store states in the file and its to-dos: their engines always commit.
     bool m_auditStepsPrepared = false;
 };

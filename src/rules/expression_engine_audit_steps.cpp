@@ -65,14 +65,55 @@ void logState(const JSONAuditStepStateData &state)
     Log(ltScriptState, QStringLiteral("State.rightButtonGlyph = ") + state.rightButtonGlyph);
 }
 
+// The steps' data go into the file only when a script changed them: the entry that reading made
+// for the step, with its default state, is no change, and neither is another spelling of the
+// stored text. A file that holds no data yet keeps holding none.
+void storeAuditScriptData(TIBF_File *file, const JSONAuditScriptDataArray &states, const JSONAuditScriptData &step)
+{
+    const QString text = states.ToJSONString();
+    const QString stored = file->AuditScriptData().valueOrDefault();
+    if (text == stored)
+        return;
+    try {
+        const auto read = JSONAuditScriptDataArray::FromJSONString(stored);
+        read->GetEnsuredData(step.scriptID, step.order);
+        if (read->ToJSONString() == text)
+            return;
+    } catch (const Error &) {
+        // A stored text that does not read is replaced by what the script left.
+    }
+    file->SetAuditScriptData(text);
+}
+
+// The same for a to-do step's state: its default state is what an empty text reads as.
+void storeToDoState(TIBF_ToDo *toDo, const JSONAuditStepStateData &state)
+{
+    const QString text = state.ToJSONString();
+    const QString stored = toDo->AuditStepStateData().valueOrDefault();
+    if (text == stored)
+        return;
+    try {
+        if (JSONAuditStepStateData::FromJSONString(stored)->ToJSONString() == text)
+            return;
+    } catch (const Error &) {
+    }
+    toDo->SetAuditStepStateData(text);
+}
+
+void storeGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties)
+{
+    if (!properties.IsReadFrom(file->GlobalScriptProperties().valueOrDefault()))
+        file->SetGlobalScriptProperties(properties.ToJSONString());
+}
+
 // After a button or evaluation routine: what the script changed of the global properties and,
 // for a program audit script, of the per-file data goes back into the file.
 void writeBackAfterRoutine(const TExpressionEngine &engine, TIBF_File *file)
 {
     if (engine.FGlobalScriptProperties)
-        file->SetGlobalScriptProperties(engine.FGlobalScriptProperties->ToJSONString());
-    if (engine.States)
-        file->SetAuditScriptData(engine.States->ToJSONString());
+        storeGlobalScriptProperties(file, *engine.FGlobalScriptProperties);
+    if (engine.States && engine.fullStateProgamBased)
+        storeAuditScriptData(file, *engine.States, *engine.fullStateProgamBased);
 }
 
 } // namespace
@@ -189,7 +230,7 @@ void TExpressionEngine::ProcessAuditStepObject(TIBF_ToDo *auditStepItem)
 void TExpressionEngine::EndAuditScriptProcessing()
 {
     if (FGlobalScriptProperties && FFileRef)
-        FFileRef->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
+        storeGlobalScriptProperties(FFileRef, *FGlobalScriptProperties);
 }
 
 // ---- The state routine ----
@@ -216,7 +257,7 @@ void TExpressionEngine::HandleAuditScriptState()
         State = m_toDoState.get();
         try {
             if (runStateRoutine()) {
-                FAuditStepItemRef->SetAuditStepStateData(State->ToJSONString());
+                storeToDoState(FAuditStepItemRef, *State);
                 logState(*State);
             }
         } catch (const std::exception &error) {
@@ -237,7 +278,7 @@ void TExpressionEngine::HandleAuditScriptState()
         State = fullStateProgamBased->stateData.get();
         try {
             if (runStateRoutine()) {
-                FFileRef->SetAuditScriptData(States->ToJSONString());
+                storeAuditScriptData(FFileRef, *States, *fullStateProgamBased);
                 logState(*State);
             }
         } catch (const std::exception &error) {

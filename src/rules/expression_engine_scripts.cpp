@@ -177,6 +177,7 @@ void TExpressionEngine::EnsureScripter()
             configuration = state->DynamicUIConfiguration().valueOrDefault();
     }
     dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
+    m_dynamicUIConfigurationAsRead = dynamicUIConfiguration->ToJSONString();
 
     script::ReflectedClasses &classes = script::ReflectedClasses::instance();
     scripter->addObject(QStringLiteral("KIRN"), classes.wrap(accessor.get()));
@@ -439,14 +440,10 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         }
     }
 
-    if (FGlobalScriptProperties) {
-        const QString text = FGlobalScriptProperties->ToJSONString();
-        const QString stored = theFile->GlobalScriptProperties().valueOrDefault();
-        // Properties the scripts left as they found them are not written back in another spelling;
-        // the stored text is read only when it differs.
-        if (text != stored && text != GlobalProperties::CreateFromString(stored)->ToJSONString())
-            theFile->SetGlobalScriptProperties(text);
-    }
+    // Properties the scripts left as they found them are not written back in another spelling.
+    if (FGlobalScriptProperties
+        && !FGlobalScriptProperties->IsReadFrom(theFile->GlobalScriptProperties().valueOrDefault()))
+        theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
     if (accessor) {
         accessor->ResetCurrentItem();
         accessor->modifiedRTTIProperties = nullptr;
@@ -490,10 +487,9 @@ void TExpressionEngine::SetupHandleOnItemInfoPropertyChange(TIBF_File *theFile, 
 
 // ---- Write-back when the engine goes ----
 
-bool TExpressionEngine::hasScriptStateChanged(
-    const Nullable<QString> &storedConfiguration, const QString &configuration) const
+bool TExpressionEngine::hasScriptStateChanged() const
 {
-    if (m_auditStepsPrepared || storedConfiguration != Nullable<QString>(configuration))
+    if (m_auditStepsPrepared)
         return true;
     return FFileRef != m_scriptHostFile || FFileRef->GlobalScriptProperties() != m_globalScriptPropertiesAtStart;
 }
@@ -511,12 +507,16 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
                 .arg(FFileRef->FileID()));
         return;
     }
+    // The configuration the scripts left as they read it (its defaults filled in, in the engine's
+    // spelling) is not written back: the stored text stays as it was.
     const QString configuration = dynamicUIConfiguration->ToJSONString();
+    const bool configurationChanged = configuration != m_dynamicUIConfigurationAsRead;
     // Committing walks every object of the store; when the scripts changed nothing of their own,
     // the caller's commit writes what the rules stored into items.
-    if (!hasScriptStateChanged(state->DynamicUIConfiguration(), configuration))
+    if (!configurationChanged && !hasScriptStateChanged())
         return;
-    state->SetDynamicUIConfiguration(configuration);
+    if (configurationChanged)
+        state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
         objectStore->ObjectManager()->Flush();

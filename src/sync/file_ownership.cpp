@@ -104,6 +104,15 @@ TBOBaseObject *storedOwnerOf(TBOBaseObject &part, TBOBaseObject *likely)
     return nullptr;
 }
 
+// "AreaItem" for a TIBF_AreaItem.
+QString kindOf(TBOBaseObject &object)
+{
+    QString kind = object.GetClassInfo().name();
+    if (kind.startsWith(QLatin1String("TIBF_")))
+        kind = kind.mid(5);
+    return kind;
+}
+
 QString nameOfStoredFile(TIBF_File &file)
 {
     const QString id = GuidToText(file.ID()).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
@@ -155,18 +164,20 @@ void FileOwnership::Read(TBOBaseObject &object)
     if (!IsOwnedClass(object.GetClassInfo()))
         return;
     const QUuid key = keyOf(object);
-    if (const auto claimed = m_claims.constFind(key); claimed != m_claims.cend() && *claimed != m_file)
-        refuse(object, m_fileNames.value(*claimed));
+    if (const auto claimed = m_claims.constFind(key); claimed != m_claims.cend()) {
+        if (*claimed != m_file)
+            refuse(object, m_fileNames.value(*claimed));
+        // Read twice, the second object would overwrite the first, which would be lost.
+        throw Error(
+            QStringLiteral("it uses the identifier %1 for two objects (%2)").arg(GuidToText(key), kindOf(object)));
+    }
     m_claims.insert(key, m_file);
 }
 
 void FileOwnership::refuse(TBOBaseObject &object, const QString &ownerName) const
 {
-    QString kind = object.GetClassInfo().name();
-    if (kind.startsWith(QLatin1String("TIBF_")))
-        kind = kind.mid(5);
     throw Error(QStringLiteral("its %1 %2 belongs to the file %3 on this device")
-                    .arg(kind, GuidToText(keyOf(object)), ownerName));
+                    .arg(kindOf(object), GuidToText(keyOf(object)), ownerName));
 }
 
 } // namespace kirn

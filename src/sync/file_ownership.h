@@ -1,6 +1,7 @@
 // Which case file owns an object (an area, an item, a client record, …): a downloaded file may bring
 // its own objects and new ones, never an object that another stored file owns, since reading it
-// would move that object out of the other file. One download's files are followed one by one.
+// would move that object out of the other file, nor two objects of one identifier, one of which
+// would be lost. One download's files are followed one by one.
 #pragma once
 
 #include <QHash>
@@ -26,7 +27,7 @@ public:
     // raises kirn::Error naming the object and its file when another stored file owns it.
     void FoundInStore(TBOBaseObject &object);
     // The reader read the object into the file; raises kirn::Error when another file of this
-    // download brought it before.
+    // download brought it before, or this file brought an object of its identifier before.
     void Read(TBOBaseObject &object);
 
 private:

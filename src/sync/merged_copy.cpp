@@ -20,6 +20,7 @@
 #include "platform/mapper/transaction.h"
 #include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
+#include "sync/received_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,12 +62,14 @@ private:
     std::unique_ptr<mapper::Transaction> m_transaction;
 };
 
-TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID)
+TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID, bool &created)
 {
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     const QUuid key = TextToGuid(objectID);
+    created = false;
     if (TBOBaseObject *found = manager->Find(objectClass, key))
         return found;
+    created = true;
     auto *entity = static_cast<TBOBaseObject *>(objectClass.createInstance().release());
     objectClass.keyField()->setValue(*entity, Value::guid(key));
     manager->VeltrinSaveWithID(entity);
@@ -79,23 +82,24 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
     qsizetype place = -1;
-    if (TIBF_File *old = manager->Find<TIBF_File>(fileID)) {
-        if (anchor) {
-            place = anchor->TransferFiles().indexOf(old);
-            anchor->TransferFiles().remove(old);
-        }
-        if (GApplication->CurrentFile() == old)
-            GApplication->SetCurrentFile(nullptr);
-        // The old copy goes with everything it owns; the state of the file is no part of it.
-        manager->RemoveAll({ old });
+    TIBF_File *old = manager->Find<TIBF_File>(fileID);
+    if (old == nullptr)
+        throw Error(QStringLiteral("The file of the merged copy is not on this device"));
+    const QString fileName = FileNameOfFile(*old);
+    if (anchor) {
+        place = anchor->TransferFiles().indexOf(old);
+        anchor->TransferFiles().remove(old);
     }
-    TVeltrinJsonDeserializer reader;
-    reader.SetOnFindObject([](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-        return storedOrNew(objectClass, id);
+    if (GApplication->CurrentFile() == old)
+        GApplication->SetCurrentFile(nullptr);
+    // The old copy goes with everything it owns; the state of the file is no part of it.
+    manager->RemoveAll({ old });
+    // The merged copy holds the server's objects too: it passes every check a downloaded file
+    // passes, or it is refused whole.
+    ReceivedFileReader reader([](const ClassInfo &objectClass, const QString &id, bool &created) {
+        return storedOrNew(objectClass, id, created);
     });
-    auto *file = static_cast<TIBF_File *>(reader.FromJson(document, TIBF_File::staticClassInfo()));
-    if (file == nullptr || file->ID() != fileID)
-        throw Error(QStringLiteral("The merged copy holds no file"));
+    TIBF_File *file = &reader.Read(document, fileID, fileName);
     if (anchor) {
         if (place >= 0 && place <= anchor->TransferFiles().count())
             anchor->TransferFiles().insert(place, file);

@@ -49,7 +49,8 @@ FileMerge MergeWithServerCopy(
 // becomes its base, and no choice is left pending. `beforeCommit` may change the new copy.
 // `notices` receives a line for each value this device had sent that a person's choice on another
 // device replaced. Returns the new copy's file; on a failure nothing has changed and the error
-// reaches the caller. The identifier is taken by value: the old copy it may come from goes.
+// reaches the caller: FileRefused (received_file.h) for a copy that does not pass the checks of a
+// downloaded file. The identifier is taken by value: the old copy it may come from goes.
 TIBF_File *StoreMergedCopy(QUuid fileID, const QByteArray &document, const QByteArray &serverCopy,
     const QString &version, const std::function<void(TIBF_File &)> &beforeCommit = {}, QStringList *notices = nullptr);
 

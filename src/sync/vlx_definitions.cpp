@@ -159,7 +159,12 @@ bool TVLXPrograms::getProgram(const QString &resource, const QString &programID,
     if (!response.IsJSONObject())
         return UnreadableAnswer(response, '{', errorText);
     auto program = std::make_unique<TVLXModel_Program>();
-    JsonToObject(response.JSONValue(), *program);
+    try {
+        JsonToObject(response.JSONValue(), *program);
+    } catch (const JsonReadError &error) {
+        errorText = error.message();
+        return false;
+    }
     programs.append(std::move(program));
     return true;
 }

@@ -87,7 +87,8 @@ public:
     }
     bool GetAllPrograms(int &statusCode, QString &errorText);
     bool GetAssignedPrograms(int &statusCode, QString &errorText);
-    // Appends the program to `programs`; nothing is cleared.
+    // Appends the program to `programs`; nothing is cleared. A program answered with status 200
+    // that does not read (a member of the wrong kind) returns false, with the reason.
     bool GetProgram(const QString &programID, int &statusCode, QString &errorText);
     bool GetProgramCompressed(const QString &programID, int &statusCode, QString &errorText);
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace kirn {
 
 namespace {
@@ -44,7 +46,15 @@ QByteArray EntityTag(const QString &version)
     return '"' + text.toUtf8() + '"';
 }
 
-// The version an entity tag names; a weak tag names its version as well.
+// The version the answer's entity tag names, when it is one the device keeps.
+QString UsableVersionOfEntityTag(const QByteArray &tag)
+{
+    const QString version = VersionOfEntityTag(tag);
+    return IsUsableVersion(version) ? version : QString();
+}
+
+} // namespace
+
 QString VersionOfEntityTag(const QByteArray &tag)
 {
     QByteArray text = tag.trimmed();
@@ -55,7 +65,13 @@ QString VersionOfEntityTag(const QByteArray &tag)
     return QString::fromUtf8(text);
 }
 
-} // namespace
+bool IsUsableVersion(const QString &version)
+{
+    if (version.isEmpty() || version.size() > kMaxVersionLength)
+        return false;
+    return std::all_of(
+        version.cbegin(), version.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
 
 bool TVLXFiles::GetAssignedFiles(bool onlyOpenFiles, int &statusCode, QString &errorText)
 {
@@ -136,7 +152,9 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     // One pass of arg: a "%2B" inside the encoded token must stay as it is.
     fSession.Prepare(failedBefore ? "PUT" : "POST",
         format.arg(fSession.EncodedToken(), http::EncodeQueryValue(fileID), markAsDone, isFileChanged));
-    if (const QString version = device.ServerVersionOf(file); !version.isEmpty())
+    // A stored version that is not usable (kept before versions were checked) names none: it
+    // never reaches a header.
+    if (const QString version = device.ServerVersionOf(file); IsUsableVersion(version))
         fSession.restRequest().IfMatch = EntityTag(version);
     fSession.restRequest().LargeTransfer = true;
     if (!failedBefore)
@@ -169,7 +187,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
     }
     switch (statusCode) {
     case 200:
-        serverVersionOfUpload = VersionOfEntityTag(response.ETag);
+        serverVersionOfUpload = UsableVersionOfEntityTag(response.ETag);
         return true;
     case 400:
         errorText = QStringLiteral("File upload failed: ") + response.StatusText;
@@ -178,7 +196,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
         errorText = QStringLiteral("File is locked");
         return true;
     case kChangedOnServerStatus:
-        serverVersionAtConflict = VersionOfEntityTag(response.ETag);
+        serverVersionAtConflict = UsableVersionOfEntityTag(response.ETag);
         errorText = QStringLiteral("File changed on the server since it was downloaded");
         return false;
     default:

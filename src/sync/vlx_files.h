@@ -14,6 +14,15 @@ namespace kirn {
 
 class TIBF_File;
 
+// A server's version of a file that the device keeps and names again in a request header: at most
+// kMaxVersionLength printable characters. Another text from the server (with a line break, or
+// thousands of characters long) is never kept or sent.
+inline constexpr int kMaxVersionLength = 200;
+bool IsUsableVersion(const QString &version);
+// The version an entity tag (an "ETag" header) names, usable or not; a weak tag names its version
+// as well.
+QString VersionOfEntityTag(const QByteArray &tag);
+
 class TVLXFiles {
 public:
     explicit TVLXFiles(TVLXToken &session)
@@ -33,11 +42,12 @@ public:
     // Both uploads name the server's version that the device's copy was made from ("If-Match"),
     // when the device knows it; a server whose copy changed since answers 412 and keeps its copy.
     // The upload then returns false with `kChangedOnServerStatus` as status, and
-    // `serverVersionAtConflict` holds the version the server has now (its "ETag").
+    // `serverVersionAtConflict` holds the version the server has now (its "ETag"; empty when it
+    // names none, or none that is usable).
     static constexpr int kChangedOnServerStatus = 412;
     QString serverVersionAtConflict;
     // The version the server gives the copy it accepted (the answer's "ETag"); empty when the
-    // answer names none or no request was needed.
+    // answer names none (or none that is usable) or no request was needed.
     QString serverVersionOfUpload;
     // The document the last upload sent; empty when no request was needed.
     QByteArray sentDocument;
@@ -48,7 +58,8 @@ public:
     JsonArray<TVLXModel_FileDescriptor> fileDescriptors;
     // The bodies stay UTF-8: the store reads them as JSON bytes, so no text copy is ever made.
     QList<QByteArray> files;
-    // The version of each of `files` as its answer named it ("ETag"); empty where it named none.
+    // The version of each of `files` as its answer named it ("ETag"), usable or not; empty where it
+    // named none.
     QStringList fileVersions;
 
 private:

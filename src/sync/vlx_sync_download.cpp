@@ -29,8 +29,8 @@
 #include "orm/object_graph_reader.h"
 #include "platform/mapper/transaction.h"
 #include "sync/file_base_copies.h"
-#include "sync/file_ownership.h"
 #include "sync/logo_helper.h"
+#include "sync/received_file.h"
 #include "sync/server_clock.h"
 #include "sync/vlx_definitions.h"
 #include "sync/vlx_files.h"
@@ -293,33 +293,63 @@ void TVLXSyncThread::DoGetAreaItems()
 void TVLXSyncThread::DoGetPrograms()
 {
     isSuccess = true;
+    m_programsLeftOut.clear();
     TVLXPrograms programs(*tokenObj);
     int status = 0;
     errorString.clear();
     if (!programs.GetAssignedPrograms(status, errorString)) {
         isSuccess = false;
         StageProgress(currentStage, errorString, false);
-    } else {
+    }
+    QList<QUuid> identifiers;
+    std::vector<const TVLXModel_Program *> records;
+    QSet<QUuid> leftOut;
+    if (isSuccess) {
         for (const auto &descriptor : programs.programDescriptors) {
             errorString.clear();
+            status = 0;
+            const qsizetype received = programs.programs.count();
             if (!programs.GetProgram(descriptor->id, status, errorString)) {
+                // Answered, but it does not read: another attempt brings the same. It is left out,
+                // named by its title, and the other programs (and their files) still come.
+                if (status == 200) {
+                    const QString title = descriptor->title.isEmpty() ? descriptor->id : descriptor->title;
+                    const QString reason = errorString.isEmpty() ? QStringLiteral("it does not read") : errorString;
+                    const QString message
+                        = QStringLiteral("Program not stored: ") + title + QStringLiteral(": ") + reason;
+                    Log(ltExcept, message);
+                    m_programsLeftOut.append(title + QStringLiteral(" (") + reason + QLatin1Char(')'));
+                    leftOut.insert(TextToGuid(descriptor->id));
+                    StageProgress(currentStage, message, false);
+                    isSuccess = true;
+                    continue;
+                }
                 StageProgress(currentStage, errorString, isSuccess);
                 isSuccess = false;
                 break;
             }
+            if (programs.programs.count() > received) {
+                identifiers.append(TextToGuid(descriptor->id));
+                records.push_back(programs.programs.last());
+            }
         }
     }
     if (isSuccess) {
-        QList<QUuid> identifiers;
-        for (const auto &descriptor : programs.programDescriptors)
-            identifiers.append(TextToGuid(descriptor->id));
-        std::vector<const TVLXModel_Program *> records;
-        for (const auto &program : programs.programs)
-            records.push_back(program.get());
         const CurrentSelection selection;
         {
             ReplacingTransaction transaction;
-            objectStore->ClearSpecificBOList(TIBF_Program::staticClassInfo());
+            if (leftOut.isEmpty()) {
+                objectStore->ClearSpecificBOList(TIBF_Program::staticClassInfo());
+            } else {
+                // A program left out keeps the copy the device had, so that its files still work.
+                TVeltrinObjectManager *manager = objectStore->ObjectManager();
+                std::vector<TBOBaseObject *> replaced;
+                for (TIBF_Program *program : manager->FindAll<TIBF_Program>())
+                    if (!leftOut.contains(program->ID()))
+                        replaced.push_back(program);
+                manager->RemoveAll(replaced);
+                manager->Flush();
+            }
             StoreDownloadedPrograms(*objectStore->ObjectManager(), identifiers, records);
             transaction.commit();
         }
@@ -354,7 +384,14 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         Log(ltInfo, QStringLiteral("Files not chosen by their date: the device's clock disagrees with the server's"));
     const QDateTime firstValidDate(QDate(1902, 9, 26), QTime(0, 0), QTimeZone::utc());
     const QDateTime now = deviceClock();
+    QSet<QString> listed;
     for (const auto &descriptor : files.fileDescriptors) {
+        // A list that names a file twice does not bring it twice.
+        if (listed.contains(descriptor->id.toLower())) {
+            Log(ltInfo, QStringLiteral("File listed twice, taken once: ") + descriptor->id);
+            continue;
+        }
+        listed.insert(descriptor->id.toLower());
         const QString fileType = descriptor->fileInfo ? descriptor->fileInfo->fileType : QString();
         if (days > 0 && !clockWrong) {
             const QString dateText = descriptor->fileInfo ? descriptor->fileInfo->SiteAssessmentDate : QString();
@@ -429,12 +466,24 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
             }
             m_fetchedThisStage.insert(descriptor->id, { files.files.last(), files.fileVersions.last() });
         }
+        // The copy's own version where its answer names one: the list may be older than the copy.
+        // The version goes back to the server in a header: one that is not a short printable text
+        // is not kept, and a file with no usable version where the server named one is left out,
+        // so that its upload can never replace a copy it was not made from.
+        const QString tagged = files.fileVersions.value(files.files.size() - 1);
+        const QString listedVersion = descriptor->fileInfo ? descriptor->fileInfo->lastUpdated : QString();
+        QString version = IsUsableVersion(tagged) ? tagged : QString();
+        if (version.isEmpty() && IsUsableVersion(listedVersion))
+            version = listedVersion;
+        if (version.isEmpty() && !(tagged.isEmpty() && listedVersion.isEmpty())) {
+            files.files.removeLast();
+            files.fileVersions.removeLast();
+            reportUnreadFile(descriptor->id,
+                QStringLiteral("the server names its version with a text that is not a short printable text"));
+            continue;
+        }
         fileIDs.append(descriptor->id);
         fileTypes.append(fileType);
-        // The copy's own version where its answer names one: the list may be older than the copy.
-        QString version = files.fileVersions.value(files.files.size() - 1);
-        if (version.isEmpty() && descriptor->fileInfo)
-            version = descriptor->fileInfo->lastUpdated;
         m_fetchedVersions.append(version);
     }
     return true;
@@ -527,25 +576,16 @@ bool TVLXSyncThread::storeFiles(const QList<QByteArray> &documents, bool makeCur
             removeFilesFromDevice(replaced);
             TVeltrinObjectManager *manager = objectStore->ObjectManager();
             TIBF_UserExtension *anchor = manager->FindFirst<TIBF_UserExtension>();
-            FileOwnership ownership;
-            TVeltrinJsonDeserializer reader;
-            reader.SetOnFindObject(
-                [this, &ownership](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-                    TBOBaseObject *found = DoFindObject(objectClass, id);
-                    if (found && !m_createdByFind.contains(found))
-                        ownership.FoundInStore(*found);
-                    return found;
-                });
-            reader.SetOnEntityCreated(
-                [&ownership](TVeltrinJsonDeserializer &, TBOBaseObject *entity) { ownership.Read(*entity); });
+            ReceivedFileReader reader([this](const ClassInfo &objectClass, const QString &id, bool &created) {
+                TBOBaseObject *found = DoFindObject(objectClass, id);
+                created = m_createdByFind.contains(found);
+                return found;
+            });
             std::vector<TIBF_File *> received;
             for (size_t index = 0; index < readable.size(); ++index) {
                 failing = index;
-                ownership.StartFile(TextToGuid(readable[index].fileID), nameOfFile(readable[index].fileID));
-                auto *file
-                    = static_cast<TIBF_File *>(reader.FromJson(readable[index].json, TIBF_File::staticClassInfo()));
-                if (file == nullptr)
-                    throw Error(QStringLiteral("the text holds no file"));
+                TIBF_File *file = &reader.Read(
+                    readable[index].json, TextToGuid(readable[index].fileID), nameOfFile(readable[index].fileID));
                 if (anchor && anchor->TransferFiles().indexOf(file) < 0)
                     anchor->TransferFiles().append(file);
                 manager->SaveOrUpdate(file);

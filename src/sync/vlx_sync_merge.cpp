@@ -13,6 +13,7 @@
 #include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
 #include "sync/merged_copy.h"
+#include "sync/received_file.h"
 #include "sync/vlx_files.h"
 
 namespace kirn {
@@ -32,10 +33,15 @@ QString unbracedIdOf(const TIBF_File &file)
 
 bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
 {
+    // Taken now: a merged copy the store refuses leaves no object of before valid.
     const QString company = FileNameOfFile(*file);
+    const QString fileID = file->FileID();
     Settlement settlement;
     try {
         settlement = SettleChosenValues(*file);
+    } catch (const FileRefused &refusal) {
+        HoldBackRefusedMerge(company, fileID, refusal.message());
+        return false;
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The choice for %1 could not be merged").arg(company), error);
         return false;
@@ -69,6 +75,21 @@ void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, co
                              "sent, and the next synchronisation tries again");
     isSuccess = false;
     StageProgress(currentStage, errorString, false);
+}
+
+TVLXSyncThread::UploadOutcome TVLXSyncThread::HoldBackRefusedMerge(
+    const QString &company, const QString &fileID, const QString &reason)
+{
+    // The file stays as it was on the device (the store rolled the merged copy back), unsent; the
+    // next synchronisation merges it with the server's copy again.
+    const QString notice = company + QStringLiteral(": merged with the server's copy, it does not read (") + reason
+        + QStringLiteral("); held back, not sent");
+    Log(ltExcept, notice + QStringLiteral(" (") + fileID + QStringLiteral(")"));
+    changedOnBothSides.append(notice);
+    errorString.clear();
+    isSuccess = true;
+    StageProgress(currentStage, notice, true);
+    return UploadOutcome::ChangedOnBothSides;
 }
 
 void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
@@ -115,14 +136,25 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     }
     const QByteArray serverCopy = files.files.takeLast();
     QString version = files.fileVersions.isEmpty() ? QString() : files.fileVersions.takeLast();
-    if (version.isEmpty())
+    // The version goes up in the merged copy's "If-Match": one that is not a short printable
+    // text is never kept; without a usable one the merged copy could only replace blindly.
+    if (!IsUsableVersion(version))
         version = refusedOver;
+    if (version.isEmpty())
+        return HoldBackRefusedMerge(company, file->FileID(),
+            QStringLiteral("the server names its version with a text that is not a short printable text"));
 
     FileMerge merge;
     try {
         merge = MergeWithServerCopy(*file, baseCopy, serverCopy, CollisionSide::Mine);
     } catch (const std::exception &error) {
         Log(ltExcept, QStringLiteral("Merge of %1 failed: %2").arg(company, QString::fromUtf8(error.what())));
+        // Said before the question about the whole file that follows: the person learns why.
+        StageProgress(currentStage,
+            company
+                + QStringLiteral(": the server's copy does not read (%1); it was not merged")
+                      .arg(ErrorTextForPeople(error)),
+            true);
         files.serverVersionAtConflict = version;
         return KeepChangedOnBothSides(files, *file);
     }
@@ -143,9 +175,13 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     }
 
     QStringList replaced;
+    // Taken now: a merged copy the store refuses leaves no object of before valid.
+    const QString fileID = file->FileID();
     try {
         const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
         file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
+    } catch (const FileRefused &refusal) {
+        return HoldBackRefusedMerge(company, fileID, refusal.message());
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The merged copy of %1 could not be stored").arg(company), error);
         return UploadOutcome::Failed;

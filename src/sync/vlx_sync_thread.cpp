@@ -169,6 +169,8 @@ void TVLXSyncThread::DoExecute(TWorkerThread *)
     QString exceptionText; // what the screens show
     bool raised = false;
     m_shortfalls.clear();
+    m_leftOutForTexts.clear();
+    m_programsLeftOut.clear();
     bool wentThrough = true;
     try {
         for (size_t index = 0; index < executionStages.size(); ++index) {
@@ -283,6 +285,22 @@ void TVLXSyncThread::collectShortfalls()
                                        "them: %2")
                             .arg(notStoredInRun.size())
                             .arg(m_notStoredNames.join(QStringLiteral(", ")));
+    }
+    if (m_programsLeftOut.size() == 1) {
+        m_shortfalls << QStringLiteral("One program from the server did not read and was not stored: %1")
+                            .arg(m_programsLeftOut.first());
+    } else if (m_programsLeftOut.size() > 1) {
+        m_shortfalls << QStringLiteral("%1 programs from the server did not read and were not stored: %2")
+                            .arg(m_programsLeftOut.size())
+                            .arg(m_programsLeftOut.join(QStringLiteral(", ")));
+    }
+    if (m_leftOutForTexts.size() == 1) {
+        m_shortfalls << QStringLiteral("One file on this device was left out, a text of it does not read: %1")
+                            .arg(m_leftOutForTexts.first());
+    } else if (m_leftOutForTexts.size() > 1) {
+        m_shortfalls << QStringLiteral("%1 files on this device were left out, a text of each does not read: %2")
+                            .arg(m_leftOutForTexts.size())
+                            .arg(m_leftOutForTexts.join(QStringLiteral(", ")));
     }
     if (m_serverClockOffset && ClockDisagrees(*m_serverClockOffset))
         m_shortfalls << WrongClockText(*m_serverClockOffset);
@@ -418,6 +436,11 @@ void TVLXSyncThread::DoConnect()
     int status = 0;
     isSuccess = tokenObj->GetToken(username, pwd, status, errorString);
     isConnected = isSuccess;
+    // The login sends no progress of its own: the log says why it failed (a redirect refused, say).
+    if (!isSuccess)
+        Log(ltExcept,
+            QStringLiteral("Login failed: ")
+                + (errorString.isEmpty() ? QStringLiteral("status %1").arg(status) : errorString));
     takeServerClock();
     if (GApplication == nullptr || objectStore == nullptr)
         return;

@@ -208,6 +208,9 @@ private:
     // Merges a file the person chose for as chosen before it is sent; false (with the progress
     // said) when it is not to be sent: held back again, or the merge failed (the stage fails).
     bool SettleChoiceOf(TIBF_File *&file);
+    // The merged copy does not pass the checks of a downloaded file (or has no usable version):
+    // the file stays as it was, unsent, and is named with the reason; the stage goes on.
+    UploadOutcome HoldBackRefusedMerge(const QString &company, const QString &fileID, const QString &reason);
     // The merge or the storing of its result failed: the stage fails, the person is told in plain
     // words, the log keeps `what` with the error's own message.
     void FailToMerge(const QString &company, const QString &what, const std::exception &error);
@@ -227,8 +230,11 @@ private:
     void KeepUploadedFilesForDownload(const QList<QUuid> &keys);
     void PostPhotosOf(const std::vector<TIBF_File *> &files);
     // The photo file names the files' notes and document pages name, each once; names that are
-    // not plain file names are left out (logged).
-    static QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files);
+    // not plain file names are left out (logged), and so are the files whose texts do not read.
+    QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files);
+    // A stored file a text of which the program's readers refuse is left out of the stage, named
+    // with the reason; the stage goes on with the others. False when every text reads.
+    bool LeftOutForItsTexts(TIBF_File &file);
 
     // Shared by the file downloads: the descriptors to fetch, fetched; false on a failure that
     // another attempt of the stage may mend. A file that cannot be fetched is tried again on the
@@ -297,6 +303,10 @@ private:
     QStringList m_shortfalls;
     // The files of notStoredInRun as the messages name them.
     QStringList m_notStoredNames;
+    // The stored files the run left out because a text of them does not read, as named.
+    QStringList m_leftOutForTexts;
+    // The titles of the programs from the server that did not read, left out of the download.
+    QStringList m_programsLeftOut;
     // The server's clock less the device's, in seconds, from the first login answer that named
     // it; none before.
     std::optional<qint64> m_serverClockOffset;

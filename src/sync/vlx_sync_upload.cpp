@@ -22,8 +22,10 @@
 #include "model/vo_settings.h"
 #include "orm/photos_encode_decode.h"
 #include "platform/mapper/transaction.h"
+#include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
 #include "sync/logo_helper.h"
+#include "sync/received_file.h"
 #include "sync/sync_device.h"
 #include "sync/vlx_file_models.h"
 #include "sync/vlx_files.h"
@@ -79,11 +81,30 @@ void AddNotePhotos(const Nullable<QString> &column, QStringList &names, QSet<QSt
 
 } // namespace
 
+bool TVLXSyncThread::LeftOutForItsTexts(TIBF_File &file)
+{
+    const QString why = WhyTextsOfFileDoNotRead(file);
+    if (why.isEmpty())
+        return false;
+    const QString name = FileNameOfFile(file);
+    const QString message = QStringLiteral("File left out: ") + name + QStringLiteral(": ") + why;
+    Log(ltExcept, message);
+    if (!m_leftOutForTexts.contains(name))
+        m_leftOutForTexts.append(name);
+    // Named, not failed: the stage goes on with the other files.
+    const bool stageSuccess = isSuccess;
+    StageProgress(currentStage, message, false);
+    isSuccess = stageSuccess;
+    return true;
+}
+
 QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files)
 {
     QStringList names;
     QSet<QString> seen;
     for (TIBF_File *file : files) {
+        if (LeftOutForItsTexts(*file))
+            continue;
         AddNotePhotos(file->AreaItemNotes(), names, seen);
         AddNotePhotos(file->FileNotes(), names, seen);
         AddNotePhotos(file->AreaNotes(), names, seen);
@@ -298,13 +319,24 @@ void TVLXSyncThread::DoPostFiles()
         return !waitsForChoice(file) && (device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file));
     };
     const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
+    // Each file is found again at its turn: a merged copy the store refused leaves no object
+    // loaded before valid.
+    std::vector<QUuid> keys;
+    for (const TIBF_File *file : toSend)
+        keys.push_back(file->ID());
+    toSend.clear();
     int position = 0;
-    for (TIBF_File *sending : toSend) {
+    for (const QUuid &key : keys) {
+        TIBF_File *sending = objectStore->ObjectManager()->Find<TIBF_File>(key);
+        if (sending == nullptr)
+            continue;
         if (waitsForChoice(sending)) {
             HoldBackUntilChosen(*sending);
             continue;
         }
         QString positionText;
+        if (goesOut(sending) && LeftOutForItsTexts(*sending))
+            continue;
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);
@@ -340,7 +372,7 @@ void TVLXSyncThread::DoPostCurrentFile()
     TIBF_File *file = GApplication->CurrentFile();
     if (file != nullptr && IsFileChangedOnBothSides(file)) {
         HoldBackUntilChosen(*file);
-    } else if (file != nullptr) {
+    } else if (file != nullptr && !LeftOutForItsTexts(*file)) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         if (!SettleChoiceOf(file)) {

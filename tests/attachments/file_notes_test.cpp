@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -132,6 +133,65 @@ TEST_F(FileNotesTest, TypingAfterThePlusGlyphReplacesNewNoteAndANoteWithoutADate
     grid()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), QStringList({ "0 meter room locked", "0 Garage door", "1 " }));
+}
+
+// The default words of a note just added give way to the first thing typed, also after a tap into
+// the memo put the cursor behind them.
+TEST_F(FileNotesTest, TypingAfterThePlusGlyphAndATapIntoTheMemoReplacesNewNote)
+{
+    AddFileToFileStateList(file);
+    open();
+    clickCell(0, 0);
+    ASSERT_EQ(memo()->toPlainText(), QStringLiteral("New Note"));
+    Tap(memo(), QPoint(memo()->width() - 20, memo()->height() / 2));
+    QTest::keyClicks(memo(), QStringLiteral("A note from Ina"));
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("A note from Ina"));
+    clickCell(0, 2);
+    EXPECT_EQ(rows(), QStringList({ "0 A note from Ina", "1 " }));
+    Tap(dialog->View()->btnDone);
+    EXPECT_EQ(note(0, "text"), QStringLiteral("A note from Ina"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
+// A stored note read in the memo (tapped, tapped into, left for the list) and closed by Done is no
+// change: its text stays as it came, CR LF and no-break space included, the column byte for byte and
+// the file unmarked. A typed change is stored.
+TEST_F(FileNotesTest, AStoredNoteReadInTheMemoAndLeftByDoneKeepsItsText)
+{
+    AddFileToFileStateList(file);
+    const char *const columns[] = {
+        // As the test server sends it.
+        R"({"photoNotes": [], "textNotes": [{"hash": "", "text": "Customer asks for a quote before June"}]})",
+        // What a server may send: CR LF and a no-break space.
+        "{\"photoNotes\":[],\"textNotes\":[{\"hash\":\"\",\"text\":\"Gate code 1234\\r\\nRing twice\\u00a0please\"}]}",
+    };
+    for (const char *column : columns) {
+        SCOPED_TRACE(column);
+        file->SetFileNotes(QString::fromUtf8(column));
+        app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        const QString before = stored(QStringLiteral("quote(FILE_NOTES)"));
+        open();
+        clickCell(0, 1);
+        Tap(memo());
+        clickCell(0, 2);
+        Tap(dialog->View()->btnDone);
+        app.SaveAnchor();
+        EXPECT_EQ(stored(QStringLiteral("quote(FILE_NOTES)")), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    open();
+    clickCell(0, 1);
+    Tap(memo());
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo(), QStringLiteral(" at the back"));
+    clickCell(0, 2);
+    Tap(dialog->View()->btnDone);
+    // The changed note is stored as the memo has it.
+    EXPECT_EQ(note(0, "text"), QStringLiteral("Gate code 1234\nRing twice please at the back"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(FileNotesTest, ANoteAsTheServerSendsItIsWrittenBackWithoutInventedMembers)

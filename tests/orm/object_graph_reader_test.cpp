@@ -198,12 +198,15 @@ TEST_F(ObjectGraphReaderTest, ValuesOfTheWrongKindFailTheRead)
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Locked":"true"})",
             "Locked: (Boolean): Not a JSON boolean" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Stamp":5})",
-            "(TDateTime): Not a JSON String" },
+            "Stamp holds the number 5 where a date belongs" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Stamp":"yesterday"})",
             "'yesterday' is not a valid date and time" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","CompareID":1})",
-            "(TGUID): Not a JSON String or NULL" },
+            "CompareID holds the number 1 where an identifier belongs" },
         { R"({"$typename":"IBF_TstFile","ID":"nope"})", "'nope' is not a valid GUID value" },
+        // Decoded as it is, it would read as an empty text.
+        { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","FileMeasures":"{\"items\":[]}"})",
+            "FileMeasures holds a text that is not Base64" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","TypeIndex":"x"})",
             "'x' is not a valid integer value" },
         { R"({"$typename":"IBF_TstFile","ID":"{11111111-1111-1111-1111-111111111111}","Record":"x"})",
@@ -231,7 +234,8 @@ TEST_F(ObjectGraphReaderTest, ValuesOfTheWrongKindFailTheRead)
 }
 
 // A number its member cannot hold as it is refuses the document: stored, it would be another number
-// (cut to 32 bits, a fraction dropped, a number beyond 64 bits as 0).
+// (cut to 32 bits, a fraction dropped, a number beyond 64 bits as 0, one too small for a double as 0,
+// a whole number past 2^53 rounded).
 TEST_F(ObjectGraphReaderTest, NumbersThatDoNotFitTheirMemberFailTheRead)
 {
     const struct {
@@ -249,6 +253,12 @@ TEST_F(ObjectGraphReaderTest, NumbersThatDoNotFitTheirMemberFailTheRead)
         { "ItemCount", "1.5", "ItemCount 1.5 does not fit" },
         { "ItemCount", "1e30", "ItemCount 1e30 does not fit" },
         { "Cost", R"("1e400")", "Cost 1e400 does not fit" },
+        // Too small for a double, it would read as 0.
+        { "ItemCount", "1e-400", "ItemCount 1e-400 does not fit" },
+        { "Cost", "1e-400", "Cost 1e-400 does not fit" },
+        // 2^53 + 1: held as a double it would go back as 9.007199254740992e+15.
+        { "Cost", "9007199254740993", "Cost 9007199254740993 does not fit" },
+        { "Cost", "18446744073709551617", "Cost 18446744073709551617 does not fit" },
     };
     for (const auto &c : cases) {
         TIBF_TstItem *item = nullptr;

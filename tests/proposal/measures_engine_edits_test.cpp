@@ -89,7 +89,7 @@ const EditCase kEdits[] = {
         [](TMeasuresEngine &engine, const QString &ledPanel) {
             return engine.AppendAddItem(ledPanel, QStringLiteral("M2"));
         },
-        // The document gains no member nobody set.
+        // Nothing changed: the document stays as stored, without the lists the engine fills in.
         { { "/items/0/transformations", "absent" } } },
     { "ReviveADeletedOccurrence",
         R"({"items":[{"id":"M1","transformations":[{"id":"T1","operation":"add","actionV1":{"targets":[
@@ -266,7 +266,8 @@ TEST_P(MeasuresEngineEditTest, TheWrittenDocumentShowsTheEdit)
     engine.UpdateFile();
 
     OrderedJson written = TextToJson(file.FileMeasures().value());
-    written["proposals"] = TextToJson(file.FileProposals().value());
+    // The proposals are written only when an edit changed them.
+    written["proposals"] = file.FileProposals().hasValue() ? TextToJson(file.FileProposals().value()) : OrderedJson();
     written["returned"] = returned.toStdString();
     for (const Check &check : edit.checks) {
         const OrderedJson::json_pointer pointer(check.pointer);

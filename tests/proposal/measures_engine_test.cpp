@@ -67,21 +67,32 @@ protected:
     int files = 0;
 };
 
-TEST_F(MeasuresEngineStoreTest, AFileWithoutMeasuresIsWrittenBackWithEmptyDocuments)
+// A file without measures or proposals keeps its column as it was (no value, an empty text, "null")
+// when the engine only read it; an edit writes the documents.
+TEST_F(MeasuresEngineStoreTest, AFileWithoutMeasuresKeepsItsColumnsUntilAnEditWritesThem)
 {
-    for (const Nullable<QString> &text : { Nullable<QString>(), Nullable<QString>(QString()),
-             Nullable<QString>(QStringLiteral("null")), Nullable<QString>(QStringLiteral("  \n")) }) {
-        TIBF_File *file = committedFile(text, text);
+    const struct {
+        Nullable<QString> text;
+        const char *stored;
+    } columns[] = { { {}, "NULL" }, { QString(), "''" }, { QStringLiteral("null"), "'null'" },
+        { QStringLiteral("  \n"), "'  \n'" } };
+    for (const auto &column : columns) {
+        SCOPED_TRACE(column.stored);
+        TIBF_File *file = committedFile(column.text, column.text);
         TMeasuresEngine engine;
         engine.SetFile(file);
         ASSERT_TRUE(engine.GetMeasures());
         EXPECT_TRUE(engine.GetMeasures()->items.isEmpty());
         engine.UpdateFile();
         commit(file);
+        EXPECT_EQ(stored(file, QStringLiteral("quote(FILE_MEASURES)")), QString::fromUtf8(column.stored));
+        EXPECT_EQ(stored(file, QStringLiteral("quote(FILE_PROPOSALS)")), QString::fromUtf8(column.stored));
 
-        EXPECT_EQ(stored(file, QStringLiteral("FILE_MEASURES")), QStringLiteral("{\"items\":[]}"));
-        EXPECT_EQ(stored(file, QStringLiteral("FILE_PROPOSALS")), QStringLiteral("{\"items\":[]}"));
-        EXPECT_EQ(stored(file, QStringLiteral("json_array_length(FILE_MEASURES, '$.items')")), QStringLiteral("0"));
+        engine.GetMeasures()->items.appendNew().id = QStringLiteral("M1");
+        engine.UpdateFile();
+        commit(file);
+        EXPECT_EQ(stored(file, QStringLiteral("json_extract(FILE_MEASURES, '$.items[0].id')")), QStringLiteral("M1"));
+        EXPECT_EQ(stored(file, QStringLiteral("quote(FILE_PROPOSALS)")), QString::fromUtf8(column.stored));
     }
 }
 
@@ -104,6 +115,11 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultH
     EXPECT_FALSE(first->scopeHandling->allowItemsFromMultipleMeasures);
     EXPECT_TRUE(first->areaItemClassHandling->allowAreaItems);
     EXPECT_FALSE(first->areaItemClassHandling->allowControls);
+    // Read only, the document stays as stored; written after an edit, it keeps its keys.
+    engine.UpdateFile();
+    commit(file);
+    EXPECT_EQ(stored(file, QStringLiteral("FILE_MEASURES")), measures);
+    engine.GetMeasures()->items.appendNew().id = QStringLiteral("C");
     engine.UpdateFile();
     commit(file);
 

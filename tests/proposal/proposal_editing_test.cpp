@@ -180,7 +180,8 @@ TEST_F(ProposalEditingTest, AlignmentFollowsTheCollectorsAndKeepsTheProposalsPri
 
     // The inventory edits the collector: new cost and note, area A removed, area C added, a new
     // transformation.
-    TransformationActionV1 &collectorAction = *engine.GetTransformation(QStringLiteral("M1"), QStringLiteral("T1"))->actionV1;
+    TransformationActionV1 &collectorAction
+        = *engine.GetTransformation(QStringLiteral("M1"), QStringLiteral("T1"))->actionV1;
     collectorAction.unitItemCost = 11;
     collectorAction.note = QStringLiteral("check wiring");
     collectorAction.targets.at(0)->isDeleted = true;
@@ -280,14 +281,15 @@ TEST_F(ProposalEditingTest, CostLinesAndIncentivesOfAProposal)
     EXPECT_FALSE(line->id.isEmpty());
     EXPECT_EQ(engine.GetAddtionalProposalItem(QStringLiteral("P"), line->id), line);
     const QString lineID = line->id;
-    engine.DeleteAddtionalProposalItem(QStringLiteral("p"), lineID.toLower() == lineID ? lineID.toUpper() : lineID.toLower());
+    engine.DeleteAddtionalProposalItem(
+        QStringLiteral("p"), lineID.toLower() == lineID ? lineID.toUpper() : lineID.toLower());
     EXPECT_EQ(engine.GetProposal(QStringLiteral("P"))->additionalCosts.count(), 1);
     engine.DeleteAddtionalProposalItem(QStringLiteral("p"), lineID);
     engine.DeleteAdditionalProposalIncentive(QStringLiteral("P"), incentive->id);
-    // Added and deleted again: the proposal goes back as it came, without the lists.
-    EXPECT_FALSE(proposals()["items"][0].contains("additionalCosts"));
-    EXPECT_FALSE(proposals()["items"][0].contains("additionalProposalIncentives"));
     EXPECT_EQ(engine.GetProposal(QStringLiteral("P"))->additionalCosts.count(), 0);
+    EXPECT_EQ(engine.GetProposal(QStringLiteral("P"))->additionalProposalIncentives.count(), 0);
+    // Added and taken away again: the proposal is as it was read, and its text stays as stored.
+    EXPECT_EQ(proposals(), TextToJson(QStringLiteral(R"({"items":[{"id":"P"}]})")));
 }
 
 } // namespace

@@ -131,10 +131,8 @@ TEST_F(AuditStepTest, HandleStateStoresAProgramScriptsStateInTheFilesAuditScript
     const QJsonObject photosState = photos.value(QStringLiteral("stateData")).toObject();
     EXPECT_TRUE(photosState.value(QStringLiteral("isEnabled")).toBool());
     EXPECT_EQ(photosState.value(QStringLiteral("leftButtonText")).toString(), QStringLiteral("Open..."));
-    // A routine that leaves the state alone still stores it: the first run writes the defaults.
-    const QJsonObject notesState = storedEntry(QStringLiteral("notes")).value(QStringLiteral("stateData")).toObject();
-    EXPECT_TRUE(notesState.value(QStringLiteral("isVisible")).toBool());
-    EXPECT_EQ(notesState.value(QStringLiteral("rightButtonText")).toString(), QStringLiteral("Open..."));
+    // A routine that leaves the state alone stores nothing: no entry reads as the default state.
+    EXPECT_TRUE(storedEntry(QStringLiteral("notes")).isEmpty());
     // Other scripts' entries stay as they were.
     const QJsonObject walk = storedEntry(QStringLiteral("walk"));
     EXPECT_EQ(walk.value(QStringLiteral("detailText")).toString(), QStringLiteral("kept"));
@@ -201,8 +199,8 @@ TEST_F(AuditStepTest, AClickHandsBackTheAreaTheScriptAskedToOpen)
     EXPECT_TRUE(openAction.openItemName.isEmpty()) << "the request is cleared on entry";
     // A click changes a to-do step's state only in its engine.
     EXPECT_TRUE(toDo->AuditStepStateData().isNull());
-    // The script's global properties go back into the file.
-    EXPECT_FALSE(file->GlobalScriptProperties().isNull());
+    // A script that set no global property leaves the file without any, not with an empty list.
+    EXPECT_TRUE(file->GlobalScriptProperties().isNull());
 }
 
 TEST_F(AuditStepTest, AProgramScriptsClickKeepsItsDataAndANavigationlessClickAnswersFalse)

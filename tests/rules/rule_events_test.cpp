@@ -241,7 +241,8 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
         bool commits;
     } steps[] = {
         { "trees only", "", false },
-        { "first script: the device state had no configuration yet", "Result := 1;", true },
+        // The defaults a script reads into an empty configuration are no change of it.
+        { "first script: the device state has no configuration yet", "Result := 1;", false },
         { "a script that changes nothing", "Result := 1;", false },
         { "the configuration changed", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;", true },
         { "the same configuration again", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;",

@@ -231,6 +231,12 @@ void TestServer::logRequest(const httplib::Request &request, const httplib::Resp
     line["status"] = response.status;
     line["contentType"] = request.get_header_value("Content-Type");
     line["accept"] = request.get_header_value("Accept");
+    line["ifMatch"] = request.get_header_value("If-Match");
+    // Every header's name, so that a test sees a header line a request should never have carried.
+    Json headerNames = Json::array();
+    for (const auto &header : request.headers)
+        headerNames.push_back(header.first);
+    line["headerNames"] = headerNames;
     line["bodySize"] = request.body.size();
     std::lock_guard lock(m_requestLogMutex);
     m_requestLog.push_back(line.dump());

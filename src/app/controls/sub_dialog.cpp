@@ -22,11 +22,19 @@ TSubDialog::~TSubDialog()
 
 void TSubDialog::Present(QWidget *parent)
 {
-    if (m_background || parent == nullptr)
+    if (m_background || m_closed || parent == nullptr)
         return;
-    Prepare();
-    m_background = new TSubDialogOverlay(this, parent);
-    m_frame = CreateFrame(m_background);
+    try {
+        Prepare();
+        m_background = new TSubDialogOverlay(this, parent);
+        m_frame = CreateFrame(m_background);
+    } catch (...) {
+        // A dialog that cannot open leaves nothing over the opener's view and closes, so that the
+        // opener lets it go and its next dialog opens; the failure still reaches the opener.
+        delete m_background.data();
+        Close();
+        throw;
+    }
     if (m_frame)
         m_frame->setAttribute(Qt::WA_NoMousePropagation);
     m_background->Arrange();

@@ -29,7 +29,9 @@ public:
     ~TSubDialog() override;
 
     void SetOnClose(CloseHandler handler) { m_onClose = std::move(handler); }
-    // Lays the overlay over parent and builds the frame on it; a dialog is presented once.
+    // Lays the overlay over parent and builds the frame on it; a dialog is presented once. When
+    // building fails, nothing stays over the parent, the dialog closes (its close handler runs)
+    // and the failure is raised again.
     void Present(QWidget *parent);
 
     // Done and Cancel; each dialog writes or drops its results and then calls Close.
@@ -41,7 +43,7 @@ public:
     QWidget *Frame() const { return m_frame; }
 
 protected:
-    // Runs before anything is shown; an exception leaves Present with no overlay laid.
+    // Runs before anything is shown.
     virtual void Prepare() { }
     // The dialog's frame, made with the overlay as its parent.
     virtual QWidget *CreateFrame(QWidget *overlay) = 0;

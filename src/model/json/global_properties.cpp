@@ -26,4 +26,17 @@ QString GlobalProperties::ToJSONString() const
     return ObjectToJsonString(*this);
 }
 
+bool GlobalProperties::IsReadFrom(const QString &stored) const
+{
+    // The stored text is read only when it differs.
+    const QString text = ToJSONString();
+    if (text == stored)
+        return true;
+    try {
+        return CreateFromString(stored)->ToJSONString() == text;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 } // namespace kirn

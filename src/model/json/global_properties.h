@@ -28,6 +28,9 @@ public:
     // The first property of that name, ignoring letter case; none when absent.
     GlobalProperty *FindGlobalProperty(const QString &propertyName) const;
     QString ToJSONString() const;
+    // Whether the stored text reads as these properties, in whatever spelling it came: such a text
+    // is left as it is rather than written back in the program's spelling.
+    bool IsReadFrom(const QString &stored) const;
 };
 
 } // namespace kirn

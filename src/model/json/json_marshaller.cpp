@@ -98,11 +98,6 @@ bool holdsNothing(const Value &value)
                                 fromUtf8(json.dump()).left(40)));
 }
 
-bool isNumber(const OrderedJson &json)
-{
-    return json.is_number_integer() || json.is_number_unsigned() || json.is_number_float();
-}
-
 // An integral JSON number as a 64-bit integer; false when it is not one.
 bool integralNumber(const OrderedJson &json, qint64 &out)
 {
@@ -127,6 +122,18 @@ bool integralNumber(const OrderedJson &json, qint64 &out)
     return false;
 }
 
+// The JSON whole number is one a double holds exactly.
+bool exactAsDouble(const OrderedJson &json)
+{
+    constexpr double kExactBound = 9007199254740992.0; // 2^53
+    const double number = json.get<double>();
+    if (std::fabs(number) < kExactBound)
+        return true;
+    if (json.is_number_unsigned())
+        return number < 18446744073709551616.0 && std::uint64_t(number) == json.get<std::uint64_t>();
+    return number < 9223372036854775808.0 && std::int64_t(number) == json.get<std::int64_t>();
+}
+
 // The value of a JSON scalar for a member of the given type.
 Value scalarValue(const FieldInfo &field, const TypeInfo &type, const OrderedJson &json)
 {
@@ -149,7 +156,9 @@ Value scalarValue(const FieldInfo &field, const TypeInfo &type, const OrderedJso
         break;
     }
     case TypeInfo::Kind::Double:
-        if (isNumber(json))
+        // A whole number past 2^53 that a double would round is refused: written back, it would be
+        // another number.
+        if (json.is_number_float() || ((json.is_number_integer() || json.is_number_unsigned()) && exactAsDouble(json)))
             return Value::number(json.get<double>());
         break;
     case TypeInfo::Kind::Boolean:
@@ -394,8 +403,17 @@ OrderedJson TextToJson(const QString &text)
 {
     try {
         return parseWithinDepth(utf8(text), true);
-    } catch (const nlohmann::json::exception &error) {
-        throw JsonReadError(QString::fromUtf8(error.what()));
+    } catch (const nlohmann::json::parse_error &error) {
+        throw JsonReadError(QStringLiteral("The JSON text does not read (at byte %1)").arg(error.byte));
+    } catch (const nlohmann::json::out_of_range &error) {
+        // 406: a number beyond what a double holds; the library's message quotes it.
+        const QString message = QString::fromUtf8(error.what());
+        const qsizetype from = message.indexOf(QLatin1Char('\''));
+        const qsizetype to = message.lastIndexOf(QLatin1Char('\''));
+        const QString number = from >= 0 && to > from ? message.mid(from + 1, to - from - 1).left(40) : QString();
+        throw JsonReadError(QStringLiteral("The JSON text holds the number %1, too large for the program").arg(number));
+    } catch (const nlohmann::json::exception &) {
+        throw JsonReadError(QStringLiteral("The JSON text does not read"));
     }
 }
 

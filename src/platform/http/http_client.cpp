@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,16 @@ QNetworkAccessManager &threadManager()
         }
     }
     return *manager;
+}
+
+// A header value is one line of printable characters: a line break in a value taken from outside
+// (a version the server named) would start a header of its own.
+bool isOneHeaderValue(const QByteArray &value)
+{
+    return std::all_of(value.cbegin(), value.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == '\t' || (byte >= 0x20 && byte < 0x7F);
+    });
 }
 
 Response failure(const QString &message, bool final = false)
@@ -151,6 +162,12 @@ Response Send(const Request &request, const ClientSettings &settings)
         return failure(QStringLiteral("Unencrypted http:// is allowed only to a loopback address; use https://"), true);
     if (request.cancellation && request.cancellation->isCancelled())
         return cancelled();
+    for (const QByteArray *value : { &request.contentType, &request.accept, &request.ifMatch }) {
+        if (!isOneHeaderValue(*value))
+            return failure(QStringLiteral("A header value of the request holds a line break or another character "
+                                          "a header cannot carry; the request was not sent"),
+                true);
+    }
 
     QNetworkRequest networkRequest(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

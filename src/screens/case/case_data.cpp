@@ -98,9 +98,12 @@ TCaseData::TCaseData(QWidget *parent, TPresentationController &presentation, TVO
     lblTitle = label<QLabel>(this, "lblTitle", 22, true);
     lblSubTitle = label<QLabel>(this, "lblSubTitle", 12);
     lblSubTitleAllocation = label<QLabel>(this, "lblSubTitleAllocation", 12);
-    who->addWidget(lblTitle);
-    who->addWidget(lblSubTitle);
-    who->addWidget(lblSubTitleAllocation);
+    // What the file says is shown as it is: a company or the "<Address>" of a missing address is
+    // no markup.
+    for (QLabel *text : { lblTitle, lblSubTitle, lblSubTitleAllocation }) {
+        text->setTextFormat(Qt::PlainText);
+        who->addWidget(text);
+    }
     header->addLayout(who, 1);
     btnCallClient = viewButton(this, "btnCallClient", true);
     btnClientInfo = viewButton(this, "btnClientInfo", true);

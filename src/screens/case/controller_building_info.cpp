@@ -1,5 +1,6 @@
 #include "screens/case/controller_building_info.h"
 
+#include "app/as_shown_state.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
 #include "app/controls/palette.h"
@@ -16,7 +17,6 @@
 #include "model/json/dynamic_ui_configuration.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
-#include "orm/object_graph_writer.h"
 #include "rules/expression_engine.h"
 #include "screens/case/building_info.h"
 #include "screens/case/record_editor.h"
@@ -94,12 +94,18 @@ void TControllerBuildinginfo::BeforeEnterView()
 
 void TControllerBuildinginfo::AfterEnterView()
 {
-    if (!m_application.CurrentFile())
+    TIBF_File *file = m_application.CurrentFile();
+    if (!file)
         return;
+    // Before anything is worked out for showing: the open rules, the working copies.
+    shown = std::make_unique<AsShownState>();
+    shown->Watch(file);
     LoadUtilityInfo();
     LoadBuildinginfo();
-    if (newBuildingInfo)
-        newBuildingInfoAtBegin = TVeltrinJsonSerializer().ToJsonUtf8(newBuildingInfo.get());
+    newBuildingInfo.TakeShownState();
+    // The copies are written into their records only on leaving: what they write unchanged (0 for
+    // an unset amount, twelve months) is what the screen showed.
+    shown->TakeAsShownFrom([this] { SaveUtilityInfo(); });
     m_notesPanel->Begin(EnsuredBuildingInfo()->Notes().valueOrDefault(),
         m_application.Settings()->LocalBuildingInfoNotes().valueOrDefault());
 }
@@ -113,12 +119,7 @@ bool TControllerBuildinginfo::EditsANewRecord() const
 
 TIBF_BuildingInfo *TControllerBuildinginfo::EnsuredBuildingInfo()
 {
-    TIBF_File *file = m_application.CurrentFile();
-    if (file->BuildingInfo())
-        return file->BuildingInfo();
-    if (!newBuildingInfo)
-        newBuildingInfo = std::make_unique<TIBF_BuildingInfo>();
-    return newBuildingInfo.get();
+    return newBuildingInfo.Ensured(m_application.CurrentFile()->BuildingInfo());
 }
 
 void TControllerBuildinginfo::LoadBuildinginfo()
@@ -151,19 +152,20 @@ void TControllerBuildinginfo::BeforeLeaveView()
     ReleaseEditUtility();
     SaveUtilityInfo();
     const bool notesAdded = m_notesPanel->NotesChanged();
-    const bool newRecordFilledIn = newBuildingInfo
-        && (notesAdded || TVeltrinJsonSerializer().ToJsonUtf8(newBuildingInfo.get()) != newBuildingInfoAtBegin);
+    const bool newRecordFilledIn = newBuildingInfo.IsDraft() && (notesAdded || newBuildingInfo.IsFilledIn());
     SaveBuildinginfo();
     if (notesAdded)
         EnsuredBuildingInfo()->SetNotes(m_notesPanel->NotesJson());
     if (newRecordFilledIn)
-        m_application.CurrentFile()->SetBuildingInfo(newBuildingInfo.release());
+        m_application.CurrentFile()->SetBuildingInfo(newBuildingInfo.Release<TIBF_BuildingInfo>());
+    // Whatever the person did not change gets its stored value back before anything is written.
+    const bool changed = shown->WriteBack();
     TVOSettings *settings = m_application.Settings();
     settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
-    CommitCaseRecordVisit(m_application, notesAdded);
+    CommitCaseRecordVisit(m_application, changed);
 }
 
 void TControllerBuildinginfo::AfterLeaveView()
@@ -173,8 +175,8 @@ void TControllerBuildinginfo::AfterLeaveView()
         generatedViewController->FreeView();
         generatedViewController.reset();
     }
-    newBuildingInfo.reset();
-    newBuildingInfoAtBegin.clear();
+    newBuildingInfo.Reset();
+    shown.reset();
     utilityDTOs.clear();
     buildingInfoFlags.reset();
     m_notesPanel->End();

@@ -1,12 +1,14 @@
 // The building information screen: the building record's generated form and notes, and the file's
-// utility accounts. Utilities are edited as working copies (one per utility, in the file's order)
-// through the edit-utility dialog and written back when the screen is left or a utility is
-// removed; leaving also runs the record's close rules, writes the notes and commits.
+// utility accounts. Utilities are edited as working copies (one per utility, in the file's order,
+// two meters of one fuel type included) through the edit-utility dialog and written back when the
+// screen is left; a removal takes the one utility chosen at once. Leaving also runs the record's
+// close rules and writes the notes; only what the person changed is stored and marks the file.
 #pragma once
 
 #include "app/view_controller_base_impl.h"
 #include "model/json/utility_data.h"
 #include "screens/case/controller_utility_dto.h"
+#include "screens/case/record_editor.h"
 
 #include <QStringList>
 
@@ -15,6 +17,7 @@
 
 namespace kirn {
 
+class AsShownState;
 class TBuildingInfo;
 class TDefaultViewController;
 class TIBF_BuildingInfo;
@@ -45,8 +48,8 @@ public:
     void DoOnAddUtility();
     void DoOnButtonClick(TVOListViewItem *item, TVOListItemSimpleControl *object);
     void DoEditUtilityClose();
-    // Writes every copy into its record (a new copy into the file's utility of its fuel type),
-    // then removes the utilities left without a vendor.
+    // Writes every copy into its record; a copy added on this visit makes the file's utility of its
+    // fuel type once it has a vendor.
     void SaveUtilityInfo();
     TIBF_Utility *GetOrCreateUtility(const QString &fuelType);
     void RemoveUtility(const QString &fuelType);
@@ -71,6 +74,8 @@ private:
     TBuildingInfo &view;
     TPresentationController &m_presentation;
     TVOApplication &m_application;
+    // The building record shown for a file that holds none yet; it outlives the form made for it.
+    NewRecordDraft newBuildingInfo;
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::vector<std::unique_ptr<TControllerUtilityDTO>> utilityDTOs;
     std::unique_ptr<TSubControllerEditUtility> tempSubController;
@@ -79,10 +84,8 @@ private:
     QStringList possibleNewVendors;
     std::unique_ptr<JSONBuildingInfoFlags> buildingInfoFlags;
     std::unique_ptr<TRecordNotesController> m_notesPanel;
-    // A file without building information is shown a new record that joins the file only when
-    // the visit put something into it: looking alone adds nothing to the file.
-    std::unique_ptr<TIBF_BuildingInfo> newBuildingInfo;
-    std::string newBuildingInfoAtBegin;
+    // What the visit showed of the file, its building record and its utilities.
+    std::unique_ptr<AsShownState> shown;
 };
 
 } // namespace kirn

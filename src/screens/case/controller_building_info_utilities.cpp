@@ -18,9 +18,11 @@
 #include "model/temporary_value_list_overrides.h"
 #include "screens/case/building_info.h"
 #include "screens/case/controller_building_info.h"
+#include "screens/case/record_notes_panel.h"
 #include "screens/case/sub_controller_edit_utility.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -182,12 +184,20 @@ void TControllerBuildinginfo::DoOnButtonClick(TVOListViewItem *item, TVOListItem
                         utilityDTOs.begin(), utilityDTOs.end(), [dto](const auto &copy) { return copy.get() == dto; });
                     if (!present)
                         return;
-                    // Written first, so that edits of other utilities on this visit survive.
-                    SaveUtilityInfo();
+                    // Only the chosen utility goes, at once and committed; the other copies stay
+                    // as they are, with this visit's edits and new ones, until the screen is left.
                     TIBF_Utility *record = dto->sourceUtility;
+                    std::erase_if(utilityDTOs, [dto](const auto &copy) { return copy.get() == dto; });
                     RemoveUtility(record);
-                    utilityDTOs.clear();
-                    LoadUtilityInfo();
+                    // The rows are made anew after the tap that asked, whose row is still in use.
+                    QTimer::singleShot(0, &view, [this] {
+                        GuardedCall(QStringLiteral("TControllerBuildinginfo.FillUtilities"), [this] {
+                            if (!m_notesPanel->IsActive())
+                                return;
+                            FillUtilities();
+                            CalcAndSetUtilitySpace();
+                        });
+                    });
                 });
             });
     }
@@ -215,17 +225,18 @@ void TControllerBuildinginfo::SaveUtilityInfo()
     TIBF_File *file = m_application.CurrentFile();
     for (const auto &dto : utilityDTOs) {
         // A copy made from a record goes back into that record, so two records of one fuel type
-        // never overwrite each other; a new copy finds or makes the record of its fuel type.
-        TIBF_Utility *record = dto->sourceUtility && file->Utilities().contains(dto->sourceUtility)
-            ? dto->sourceUtility
-            : GetOrCreateUtility(dto->fuelType);
+        // never overwrite each other.
+        if (dto->sourceUtility && file->Utilities().contains(dto->sourceUtility)) {
+            dto->WriteTo(dto->sourceUtility);
+            continue;
+        }
+        // A utility added on this visit is stored once it has a vendor; one left without stays a
+        // copy and goes with the screen. A stored utility is never dropped for lack of one.
+        if (dto->providerName.isEmpty())
+            continue;
+        TIBF_Utility *record = GetOrCreateUtility(dto->fuelType);
         dto->WriteTo(record);
         dto->sourceUtility = record;
-    }
-    for (qsizetype i = file->Utilities().count() - 1; i >= 0; --i) {
-        TIBF_Utility *utility = file->Utilities().at(i);
-        if (utility->Name().isEmpty())
-            RemoveUtility(utility);
     }
 }
 

@@ -78,12 +78,8 @@ void TControllerCaseComplete::AfterEnterView()
 
 void TControllerCaseComplete::DoOk()
 {
-    // Closing a new file as done is work on it: it is in progress from now on. The mark's commit
-    // stores the state.
-    TIBF_File *file = m_application.CurrentFile();
-    if (file && file->FileState() == TEnumFileState::New)
-        file->SetFileState(TEnumFileState::InProgress);
-    MarkFileAsDone(file);
+    // The mark lives on this device only; the file itself, its state included, stays as it was.
+    MarkFileAsDone(m_application.CurrentFile());
     m_presentation.BackWithWaitMessage(CWaitMessage);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/case/controller_case_data.h"
 
+#include "app/as_shown_state.h"
 #include "app/case_finders.h"
 #include "app/controls/alpha_color.h"
 #include "app/controls/button_styles.h"
@@ -59,6 +60,8 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kirn {
 
@@ -447,12 +450,18 @@ void TControllerCaseData::FillCounts()
 void TControllerCaseData::UpdateProposals()
 {
     TIBF_File *file = m_application.CurrentFile();
+    // Nothing of the file shown before may stay on the screen when this file's do not read.
+    installedCount = 0;
+    totalCount = 0;
     auto engine = std::make_unique<TMeasuresEngine>();
     try {
         engine->SetFile(file);
     } catch (const Error &error) {
-        Log(ltExcept, QStringLiteral("Case dashboard: the measures of file %1 cannot be read: %2")
-                          .arg(file->FileID(), error.message()));
+        Log(ltExcept,
+            QStringLiteral("Case dashboard: the measures of file %1 cannot be read: %2")
+                .arg(file->FileID(), error.message()));
+        view.lblProposals->setText(QStringLiteral("Proposals cannot be read."));
+        setLabelLook(view.lblProposals, kSilverGrey, 14, false, true);
         return;
     }
     const Proposals *proposals = engine->GetProposals();
@@ -464,8 +473,6 @@ void TControllerCaseData::UpdateProposals()
         view.lblProposals->setText(QStringLiteral("This Project has no proposals."));
         setLabelLook(view.lblProposals, kSilverGrey, 14, false, true);
     }
-    installedCount = 0;
-    totalCount = 0;
     engine->CollectInstallationProgressForFile(false, QString(), installedCount, totalCount, file->FileType());
 }
 
@@ -986,19 +993,36 @@ void TControllerCaseData::OpenUtility(const QString &fuelType)
         return;
     }
     editUtilityDTO = TControllerUtilityDTO::FromUtility(utility);
+    // What the copy writes unchanged (0 for an unset amount, twelve months) is what the dialog shows.
+    editUtilityShown = std::make_unique<AsShownState>();
+    editUtilityShown->Watch(file);
+    editUtilityShown->TakeAsShownFrom([this, utility] { editUtilityDTO->WriteTo(utility); });
     auto dialog = std::make_unique<TSubControllerEditUtility>();
     dialog->dto = editUtilityDTO.get();
+    // The script names a fuel type; a building may have more than one meter of it.
+    const qsizetype sameFuel = std::count_if(file->Utilities().begin(), file->Utilities().end(),
+        [&](const TIBF_Utility *other) { return other->FuelType().compare(fuelType, Qt::CaseInsensitive) == 0; });
+    if (sameFuel > 1) {
+        dialog->notice = QStringLiteral("This file holds %1 %2 utilities. This is the first; Building Info shows "
+                                        "them all.")
+                             .arg(sameFuel)
+                             .arg(utility->FuelType());
+    }
     PresentSubDialog(std::move(dialog), [this] { DoEditUtilityClose(); });
 }
 
 void TControllerCaseData::DoEditUtilityClose()
 {
-    // OK and Cancel alike write the working copy back; the dashboard commits it when it is left.
+    // Done writes what the person changed into the utility shown; Cancel writes nothing. The
+    // dashboard commits the change when it is left.
     TIBF_File *file = m_application.CurrentFile();
-    if (editUtilityDTO && file != nullptr) {
-        if (TIBF_Utility *utility = utilityOfFuelType(file, editUtilityDTO->fuelType))
-            editUtilityDTO->WriteTo(utility);
+    if (editUtilityDTO && editUtilityShown && editUtilityDTO->isOkNewUtility && file != nullptr
+        && file->Utilities().contains(editUtilityDTO->sourceUtility)) {
+        editUtilityDTO->WriteTo(editUtilityDTO->sourceUtility);
+        if (editUtilityShown->WriteBack())
+            m_application.MarkCurrentFileAsChanged();
     }
+    editUtilityShown.reset();
     DoAllItemsFileNotesClose();
 }
 
@@ -1073,6 +1097,7 @@ void TControllerCaseData::DoDeferredCloseTempSubController()
     tempSubController.reset();
     pendingNewToDo.reset();
     editUtilityDTO.reset();
+    editUtilityShown.reset();
     EvaluateAuditStepEnabledCompleted();
     FillAuditStepList();
     HideWaitMessage();

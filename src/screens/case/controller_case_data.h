@@ -20,6 +20,7 @@ class JSONDynamicUIConfiguration;
 class JSONModel_FileConfigItem;
 class JSONModel_FileConfigItems;
 class TCaseData;
+class AsShownState;
 class TControllerUtilityDTO;
 class TControllerPartToolHeader;
 class TPresentationController;
@@ -110,6 +111,8 @@ private:
     std::unique_ptr<TIBF_ToDo> pendingNewToDo;
     // The working copy the edit-utility dialog changes; freed after the dialog.
     std::unique_ptr<TControllerUtilityDTO> editUtilityDTO;
+    // What the edit-utility dialog showed of the file and the utility.
+    std::unique_ptr<AsShownState> editUtilityShown;
     bool IsInstallationFile = false;
     bool IsCallbackFile = false;
     bool isSimplifiedProposal = false;

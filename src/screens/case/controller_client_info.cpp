@@ -1,5 +1,6 @@
 #include "screens/case/controller_client_info.h"
 
+#include "app/as_shown_state.h"
 #include "app/controls/nav_header_client_info.h"
 #include "app/controls/navigation_header.h"
 #include "app/controls/palette.h"
@@ -17,6 +18,8 @@
 #include "screens/case/record_editor.h"
 #include "screens/case/record_notes_panel.h"
 #include "screens/editors/default_view_controller.h"
+
+#include <optional>
 
 namespace kirn {
 
@@ -47,17 +50,13 @@ void TControllerClientInfo::BeforeEnterView()
     projectInfo = nullptr;
     if (!file)
         return;
+    // A file without the record is shown an empty one, which joins the file once it is filled in.
     if (m_application.useProjectInfo) {
-        if (!file->ProjectInfo())
-            file->SetProjectInfo(new TIBF_ProjectInfo);
         view.NavigationHeader1->lblTitle->setText(QStringLiteral("Project info"));
-        projectInfo = file->ProjectInfo();
+        projectInfo = newRecord.Ensured(file->ProjectInfo());
     } else {
-        // A file without a client record gets an empty one rather than a screen without a record.
-        if (!file->ClientInfo())
-            file->SetClientInfo(new TIBF_ClientInfo);
         view.NavigationHeader1->lblTitle->setText(QStringLiteral("Client info"));
-        clientInfo = file->ClientInfo();
+        clientInfo = newRecord.Ensured(file->ClientInfo());
     }
 }
 
@@ -72,12 +71,24 @@ void TControllerClientInfo::AfterEnterView()
     if (!record)
         return;
     TIBF_File *file = m_application.CurrentFile();
-    TModifiedProperties modified;
-    TExpressionEngine::HandleOnItemInfoOpen(file, nullptr, record, nullptr, modified);
+    // Before the open rules: what they fill in is no change of the person's.
+    shown = std::make_unique<AsShownState>();
+    shown->Watch(file);
+    {
+        // What the rules fill into a record the file does not hold yet is no change of the file.
+        std::optional<TVOApplication::WorkingOutStateMark> workingOut;
+        if (newRecord.IsDraft())
+            workingOut.emplace();
+        TModifiedProperties modified;
+        TExpressionEngine::HandleOnItemInfoOpen(file, nullptr, record, nullptr, modified);
+    }
 
     generatedViewController
         = std::make_unique<TDefaultViewController>(false, projectInfo ? view.notesPanel->rectNote : nullptr);
     CreateRecordView(*generatedViewController, view.layGeneratedContent, record, m_application.IsCurrentFileReadOnly());
+    newRecord.TakeShownState();
+    shown->TakeAsShown();
+    companyAsShown = clientInfo ? clientInfo->Company() : QString();
 
     TVOSettings *settings = m_application.Settings();
     m_notesPanel->Begin(projectInfo ? projectInfo->Notes().valueOrDefault() : clientInfo->Notes().valueOrDefault(),
@@ -91,14 +102,21 @@ void TControllerClientInfo::BeforeLeaveView()
     if (!record || !m_notesPanel->IsActive())
         return;
     TIBF_File *file = m_application.CurrentFile();
-    // A company of blanks only is no name either.
-    if (clientInfo && clientInfo->Company().trimmed().isEmpty())
+    // A company the person emptied (blanks only are no name either) gets a name; one that came
+    // empty stays as it came.
+    if (clientInfo && clientInfo->Company().trimmed().isEmpty() && clientInfo->Company() != companyAsShown)
         clientInfo->SetCompany(QStringLiteral("Unnamed Client"));
-    TModifiedProperties modified;
-    TExpressionEngine::HandleOnItemInfoClose(file, nullptr, record, nullptr, modified);
+    const bool notesAdded = m_notesPanel->NotesChanged();
+    const bool newRecordFilledIn = newRecord.IsDraft() && (notesAdded || newRecord.IsFilledIn());
+    {
+        std::optional<TVOApplication::WorkingOutStateMark> workingOut;
+        if (newRecord.IsDraft())
+            workingOut.emplace();
+        TModifiedProperties modified;
+        TExpressionEngine::HandleOnItemInfoClose(file, nullptr, record, nullptr, modified);
+    }
 
     TVOSettings *settings = m_application.Settings();
-    const bool notesAdded = m_notesPanel->NotesChanged();
     if (projectInfo) {
         if (notesAdded)
             projectInfo->SetNotes(m_notesPanel->NotesJson());
@@ -108,10 +126,18 @@ void TControllerClientInfo::BeforeLeaveView()
             clientInfo->SetNotes(m_notesPanel->NotesJson());
         settings->SetLocalClientInfoNotes(m_notesPanel->SavedNotesJson());
     }
+    if (newRecordFilledIn) {
+        if (projectInfo)
+            file->SetProjectInfo(newRecord.Release<TIBF_ProjectInfo>());
+        else
+            file->SetClientInfo(newRecord.Release<TIBF_ClientInfo>());
+    }
+    // Whatever the person did not change gets its stored value back before anything is written.
+    const bool changed = shown->WriteBack();
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
-    CommitCaseRecordVisit(m_application, notesAdded);
+    CommitCaseRecordVisit(m_application, changed);
 }
 
 void TControllerClientInfo::AfterLeaveView()
@@ -122,6 +148,9 @@ void TControllerClientInfo::AfterLeaveView()
     }
     clientInfo = nullptr;
     projectInfo = nullptr;
+    newRecord.Reset();
+    shown.reset();
+    companyAsShown.clear();
     m_notesPanel->End();
 }
 

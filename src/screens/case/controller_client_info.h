@@ -1,10 +1,12 @@
 // The client information screen: edits the open file's client record, or its project record when
-// the application's useProjectInfo is set on entering (a project record is made on the first
-// visit), in the editor generated from the record's class mapping, with the record's notes. The
-// record's open and close rules run around the visit; leaving writes the notes and commits.
+// the application's useProjectInfo is set on entering (a file without one is shown an empty record
+// that joins it once filled in), in the editor generated from the record's class mapping, with the
+// record's notes. The record's open and close rules run around the visit; leaving writes the notes
+// and commits.
 #pragma once
 
 #include "app/view_controller_base_impl.h"
+#include "screens/case/record_editor.h"
 
 #include <QString>
 
@@ -12,6 +14,7 @@
 
 namespace kirn {
 
+class AsShownState;
 class TBOBaseObject;
 class TClientInfo;
 class TDefaultViewController;
@@ -46,8 +49,13 @@ private:
     TClientInfo &view;
     TPresentationController &m_presentation;
     TVOApplication &m_application;
+    // The record shown for a file that holds none yet; it outlives the form made for it.
+    NewRecordDraft newRecord;
     std::unique_ptr<TDefaultViewController> generatedViewController;
     std::unique_ptr<TRecordNotesController> m_notesPanel;
+    // What the visit showed of the file and its records.
+    std::unique_ptr<AsShownState> shown;
+    QString companyAsShown;
 };
 
 } // namespace kirn

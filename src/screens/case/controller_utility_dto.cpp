@@ -31,7 +31,6 @@ std::unique_ptr<TControllerUtilityDTO> TControllerUtilityDTO::FromUtility(TIBF_U
     } catch (const Error &error) {
         LogBadColumnJson(utility->GetClassInfo().name(), utility->ID(), QStringLiteral("JSONData"), error.message());
         dto->jsonData = TJSONUtilityData::CreateEmpty();
-        dto->isJsonDataUnreadable = true;
     }
     return dto;
 }
@@ -47,8 +46,7 @@ void TControllerUtilityDTO::WriteTo(TIBF_Utility *utility) const
     utility->SetAccountNumber(accountNumber);
     utility->SetFuelType(fuelType);
     utility->SetFuelUnit(fuelUnit);
-    if (!isJsonDataUnreadable)
-        utility->SetJSONData(jsonData->ToJSONString());
+    utility->SetJSONData(jsonData->ToJSONString());
 }
 
 } // namespace kirn

@@ -30,15 +30,14 @@ public:
 
     // The record the copy was made from (written back into it); none for a new utility.
     TIBF_Utility *sourceUtility = nullptr;
-    // The record's monthly data could not be read: the copy shows date 0 and zero months, and the
-    // stored text stays as it is unless the dialog's Done replaced the months.
-    bool isJsonDataUnreadable = false;
 
     // A copy for a utility being added: empty texts, zero numbers, twelve zero months.
     static std::unique_ptr<TControllerUtilityDTO> CreateNew();
-    // A copy of the record; null numbers read as 0 and null texts as empty.
+    // A copy of the record; null numbers read as 0 and null texts as empty, monthly data that do
+    // not read as date 0 and zero months.
     static std::unique_ptr<TControllerUtilityDTO> FromUtility(TIBF_Utility *utility);
-    // Writes every field into the record: afterwards each number and text has a value.
+    // Writes every field into the record: afterwards each number and text has a value. The screens
+    // give the members the person did not change their stored values back (AsShownState).
     void WriteTo(TIBF_Utility *utility) const;
 };
 

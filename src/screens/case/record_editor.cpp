@@ -5,6 +5,7 @@
 #include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/ibf_file.h"
+#include "orm/object_graph_writer.h"
 #include "screens/editors/default_view_controller.h"
 
 #include <QWidget>
@@ -33,13 +34,32 @@ bool CreateRecordView(TDefaultViewController &editor, QWidget *layout, TBOBaseOb
     return false;
 }
 
-void CommitCaseRecordVisit(TVOApplication &application, bool notesAdded)
+NewRecordDraft::NewRecordDraft() = default;
+NewRecordDraft::~NewRecordDraft() = default;
+
+void NewRecordDraft::TakeShownState()
 {
-    application.UpdateHash(application.CurrentFile(), false, true);
-    // The record's fields mark the file themselves when a person changes them; its notes do not.
-    // A visit that changed nothing leaves the file unmarked.
-    if (notesAdded)
+    m_shown = m_record ? TVeltrinJsonSerializer().ToJsonUtf8(m_record.get()) : std::string();
+}
+
+bool NewRecordDraft::IsFilledIn() const
+{
+    return m_record && TVeltrinJsonSerializer().ToJsonUtf8(m_record.get()) != m_shown;
+}
+
+void NewRecordDraft::Reset()
+{
+    m_record.reset();
+    m_shown.clear();
+}
+
+void CommitCaseRecordVisit(TVOApplication &application, bool changed)
+{
+    // A visit that changed nothing neither stamps nor marks the file.
+    if (changed) {
+        application.UpdateHash(application.CurrentFile(), false, true);
         application.MarkCurrentFileAsChanged();
+    }
     application.SaveAnchor();
 }
 

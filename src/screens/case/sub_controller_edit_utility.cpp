@@ -137,6 +137,12 @@ TSubViewFrmEditUtility::TSubViewFrmEditUtility(QWidget *parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(UiFont(22));
     column->addWidget(lblTitle);
+    lblNotice = new QLabel(this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setFont(UiFont(13));
+    lblNotice->setWordWrap(true);
+    lblNotice->hide();
+    column->addWidget(lblNotice);
 
     layData = new QWidget(this);
     layData->setObjectName(QStringLiteral("layData"));
@@ -252,6 +258,8 @@ void TSubControllerEditUtility::ScaleUX(QWidget *row)
 QWidget *TSubControllerEditUtility::CreateFrame(QWidget *overlay)
 {
     view = new TSubViewFrmEditUtility(overlay);
+    view->lblNotice->setText(notice);
+    view->lblNotice->setVisible(!notice.isEmpty());
     if (dto->isAddNewUtility)
         PresentAddMode();
     else
@@ -263,6 +271,8 @@ QWidget *TSubControllerEditUtility::CreateFrame(QWidget *overlay)
             GuardedCall(QStringLiteral("TSubControllerEditUtility.DoOnChangeCost"), [this] { DoOnChangeCost(); });
         });
     }
+    dateShown = view->edtDate->date();
+    dateShownEmpty = view->edtDate->IsShownEmpty();
     for (QWidget *row : { view->lay1, view->Lay2, view->Lay3, view->Lay4 })
         ScaleUX(row);
     for (QWidget *row : view->monthRows)
@@ -434,7 +444,10 @@ void TSubControllerEditUtility::DoOk()
     dto->isOkNewUtility = true;
     dto->accountNumber = view->EdtAccount->text();
     dto->fuelUnit = view->edtFuelUnit->text();
-    dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
+    // A date box left as it was shown keeps the copy's date: one shown empty is no date of today,
+    // one shown with its date keeps the time the date was stored with.
+    if (view->edtDate->IsShownEmpty() != dateShownEmpty || view->edtDate->date() != dateShown)
+        dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
     dto->unitCost = fields[0].value;
     dto->annualCost = fields[1].value;
     dto->annualUsage = fields[2].value;
@@ -444,7 +457,6 @@ void TSubControllerEditUtility::DoOk()
         dto->jsonData->monthlyCosts.values()[month] = fields[4 + month * 2].value;
         dto->jsonData->monthlyUsages.values()[month] = fields[5 + month * 2].value;
     }
-    dto->isJsonDataUnreadable = false;
     dto->providerName = VendorText();
     view->btnDone->setEnabled(false);
     Close();

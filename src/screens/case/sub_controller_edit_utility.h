@@ -49,6 +49,8 @@ public:
     static constexpr int kQuartersTag = 2;
 
     QLabel *lblTitle;
+    // What the opener has to say about the utility shown; hidden when it says nothing.
+    QLabel *lblNotice;
     QWidget *layData;
     QWidget *lay1;
     QWidget *Lay2;
@@ -82,6 +84,8 @@ public:
     TControllerUtilityDTO *dto = nullptr;
     // "vendor=value-list name" lines offered in the add mode; the opener keeps them.
     const QStringList *possibleNewVendors = nullptr;
+    // Shown under the title; none when empty.
+    QString notice;
 
     void DoOk() override;
     void DoCancel() override;
@@ -104,6 +108,9 @@ private:
 
     TSubViewFrmEditUtility *view = nullptr;
     VendorControl vendorControl = VendorControl::Edit;
+    // What the date box showed when the dialog opened.
+    QDate dateShown;
+    bool dateShownEmpty = false;
 };
 
 } // namespace kirn

@@ -67,6 +67,12 @@ void TDefaultViewController::UpdateGroupStatus()
     layoutGenerator->UpdateGroupStatus();
 }
 
+void TDefaultViewController::RefreshNow()
+{
+    if (auto *strategy = dynamic_cast<TLayoutStrategyOneColumn *>(&layoutGenerator->Strategy()))
+        strategy->RunPendingUpdate();
+}
+
 void TDefaultViewController::DoOnLayoutGeneratorBOChanged(TBOBaseObject *sender)
 {
     if (FOnBOChanged)

@@ -58,6 +58,9 @@ public:
     bool IsBOChanged() const override;
     void ClearBOChanged() override;
     void UpdateGroupStatus() override;
+    // Runs the form's pending refresh (validation, the rules, visibility) now rather than in a
+    // moment: what the form shows is then complete.
+    void RefreshNow();
 
     TBOBaseObject *GetBO() const { return businessObject; }
     TLayoutGenerator &LayoutGenerator() const { return *layoutGenerator; }

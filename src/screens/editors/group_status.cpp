@@ -63,6 +63,12 @@ bool TLayoutStrategyOneColumn::IsDeferredUpdatePending() const
     return deferredUpdateGroupStatusTimer->isActive();
 }
 
+void TLayoutStrategyOneColumn::RunPendingUpdate()
+{
+    if (IsDeferredUpdatePending())
+        Guarded("DeferredUpdateGroupStatus", [this] { DeferredUpdateGroupStatus(); });
+}
+
 void TLayoutStrategyOneColumn::ExpressionEngineInit()
 {
     auto *object = dynamic_cast<TBOBaseObject *>(boInstance);

@@ -1,6 +1,5 @@
 #include "screens/editors/layout_strategy.h"
 
-#include "helpers/error.h"
 #include "model/area_item_class_mappings.h"
 #include "model/editor_adapter.h"
 #include "screens/editors/generated_editor_adapter.h"
@@ -25,7 +24,7 @@ EditorKind EditorKindOf(const TAreaItemPropertyMappingAccessor &property)
             return EditorKind::NullableValueListDouble;
         if (type == u"nullable<system.string>")
             return EditorKind::NullableValueListString;
-        throw Error(QStringLiteral("Unsupported value list property type: ") + property.Name);
+        return EditorKind::ReadOnlyText;
     }
     if (type == u"string")
         return EditorKind::String;
@@ -48,7 +47,7 @@ EditorKind EditorKindOf(const TAreaItemPropertyMappingAccessor &property)
         return EditorKind::NullableString;
     if (type == u"operatingschedule")
         return EditorKind::OperatingSchedule;
-    throw Error(QStringLiteral("Unkown property type: ") + property.Name);
+    return EditorKind::ReadOnlyText;
 }
 
 TLayoutStrategyBase::TLayoutStrategyBase() = default;
@@ -98,6 +97,8 @@ QWidget *TLayoutStrategyBase::GenerateEditorDispatcher(const TAreaItemPropertyMa
         return GenerateNullableStringEditor(propertyType, layout, editorHeight);
     case EditorKind::NullableValueListString:
         return GenerateNullableValueListStringEditor(propertyType, layout, editorHeight);
+    case EditorKind::ReadOnlyText:
+        return GenerateReadOnlyTextEditor(propertyType, layout, editorHeight);
     }
     return nullptr;
 }
@@ -139,6 +140,8 @@ void TLayoutStrategyBase::UpdateEditorDispatcher(TBOEditorAdpaterItem *adapterIt
         return UpdateNullableStringEditor(adapterItem);
     case EditorKind::NullableValueListString:
         return UpdateNullableValueListStringEditor(adapterItem);
+    case EditorKind::ReadOnlyText:
+        return UpdateReadOnlyTextEditor(adapterItem);
     }
 }
 

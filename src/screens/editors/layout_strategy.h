@@ -40,11 +40,13 @@ enum class EditorKind {
     NullableBoolean,
     NullableString,
     NullableValueListString,
+    // A type the editors do not know: its value shown as text, read-only.
+    ReadOnlyText,
 };
 
 // The editor of a property: the two operating-schedule names exactly, else the lower-cased data
-// type with or without value list. Raises "Unsupported value list property type: <name>" or
-// "Unkown property type: <name>".
+// type with or without value list; a type the editors do not know (a server's "Integer" for a
+// column that is no integer member) is shown as its text, read-only, so that the form still opens.
 EditorKind EditorKindOf(const TAreaItemPropertyMappingAccessor &property);
 
 class TLayoutStrategyBase : public QObject {
@@ -86,6 +88,7 @@ public:
     virtual QWidget *GenerateNullableValueListStringEditor(
         const TAreaItemPropertyMappingAccessor *, QWidget *, double &)
         = 0;
+    virtual QWidget *GenerateReadOnlyTextEditor(const TAreaItemPropertyMappingAccessor *, QWidget *, double &) = 0;
 
     virtual void UpdateStringEditor(TBOEditorAdpaterItem *) = 0;
     virtual void UpdateIntegerEditor(TBOEditorAdpaterItem *) = 0;
@@ -103,6 +106,7 @@ public:
     virtual void UpdateNullableValueListDoubleEditor(TBOEditorAdpaterItem *) = 0;
     virtual void UpdateNullableStringEditor(TBOEditorAdpaterItem *) = 0;
     virtual void UpdateNullableValueListStringEditor(TBOEditorAdpaterItem *) = 0;
+    virtual void UpdateReadOnlyTextEditor(TBOEditorAdpaterItem *) = 0;
 
     // A group control in parentLayout.
     virtual QWidget *GenerateDisplayGroup(

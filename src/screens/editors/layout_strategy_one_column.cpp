@@ -157,7 +157,7 @@ void TLayoutStrategyOneColumn::GenerateControls(
             if (column && !EditorLine::IsEditorColumn(column))
                 column = column->parentWidget();
             if (EditorLine::IsEditorColumn(column))
-                column->setEnabled(!property->IsReadOnly);
+                column->setEnabled(!property->IsReadOnly && EditorKindOf(*property) != EditorKind::ReadOnlyText);
         } catch (const std::exception &) {
             throw Error(QStringLiteral("Error in GenerateControls: ") + property->Name);
         }

@@ -52,6 +52,7 @@ public:
     QWidget *GenerateNullableStringEditor(const TAreaItemPropertyMappingAccessor *, QWidget *, double &) override;
     QWidget *GenerateNullableValueListStringEditor(
         const TAreaItemPropertyMappingAccessor *, QWidget *, double &) override;
+    QWidget *GenerateReadOnlyTextEditor(const TAreaItemPropertyMappingAccessor *, QWidget *, double &) override;
 
     void UpdateStringEditor(TBOEditorAdpaterItem *) override;
     void UpdateIntegerEditor(TBOEditorAdpaterItem *) override;
@@ -70,6 +71,7 @@ public:
     void UpdateNullableValueListDoubleEditor(TBOEditorAdpaterItem *) override;
     void UpdateNullableStringEditor(TBOEditorAdpaterItem *) override;
     void UpdateNullableValueListStringEditor(TBOEditorAdpaterItem *) override;
+    void UpdateReadOnlyTextEditor(TBOEditorAdpaterItem *) override;
 
     QWidget *GenerateDisplayGroup(
         const QString &groupName, const QString &groupImageName, QWidget *parentLayout) override;
@@ -89,6 +91,9 @@ public:
     void EditorOnChange(QObject *sender);
 
     bool IsDeferredUpdatePending() const;
+    // Runs a refresh still pending at once: a screen that takes what its form shows takes it with
+    // what the rules fill in when the form opens.
+    void RunPendingUpdate();
     const QString &LastChangedPropertyName() const { return lastChangedPropertyName; }
 
     // Editor change handlers.

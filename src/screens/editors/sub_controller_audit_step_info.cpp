@@ -1,5 +1,6 @@
 #include "screens/editors/sub_controller_audit_step_info.h"
 
+#include "app/as_shown_state.h"
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_web_container.h"
@@ -64,6 +65,8 @@ TSubControllerAuditStepInfo::TSubControllerAuditStepInfo(QObject *parent)
 {
 }
 
+TSubControllerAuditStepInfo::~TSubControllerAuditStepInfo() = default;
+
 QWidget *TSubControllerAuditStepInfo::CreateFrame(QWidget *overlay)
 {
     view = new TUSubViewAuditStepInfo(overlay);
@@ -85,6 +88,15 @@ QWidget *TSubControllerAuditStepInfo::CreateFrame(QWidget *overlay)
         view->chbCompleted->setChecked(dto.item && dto.item->Completed());
         view->Memo1->setPlainText(dto.item ? dto.item->Task() : QString());
         view->lblTitle->setText(QStringLiteral("Edit Todo Item"));
+        if (dto.item) {
+            // What the memo makes of the task (its own line breaks, a space for a no-break space)
+            // is what it shows, not the person's change.
+            shown = std::make_unique<AsShownState>();
+            if (GApplication && GApplication->CurrentFile())
+                shown->Watch(GApplication->CurrentFile());
+            shown->Watch(dto.item);
+            shown->TakeAsShownFrom([this] { WriteToDo(); });
+        }
     }
     connect(view->btnDone, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TSubControllerAuditStepInfo.DoOk"), [this] { DoOk(); }); });
@@ -102,11 +114,18 @@ void TSubControllerAuditStepInfo::DoOk()
         htmlContainer->hide();
     dto.isDeleteNewToDo = false;
     if (!dto.isAuditStep && dto.item) {
-        dto.item->SetTask(view->Memo1->toPlainText());
-        dto.item->SetCompleted(view->chbCompleted->isChecked());
-        GApplication->SaveAnchor();
+        WriteToDo();
+        // Only what the person changed is stored and marks the file.
+        if (!shown || shown->WriteBack())
+            GApplication->SaveAnchor();
     }
     Close();
+}
+
+void TSubControllerAuditStepInfo::WriteToDo()
+{
+    dto.item->SetTask(view->Memo1->toPlainText());
+    dto.item->SetCompleted(view->chbCompleted->isChecked());
 }
 
 void TSubControllerAuditStepInfo::DoCancel()

@@ -6,12 +6,15 @@
 
 #include <QFrame>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 
 namespace kirn {
 
+class AsShownState;
 class TIBF_ToDo;
 class TVeltrinButton;
 class TVeltrinWebContainer;
@@ -45,6 +48,7 @@ class TSubControllerAuditStepInfo : public TSubDialog {
     Q_OBJECT
 public:
     explicit TSubControllerAuditStepInfo(QObject *parent = nullptr);
+    ~TSubControllerAuditStepInfo() override;
 
     TSubControllerAuditStepInfoDTO dto;
 
@@ -58,8 +62,13 @@ protected:
     TOverlayTap OverlayTap() const override { return TOverlayTap::Nothing; }
 
 private:
+    // The memo and the check box into the to-do.
+    void WriteToDo();
+
     TUSubViewAuditStepInfo *view = nullptr;
     TVeltrinWebContainer *htmlContainer = nullptr;
+    // What the dialog showed of the file and the to-do.
+    std::unique_ptr<AsShownState> shown;
 };
 
 } // namespace kirn

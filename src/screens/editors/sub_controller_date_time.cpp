@@ -191,6 +191,10 @@ TSubViewFrmInstallationDateTime::TSubViewFrmInstallationDateTime(QWidget *parent
     DEInstallationDate->setObjectName(QStringLiteral("DEInstallationDate"));
     DEInstallationDate->setCalendarPopup(true);
     DEInstallationDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    // An item installed without a time shows no date rather than 30 Dec 1899.
+    DEInstallationDate->setMinimumDate(kNoDate);
+    DEInstallationDate->setSpecialValueText(QStringLiteral(" "));
+    new NoDateCalendarPage(DEInstallationDate);
     row->addWidget(DEInstallationDate, 1);
     TEInstallationTime = new QTimeEdit(this);
     TEInstallationTime->setObjectName(QStringLiteral("TEInstallationTime"));
@@ -221,6 +225,7 @@ QWidget *TSubControllerInstallationDateTime::CreateFrame(QWidget *overlay)
     view->lblTitle->setText(QStringLiteral("Installation Date/Time for ") + dto.caption);
     view->DEInstallationDate->setDate(dto.installationDateTime.date());
     view->TEInstallationTime->setTime(dto.installationDateTime.time());
+    shown = editedValue(view->DEInstallationDate, view->TEInstallationTime);
     connectGuarded(view->btnNow, this, "TSubControllerInstallationDateTime.DoNow", [this] { DoNow(); });
     connectGuarded(view->btnDone, this, "TSubControllerInstallationDateTime.DoOk", [this] { DoOk(); });
     connectGuarded(view->btnCancel, this, "TSubControllerInstallationDateTime.DoCancel", [this] { DoCancel(); });
@@ -239,8 +244,12 @@ void TSubControllerInstallationDateTime::DoOk()
     if (IsClosed())
         return;
     view->btnDone->setEnabled(false);
-    dto.doChange = true;
-    dto.installationDateTime = editedValue(view->DEInstallationDate, view->TEInstallationTime);
+    // Only a date and time the person picked is handed back to be stored: the one shown kept, or
+    // no date, is no change.
+    const DateTime picked = editedValue(view->DEInstallationDate, view->TEInstallationTime);
+    dto.doChange = view->DEInstallationDate->date() != kNoDate && picked != shown;
+    if (dto.doChange)
+        dto.installationDateTime = picked;
     Close();
 }
 

@@ -88,6 +88,8 @@ protected:
 
 private:
     TSubViewFrmInstallationDateTime *view = nullptr;
+    // The date and time as shown: Done with them kept hands back no change.
+    DateTime shown;
 };
 
 } // namespace kirn

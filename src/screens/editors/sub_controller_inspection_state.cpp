@@ -151,6 +151,8 @@ QWidget *TSubControllerInspectionState::CreateFrame(QWidget *overlay)
         CloseWithMessage(QStringLiteral("The inspected item could not be found."));
         return view;
     }
+    shown.Watch(dto.target);
+    shown.Watch(dto.trans->actionV1.get());
 
     const auto properties = globalProperties(file);
     const GlobalProperty *labelProperty = properties->FindGlobalProperty(QStringLiteral("KIRN_LV_CheckboxLabel"));
@@ -185,7 +187,17 @@ QWidget *TSubControllerInspectionState::CreateFrame(QWidget *overlay)
     notes = JSONNotes::FromJSONString(dto.trans->actionV1->note);
     notesStore = std::make_unique<NotesStore>(*notes);
     view->notesPanel->SetStore(notesStore.get());
+    shown.TakeAsShownFrom([this] { WriteForm(); });
     return view;
+}
+
+void TSubControllerInspectionState::WriteForm()
+{
+    dto.trans->actionV1->note = notes->ToJSONString();
+    if (view->lbStates->currentRow() >= 0) {
+        const QString state = view->lbStates->currentItem()->text();
+        (dto.isMonitorInspection ? dto.target->monitorInspectionState : dto.target->inspectionState) = state;
+    }
 }
 
 void TSubControllerInspectionState::DoOk()
@@ -199,17 +211,13 @@ void TSubControllerInspectionState::DoOk()
     }
     // A note still being typed counts; the notes are kept also when no state can be chosen.
     view->notesPanel->AddNoteBeingTyped();
-    dto.trans->actionV1->note = notes->ToJSONString();
-    if (view->lbStates->currentRow() >= 0) {
-        const QString state = view->lbStates->currentItem()->text();
+    WriteForm();
+    // Only a state chosen or a note added is written; the time of the inspection is that of a
+    // state chosen now.
+    shown.WriteBack();
+    if (view->lbStates->currentRow() >= 0 && shown.IsChanged(dto.target)) {
         const QString when = DateTime::currentLocal().toShortText();
-        if (dto.isMonitorInspection) {
-            dto.target->monitorInspectionState = state;
-            dto.target->monitorInspectionDate = when;
-        } else {
-            dto.target->inspectionState = state;
-            dto.target->inspectionDate = when;
-        }
+        (dto.isMonitorInspection ? dto.target->monitorInspectionDate : dto.target->inspectionDate) = when;
     }
     if (measureEngine) {
         // No opener holds this engine: the dialog commits what it wrote.

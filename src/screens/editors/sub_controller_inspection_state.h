@@ -4,6 +4,7 @@
 // with their identifiers, when it binds and commits an engine of its own.
 #pragma once
 
+#include "app/as_shown_state.h"
 #include "app/controls/sub_dialog.h"
 #include "screens/editors/notes_panel.h"
 
@@ -66,11 +67,16 @@ private:
 
     // Closes at once after a message: nothing is written.
     void CloseWithMessage(const QString &message);
+    // The chosen state and the notes, written into the target and the action.
+    void WriteForm();
 
     TSubViewFrmInspectionState *view = nullptr;
     std::unique_ptr<TMeasuresEngine> measureEngine;
     std::unique_ptr<JSONNotes> notes;
     std::unique_ptr<NotesStore> notesStore;
+    // The target and the action as stored and as shown (a stored state in another letter case
+    // shows as the list's entry, no notes as an empty list): Done writes only what was chosen.
+    AsShownState shown;
 };
 
 } // namespace kirn

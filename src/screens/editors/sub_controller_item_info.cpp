@@ -34,7 +34,6 @@
 #include "orm/area_item_text.h"
 #include "orm/catalog_item_lookup.h"
 #include "orm/object_cloner.h"
-#include "orm/object_graph_writer.h"
 #include "proposal/custom_measure.h"
 #include "proposal/funding_source_helper.h"
 #include "proposal/items_and_options.h"
@@ -143,7 +142,14 @@ public:
             notes.append({ note->lastChangedDateTime, note->userName, note->text });
         return notes;
     }
-    void AddNote(const QString &text) override { m_helper.AddTextNote(m_hash, text); }
+    void AddNote(const QString &text) override
+    {
+        m_helper.AddTextNote(m_hash, text);
+        added = true;
+    }
+
+    // A note was added in this dialog: the file's notes are written back.
+    bool added = false;
 
 private:
     TAreaItemNoteHelper &m_helper;
@@ -332,7 +338,10 @@ void TSubControllerItemInfo::Prepare()
 {
     temporaryValueListOverrides.Clear();
     TIBF_File *file = currentFile();
+    // As stored, before anything is worked out to show it.
+    shown.Watch(file);
     if (dto.otherObject) {
+        shown.Watch(dto.otherObject);
         existingItem = std::make_unique<TSubControllerRecommendationObject>(
             dto.otherObject, false, QString(), QString(), nullptr, dto.measureEngine);
         engine = dto.measureEngine;
@@ -389,8 +398,14 @@ void TSubControllerItemInfo::Prepare()
     }
     existingItem
         = std::make_unique<TSubControllerRecommendationObject>(item, false, QString(), QString(), nullptr, engine);
-    if (dto.aiWithOptions && engine)
+    if (dto.aiWithOptions && engine) {
         LoadRecommendations();
+        // A recommended item as its transformation holds it.
+        if (replacementItem)
+            shown.Watch(replacementItem->areaItem);
+        for (const auto &object : associatedItems)
+            shown.Watch(object->areaItem);
+    }
 
     fundingSourceHelper = std::make_unique<TFundingSourceHelper>();
     fundingSourceHelper->SetFile(file);
@@ -549,8 +564,7 @@ QWidget *TSubControllerItemInfo::CreateFrame(QWidget *overlay)
         [this] { GuardedCall(QStringLiteral("TSubControllerItemInfo.DoAssociate"), [this] { DoAssociate(); }); });
     SetupButtons();
     SetupExplanation();
-    if (areaItemObject)
-        fileAtOpen = TVeltrinJsonSerializer().ToJsonUtf8(currentFile());
+    TakeAsShown();
 
     if (areaItemObject && !notesReadable)
         GDialogService().ShowMessage(QStringLiteral("The notes of this file could not be read; they are shown as none "
@@ -1023,9 +1037,18 @@ void TSubControllerItemInfo::WriteNotes()
         currentFile()->SetAreaItemNotes(noteHelper->ToJson());
 }
 
-bool TSubControllerItemInfo::IsFileAsOpened() const
+void TSubControllerItemInfo::TakeAsShown()
 {
-    return !fileAtOpen.empty() && TVeltrinJsonSerializer().ToJsonUtf8(currentFile()) == fileAtOpen;
+    // What the rules fill in when a form opens is shown, not typed.
+    for (TSubControllerRecommendationObject *object : { existingItem.get(), replacementItem.get() }) {
+        if (object && object->generatedViewController)
+            object->generatedViewController->RefreshNow();
+    }
+    for (const auto &object : associatedItems) {
+        if (object->generatedViewController)
+            object->generatedViewController->RefreshNow();
+    }
+    shown.TakeAsShown();
 }
 
 void TSubControllerItemInfo::CommitEngine()
@@ -1061,7 +1084,8 @@ void TSubControllerItemInfo::WriteRecommendationsBack()
         return;
     auto writeBack = [this](TSubControllerRecommendationObject &object) {
         auto *item = dynamic_cast<TIBF_AreaItem *>(object.areaItem);
-        if (item == nullptr)
+        // A recommended item nobody changed stays in its transformation as it was written.
+        if (item == nullptr || !shown.IsChanged(item))
             return;
         GApplication->UpdateHash(item, true, false);
         TransformationV1 *transformation = engine->GetTransformation(object.measureID, object.transFormationID);
@@ -1088,39 +1112,34 @@ void TSubControllerItemInfo::DoOk()
             TExpressionEngine::HandleOnItemInfoClose(currentFile(), nullptr, dto.otherObject, nullptr, changed);
         }
         view->btnDone->setEnabled(false);
+        shown.WriteBack();
         GApplication->SaveAnchor();
         view->hide();
         Close();
         return;
     }
-    // Only looked at: when neither the person nor the close rules changed the file, nothing is
-    // stamped, written into its history or marked. Recommended items live outside the file until
-    // they are written back, so a dialog with any is always finished as an edit.
-    bool closeRulesRan = false;
-    const bool editsOnlyTheFile = !replacementItem && associatedItems.empty();
-    if (editsOnlyTheFile && IsFileAsOpened() && !view->notesPanel->IsWriting()
-        && !view->notesPanel->IsLibraryChanged()) {
-        RunCloseRules();
-        closeRulesRan = true;
-        if (IsFileAsOpened()) {
-            // The measures are not written back either: the engine holds what it read.
-            view->btnDone->setEnabled(false);
-            view->notesPanel->ReleaseLibraryGrid();
-            GApplication->SaveAnchor();
-            view->hide();
-            Close();
-            return;
-        }
+    // A note still being typed is the person's, like a note added.
+    view->notesPanel->AddNoteBeingTyped();
+    if (notesStore && notesStore->added)
+        WriteNotes();
+    RunCloseRules();
+    // Only what the person changed stays; without it Done was a look: nothing is stamped, written
+    // into a history or marked, and the measures stay as the engine read them.
+    if (!shown.WriteBack()) {
+        view->btnDone->setEnabled(false);
+        // A saved text deleted in the library stays deleted; the library is the device's, not the file's.
+        if (view->notesPanel->IsLibraryChanged())
+            view->notesPanel->SaveLibrary();
+        view->notesPanel->ReleaseLibraryGrid();
+        GApplication->SaveAnchor();
+        view->hide();
+        Close();
+        return;
     }
     if (!NameGuard())
         return;
-    view->notesPanel->AddNoteBeingTyped();
-    WriteNotes();
-    // A saved text deleted in the library stays deleted.
     if (view->notesPanel->IsLibraryChanged())
         view->notesPanel->SaveLibrary();
-    if (!closeRulesRan)
-        RunCloseRules();
     GApplication->UpdateAreaItemHistoryPropertyChanges(areaItemObject);
     WriteRecommendationsBack();
     CommitEngine();

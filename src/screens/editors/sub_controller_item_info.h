@@ -4,6 +4,7 @@
 // and the notes, which follow the item's new hash.
 #pragma once
 
+#include "app/as_shown_state.h"
 #include "app/controls/sub_dialog.h"
 #include "orm/object_graph.h"
 #include "screens/editors/notes_panel.h"
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class QComboBox;
@@ -194,16 +194,17 @@ private:
     void WriteNotes();
     void Closing(bool markChanged);
     void CommitEngine();
-    // Whether the file is as the dialog showed it when it opened.
-    bool IsFileAsOpened() const;
+    // The forms' first refresh has run: what the dialog shows is complete.
+    void TakeAsShown();
 
     TSubViewFrmItemInfo *view = nullptr;
     TIBF_AreaItem *areaItemObject = nullptr;
     TIBF_Area *itemArea = nullptr;
     QList<TIBF_AreaItem *> affectedItems;
     QString originalHash;
-    // The file as the dialog showed it: Done on an unchanged file is a look, not an edit.
-    std::string fileAtOpen;
+    // The file and the recommended items as stored and as the dialog showed them: Done writes
+    // back only what the person changed, and without a change it is a look, not an edit.
+    AsShownState shown;
     QString aiClassName;
     bool replaceOnly = false;
     std::unique_ptr<TSubControllerRecommendationObject> existingItem;

@@ -199,6 +199,17 @@ QWidget *TSubControllerLVAreaInfo::CreateFrame(QWidget *overlay)
         [this] { GuardedCall(QStringLiteral("TSubControllerLVAreaInfo.DoOk"), [this] { DoOk(); }); });
     connect(view->btnCancel, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TSubControllerLVAreaInfo.DoCancel"), [this] { DoCancel(); }); });
+    if (area) {
+        // What Done writes with nothing typed (the numbers in the form's spelling, a measure group
+        // the mappings do not list left empty, a name without blanks) is what the form shows.
+        shown.Watch(file);
+        shown.Watch(area);
+        shown.TakeAsShownFrom([this, area] {
+            TypedValues values;
+            if (ReadTypedValues(values))
+                WriteForm(*area, view->edtAreaName->text().trimmed(), values);
+        });
+    }
     return view;
 }
 
@@ -260,36 +271,34 @@ void TSubControllerLVAreaInfo::DoOk()
     Background()->setEnabled(false);
 
     TIBF_File *file = GApplication->CurrentFile();
-    if (dto.area == nullptr) {
+    if (dto.area) {
+        WriteForm(*dto.area, name, values);
+        // Only what was typed stays; with nothing typed Done was a look.
+        if (!shown.WriteBack()) {
+            GApplication->SaveAnchor();
+            Close();
+            return;
+        }
+    } else {
         auto *area = new TIBF_Area;
         area->SetCompareID(QUuid::createUuid());
         file->Areas().append(area);
         area->Set_File(file);
         SetupNewAreaStage(area, GApplication->GetLastFileStageID());
         dto.area = area;
+        GApplication->UpdateHash(file, false, true);
+        GApplication->SaveAnchor();
+        WriteForm(*area, name, values);
     }
-    GApplication->UpdateHash(file, false, true);
-    GApplication->SaveAnchor();
-
     TIBF_Area *area = dto.area;
-    area->SetName(name);
-    area->SetWidth(values.width);
-    area->SetDepth(values.depth);
-    area->SetHeight(values.height);
-    if (view->cbAreaType->currentIndex() >= 0)
-        area->SetAreaType(view->cbAreaType->currentText());
-    area->SetAllowedClassMappingModule(view->cbMeasureGroup->currentIndex() <= 0
-            ? Nullable<QString>()
-            : Nullable<QString>(view->cbMeasureGroup->currentText()));
     GApplication->UpdateHash(area, false, true);
-    area->SetDefault_Operating_Schedule(values.hours);
-    if (values.hours.isNull() || oldOperatingScheduleValue.isNull()
-        || oldOperatingScheduleValue.value() == values.hours.value()) {
+    const Nullable<double> hours = area->Default_Operating_Schedule();
+    if (hours.isNull() || oldOperatingScheduleValue.isNull() || oldOperatingScheduleValue.value() == hours.value()) {
         Finish();
         return;
     }
     const double oldValue = oldOperatingScheduleValue.value();
-    const double newValue = values.hours.value();
+    const double newValue = hours.value();
     SetWaitingForAnswer(true);
     GDialogService().MessageDialog(
         QStringLiteral(
@@ -306,6 +315,20 @@ void TSubControllerLVAreaInfo::DoOk()
                 Finish();
             });
         });
+}
+
+void TSubControllerLVAreaInfo::WriteForm(TIBF_Area &area, const QString &name, const TypedValues &values) const
+{
+    area.SetName(name);
+    area.SetWidth(values.width);
+    area.SetDepth(values.depth);
+    area.SetHeight(values.height);
+    if (view->cbAreaType->currentIndex() >= 0)
+        area.SetAreaType(view->cbAreaType->currentText());
+    area.SetAllowedClassMappingModule(view->cbMeasureGroup->currentIndex() <= 0
+            ? Nullable<QString>()
+            : Nullable<QString>(view->cbMeasureGroup->currentText()));
+    area.SetDefault_Operating_Schedule(values.hours);
 }
 
 void TSubControllerLVAreaInfo::ApplyScheduleToItems(double oldValue, double newValue)

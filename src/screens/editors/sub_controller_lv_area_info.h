@@ -3,6 +3,7 @@
 // that used the old one) and its allowed measure group. Done commits at once.
 #pragma once
 
+#include "app/as_shown_state.h"
 #include "app/controls/sub_dialog.h"
 #include "helpers/nullable.h"
 
@@ -69,11 +70,15 @@ private:
         Nullable<double> hours;
     };
     bool ReadTypedValues(TypedValues &values) const;
+    // What the form holds, written into the area.
+    void WriteForm(TIBF_Area &area, const QString &name, const TypedValues &values) const;
     bool IsNameTaken(const QString &name) const;
     void ApplyScheduleToItems(double oldValue, double newValue);
     void Finish();
 
     TSubViewFrmLVAreaInfo *view = nullptr;
+    // The file as stored and the area as the form shows it: Done writes only what was typed.
+    AsShownState shown;
     QList<TIBF_OperatingSchedule *> schedules;
     QString oldOperatingScheduleName;
     Nullable<double> oldOperatingScheduleValue;

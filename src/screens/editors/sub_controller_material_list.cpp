@@ -173,6 +173,7 @@ QWidget *TSubControllerMaterialList::CreateFrame(QWidget *overlay)
     });
     if (file == nullptr)
         return view;
+    shown.Watch(file);
 
     try {
         fileHistoryItems = JSONModel_FileHistoryItems::FromString(file->History().valueOrDefault());
@@ -243,6 +244,7 @@ QWidget *TSubControllerMaterialList::CreateFrame(QWidget *overlay)
                 grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->horizontalHeaderItem(column)->text())
                     + 16));
     grid->horizontalHeader()->setSectionResizeMode(Col::scName, QHeaderView::Stretch);
+    shown.TakeAsShownFrom([this] { WriteGrid(true); });
     return view;
 }
 
@@ -294,6 +296,51 @@ void TSubControllerMaterialList::DoDetailCloseClick()
     view->rectDetail->hide();
 }
 
+bool TSubControllerMaterialList::WriteGrid(bool showing)
+{
+    TIBF_File *file = dto.currentFile;
+    QTableWidget *grid = view->sgItems;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString name = Cell(row, Col::scName);
+        checkStates->SetOrAddState(name, grid->item(row, Col::scCheck)->checkState() == Qt::Checked);
+        const QString lostText = Cell(row, Col::scLostQty);
+        const QString reason = Cell(row, Col::scLostReason);
+        const QString usedText = Cell(row, Col::scUsedQty);
+        if (lostText.isEmpty() && reason.isEmpty() && usedText.isEmpty()) {
+            // A material nothing was lost or used of gets no entry; one it had is emptied.
+            if (lostMaterials->GetLostMaterial(name))
+                lostMaterials->SetOrAddMaterial(name, -1, QString(), -1);
+            continue;
+        }
+        bool lostOk = true;
+        bool usedOk = true;
+        const std::optional<double> lost = optionalNumber(lostText, &lostOk);
+        const std::optional<double> used = optionalNumber(usedText, &usedOk);
+        if (!lostOk || !usedOk) {
+            if (!showing) {
+                const QString which = lostOk ? QStringLiteral("Used Qty") : QStringLiteral("Lost Qty");
+                GDialogService().ShowMessage(
+                    QStringLiteral("The value for %1 is not a valid number. Valid numbers are "
+                                   "for example \"1\", \"1.7\". Please correct the number for %2")
+                        .arg(which, name));
+            }
+            return false;
+        }
+        lostMaterials->SetOrAddMaterial(name, lost.value_or(-1), reason, used.value_or(-1));
+    }
+    const QString ticks = ObjectToJsonString(*checkStates);
+    if (showing)
+        ticksAsShown = ticks;
+    // The ticks are the device's own: a file without an entry gets one when a tick changed.
+    TVOFileState *fso = FindFileStateObjectForFile(file);
+    if (fso == nullptr && !showing && ticks != ticksAsShown)
+        fso = AddFileToFileStateList(file);
+    if (fso != nullptr)
+        fso->SetInstallationCheckListState(ticks);
+    file->SetHistory(fileHistoryItems->ToString());
+    return true;
+}
+
 void TSubControllerMaterialList::DoOk()
 {
     if (IsClosed())
@@ -304,37 +351,15 @@ void TSubControllerMaterialList::DoOk()
         return;
     }
     view->btnDone->setEnabled(false);
-    QTableWidget *grid = view->sgItems;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const QString name = Cell(row, Col::scName);
-        checkStates->SetOrAddState(name, grid->item(row, Col::scCheck)->checkState() == Qt::Checked);
-        const QString lostText = Cell(row, Col::scLostQty);
-        const QString reason = Cell(row, Col::scLostReason);
-        const QString usedText = Cell(row, Col::scUsedQty);
-        if (lostText.isEmpty() && reason.isEmpty() && usedText.isEmpty()) {
-            lostMaterials->SetOrAddMaterial(name, -1, QString(), -1);
-            continue;
-        }
-        bool lostOk = true;
-        bool usedOk = true;
-        const std::optional<double> lost = optionalNumber(lostText, &lostOk);
-        const std::optional<double> used = optionalNumber(usedText, &usedOk);
-        if (!lostOk || !usedOk) {
-            const QString which = lostOk ? QStringLiteral("Used Qty") : QStringLiteral("Lost Qty");
-            GDialogService().ShowMessage(QStringLiteral("The value for %1 is not a valid number. Valid numbers are for "
-                                                        "example \"1\", \"1.7\". Please correct the number for %2")
-                                             .arg(which, name));
-            view->btnDone->setEnabled(true);
-            return;
-        }
-        lostMaterials->SetOrAddMaterial(name, lost.value_or(-1), reason, used.value_or(-1));
+    if (!WriteGrid(false)) {
+        view->btnDone->setEnabled(true);
+        return;
     }
-    // The ticks are the device's own: a file without an entry gets one.
-    TVOFileState *fso = AddFileToFileStateList(file);
-    if (fso != nullptr)
-        fso->SetInstallationCheckListState(ObjectToJsonString(*checkStates));
-    file->SetHistory(fileHistoryItems->ToString());
-    MarkFileAsChanged(file);
+    // Only what was typed or ticked stays. The lost and used quantities are the file's and go to
+    // the server; the ticks are this device's.
+    shown.WriteBack();
+    if (shown.IsChanged(file))
+        MarkFileAsChanged(file);
     GApplication->SaveAnchor();
     Close();
 }

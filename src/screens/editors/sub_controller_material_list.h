@@ -4,6 +4,7 @@
 // read.
 #pragma once
 
+#include "app/as_shown_state.h"
 #include "app/controls/sub_dialog.h"
 
 #include <QFrame>
@@ -78,6 +79,10 @@ protected:
 private:
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString &text);
+    // The grid written into the ticks of this device and the file's history; false, with the
+    // message, when a quantity is not a number. showing: what Done would write unchanged (no
+    // messages, no new device state).
+    bool WriteGrid(bool showing);
 
     TSubViewMaterialList *view = nullptr;
     std::unique_ptr<TMaterialCheckStates> checkStates;
@@ -86,6 +91,10 @@ private:
     // The history stage's list (owned by fileHistoryItems).
     JSONModel_LostMaterials *lostMaterials = nullptr;
     int currentRow = -1;
+    // The file and its device state as stored and as the list shows them.
+    AsShownState shown;
+    // The ticks as shown: a file without a device state gets one only for a tick.
+    QString ticksAsShown;
 };
 
 } // namespace kirn

@@ -63,7 +63,14 @@ public:
         return list;
     }
     // A text already there in another letter case is not added again.
-    void AddNote(const QString &text) override { m_notes.AddNote(text); }
+    void AddNote(const QString &text) override
+    {
+        m_notes.AddNote(text);
+        added = true;
+    }
+
+    // A note was added in this dialog: the notes are handed back.
+    bool added = false;
 
 private:
     JSONNotes &m_notes;
@@ -174,6 +181,9 @@ QWidget *TSubControllerRecommendedInfo::CreateFrame(QWidget *overlay)
         QTimer::singleShot(0, this, [this] { Close(); });
         return view;
     }
+    // As the transformation holds it, before the dialog stamps it and the rules fill it in.
+    shown.Watch(GApplication->CurrentFile());
+    shown.Watch(item);
     GApplication->UpdateHash(item, true, true);
     oldHash = item->AreaItemHashID();
     view->lblTitle->setText(QStringLiteral("Recommended Info for\r\n%1").arg(item->Name()));
@@ -202,6 +212,9 @@ QWidget *TSubControllerRecommendedInfo::CreateFrame(QWidget *overlay)
         view->lblExplanation->setText(QStringLiteral("This Item is specific and cannot be edited (read-only)"));
         SetFontColor(view->lblExplanation, kGreen);
     }
+
+    generatedViewController->RefreshNow();
+    shown.TakeAsShown();
 
     TNotesPanel *panel = view->layNotes;
     if (dto.isFlattened) {
@@ -240,15 +253,20 @@ void TSubControllerRecommendedInfo::DoOk()
             TExpressionEngine::HandleOnItemInfoClose(
                 GApplication->CurrentFile(), nullptr, item, dto.existingItem, changed, transformation, dto.measureID);
         }
-        GApplication->UpdateHash(item, true, false);
-        GApplication->MarkCurrentFileAsChanged();
-        dto.jsonString = AreaItemToJSONBase64(item);
-        if (!dto.isFlattened && transformation && transformation->actionV1) {
-            transformation->actionV1->unitInstallationCost = item->LaborCost().valueOrDefault();
-            transformation->actionV1->unitItemCost = item->MaterialCost().valueOrDefault();
-            transformation->actionV1->unitMaintenanceItemCost = item->MaintenanceCostPerYear().valueOrDefault();
+        // Only what the person changed is handed back; an item only looked at stays in its
+        // transformation as it was written, unstamped, and marks nothing.
+        shown.WriteBack();
+        if (shown.IsChanged(item)) {
+            GApplication->UpdateHash(item, true, false);
+            GApplication->MarkCurrentFileAsChanged();
+            dto.jsonString = AreaItemToJSONBase64(item);
+            if (!dto.isFlattened && transformation && transformation->actionV1) {
+                transformation->actionV1->unitInstallationCost = item->LaborCost().valueOrDefault();
+                transformation->actionV1->unitItemCost = item->MaterialCost().valueOrDefault();
+                transformation->actionV1->unitMaintenanceItemCost = item->MaintenanceCostPerYear().valueOrDefault();
+            }
+            dto.isHashChanged = item->AreaItemHashID() != oldHash;
         }
-        dto.isHashChanged = item->AreaItemHashID() != oldHash;
     }
     if (generatedViewController) {
         generatedViewController->FreeView();
@@ -257,9 +275,10 @@ void TSubControllerRecommendedInfo::DoOk()
     if (notes) {
         // A note still being typed is kept, as in the item dialog.
         view->layNotes->AddNoteBeingTyped();
-        dto.note = notes->ToJSONString();
+        if (notesStore->added)
+            dto.note = notes->ToJSONString();
     }
-    if (localNotes)
+    if (localNotes && view->layNotes->IsLibraryChanged())
         view->layNotes->SaveLibrary();
     view->hide();
     Close();

@@ -4,6 +4,7 @@
 // changed; the opener stores them.
 #pragma once
 
+#include "app/as_shown_state.h"
 #include "app/controls/sub_dialog.h"
 #include "orm/object_graph.h"
 #include "screens/editors/notes_panel.h"
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<TDefaultViewController> generatedViewController;
     ObjectGraph testAreaItem;
     QString oldHash;
+    // The item as its transformation holds it and as the dialog showed it, with the file.
+    AsShownState shown;
     std::unique_ptr<JSONLocalNotesWithClassIdentifiers> localNotes;
     std::unique_ptr<JSONNotes> notes;
     std::unique_ptr<NotesStore> notesStore;

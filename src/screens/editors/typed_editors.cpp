@@ -168,6 +168,9 @@ QWidget *TLayoutStrategyOneColumn::GenerateTextEditor(
     case EditorKind::NullableDouble:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
         break;
+    case EditorKind::ReadOnlyText:
+        edit->setReadOnly(true);
+        break;
     default:
         edit->setPlaceholderText(QStringLiteral("Enter text"));
         if (MaxTextLength(propertyType) > 0)
@@ -177,6 +180,8 @@ QWidget *TLayoutStrategyOneColumn::GenerateTextEditor(
     if (!boInstance)
         return edit;
     edit->setText(ValueText(propertyType->GetValue(*boInstance)));
+    if (kind == EditorKind::ReadOnlyText)
+        return edit;
     connect(edit, &QLineEdit::textEdited, this, [this, edit, kind] {
         Guarded("EditorChange", [this, edit, kind] {
             switch (kind) {
@@ -218,6 +223,12 @@ QWidget *TLayoutStrategyOneColumn::GenerateNullableDoubleEditor(
     const TAreaItemPropertyMappingAccessor *propertyType, QWidget *layout, double &editorHeight)
 {
     return GenerateTextEditor(propertyType, layout, editorHeight, EditorKind::NullableDouble);
+}
+
+QWidget *TLayoutStrategyOneColumn::GenerateReadOnlyTextEditor(
+    const TAreaItemPropertyMappingAccessor *propertyType, QWidget *layout, double &editorHeight)
+{
+    return GenerateTextEditor(propertyType, layout, editorHeight, EditorKind::ReadOnlyText);
 }
 
 void TLayoutStrategyOneColumn::StringEditorChange(QObject *sender)
@@ -286,6 +297,11 @@ void TLayoutStrategyOneColumn::UpdateStringEditor(TBOEditorAdpaterItem *item)
 }
 
 void TLayoutStrategyOneColumn::UpdateNullableStringEditor(TBOEditorAdpaterItem *item)
+{
+    UpdateTextEditor(item);
+}
+
+void TLayoutStrategyOneColumn::UpdateReadOnlyTextEditor(TBOEditorAdpaterItem *item)
 {
     UpdateTextEditor(item);
 }

@@ -596,8 +596,12 @@ void AddItemsView::DoAddItemsCheckbox(TVOListViewItem *row, TVOListItemSimpleCon
                     openInstallerTimes(existing, target, name);
             }));
             owner.tempSubControllerUsesARC = dialog;
+            // Opening the dialog changes nothing: its Done writes what was chosen, and the
+            // measures' setter marks the file then.
             dialog->Present(&owner.view);
-        } else if (data->ForegroundGlyph == u"U" || data->ForegroundGlyph == u"%") {
+            return;
+        }
+        if (data->ForegroundGlyph == u"U" || data->ForegroundGlyph == u"%") {
             data->ForegroundGlyph.clear();
             if (target)
                 target->availableIndicator = 0;

@@ -40,6 +40,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -384,9 +386,12 @@ void TControllerListViewDisplay::CreateMoreMenu(const std::vector<TMoreMenuEntry
         line->show();
         ++index;
     }
-    view.layMoreMenuItems->resize(view.width(), index * TfrmMoreMenuEntry::kHeight);
+    // The rows start a point down: the last one ends a point below their count's height.
+    view.layMoreMenuItems->resize(view.width(), index * TfrmMoreMenuEntry::kHeight + 1);
     view.layMoreMenuItems->show();
     view.LayoutOverlay();
+    // A menu that scrolls opens at its heading.
+    view.scrMoreMenu->verticalScrollBar()->setValue(0);
     view.rectMoreMenu->raise();
 }
 

@@ -16,12 +16,17 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kirn {
 
 namespace {
+
+// The dimmed screen above a menu taller than the screen, to be tapped away.
+constexpr int kMoreMenuTopStrip = 60;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -132,7 +137,8 @@ TListViewDisplay::TListViewDisplay(QWidget *parent, TPresentationController &pre
     QFont progressFont = lblInstallationProgress->font();
     progressFont.setPointSizeF(progressFont.pointSizeF() * 0.85);
     lblInstallationProgress->setFont(progressFont);
-    lblInstallationProgress->setMinimumWidth(QFontMetrics(progressFont).horizontalAdvance(QStringLiteral(" (100.00% complete)")) + 4);
+    lblInstallationProgress->setMinimumWidth(
+        QFontMetrics(progressFont).horizontalAdvance(QStringLiteral(" (100.00% complete)")) + 4);
     bar->addWidget(lblAllItemCount);
     bar->addStretch(1);
     bar->addWidget(Text3);
@@ -190,9 +196,15 @@ TListViewDisplay::TListViewDisplay(QWidget *parent, TPresentationController &pre
     rectMoreMenu = new TInventoryOverlay(this);
     rectMoreMenu->setObjectName(QStringLiteral("rectMoreMenu"));
     rectMoreMenu->hide();
-    layMoreMenuItems = new QWidget(rectMoreMenu);
+    scrMoreMenu = new QScrollArea(rectMoreMenu);
+    scrMoreMenu->setObjectName(QStringLiteral("scrMoreMenu"));
+    scrMoreMenu->setFrameShape(QFrame::NoFrame);
+    scrMoreMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrMoreMenu->setAttribute(Qt::WA_NoMousePropagation);
+    layMoreMenuItems = new QWidget;
     layMoreMenuItems->setObjectName(QStringLiteral("layMoreMenuItems"));
     layMoreMenuItems->setAttribute(Qt::WA_NoMousePropagation);
+    scrMoreMenu->setWidget(layMoreMenuItems);
     rectDialog = new Rectangle(rectMoreMenu);
     rectDialog->setObjectName(QStringLiteral("rectDialog"));
     rectDialog->SetFill(kWhite);
@@ -227,9 +239,13 @@ void TListViewDisplay::LayoutOverlay()
 {
     rectMoreMenu->setGeometry(rect());
     const int menuHeight = layMoreMenuItems->height();
-    layMoreMenuItems->setGeometry(0, height() - menuHeight, width(), menuHeight);
+    const int shownHeight = qMin(menuHeight, qMax(0, height() - kMoreMenuTopStrip));
+    scrMoreMenu->setGeometry(0, height() - shownHeight, width(), shownHeight);
+    const int rowWidth
+        = menuHeight > shownHeight ? width() - scrMoreMenu->verticalScrollBar()->sizeHint().width() : width();
+    layMoreMenuItems->resize(rowWidth, menuHeight);
     for (QWidget *entry : layMoreMenuItems->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        entry->resize(width(), entry->height());
+        entry->resize(rowWidth, entry->height());
     rectDialog->move((width() - rectDialog->width()) / 2, (height() - rectDialog->height()) / 2);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 namespace kirn {
@@ -75,6 +76,8 @@ public:
     TVeltrinImageButton *btnAllItemsAdd;
 
     TInventoryOverlay *rectMoreMenu;
+    // The menu's rows at the bottom of the overlay; a menu taller than the screen scrolls.
+    QScrollArea *scrMoreMenu;
     QWidget *layMoreMenuItems;
     Rectangle *rectDialog;
     QLabel *lblDialogTitle;
@@ -82,7 +85,8 @@ public:
     TVeltrinButton *btnDialogOk;
     TVeltrinButton *btnDialogCancel;
 
-    // Lays the menu out at the bottom of the overlay and the box in its centre.
+    // Lays the menu out at the bottom of the overlay, below a strip of the dimmed screen that
+    // closes it, and the box in its centre.
     void LayoutOverlay();
 
 protected:

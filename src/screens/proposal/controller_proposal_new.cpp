@@ -46,6 +46,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <optional>
+
 namespace kirn {
 
 namespace {
@@ -391,7 +393,7 @@ void TControllerProposalNew::AfterEnterView()
     // The grids hold what entering worked out (item costs, prices of the allocation); written
     // into the engine as leaving writes them, so that only a change by the person differs.
     UpdateMeasureEngine();
-    m_engineAsEntered = EngineState();
+    m_engineAsShown = EngineState();
 }
 
 void TControllerProposalNew::ApplyDynamicUIConfiguration()
@@ -467,7 +469,7 @@ void TControllerProposalNew::BeforeLeaveView()
     if (m_application.Settings())
         m_application.Settings()->SetApplyPriceMethod(view.cbMarginSelector->currentIndex());
     UpdateMeasureEngine();
-    if (EngineState() == m_engineAsEntered) {
+    if (EngineState() == m_engineAsShown) {
         // Only looked at: what entering worked out is not stored, nor stamped, nor marked; the next
         // visit works it out again.
         TVOApplication::WorkingOutStateMark workingOut;
@@ -676,9 +678,8 @@ void TControllerProposalNew::DoNextProposal()
     const Proposals *proposals = m_measureEngine->GetProposals();
     for (qsizetype i = 0; i + 1 < proposals->items.count(); ++i) {
         if (proposals->items.at(i)->id == m_application.currentProposalID) {
-            UpdateMeasureEngine();
-            ShowProposal(proposals->items.at(i + 1)->id);
-            CompleteProposalUpdate();
+            const QString next = proposals->items.at(i + 1)->id;
+            ChooseView([this, next] { ShowProposal(next); });
             return;
         }
     }
@@ -689,11 +690,27 @@ void TControllerProposalNew::DoPreviousProposal()
     const Proposals *proposals = m_measureEngine->GetProposals();
     for (qsizetype i = 1; i < proposals->items.count(); ++i) {
         if (proposals->items.at(i)->id == m_application.currentProposalID) {
-            UpdateMeasureEngine();
-            ShowProposal(proposals->items.at(i - 1)->id);
-            CompleteProposalUpdate();
+            const QString previous = proposals->items.at(i - 1)->id;
+            ChooseView([this, previous] { ShowProposal(previous); });
             return;
         }
+    }
+}
+
+void TControllerProposalNew::ChooseView(const std::function<void()> &choose)
+{
+    UpdateMeasureEngine();
+    const bool onlyLooked = EngineState() == m_engineAsShown;
+    std::optional<TVOApplication::WorkingOutStateMark> workingOut;
+    if (onlyLooked)
+        workingOut.emplace();
+    choose();
+    CompleteProposalUpdate();
+    if (onlyLooked) {
+        // The rows of the new view written back as leaving writes them, so that only a change by
+        // the person differs.
+        UpdateMeasureEngine();
+        m_engineAsShown = EngineState();
     }
 }
 
@@ -721,9 +738,7 @@ void TControllerProposalNew::DoOnGroupingChange()
 {
     if (!m_measureEngine)
         return;
-    UpdateMeasureEngine();
-    m_proposalDTOs->grouping = TProposalDTOGrouping(view.cbGrouping->currentIndex());
-    CompleteProposalUpdate();
+    ChooseView([this] { m_proposalDTOs->grouping = TProposalDTOGrouping(view.cbGrouping->currentIndex()); });
 }
 
 void TControllerProposalNew::DoOnSearchChange()

@@ -139,6 +139,11 @@ private:
     void Defer(DeferredAction action);
     void OnDeferTimer();
     void ShowProposal(const QString &proposalID);
+    // A view choice (a grouping, another proposal): edits made before it reach the engine, then
+    // choose() and the full refresh run. What the refresh works out is no change of the person's:
+    // it marks nothing, and when nothing was changed before, the engine as the choice shows it is
+    // what leaving compares against.
+    void ChooseView(const std::function<void()> &choose);
     void FillAllocationList();
     void ApplyDynamicUIConfiguration();
     void ScaleColumnSizes();
@@ -182,11 +187,12 @@ private:
     std::unique_ptr<TReportHelper> m_reportHelper;
     bool m_isModified = false;
     // What the file held before entering worked anything out (a first proposal, proposal copies of
-    // the measures), and the engine as entering left it: leaving without a change by the person
-    // puts the file's columns back instead of storing what was only worked out.
+    // the measures), and the engine as the screen last showed it without a change by the person
+    // (after entering, and after each view choice made before any change): leaving without a
+    // change by the person puts the file's columns back instead of storing what was only worked out.
     Nullable<QString> m_storedMeasures;
     Nullable<QString> m_storedProposals;
-    QString m_engineAsEntered;
+    QString m_engineAsShown;
     QPointer<TSubDialog> m_tempSubController;
     // The row an open item-cost dialog edits, and the view model it belongs to.
     TProposalItemCostDTO *m_dialogItemRow = nullptr;

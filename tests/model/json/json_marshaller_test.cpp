@@ -229,6 +229,36 @@ TEST(JsonMarshallerTest, TextThatDoesNotFitTheModelRaises)
     }
 }
 
+// A text refused says why in the program's words, never in the JSON library's; a whole number a
+// double would round (2^53 + 1 would go back as 9.007199254740992e+15) does not read as a double.
+TEST(JsonMarshallerTest, RefusalsSayWhyInTheProgramsWords)
+{
+    const struct {
+        const char *text;
+        QString error;
+    } cases[] = {
+        { R"({"ratio":1e400})", QStringLiteral("The JSON text holds the number 1e400, too large for the program") },
+        { R"({"ratio":12,})", QStringLiteral("The JSON text does not read (at byte 13)") },
+        { R"({"ratio":9007199254740993})",
+            QStringLiteral("Member \"ratio\" of TestDocument cannot take the JSON number 9007199254740993") },
+        { R"({"ratio":18446744073709551615})",
+            QStringLiteral("Member \"ratio\" of TestDocument cannot take the JSON number 18446744073709551615") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            DocumentFromJsonString<TestDocument>(QString::fromUtf8(c.text));
+            ADD_FAILURE() << "read";
+        } catch (const JsonReadError &error) {
+            EXPECT_EQ(error.message(), c.error);
+            EXPECT_FALSE(error.message().contains(QLatin1String("json.exception")));
+        }
+    }
+    // A whole number a double holds stays readable.
+    EXPECT_EQ(DocumentFromJsonString<TestDocument>(QStringLiteral(R"({"ratio":9007199254740992})"))->ratio,
+        9007199254740992.0);
+}
+
 // 256 open containers read; one more is refused with its reason, by both readers, whether it is an
 // array or an object, and however deep the text goes on (a million levels would exhaust the stack
 // of any reader that recursed).

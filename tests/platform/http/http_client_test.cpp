@@ -86,6 +86,14 @@ public:
                     return sink.write(encoded.data() + offset, std::min<size_t>(65536, encoded.size() - offset));
                 });
         });
+        // Names every header line the request carried.
+        server.Put("/headers", [this](const httplib::Request &request, httplib::Response &response) {
+            ++headerHits;
+            std::string names;
+            for (const auto &header : request.headers)
+                names += header.first + "=" + header.second + "\n";
+            response.set_content(names, "text/plain");
+        });
         server.Put("/echo", [](const httplib::Request &request, httplib::Response &response) {
             response.status = 409;
             response.set_content(request.get_header_value("Content-Type") + "|" + request.body, "text/plain");
@@ -116,6 +124,7 @@ public:
     int port = 0;
     std::atomic<int> targetHits { 0 };
     std::atomic<int> cutHits { 0 };
+    std::atomic<int> headerHits { 0 };
     std::atomic<bool> stopping { false };
     std::mutex encodedMutex; // guards encoded, encoding and acceptEncoding
     std::string encoded;
@@ -168,6 +177,44 @@ TEST(HttpClientTest, ARedirectIsAnAnswerNotAnotherRequest)
     EXPECT_EQ(moved.statusCode, 302);
     EXPECT_EQ(moved.statusLine, QStringLiteral("HTTP/1.1 302 Found"));
     EXPECT_EQ(server.targetHits, 0);
+}
+
+// A header value taken from outside (a version the server named) is one value or nothing: a line
+// break or another control character in it refuses the request before anything is sent, for good.
+TEST(HttpClientTest, AHeaderValueThatIsNotOneLineOfTextIsNeverSent)
+{
+    LocalServer server;
+    const struct {
+        const char *name;
+        QByteArray ifMatch;
+        QByteArray accept;
+    } refused[] = {
+        { "CR LF and a header line", "\"v1\"\r\nX-Kirn-Injected: yes", {} },
+        { "a lone line feed", "\"v1\"\nX-Kirn-Injected: yes", {} },
+        { "a NUL", QByteArray("\"v1\0\"", 5), {} },
+        { "in another header", {}, "application/json\r\nX-Kirn-Injected: yes" },
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        Request request;
+        request.method = "PUT";
+        request.url = server.url("/headers");
+        request.ifMatch = c.ifMatch;
+        request.accept = c.accept;
+        const Response response = Send(request, {});
+        EXPECT_FALSE(response.answered);
+        EXPECT_TRUE(response.final);
+        EXPECT_TRUE(response.errorMessage.contains(QStringLiteral("line break"))) << response.errorMessage.toStdString();
+    }
+    EXPECT_EQ(server.headerHits, 0);
+
+    Request plain;
+    plain.method = "PUT";
+    plain.url = server.url("/headers");
+    plain.ifMatch = "\"2026-11-02T09:30:00.000Z\"";
+    const Response sent = Send(plain, {});
+    ASSERT_TRUE(sent.answered) << sent.errorMessage.toStdString();
+    EXPECT_TRUE(sent.body.contains("If-Match=\"2026-11-02T09:30:00.000Z\"\n")) << sent.body.toStdString();
 }
 
 TEST(HttpClientTest, ASilentServerEndsInATimeOutAndAClosedPortInAFailure)

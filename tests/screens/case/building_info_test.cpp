@@ -12,7 +12,10 @@
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
 #include "fixtures/class_mapping_definitions.h"
+#include "fixtures/server_file.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
+#include "fixtures/tap_row.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_building_info.h"
 #include "model/ibf_file.h"
@@ -24,11 +27,42 @@
 #include "screens/case/sub_controller_edit_utility.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace kirn {
 namespace {
+
+// What a server may send about utilities: two meters of one fuel type ("Electricity" and
+// "electricity", the second with a tiered cost), a gas utility without a vendor but with its
+// usage, account and tiers, an unset cost, an empty monthly-data text, thirteen months and integers
+// in number members.
+const char *const kUtilitiesAServerMaySend = R"({
+ "$typename": "ZAZ_File", "$id": 1, "$selfcontained": true,
+ "ID": "{F0000077-0000-4000-8000-000000000001}", "FileID": "NW-7701",
+ "FileType": "SiteAssessmentData", "FileState": "InProgress",
+ "Program": {"$typename": "ZAZ_Program", "$id": 2, "ID": "%PROGRAM%"},
+ "ClientInfo": {"$typename": "ZAZ_ClientInfo", "$id": 3, "ID": "{C0000077-0000-4000-8000-000000000001}",
+  "ClassIdentifier": "Homeowner", "Company": "Harbour Mill"},
+ "BuildingInfo": {"$typename": "ZAZ_BuildingInfo", "$id": 4, "ID": "{B0000077-0000-4000-8000-000000000001}",
+  "ClassIdentifier": "Office", "F1": 1200},
+ "Utilities": [
+  {"$typename": "ZAZ_Utility", "$id": 5, "ID": "{D0000077-0000-4000-8000-000000000001}", "File": {"$ref": 1},
+   "Name": "Harbor Power", "FuelType": "Electricity", "Usage": 12000, "Cost": null, "UnitCost": 0.15,
+   "AccountNumber": "E-1", "FuelUnit": "kWh",
+   "JSONDatd": "{\"date\":\"2024-01-15T00:00:00.000Z\",\"monthlyCosts\":[1,2,3,4,5,6,7,8,9,10,11,12,13],\"monthlyUsages\":[10,20]}"},
+  {"$typename": "ZAZ_Utility", "$id": 6, "ID": "{D0000077-0000-4000-8000-000000000002}", "File": {"$ref": 1},
+   "Name": "", "FuelType": "Gas", "Usage": 800, "AccountNumber": "G-7", "JSONDatd": "",
+   "TieredCosts": [{"$typename": "ZAZ_TieredCost", "$id": 7, "ID": "{D1000077-0000-4000-8000-000000000001}",
+    "Name": "First 500", "MaxUnit": 500, "CostPerUnit": 1, "Utility": {"$ref": 6}}]},
+  {"$typename": "ZAZ_Utility", "$id": 8, "ID": "{D0000077-0000-4000-8000-000000000003}", "File": {"$ref": 1},
+   "Name": "Second meter Co", "FuelType": "electricity", "Usage": 300, "Cost": 45, "UnitCost": 0.15,
+   "AccountNumber": "E-2", "JSONDatd": null,
+   "TieredCosts": [{"$typename": "ZAZ_TieredCost", "$id": 9, "ID": "{D1000077-0000-4000-8000-000000000002}",
+    "Name": "Night", "MaxUnit": 100, "CostPerUnit": 0.08, "Utility": {"$ref": 8}}]}
+ ]
+})";
 
 const char *const kThirteenAndFive
     = R"({"date":"2024-01-15T00:00:00.000Z","monthlyCosts":[1,2,3,4,5,6,7,8,9,10,11,12,13],)"
@@ -115,6 +149,41 @@ protected:
         return bare;
     }
 
+    // The file read as the server sent it, made the current file, with the add button shown.
+    TIBF_File *openServerFile(QByteArray json)
+    {
+        const QByteArray programID = GuidToText(program->ID()).toUtf8();
+        json.replace("%PROGRAM%", programID)
+            .replace("{B0000000-0000-4000-8000-0000000000B1}", programID)
+            .replace("Business client", "Homeowner");
+        TIBF_File *read = ReadServerFile(cases, json);
+        if (read == nullptr)
+            return nullptr;
+        FindFileStateObjectForFile(read)->SetDynamicUIConfiguration(
+            QStringLiteral(R"({"isBtnAddUtilityVisible":true})"));
+        app.SaveAnchor();
+        app.SetCurrentFile(read);
+        return read;
+    }
+    static QByteArray seedFile(const char *name)
+    {
+        QFile seed(QStringLiteral(KIRN_TEST_SERVER_SEED "/files/") + QString::fromLatin1(name));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly)) << name;
+        return seed.readAll();
+    }
+    void waitForClosedDialog()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return controller().EditUtilityDialog() == nullptr || controller().EditUtilityDialog()->IsClosed();
+        }));
+        QCoreApplication::processEvents();
+    }
+    void tapBack()
+    {
+        Tap(frame->NavigationHeader1->btnLeft);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    }
+
     TBuildingInfo *frame = nullptr;
     TIBF_Utility *electricity = nullptr;
     TIBF_Utility *gas = nullptr;
@@ -190,13 +259,13 @@ TEST_F(BuildingInfoScreenTest, AddingStoresNothingUntilTheScreenIsLeft)
     EXPECT_TRUE(controller().PossibleNewVendors().filter(QStringLiteral("Water")).isEmpty());
 
     leave();
-    // The gas utility had no vendor: leaving removes it.
-    EXPECT_EQ(utilityCount(), QStringLiteral("3"));
+    // The gas utility had no vendor: it stays all the same, since leaving never deletes.
+    EXPECT_EQ(utilityCount(), QStringLiteral("4"));
     EXPECT_EQ(
         stored(QStringLiteral("SELECT NAME || '|' || USAGE || '|' || COST FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Water'")),
         QStringLiteral("Lake Utility|150000.0|300.0"));
     EXPECT_EQ(
-        stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE lower(FUEL_TYPE) = 'gas'")), QStringLiteral("0"));
+        stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE lower(FUEL_TYPE) = 'gas'")), QStringLiteral("1"));
 }
 
 TEST_F(BuildingInfoScreenTest, EditOnAUtilityJustAddedOpensWhatWasAdded)
@@ -226,7 +295,7 @@ TEST_F(BuildingInfoScreenTest, EditOnAUtilityJustAddedOpensWhatWasAdded)
     EXPECT_EQ(list().Items().GetItem(3)->Text(), QStringLiteral("Water Vendor: Lake Utility"));
 }
 
-TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAfterWritingTheOtherCopies)
+TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAndKeepsTheEditsOfTheOthers)
 {
     enter(TViewEnum::BuildingInfo);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("2"));
@@ -247,42 +316,66 @@ TEST_F(BuildingInfoScreenTest, RemovingAUtilityDeletesItWithItsTiersAfterWriting
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Electricity'")),
         QStringLiteral("0"));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_TIERED_COST")), QStringLiteral("0"));
+    // Only the chosen one went: the gas utility without a vendor stays.
+    // The rows are made anew after the tap.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list().ItemCount() == 2; }));
+    ASSERT_EQ(list().ItemCount(), 2);
+    EXPECT_EQ(list().Items().GetItem(0)->Text(), QStringLiteral("gas Vendor: "));
+    EXPECT_EQ(list().Items().GetItem(1)->Text(), QStringLiteral("Oil Vendor: Northern Oil"));
+    EXPECT_EQ(utilityCount(), QStringLiteral("2"));
+    // The edit of the oil utility on this visit survives the removal and is stored on leaving.
+    leave();
     EXPECT_EQ(stored(QStringLiteral("SELECT ACCOUNT_NUMBER FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Oil'")),
         QStringLiteral("OIL-9"));
-    // The gas utility without vendor went with the writing of all copies.
-    ASSERT_EQ(list().ItemCount(), 1);
-    EXPECT_EQ(list().Items().GetItem(0)->Text(), QStringLiteral("Oil Vendor: Northern Oil"));
 }
 
-TEST_F(BuildingInfoScreenTest, MonthlyDataIsWrittenBackWithTwelveMonthsAndAnUnreadableTextIsKept)
+TEST_F(BuildingInfoScreenTest, MonthlyDataAreWrittenBackWithTwelveMonthsOnlyWhenAMonthIsTypedAndAnUnreadableTextIsKept)
 {
     gas->SetName(QStringLiteral("Gamma Gas"));
     oil->SetJSONData(QStringLiteral("{not json"));
     app.SaveAnchor();
+    const QString texts = QStringLiteral("SELECT group_concat(quote(JSONDATD), '|') FROM ZAZ_UTILITY");
+    const QString before = stored(texts);
+    // A look, and Done with nothing typed, leave every text as it is.
     enter(TViewEnum::BuildingInfo);
-    leave();
+    for (int row = 0; row < 3; ++row) {
+        TapRowObject(&list(), row, QStringLiteral("ButtonRight"));
+        Tap(dialogView().btnDone);
+        waitForClosedDialog();
+    }
+    tapBack();
+    EXPECT_EQ(stored(texts), before);
+
+    // A typed month writes the months as the dialog shows them: twelve, the thirteenth cut, the
+    // missing ones zero.
+    enter(TViewEnum::BuildingInfo);
+    TapRowObject(&list(), 0, QStringLiteral("ButtonRight"));
+    EXPECT_EQ(dialogView().monthCosts[11]->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialogView().monthUsages[11]->text(), QStringLiteral("0"));
+    type(dialogView().monthUsages[5], QStringLiteral("60"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
+    // The unreadable months show as zeros; one typed replaces the text.
+    TapRowObject(&list(), 2, QStringLiteral("ButtonRight"));
+    EXPECT_EQ(dialogView().monthCosts[0]->text(), QStringLiteral("0"));
+    type(dialogView().monthCosts[0], QStringLiteral("80"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
+    tapBack();
     EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
                                     "json_array_length(JSONDATD, '$.monthlyUsages') || '|' || "
                                     "json_extract(JSONDATD, '$.monthlyCosts[11]') || '|' || "
                                     "json_extract(JSONDATD, '$.monthlyUsages[4]') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyUsages[5]') || '|' || "
                                     "json_extract(JSONDATD, '$.monthlyUsages[11]') "
                                     "FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Electricity'")),
-        QStringLiteral("12|12|12.0|50.0|0.0"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT JSONDATD FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'Oil'")),
-        QStringLiteral("{not json"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') FROM ZAZ_UTILITY "
-                                    "WHERE FUEL_TYPE = 'gas'")),
-        QStringLiteral("12"));
-
-    // Done in the dialog replaces the unreadable months.
-    enter(TViewEnum::BuildingInfo);
-    clickRow(2, "ButtonRight");
-    EXPECT_EQ(dialogView().monthCosts[0]->text(), QStringLiteral("0"));
-    kirn::Tap(dialogView().btnDone);
-    leave();
-    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') FROM ZAZ_UTILITY "
+        QStringLiteral("12|12|12.0|50.0|60.0|0.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
+                                    "json_extract(JSONDATD, '$.monthlyCosts[0]') FROM ZAZ_UTILITY "
                                     "WHERE FUEL_TYPE = 'Oil'")),
-        QStringLiteral("12"));
+        QStringLiteral("12|80.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT quote(JSONDATD) FROM ZAZ_UTILITY WHERE FUEL_TYPE = 'gas'")),
+        QStringLiteral("NULL"));
 }
 
 TEST_F(BuildingInfoScreenTest, AVendorMissingFromAClosedListSurvivesDoneAndLeaving)
@@ -385,6 +478,159 @@ TEST_F(BuildingInfoScreenTest, RulesFillingInANewBuildingRecordMarkNothingAndSto
     EXPECT_FALSE(FindFileStateObjectForFile(bare)->IsModified().valueOrDefault());
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_BUILDING_INFO")), buildingsBefore);
     EXPECT_EQ(bare->BuildingInfo(), nullptr);
+}
+
+// Looking is not editing: Building Info left without input, by every way out of the screen and of
+// the edit-utility dialog, leaves every stored column of the file byte for byte as it was and the
+// file unmarked, on a file as the server sends it and on one with what a server may send. The
+// utility without a vendor stays with its usage, account and tiers; unset costs stay unset, the
+// empty and the thirteen-month monthly texts and the integers stay as they came.
+TEST_F(BuildingInfoScreenTest, LookingWithoutInputByEveryWayOutLeavesTheStoreAsItWas)
+{
+    enum class Way { Back, EditCancel, EditDone, EditTapBeside, AddCancel, AddTapBeside };
+    const struct {
+        Way way;
+        const char *name;
+    } ways[] = { { Way::Back, "back" }, { Way::EditCancel, "Edit... then Cancel" },
+        { Way::EditDone, "Edit... then Done" }, { Way::EditTapBeside, "Edit... then a tap beside it" },
+        { Way::AddCancel, "Add then Cancel" }, { Way::AddTapBeside, "Add then a tap beside it" } };
+    const struct {
+        const char *name;
+        QByteArray json;
+    } files[] = { { "the test server's file", seedFile("file1.json") },
+        { "what a server may send", QByteArray(kUtilitiesAServerMaySend) } };
+    for (const auto &served : files) {
+        SCOPED_TRACE(served.name);
+        TIBF_File *read = openServerFile(served.json);
+        ASSERT_NE(read, nullptr);
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        for (const auto &out : ways) {
+            SCOPED_TRACE(out.name);
+            const bool editsEveryRow
+                = out.way == Way::EditCancel || out.way == Way::EditDone || out.way == Way::EditTapBeside;
+            if (editsEveryRow && read->Utilities().isEmpty())
+                continue;
+            enter(TViewEnum::BuildingInfo);
+            for (int row = 0; editsEveryRow && row < list().ItemCount(); ++row) {
+                TapRowObject(&list(), row, QStringLiteral("ButtonRight"));
+                ASSERT_NE(controller().EditUtilityDialog(), nullptr);
+                if (out.way == Way::EditCancel)
+                    Tap(dialogView().btnCancel);
+                else if (out.way == Way::EditDone)
+                    Tap(dialogView().btnDone);
+                else
+                    Tap(controller().EditUtilityDialog()->Background(), QPoint(3, 3));
+                waitForClosedDialog();
+            }
+            if (out.way == Way::AddCancel || out.way == Way::AddTapBeside) {
+                Tap(frame->btnAddUtility);
+                ASSERT_NE(controller().EditUtilityDialog(), nullptr);
+                if (out.way == Way::AddCancel)
+                    Tap(dialogView().btnCancel);
+                else
+                    Tap(controller().EditUtilityDialog()->Background(), QPoint(3, 3));
+                waitForClosedDialog();
+            }
+            tapBack();
+            EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+            EXPECT_FALSE(IsFileMarkedAsChanged(read));
+        }
+    }
+}
+
+// Two meters of one fuel type are two rows; a change of the second is stored in the second and
+// changes nothing else of the store than what the person typed, with the file's stamps.
+TEST_F(BuildingInfoScreenTest, TwoUtilitiesOfOneFuelTypeAreBothShownAndEditedEachInItsOwnRecord)
+{
+    TIBF_File *read = openServerFile(QByteArray(kUtilitiesAServerMaySend));
+    ASSERT_NE(read, nullptr);
+    const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+    enter(TViewEnum::BuildingInfo);
+    ASSERT_EQ(list().ItemCount(), 3);
+    EXPECT_EQ(list().Items().GetItem(0)->Text(), QStringLiteral("Electricity Vendor: Harbor Power"));
+    EXPECT_EQ(list().Items().GetItem(1)->Text(), QStringLiteral("Gas Vendor: "));
+    EXPECT_EQ(list().Items().GetItem(2)->Text(), QStringLiteral("electricity Vendor: Second meter Co"));
+    picture(frame, "building-info-two-electricity-meters");
+
+    TapRowObject(&list(), 2, QStringLiteral("ButtonRight"));
+    EXPECT_EQ(dialogView().EdtAccount->text(), QStringLiteral("E-2"));
+    picture(frame, "building-info-second-meter-dialog");
+    type(dialogView().EdtAccount, QStringLiteral("E-2B"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
+    tapBack();
+
+    const QMap<QString, QString> after = StoredCaseColumns(cases.folder.databaseFile());
+    QStringList changed;
+    for (auto column = after.begin(); column != after.end(); ++column) {
+        if (before.value(column.key()) != column.value())
+            changed << column.key();
+    }
+    // The person's change and the file's changed mark that goes with it.
+    EXPECT_EQ(changed, QStringList({ "VOFILE_STATE.IS_MODIFIED", "ZAZ_UTILITY.ACCOUNT_NUMBER" }))
+        << ChangedColumns(before, after).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(ACCOUNT_NUMBER, '|') FROM (SELECT ACCOUNT_NUMBER FROM "
+                                    "ZAZ_UTILITY WHERE ACCOUNT_NUMBER NOT LIKE 'AC-%' ORDER BY ACCOUNT_NUMBER)")),
+        QStringLiteral("E-1|E-2B|G-7"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(read));
+}
+
+// Remove takes the one utility chosen, with its tiers; the utility without a vendor and the other
+// meter of the same fuel type stay as they were stored.
+TEST_F(BuildingInfoScreenTest, RemoveTakesTheOneUtilityChosenAndNoneWithoutAVendor)
+{
+    TIBF_File *read = openServerFile(QByteArray(kUtilitiesAServerMaySend));
+    ASSERT_NE(read, nullptr);
+    const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+    enter(TViewEnum::BuildingInfo);
+    dialogs.answer = QMessageBox::Yes;
+    TapRowObject(&list(), 2, QStringLiteral("ButtonMiddleRight"));
+    EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Delete this utility?") }));
+    // The rows are made anew after the tap.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list().ItemCount() == 2; }));
+    ASSERT_EQ(list().ItemCount(), 2);
+    EXPECT_EQ(list().Items().GetItem(1)->Text(), QStringLiteral("Gas Vendor: "));
+    tapBack();
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME || ':' || FUEL_TYPE || ':' || quote(USAGE), '|') FROM "
+                                    "(SELECT * FROM ZAZ_UTILITY WHERE ACCOUNT_NUMBER NOT LIKE 'AC-%' "
+                                    "ORDER BY ACCOUNT_NUMBER)")),
+        QStringLiteral("Harbor Power:Electricity:12000.0|:Gas:800.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME, '|') FROM ZAZ_TIERED_COST WHERE "
+                                    "upper(ZAZ_TieredCost_Utility_ID) LIKE '%D0000077%'")),
+        QStringLiteral("First 500"));
+    // The two utilities left are stored as they came.
+    const QMap<QString, QString> after = StoredCaseColumns(cases.folder.databaseFile());
+    for (const char *column : { "ZAZ_UTILITY.COST", "ZAZ_UTILITY.JSONDATD", "ZAZ_UTILITY.UNIT_COST" }) {
+        SCOPED_TRACE(column);
+        QStringList kept = before.value(QString::fromLatin1(column)).split(QLatin1Char('\n'));
+        kept.removeLast(); // the row of the removed meter
+        EXPECT_EQ(after.value(QString::fromLatin1(column)), kept.join(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(IsFileMarkedAsChanged(read));
+}
+
+// A utility added on this visit and left without a vendor is not stored; one with a vendor is, with
+// what the person typed.
+TEST_F(BuildingInfoScreenTest, OnlyAUtilityAddedOnThisVisitWithoutAVendorIsDroppedOnLeaving)
+{
+    TIBF_File *read = openServerFile(QByteArray(kUtilitiesAServerMaySend));
+    ASSERT_NE(read, nullptr);
+    enter(TViewEnum::BuildingInfo);
+    Tap(frame->btnAddUtility);
+    type(dialogView().EdtAnnualCost, QStringLiteral("300"));
+    type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
+    ASSERT_EQ(list().ItemCount(), 4);
+    EXPECT_EQ(list().Items().GetItem(3)->Data(QStringLiteral("det2")).toString(), QStringLiteral("VENDOR NOT SET!"));
+    tapBack();
+    // The server's three utilities (the fixture's own carry accounts "AC-..."), the one without a
+    // vendor with them.
+    const QString servers = QStringLiteral(" FROM ZAZ_UTILITY WHERE ifnull(ACCOUNT_NUMBER, '') NOT LIKE 'AC-%'");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*)") + servers), QStringLiteral("3"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT ACCOUNT_NUMBER || '|' || USAGE") + servers + QStringLiteral(" AND NAME = ''")),
+        QStringLiteral("G-7|800.0"));
 }
 
 } // namespace

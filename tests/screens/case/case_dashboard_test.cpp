@@ -25,8 +25,11 @@
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/rules/short_script_events.h"
+#include "fixtures/server_file.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
+#include "fixtures/tap_row.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -56,6 +59,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +69,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -679,9 +684,10 @@ TEST_F(CaseDashboardTest, MarkingDoneMakesTheFileReadOnlyUntilItIsUndone)
     EXPECT_FALSE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
 
     caseComplete->click();
-    // Marking the new file done moved it on to In Progress.
-    ASSERT_EQ(file->FileState(), TEnumFileState::InProgress);
-    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral("IN PROGRESS"));
+    // The mark is the device's: the new file is still new, and not changed.
+    ASSERT_EQ(file->FileState(), TEnumFileState::New);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    EXPECT_EQ(frame->NavigationHeader1->lblSubSubTitle->text(), QStringLiteral(" NEW"));
     EXPECT_EQ(caseComplete->text(), QStringLiteral("Mark Project as Done"));
     EXPECT_TRUE(frame->SideBarCaseData1->btnNotesAndMeasures->isEnabled());
 
@@ -787,34 +793,72 @@ TEST_F(CaseDashboardTest, TheAssessmentDateIsEditedInItsDialogAndReadAgainFromTh
     EXPECT_EQ(dialog()->View()->TimeEdit1->time(), QTime(9, 30));
 }
 
-TEST_F(CaseDashboardTest, AScriptOpensItsUtilityAndCancelWritesTheCopyBackWithTwelveMonths)
+// The utility a script opens is shown in the edit-utility dialog. Cancel, a tap beside it and Done
+// with nothing typed write nothing: an unset cost stays unset and the monthly text as it came. Done
+// after typing stores what was typed into that utility, the first of its fuel type, and the dialog
+// says that the file holds another one.
+TEST_F(CaseDashboardTest, AScriptOpensItsUtilityAndOnlyWhatIsTypedIsWrittenBack)
 {
-    auto *utility = new TIBF_Utility;
-    utility->SetFuelType(QStringLiteral("Electricity"));
-    utility->SetName(QStringLiteral("Harbor Power"));
-    utility->SetUsage(1200);
-    utility->SetJSONData(QStringLiteral(R"({"monthlyCosts":[10,20,30],"monthlyUsages":[5]})"));
-    utility->Set_File(file);
-    file->Utilities().append(utility);
+    auto addUtility = [this](const QString &fuelType, const QString &vendor, const QString &json) {
+        auto *utility = new TIBF_Utility;
+        utility->SetFuelType(fuelType);
+        utility->SetName(vendor);
+        utility->SetUsage(1200);
+        utility->SetJSONData(json);
+        utility->Set_File(file);
+        file->Utilities().append(utility);
+        return utility;
+    };
+    addUtility(QStringLiteral("Electricity"), QStringLiteral("Harbor Power"),
+        QStringLiteral(R"({"monthlyCosts":[10,20,30],"monthlyUsages":[5]})"));
+    addUtility(QStringLiteral("electricity"), QStringLiteral("Second meter Co"), QString());
     setScripts({ script(QStringLiteral("power"), QStringLiteral("Power bills"), 1,
         stateLines(true, false) + clickLines(QStringLiteral("KIRN.OpenUtilityByFuelType('electricity');"))) });
+    AddFileToFileStateList(file);
     enter();
     ASSERT_EQ(rowCount(), 1);
-    click(0, "ButtonMiddleRight");
-    auto *dialog = dynamic_cast<TSubControllerEditUtility *>(frame->Controller().OpenDialog());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->View()->monthCosts.value(2)->text().toDouble(), 30);
+    const QString utilities = QStringLiteral(
+        "SELECT group_concat(NAME || '|' || quote(COST) || '|' || quote(JSONDATD) || '|' || USAGE, '; ') FROM "
+        "(SELECT * FROM ZAZ_UTILITY ORDER BY NAME)");
+    const QString before = stored(utilities);
+    auto dialog = [this] { return dynamic_cast<TSubControllerEditUtility *>(frame->Controller().OpenDialog()); };
+
+    for (const char *way : { "Cancel", "a tap beside it", "Done" }) {
+        SCOPED_TRACE(way);
+        TapRowObject(list(), 0, QStringLiteral("ButtonMiddleRight"));
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(dialog()->View()->monthCosts.value(2)->text(), QStringLiteral("30"));
+        if (way == std::string("Cancel"))
+            Tap(dialog()->View()->btnCancel);
+        else if (way == std::string("Done"))
+            Tap(dialog()->View()->btnDone);
+        else
+            Tap(dialog()->Background(), QPoint(3, 3));
+        SettleTimers(40);
+        EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
+        Tap(frame->NavigationHeader1->btnLeft); // leaving commits
+        SettleTimers(80, [this] { return presentation.GetCurrentView() == TViewEnum::Home; });
+        EXPECT_EQ(stored(utilities), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        enter();
+    }
+
+    TapRowObject(list(), 0, QStringLiteral("ButtonMiddleRight"));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->View()->lblNotice->isVisible());
+    EXPECT_EQ(dialog()->View()->lblNotice->text(),
+        QStringLiteral("This file holds 2 Electricity utilities. This is the first; Building Info shows them all."));
     picture("case_dashboard_edit_utility");
-    dialog->View()->btnCancel->click();
+    dialog()->View()->EdtAnnualCost->setFocus();
+    QTest::keyClicks(dialog()->View()->EdtAnnualCost, QStringLiteral("180"));
+    Tap(dialog()->View()->btnDone);
     SettleTimers(40);
-    EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
-    presentation.PresentView(TViewEnum::Home); // leaving commits
-    EXPECT_EQ(stored(QStringLiteral("SELECT json_array_length(JSONDATD, '$.monthlyCosts') || '|' || "
-                                    "json_array_length(JSONDATD, '$.monthlyUsages') || '|' || "
-                                    "json_extract(JSONDATD, '$.monthlyCosts[2]') || '|' || NAME || '|' || "
-                                    "(COST = 0) || '|' || USAGE FROM ZAZ_UTILITY")),
-        QStringLiteral("12|12|30.0|Harbor Power|1|1200.0"))
-        << "an unset cost is stored as 0";
+    Tap(frame->NavigationHeader1->btnLeft);
+    SettleTimers(80, [this] { return presentation.GetCurrentView() == TViewEnum::Home; });
+    EXPECT_EQ(stored(utilities),
+        QStringLiteral(R"(Harbor Power|180.0|'{"monthlyCosts":[10,20,30],"monthlyUsages":[5]}'|1200.0; )"
+                       R"(Second meter Co|NULL|''|1200.0)"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(CaseDashboardTest, AScriptOpensTheAreaItemInTheItemDialogOfItsArea)
@@ -1014,6 +1058,159 @@ TEST_F(LookingAtTheDashboardTest, StepsOfTheFile)
         json(script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true))));
     expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(
         QStringLiteral("SELECT quote(AUDIT_STEP_STATE_DATA) FROM ZAZ_TO_DO"));
+}
+
+// What a server may send for the dashboard: no steps' states and no shared properties yet (both
+// null), a to-do whose task holds CR LF and a no-break space, notes with the same, and measures
+// that do not read (the Base64 of "{not json").
+const char *const kDashboardAServerMaySend = R"({
+ "$typename": "ZAZ_File", "$id": 1, "$selfcontained": true,
+ "ID": "{F0000078-0000-4000-8000-000000000001}", "FileID": "NW-7801",
+ "FileType": "SiteAssessmentData", "FileState": "New",
+ "Program": {"$typename": "ZAZ_Program", "$id": 2, "ID": "%PROGRAM%"},
+ "ClientInfo": {"$typename": "ZAZ_ClientInfo", "$id": 3, "ID": "{C0000078-0000-4000-8000-000000000001}",
+  "Company": "", "City": null},
+ "AuditScriptDatas": null, "GlobalScriptProperties": null, "FileMeasures": "e25vdCBqc29u",
+ "FileNotes": "{\"photoNotes\":[],\"textNotes\":[{\"hash\":\"\",\"text\":\"Gate code 1234\\r\\nRing twice\\u00a0please\"}]}",
+ "ToDo": [
+  {"$typename": "ZAZ_ToDo", "$id": 4, "ID": "{E0000078-0000-4000-8000-000000000001}", "Backlink": {"$ref": 1},
+   "Task": "Call the landlord\r\nbefore noon\u00a0please", "Completed": false, "IsAuditStep": false},
+  {"$typename": "ZAZ_ToDo", "$id": 5, "ID": "{E0000078-0000-4000-8000-000000000002}", "Backlink": {"$ref": 1},
+   "Task": "", "Completed": false, "IsAuditStep": true, "AuditStepTitle": "Walk-through",
+   "AuditStepScript": "%STEP%", "AuditStepStateData": null}
+ ]
+})";
+
+class LookingAtAServersFileTest : public LookingAtTheDashboardTest {
+protected:
+    // The file read as the server sent it, made the current file.
+    TIBF_File *openServerFile(QByteArray text)
+    {
+        const QByteArray programID = GuidToText(program->ID()).toUtf8();
+        text.replace("%PROGRAM%", programID).replace("{B0000000-0000-4000-8000-0000000000B1}", programID);
+        // The step's script as a text inside the server's JSON.
+        QString step = json(script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, kLeavesTheState));
+        step.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        text.replace("%STEP%", step.toUtf8());
+        TIBF_File *read = ReadServerFile(cases, text);
+        app.SetCurrentFile(read);
+        return read;
+    }
+    static QByteArray seedFile(const char *name)
+    {
+        QFile seed(QStringLiteral(KIRN_TEST_SERVER_SEED "/files/") + QString::fromLatin1(name));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly)) << name;
+        return seed.readAll();
+    }
+    void tapBack()
+    {
+        Tap(frame->NavigationHeader1->btnLeft);
+        SettleTimers(80, [this] { return presentation.GetCurrentView() == TViewEnum::Home; });
+        ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::Home);
+    }
+    // A state routine that sets what the state holds already.
+    inline static const QStringList kLeavesTheState = { QStringLiteral("procedure HandleState;"),
+        QStringLiteral("begin"), QStringLiteral("  State.isVisible := True;"), QStringLiteral("end;") };
+};
+
+// Steps whose state routines leave the states as they read them, and scripts that share no
+// properties, leave the file as the server sent it: no states and no properties stay null, every
+// column stays byte for byte as it was and the file unmarked, with the program's steps and with
+// the file's own.
+TEST_F(LookingAtAServersFileTest, StepsThatChangeNothingLeaveTheFileAsItCame)
+{
+    const struct {
+        const char *name;
+        QByteArray json;
+    } files[] = { { "the test server's file", seedFile("file1.json") },
+        { "what a server may send", QByteArray(kDashboardAServerMaySend) } };
+    for (const auto &served : files) {
+        SCOPED_TRACE(served.name);
+        TIBF_File *read = openServerFile(served.json);
+        ASSERT_NE(read, nullptr);
+        for (const bool programSteps : { true, false }) {
+            SCOPED_TRACE(programSteps ? "the program's steps" : "the file's steps");
+            if (programSteps)
+                setScripts({ script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, kLeavesTheState) });
+            else
+                program->SetAuditScriptItems(QStringLiteral("null"));
+            cases.manager().SaveOrUpdate(program);
+            app.SaveAnchor();
+            const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+            enter();
+            tapBack();
+            EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+            EXPECT_FALSE(IsFileMarkedAsChanged(read));
+        }
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) || '|' || quote(GLOBAL_SCRIPT_PROPERTIES) FROM "
+                                    "ZAZ_FILE WHERE FILE_ID = 'NW-7801'")),
+        QStringLiteral("NULL|NULL"));
+}
+
+// A to-do looked at in its dialog and left by Done or Cancel keeps its task as it came, CR LF and
+// no-break space included; a task the person types is stored and marks the file.
+TEST_F(LookingAtAServersFileTest, AToDoLeftByDoneWithoutInputKeepsItsTask)
+{
+    program->SetAuditScriptItems(QStringLiteral("null"));
+    cases.manager().SaveOrUpdate(program);
+    TIBF_File *read = openServerFile(QByteArray(kDashboardAServerMaySend));
+    ASSERT_NE(read, nullptr);
+    const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+    enter();
+    int toDoRow = -1;
+    for (int index = 0; index < rowCount(); ++index) {
+        if (title(index) == QStringLiteral("To Do Item"))
+            toDoRow = index;
+    }
+    ASSERT_GE(toDoRow, 0);
+    auto dialog = [this] { return dynamic_cast<TSubControllerAuditStepInfo *>(frame->Controller().OpenDialog()); };
+    for (const bool done : { true, false }) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        TapRowObject(list(), toDoRow, QStringLiteral("ButtonRight"));
+        ASSERT_NE(dialog(), nullptr);
+        // The memo shows the task; a tap into it is no change.
+        Tap(dialog()->View()->Memo1);
+        Tap(done ? dialog()->View()->btnDone : dialog()->View()->btnCancel);
+        SettleTimers(40);
+        EXPECT_EQ(frame->Controller().OpenDialog(), nullptr);
+    }
+    tapBack();
+    EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+    EXPECT_FALSE(IsFileMarkedAsChanged(read));
+
+    enter();
+    TapRowObject(list(), toDoRow, QStringLiteral("ButtonRight"));
+    ASSERT_NE(dialog(), nullptr);
+    QPlainTextEdit *memo = dialog()->View()->Memo1;
+    Tap(memo);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral(" sharp"));
+    Tap(dialog()->View()->btnDone);
+    SettleTimers(40);
+    tapBack();
+    EXPECT_EQ(stored(QStringLiteral("SELECT TASK FROM ZAZ_TO_DO WHERE ZAZ_ToDo_ID LIKE '%E0000078%0001%'")),
+        QStringLiteral("Call the landlord\nbefore noon please sharp"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(read));
+}
+
+// A file whose measures do not read shows its own proposals block, not what the file shown before
+// left there.
+TEST_F(LookingAtAServersFileTest, AFileWhoseMeasuresDoNotReadShowsNothingOfTheFileBefore)
+{
+    file->SetFileProposals(QStringLiteral(R"({"items":[{"id":"{P1}"},{"id":"{P2}"}]})"));
+    enter();
+    EXPECT_EQ(frame->lblProposals->text(), QStringLiteral("Proposals (2)"));
+    tapBack();
+    TIBF_File *read = openServerFile(QByteArray(kDashboardAServerMaySend));
+    ASSERT_NE(read, nullptr);
+    enter();
+    EXPECT_EQ(frame->lblProposals->text(), QStringLiteral("Proposals cannot be read."));
+    EXPECT_EQ(frame->lblItems->text(), QStringLiteral("Items (0/0)"));
+    // The file has no address: the placeholders stand on lines of their own.
+    const QFontMetrics metrics(frame->lblSubTitle->font());
+    EXPECT_GE(frame->lblSubTitle->height(), 3 * metrics.lineSpacing()) << frame->lblSubTitle->text().toStdString();
+    picture("case_dashboard_unreadable_measures");
 }
 
 } // namespace

@@ -31,11 +31,14 @@ protected:
     CaseScreenFixture()
     {
         RegisterIconFont();
+        StoreValueListMappings(cases.manager(),
+            { { QStringLiteral("VL_PriceBand"), QStringLiteral("FloatValue"), QStringLiteral("double") } });
         StoreMappingModule(cases.manager(), QStringLiteral("Records"),
             { { "Homeowner", QStringLiteral("ZAZ_ClientInfo"),
                   { { "Company", "Company", "string" }, { "City", "City", "string" } } },
-                // A form that cannot be made: its one column has a type no editor takes.
-                { "Odd client", QStringLiteral("ZAZ_ClientInfo"), { { "F1", "Price", "currency" } } },
+                // A form that cannot be made once the program's value lists do not read: its one
+                // column takes its entries from one.
+                { "Odd client", QStringLiteral("ZAZ_ClientInfo"), { { "F1", "Price", "double", "VL_PriceBand" } } },
                 { "Office", QStringLiteral("ZAZ_BuildingInfo"),
                     { { "S100_1", "Building Name", "string" }, { "F1", "Floor Area", "double" } } } });
         RebuildClassMappings(cases.manager());

@@ -8,6 +8,8 @@
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
 #include "case_screen_fixture.h"
+#include "fixtures/server_file.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/ibf_file.h"
 #include "model/ibf_project_info.h"
@@ -15,6 +17,7 @@
 #include "screens/case/controller_client_info.h"
 #include "screens/case/record_notes_panel.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -59,6 +62,64 @@ protected:
     TClientInfo *frame = nullptr;
 };
 
+// What a server may send for the client and project screens: an empty company, a null city, no
+// project record.
+const char *const kClientAServerMaySend = R"({
+ "$typename": "ZAZ_File", "$id": 1, "$selfcontained": true,
+ "ID": "{F0000079-0000-4000-8000-000000000001}", "FileID": "NW-7901",
+ "FileType": "SiteAssessmentData", "FileState": "New",
+ "Program": {"$typename": "ZAZ_Program", "$id": 2, "ID": "%PROGRAM%"},
+ "ClientInfo": {"$typename": "ZAZ_ClientInfo", "$id": 3, "ID": "{C0000079-0000-4000-8000-000000000001}",
+  "ClassIdentifier": "Homeowner", "Company": "", "City": null}
+})";
+
+// Looking is not editing: the client and the project screens left without input, by the back
+// button or after opening and cancelling the saved notes, leave the store byte for byte as it was
+// and the file unmarked, on a file as the server sends it and on one with what a server may send.
+// An empty company stays empty; a file without a project record gets none.
+TEST_F(ClientInfoScreenTest, LookingWithoutInputLeavesTheStoreAsItWas)
+{
+    const auto seed = [] {
+        QFile file(QStringLiteral(KIRN_TEST_SERVER_SEED "/files/file1.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const struct {
+        const char *name;
+        QByteArray json;
+    } files[] = { { "the test server's file", seed() }, { "what a server may send", kClientAServerMaySend } };
+    for (const auto &served : files) {
+        SCOPED_TRACE(served.name);
+        QByteArray json = served.json;
+        const QByteArray programID = GuidToText(program->ID()).toUtf8();
+        json.replace("%PROGRAM%", programID)
+            .replace("{B0000000-0000-4000-8000-0000000000B1}", programID)
+            .replace("Business client", "Homeowner");
+        TIBF_File *read = ReadServerFile(cases, json);
+        ASSERT_NE(read, nullptr);
+        app.SetCurrentFile(read);
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        for (const bool project : { false, true }) {
+            for (const bool savedNotes : { false, true }) {
+                SCOPED_TRACE(project ? "project" : "client");
+                SCOPED_TRACE(savedNotes ? "saved notes opened and cancelled" : "back");
+                app.useProjectInfo = project;
+                enter(TViewEnum::ClientInfo);
+                if (savedNotes) {
+                    Tap(frame->notesPanel->btnAddSavedNote);
+                    Tap(frame->savedNotes->btnCancel);
+                }
+                Tap(frame->NavigationHeader1->btnLeft);
+                ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+                EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+                EXPECT_FALSE(IsFileMarkedAsChanged(read));
+            }
+        }
+    }
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT quote(COMPANY) FROM ZAZ_CLIENT_INFO WHERE COMPANY = ''")), QStringLiteral("''"));
+}
+
 TEST_F(ClientInfoScreenTest, ABlankCompanyIsStoredAsUnnamedClientAndANoteOnceWhateverItsCase)
 {
     enter(TViewEnum::ClientInfo);
@@ -93,7 +154,7 @@ TEST_F(ClientInfoScreenTest, ABlankCompanyIsStoredAsUnnamedClientAndANoteOnceWha
     const QDateTime written = QDateTime::fromString(stamp, Qt::ISODateWithMs);
     EXPECT_GE(written, before) << stamp.toStdString();
     EXPECT_LE(written, QDateTime::currentDateTimeUtc().addSecs(1)) << stamp.toStdString();
-    // Every visit marks the file changed.
+    // The visit changed the record: the file is marked.
     EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
@@ -186,6 +247,7 @@ TEST_F(ClientInfoScreenTest, TheFirstProjectVisitMakesOneProjectRecord)
 TEST_F(ClientInfoScreenTest, AFormThatCannotBeMadeIsReportedAndTheScreenStaysUsable)
 {
     file->ClientInfo()->SetClassIdentifier(QStringLiteral("Odd client"));
+    program->SetValueListValues(QStringLiteral("not a list"));
     enter(TViewEnum::ClientInfo);
     EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::ClientInfo);
     ASSERT_EQ(dialogs.texts.size(), 1);

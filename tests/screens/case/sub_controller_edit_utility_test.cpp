@@ -276,8 +276,25 @@ TEST_F(EditUtilityDialogTest, AddingStartsWithoutAVendorAndTakesTheFuelTypeFromT
     EXPECT_EQ(copy->providerName, QStringLiteral("Alpha Power"));
     EXPECT_EQ(copy->annualUsage, 200);
     EXPECT_EQ(copy->fuelUnit, QStringLiteral("kWh"));
-    // The box was shown empty but held the day the dialog opened.
-    EXPECT_EQ(copy->jsonData->date, DateTime::fromDateAndTime(QDate::currentDate()));
+    // The box was shown empty and left so: no date, not the day the dialog opened.
+    EXPECT_TRUE(copy->jsonData->date.isZero());
+}
+
+// Done with the date box left as it was shown keeps the copy's date: no date stays no date (not
+// the day the dialog opened) and a stored date keeps the time it was stored with.
+TEST_F(EditUtilityDialogTest, ADateBoxLeftAsShownKeepsTheCopysDate)
+{
+    for (const DateTime &date : { DateTime(), DateTime::fromParts(2024, 1, 15, 13, 45, 30, 250) }) {
+        SCOPED_TRACE(date.toIsoText().toStdString());
+        auto copy = electricity();
+        copy->jsonData->date = date;
+        TSubViewFrmEditUtility &view = open(copy.get());
+        kirn::Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(copy->jsonData->date, date);
+        dialog.reset();
+        closes = 0;
+    }
 }
 
 TEST_F(EditUtilityDialogTest, TheEmptyDateShowsItsDateOnceTouchedAndDoneStoresWhatIsShown)

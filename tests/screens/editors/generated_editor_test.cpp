@@ -392,16 +392,10 @@ TEST_F(GeneratedEditorTest, TheControllerReportsChangesInOrderAndReloadingIsNoCh
     EXPECT_FALSE(controller->IsBOChanged());
 }
 
-TEST_F(GeneratedEditorTest, AnUnsupportedTypeLeavesNoFormBehind)
+// A line that fails (value lists that cannot be read) ends the form and leaves nothing of it.
+TEST_F(GeneratedEditorTest, AFailingLineLeavesNoFormBehind)
 {
-    StoreMappingModule(cases.manager(), QStringLiteral("Odd"),
-        { { "Odd", QStringLiteral("ZAZ_AreaItem"),
-            { { "S100_1", "Label", "string" }, { "F1", "Price", "currency", "", false, {}, {}, "Money" } } } });
-    RebuildClassMappings(cases.manager());
-    program->SetClassIdentifiers(QStringLiteral(R"({"items":["LED","Odd"]})"));
-    program->SetModulePermissions(QString());
-    cases.app.permissions->SetPermissionsForProgram(program);
-    item->SetClassIdentifier(QStringLiteral("Odd"));
+    program->SetValueListValues(QStringLiteral("not a list"));
 
     QString reported;
     SetExceptionReporter([&](const QString &message) { reported = message; });
@@ -409,10 +403,57 @@ TEST_F(GeneratedEditorTest, AnUnsupportedTypeLeavesNoFormBehind)
     controller->SetBusinessObject(item, false, nullptr, nullptr, QString());
     EXPECT_FALSE(GuardedCall(QStringLiteral("test"), [&] { controller->CreateView(parent, nullptr, false, false); }));
     SetExceptionReporter({});
-    EXPECT_TRUE(reported.contains(QStringLiteral("Error in GenerateControls: Price"))) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("Error in GenerateControls: Mounting"))) << reported.toStdString();
     EXPECT_TRUE(parent->findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(item->adapter(), nullptr);
     EXPECT_TRUE(adapter().items().empty());
+}
+
+// A type the editors do not know, as the server names it ("Integer" for a count, "currency"), is
+// shown as its text and cannot be typed into; the rest of the form opens and edits as ever.
+TEST_F(GeneratedEditorTest, ATypeTheEditorsDoNotKnowIsShownAsItsTextReadOnly)
+{
+    StoreMappingModule(cases.manager(), QStringLiteral("Odd"),
+        { { "Odd", QStringLiteral("ZAZ_AreaItem"),
+            { { "S100_1", "Label", "string" }, { "I1", "Lamps per fixture", "Integer" },
+                { "F1", "Price", "currency", "", false, {}, {}, "Money" } } } });
+    RebuildClassMappings(cases.manager());
+    program->SetClassIdentifiers(QStringLiteral(R"({"items":["LED","Odd"]})"));
+    program->SetModulePermissions(QString());
+    cases.app.permissions->SetPermissionsForProgram(program);
+    item->SetClassIdentifier(QStringLiteral("Odd"));
+    item->SetI(1, 3);
+    item->SetF(1, 12.5);
+    cases.app.SaveAnchor();
+
+    showEditor();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const struct {
+        const char *line;
+        const char *text;
+    } lines[] = { { "Lamps per fixture", "3" }, { "Price", "12.5" } };
+    for (const auto &line : lines) {
+        SCOPED_TRACE(line.line);
+        auto *edit = editorOf<QLineEdit>(line.line);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(line.text));
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_FALSE(edit->isEnabled());
+        kirn::Tap(edit);
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(line.text));
+    }
+    EXPECT_EQ(item->I(1), Nullable<qint32>(3));
+    EXPECT_EQ(item->F(1), Nullable<double>(12.5));
+    auto *label = editorOf<QLineEdit>("Label");
+    ASSERT_NE(label, nullptr);
+    kirn::Tap(label);
+    label->selectAll();
+    QTest::keyClicks(label, QStringLiteral("Hall"));
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_EQ(label->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(item->S100(1), QStringLiteral("Hall"));
 }
 
 // A building record has no named schedules of its own: its schedule line takes typed hours alone.

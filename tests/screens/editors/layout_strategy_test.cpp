@@ -2,7 +2,6 @@
 // letter case, with or without a value list.
 #include "screens/editors/layout_strategy.h"
 
-#include "helpers/error.h"
 #include "model/area_item_class_mappings.h"
 
 #include <gtest/gtest.h>
@@ -48,28 +47,25 @@ TEST(EditorKindTest, TheNameThenTheDataTypeChoosesTheEditor)
     }
 }
 
-TEST(EditorKindTest, UnsupportedTypesNameTheProperty)
+// A type the editors do not know, as a server may name it ("Integer" for a column it maps with
+// its own name), is shown as text, read-only, rather than failing the whole form.
+TEST(EditorKindTest, TypesTheEditorsDoNotKnowAreShownAsText)
 {
     const struct {
         const char *dataType;
         bool hasValueList;
-        const char *message;
     } cases[] = {
-        { "Nullable<System.Boolean>", true, "Unsupported value list property type: Price" },
-        { "TDateTime", true, "Unsupported value list property type: Price" },
-        { "System.Nullable<System.Double>", false, "Unkown property type: Price" },
+        { "Nullable<System.Boolean>", true },
+        { "TDateTime", true },
+        { "System.Nullable<System.Double>", false },
+        { "System.Integer", false },
     };
     for (const auto &c : cases) {
         TAreaItemPropertyMappingAccessor property;
         property.Name = QStringLiteral("Price");
         property.DataType = QString::fromLatin1(c.dataType);
         property.HasValueList = c.hasValueList;
-        try {
-            EditorKindOf(property);
-            ADD_FAILURE() << c.dataType;
-        } catch (const Error &error) {
-            EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
-        }
+        EXPECT_EQ(EditorKindOf(property), EditorKind::ReadOnlyText) << c.dataType;
     }
 }
 

@@ -1,9 +1,11 @@
 #include "screens/editors/sub_controller_inspection_state.h"
 
 #include "app/controls/veltrin_button.h"
+#include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/json/global_properties.h"
 #include "model/json/notes_models.h"
@@ -144,6 +146,45 @@ TEST_F(InspectionStateTest, APickedStateTheTimeAndTheNotesReachTheTargetAndTheAc
                     .hasMatch())
         << stored(QStringLiteral("targets[0].inspectionDate")).toStdString();
     EXPECT_EQ(storedNotes(), QStringList({ "Lamps lit|Ada Inspector", "Label missing|Ada Inspector" }));
+}
+
+// The measures as a server wrote them, with a state in another letter case than the list's and no
+// notes: the dialog shows the list's "Fail" and an empty notes list. Left with that, by Done or by
+// Cancel, nothing is written: no state in the list's spelling, no notes, no time of inspection,
+// the measures byte for byte and the file unmarked. A state chosen is stored with its time.
+TEST_F(InspectionStateTest, LeavingWithTheStoredStateWritesNothing)
+{
+    TIBF_AreaItem recommended;
+    recommended.SetName(QStringLiteral("LED tube 12W"));
+    recommended.SetClassIdentifier(QStringLiteral("LED"));
+    transformationID = QStringLiteral("T1");
+    file->SetFileMeasures(
+        QStringLiteral(R"({"items":[{"id":"{M1}","transformations":[{"id":"T1","operation":"exchange",)"
+                       R"("filter":{"filterMode":"hash","filterHash":"H1"},"actionV1":{"jsonObject":"%1","note":"",)"
+                       R"("targets":[{"areaCompareID":"%2","count":4,"inspectionState":"fail"}]}}]}]})")
+            .arg(SerializeAreaItemToString(&recommended).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")),
+                kAreaID));
+    AddFileToFileStateList(file)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+    for (const char *wayOut : { "btnDone", "btnCancel" }) {
+        SCOPED_TRACE(wayOut);
+        TSubViewFrmInspectionState &view = open(QStringLiteral("{M1}"));
+        ASSERT_EQ(view.lbStates->currentItem()->text(), QStringLiteral("Fail"));
+        kirn::Tap(view.findChild<QAbstractButton *>(QString::fromLatin1(wayOut)));
+        EXPECT_EQ(closes, 1);
+        dialog.reset();
+        cases.app.SaveAnchor();
+        EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    TSubViewFrmInspectionState &view = open(QStringLiteral("{M1}"));
+    view.lbStates->setCurrentRow(1);
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(stored(QStringLiteral("targets[0].inspectionState")), QStringLiteral("Pass"));
+    EXPECT_NE(stored(QStringLiteral("targets[0].inspectionDate")), QString());
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(InspectionStateTest, MonitorInspectionsWriteTheMonitorState)

@@ -466,6 +466,27 @@ TEST_F(ItemInfoTest, DoneOnAnItemOnlyLookedAtStampsNothingAndMarksNothing)
     }
 }
 
+// Notes that read "null", in any letter case, are a server's way of saying none: the dialog shows
+// none, and Done with nothing typed leaves the text as the server wrote it and marks nothing.
+TEST_F(ItemInfoTest, NotesThatReadNullStayAsTheServerWroteThem)
+{
+    for (const char *text : { "null", "Null", "NULL" }) {
+        SCOPED_TRACE(text);
+        file->SetAreaItemNotes(QString::fromLatin1(text));
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        cases.app.SaveAnchor();
+        closes = 0;
+        TSubViewFrmItemInfo &view = open({ kWarehouseID });
+        EXPECT_EQ(view.notesPanel->memNote->toPlainText(), QString());
+        kirn::Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+        cases.app.SaveAnchor();
+        EXPECT_EQ(sql(QStringLiteral("SELECT AREA_ITEM_NOTES FROM ZAZ_FILE")), QString::fromLatin1(text));
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        dialog.reset();
+    }
+}
+
 // How the edit reaches the like item, the notes and the measures of the old hash.
 struct HashCase {
     const char *what;

@@ -4,6 +4,7 @@
 #include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "model/json/installation_models.h"
@@ -194,7 +195,8 @@ TEST_F(MaterialListTest, LostAndUsedQuantitiesAboveThePlannedDecimalAreRefused)
     EXPECT_EQ(cell(0, Col::scUsedQty), QStringLiteral("1.5"));
 }
 
-TEST_F(MaterialListTest, DoneStoresTheTicksOnTheDeviceAndALossEntryPerMaterialInTheHistory)
+// Only what was typed is stored: a material nothing was typed for gets no entry of -1.
+TEST_F(MaterialListTest, DoneStoresTheTicksOnTheDeviceAndTheLossesTypedInTheHistory)
 {
     ASSERT_EQ(FindFileStateObjectForFile(file), nullptr);
     TSubViewMaterialList &view = open();
@@ -218,7 +220,57 @@ TEST_F(MaterialListTest, DoneStoresTheTicksOnTheDeviceAndALossEntryPerMaterialIn
         sql(QStringLiteral("SELECT json_extract(value, '$.name') || '|' || json_extract(value, '$.quantity') "
                            "|| '|' || json_extract(value, '$.reason') || '|' || json_extract(value, "
                            "'$.usedQuantity') FROM ZAZ_FILE, json_each(HISTORY, '$.stages[0].lostMaterial.items')")),
-        QStringLiteral("Brackets|-1.0||-1.0\nCopper pipe|1.0|Dropped in the shaft|-1.0\nSealant|-1.0||-1.0"));
+        QStringLiteral("Brackets|-1.0||-1.0\nCopper pipe|1.0|Dropped in the shaft|-1.0"));
+}
+
+// The list as the server sends it (no ticks of this device yet) left by Done with nothing typed
+// stores nothing and marks nothing; a tick ticked and taken back likewise. A tick alone is this
+// device's: it is stored and does not mark the file for the server.
+TEST_F(MaterialListTest, DoneWithNothingTypedStoresNothingAndATickAloneMarksNothing)
+{
+    AddFileToFileStateList(file)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+    const struct {
+        const char *what;
+        int ticks; // taps on the sealant's tick
+        bool stored;
+    } looks[] = { { "nothing", 0, false }, { "a tick taken back", 2, false }, { "a tick", 1, true } };
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.what);
+        closes = 0;
+        TSubViewMaterialList &view = open();
+        for (int tap = 0; tap < look.ticks; ++tap)
+            clickCell(1, Col::scCheck);
+        kirn::Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+        dialog.reset();
+        cases.app.SaveAnchor();
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        const QMap<QString, QString> after = StoredColumns(cases.folder.databaseFile());
+        EXPECT_EQ(ChangedStoredColumns(before, after),
+            look.stored ? QStringList { QStringLiteral("VOFILE_STATE.INSTALLATION_CHECK_LIST_STATE") } : QStringList())
+            << StoredColumnsDiffer(before, after);
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(value, '$.materialName') || '=' || json_extract(value, "
+                                 "'$.isChecked') FROM VOFILE_STATE, json_each(INSTALLATION_CHECK_LIST_STATE, "
+                                 "'$.items') WHERE json_extract(value, '$.isChecked')")),
+        QStringLiteral("Sealant=1"));
+}
+
+// A file whose history has no stage yet, as a new installation file comes: Done with nothing
+// typed adds none.
+TEST_F(MaterialListTest, DoneWithNothingTypedAddsNoHistoryStage)
+{
+    file->SetHistory(Nullable<QString>());
+    AddFileToFileStateList(file)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+    kirn::Tap(open().btnDone);
+    EXPECT_EQ(closes, 1);
+    cases.app.SaveAnchor();
+    EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(MaterialListTest, ANumberThatDoesNotReadStopsDoneAndStoresNothing)

@@ -218,6 +218,87 @@ TEST_F(ProposalScreenTest, LookingAtTheProposalsWithoutAnEditStoresNothingAndMar
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
+// A view choice is no edit. On a stored proposal whose costs the person typed (LED 9W, and the
+// driver it brings along), choosing "Group By Area" and leaving by the back arrow, choosing "No
+// Grouping" again first, or looking at the next proposal and coming back, keeps the typed costs,
+// the history and the time stamp, and marks nothing.
+TEST_F(ProposalScreenTest, AViewChosenAndLeftStoresNothingAndKeepsTheTypedCosts)
+{
+    enter();
+    click(frame->btnAddProposal);
+    click(frame->btnPreviousProposal);
+    ASSERT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 1"));
+    TProposalGrid *grid = frame->sgProposedItems;
+    clickCell(grid, 2, 0);
+    const auto typeCosts = [&](int row, const QString &material, const QString &labor) {
+        clickCell(grid, row, 7);
+        auto *dialog = qobject_cast<TSubControllerProposalItemCost *>(controller().tempSubController());
+        ASSERT_NE(dialog, nullptr);
+        for (const auto &[box, text] : { std::pair { dialog->View()->edtCostMaterial, material },
+                 std::pair { dialog->View()->edtCostLabor, labor } }) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, text);
+        }
+        click(dialog->View()->btnDone);
+        QTRY_COMPARE(controller().tempSubController(), nullptr);
+    };
+    typeCosts(0, QStringLiteral("120"), QStringLiteral("55"));
+    typeCosts(2, QStringLiteral("20"), QStringLiteral("9"));
+    leave();
+    // The costs of a transformation of the first proposal's copy.
+    const auto storedCosts = [&](const char *transformationID) {
+        return stored(QStringLiteral(
+            "SELECT json_extract(t.value, '$.actionV1.unitItemCost') || ',' || "
+            "json_extract(t.value, '$.actionV1.unitInstallationCost') "
+            "FROM ZAZ_FILE f, json_each(f.FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
+            "WHERE json_extract(m.value, '$.id') = json_extract(f.FILE_PROPOSALS, '$.items[0].measureIDs[0]') "
+            "AND json_extract(t.value, '$.id') = '%1'")
+                          .arg(QString::fromLatin1(transformationID)));
+    };
+    ASSERT_EQ(storedCosts("X1"), QStringLiteral("120.0,55.0"));
+    ASSERT_EQ(storedCosts("D"), QStringLiteral("20.0,9.0"));
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    app.SaveAnchor();
+    const QString row = QStringLiteral("SELECT quote(FILE_PROPOSALS) || quote(FILE_MEASURES) || quote(HISTORY) || "
+                                       "quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE");
+    const QString before = stored(row);
+
+    const struct {
+        const char *look;
+        std::function<void()> choose;
+    } looks[] = {
+        { "Group By Area", [&] { frame->cbGrouping->setCurrentIndex(1); } },
+        { "Group By Area, then No Grouping",
+            [&] {
+                frame->cbGrouping->setCurrentIndex(1);
+                frame->cbGrouping->setCurrentIndex(0);
+            } },
+        { "the next proposal, then the first again",
+            [&] {
+                click(frame->btnNextProposal);
+                EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 2"));
+                click(frame->btnPreviousProposal);
+            } },
+    };
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.look);
+        enter();
+        look.choose();
+        EXPECT_EQ(controller().proposalDTOs()->grouping, TProposalDTOGrouping(frame->cbGrouping->currentIndex()));
+        click(frame->NavigationHeader1->btnLeft);
+        QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+        app.SaveAnchor();
+        EXPECT_EQ(stored(row), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        // The next visit starts without grouping.
+        frame->cbGrouping->setCurrentIndex(0);
+    }
+    EXPECT_EQ(storedCosts("X1"), QStringLiteral("120.0,55.0"));
+    EXPECT_EQ(storedCosts("D"), QStringLiteral("20.0,9.0"));
+}
+
 TEST_F(ProposalScreenTest, DeletingTheOnlyProposalIsRefusedAndAConfirmedDeleteShowsTheFirst)
 {
     enter();

@@ -6,6 +6,11 @@ catalog.zip (one CSV per item class and "searchIndex.csv"), programs.json with p
 files.json with files/*.json (object-graph JSON of whole files) and photos/*.png (photos, signed
 pages and logos).
 
+It writes a second organisation into ../seed_as_sent: the same users, definitions and catalog,
+with files that hold what a server may send and the demo files do not (utilities without a vendor
+or a cost, notes with line breaks, a stored proposal with typed costs, an inspection state in
+another letter case, measures that do not read, ...), for the looking-only sweep.
+
 Site-assessment dates are relative: "siteAssessmentInDays" of files.json makes the server send
 today plus so many days; null makes it send a date before 26 September 1902 (an unset date).
 
@@ -23,6 +28,7 @@ import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+AS_SENT = os.path.join(os.path.dirname(HERE), "seed_as_sent")
 ORG = "{0A000000-0000-4000-8000-00000000000A}"
 INSTALLER = "u-installer-1"
 INSPECTOR = "u-inspector-2"
@@ -31,8 +37,8 @@ PROGRAM_COMFORT = "{B0000000-0000-4000-8000-0000000000B2}"
 CLASSES = ["Lamp", "Fixture", "OccupancySensor", "Heater"]
 
 
-def write_json(name, value):
-    path = os.path.join(HERE, name)
+def write_json(name, value, folder=HERE):
+    path = os.path.join(folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         json.dump(value, out, indent=1, ensure_ascii=False)
@@ -289,7 +295,7 @@ BUILDING_RULES_FOR_NEW_FILES = [
 ]
 
 
-def program(program_id, title, utility, logo, multi_installer):
+def program(program_id, title, utility, logo, multi_installer, walk_script=WALK_SCRIPT):
     flags = FILE_TYPE_FLAGS
     rule_set = dict({"importBasicFileData": True, "importCompleteFileData": False, "isJSONResult": False,
                      "isStoreResultInItem": True, "jsonResultPropertyName": "", "evaluateOnAddToArea": True,
@@ -345,7 +351,7 @@ def program(program_id, title, utility, logo, multi_installer):
         "TaxInstallationExpression": "", "TaxMaterialExpression": "", "BuildingInfoFlags": "",
         "ProgramLookupTables": "", "IsHideOperatingScheduleFunctionality": False,
         "Logos": {"items": [{"utilityName": utility, "logoFilename": logo}]},
-        "AuditScriptItems": {"scripts": [dict({"version": "1", "order": 1, "script": WALK_SCRIPT,
+        "AuditScriptItems": {"scripts": [dict({"version": "1", "order": 1, "script": walk_script,
                                                "title": "Walk the building", "scriptID": "AS-1"}, **flags)]},
         "ClientInfoScripts": {"items": []}, "BuildingInfoScripts": {"items": []},
         "AreaItemScripts": {"items": [rule_set]}, "ProjectInfoScripts": {"items": []},
@@ -485,46 +491,260 @@ def files():
     return entries, documents
 
 
-def main():
-    for folder in ["programs", "files", "photos"]:
-        shutil.rmtree(os.path.join(HERE, folder), ignore_errors=True)
-    write_json("users.json", users())
+# The as-sent organisation's audit step: as the demo's, and it shows the project record's button and
+# the new to-do button, and its "Open..." asks for the electricity account.
+AS_SENT_WALK_SCRIPT = "\n".join([
+    "procedure HandleState;", "begin", "  DynamicUIConfiguration.isBtnAddUtilityVisible := True;",
+    "  DynamicUIConfiguration.isProjectInfoButtonEnabled := True;",
+    "  DynamicUIConfiguration.isAddToDoButtonEnabled := True;", "  State.isEnabled := True;", "end;", "",
+    "procedure HandleClicked;", "begin", "  KIRN.OpenUtilityByFuelType('Electricity');", "end;", "",
+    "begin", "end."])
+
+# The hash another device computed for the as-sent site assessment's T8 lamp: not this device's.
+FOREIGN_HASH = "9A3C1E07B55D4F2A8E6B0C1D2F3A4B5C"
+
+
+def b64_json(value):
+    return base64.b64encode(json.dumps(value, separators=(",", ":")).encode("utf-8")).decode("ascii")
+
+
+def as_sent_item(cls, name, **members):
+    """A recommended item's object graph as a measure's action carries it."""
+    item = {"$typename": "ZAZ_AreaItem", "$id": 1, "ID": "{E5%06X-0000-4000-8000-0000000000EE}" % len(name),
+            "Name": name, "ClassIdentifier": cls, "ItemCount": 1}
+    item.update(members)
+    return b64_json(item)
+
+
+def as_sent_measures(area_id, typed_costs):
+    """An LED retrofit of the T8 lamp that brings an LED driver along (costs 9 and 4, and 3 and 2),
+    and, when typed_costs, the copy of a stored proposal in which the person typed 12 and 8 for
+    both."""
+    lamp_id = "{A5000000-0000-4000-8000-0000000000E1}"
+    driver_id = "{A5000000-0000-4000-8000-0000000000E2}"
+    collector_id = "{D5000000-0000-4000-8000-000000000001}"
+
+    def transformations(lamp_costs, driver_costs, typed):
+        def item(cls, name, costs):
+            extra = {"MaterialCost": costs[0], "LaborCost": costs[1], "MaintenanceCostPerYear": 0.0} if typed else {}
+            return as_sent_item(cls, name, **extra)
+        target = [{"areaCompareID": area_id, "count": 4, "usedInProposal": True}]
+        return [
+            {"id": lamp_id, "operation": "exchange",
+             "filter": {"areaItemType": "Lamp", "filterMode": "hash", "filterHash": FOREIGN_HASH},
+             "actionV1": {"jsonObject": item("Lamp", LED_LAMP, lamp_costs), "unitItemCost": lamp_costs[0],
+                          "unitInstallationCost": lamp_costs[1], "unitItemPrice": 11.0,
+                          "unitInstallationPrice": 7.0, "targets": target}},
+            {"id": driver_id, "operation": "associated",
+             "filter": {"filterMode": "transformation", "transformationID": lamp_id},
+             "actionV1": {"jsonObject": item("Lamp", "LED driver", driver_costs), "unitItemCost": driver_costs[0],
+                          "unitInstallationCost": driver_costs[1], "unitItemPrice": 5.0,
+                          "unitInstallationPrice": 3.0, "targets": target}}]
+    collector = {"id": collector_id, "templateMeasureID": "", "collectorMeasureID": "", "programID": PROGRAM_LIGHTING,
+                 "title": "LED retrofit", "description": "LED lamps and drivers in place of the T8 lamps",
+                 "uniqueMeasureCode": "LR-1", "userRemark": "", "measureType": "0",
+                 "transformations": transformations((9.0, 4.0), (3.0, 2.0), False)}
+    items = [collector]
+    if typed_costs:
+        copy = dict(collector, id="{D5000000-0000-4000-8000-000000000002}", collectorMeasureID=collector_id,
+                    usage="Proposal", transformations=transformations((12.0, 8.0), (12.0, 8.0), True))
+        items.append(copy)
+    return {"items": items}
+
+
+def as_sent_proposals():
+    return {"items": [{"id": "{F5000000-0000-4000-8000-000000000001}", "title": "Proposal 1", "assumptions": "",
+                       "additionalCosts": [], "additionalProposalIncentives": [], "selectedFundingSourceName": "",
+                       "fundingSourceIncentivePercentage": 0.0,
+                       "measureIDs": ["{D5000000-0000-4000-8000-000000000002}"], "classIdentifierFilter": "",
+                       "lastChanged": "2026-11-01 10:00:00.000", "lastChangedUserOID": INSTALLER}]}
+
+
+def as_sent_file(n, file_type, company, build):
+    """One as-sent file: a root with its program and client; build(graph, root) adds the rest."""
+    g = Graph()
+    root = g.obj("ZAZ_File", {"$selfcontained": True})
+    file_id = "{F%07d-0000-4000-8000-%012d}" % (n, n)
+    root.update({"ID": file_id, "FileID": "NW-%04d" % (2000 + n), "FileType": file_type, "FileState": "InProgress",
+                 "Program": g.obj("ZAZ_Program", {"ID": PROGRAM_LIGHTING}),
+                 "ClientInfo": g.obj("ZAZ_ClientInfo", {
+                     "ID": "{C%07d-0000-4000-8000-%012d}" % (n, n), "ClassIdentifier": CLIENT_CLASS,
+                     "Company": company, "StreetAddress1": "%d Harbor Road" % n, "City": "Salem", "State": "MA",
+                     "Zip": "01970"})})
+    build(g, root)
+    return file_id, root
+
+
+def as_sent_area(g, root, n, a, name, items, **members):
+    key = "{A%07d-0000-4000-8000-%012d}" % (n, a)
+    area = g.obj("ZAZ_Area", dict({"ID": key, "CompareID": key, "Name": name, "AreaCount": 1,
+                                   "File": {"$ref": root["$id"]}}, **members))
+    area["AreaItems"] = [g.obj("ZAZ_AreaItem", dict({
+        "ID": "{E%07d-%04d-4000-8000-%012d}" % (n, a, i), "ItemCount": 2, "MaterialCost": 20.0, "LaborCost": 10.0,
+        "Operating_Schedule": 3000.0, "Area": {"$ref": area["$id"]}}, **item)) for i, item in enumerate(items)]
+    return area
+
+
+def as_sent_files():
+    """The as-sent organisation's files. The installer gets a site assessment with everything a
+    server may send that the demo files lack, and one whose measures do not read; the inspector an
+    installation without transformations and an inspection."""
+
+    def site_assessment(g, root):
+        boiler = as_sent_area(g, root, 5, 0, "Boiler Room", [
+            {"Name": "Lamp 2", "ClassIdentifier": "Lamp", "AreaItemHashID": "h5-lamp"}],
+            AllowedClassMappingModule="Heating", Width=0.30000000000000004, Depth=12.345678901234567, Height=3)
+        lobby = as_sent_area(g, root, 5, 1, "Lobby", [
+            {"Name": "T8 Lamp", "ClassIdentifier": "Lamp", "ItemCount": 4, "EnergyConsumptionRateElectricity": 0.032,
+             "AreaItemHashID": FOREIGN_HASH},
+            {"Name": "OccupancySensor 1", "ClassIdentifier": "OccupancySensor", "AreaItemHashID": "h5-sensor"}])
+        root["Areas"] = [boiler, lobby]
+        rid = root["$id"]
+        electricity = g.obj("ZAZ_Utility", {"ID": "{B5000000-0000-4000-8000-000000000001}", "Name": "Northwind Power",
+                                            "FuelType": "Electricity", "Usage": 12000, "Cost": None,
+                                            "AccountNumber": "E-1", "JSONData": "", "UnitCost": 0.21,
+                                            "File": {"$ref": rid}})
+        electricity["TieredCosts"] = [g.obj("ZAZ_TieredCost", {
+            "ID": "{B5000000-0000-4000-8000-0000000000F1}", "Name": "First 500 kWh", "CostPerUnit": 0.18,
+            "MaxUnit": 500, "Utility": {"$ref": electricity["$id"]}})]
+        gas = g.obj("ZAZ_Utility", {"ID": "{B5000000-0000-4000-8000-000000000002}", "Name": "", "FuelType": "Gas",
+                                    "Usage": 800, "Cost": 96.5, "AccountNumber": "G-7",
+                                    "JSONData": json.dumps({"date": "2025-01-01T00:00:00.000Z",
+                                                            "monthlyCosts": [8] * 12 + [9],
+                                                            "monthlyUsages": [60] * 12 + [70]}),
+                                    "File": {"$ref": rid}})
+        gas["TieredCosts"] = [g.obj("ZAZ_TieredCost", {
+            "ID": "{B5000000-0000-4000-8000-0000000000F2}", "Name": "Base", "CostPerUnit": 1.2, "MaxUnit": 100,
+            "Utility": {"$ref": gas["$id"]}})]
+        water = g.obj("ZAZ_Utility", {"ID": "{B5000000-0000-4000-8000-000000000003}", "Name": "Salem Water",
+                                      "FuelType": "Water", "Usage": 300, "Cost": 40, "UnitCost": 2,
+                                      "JSONData": json.dumps({"date": "2025-01-01T00:00:00.000Z",
+                                                              "monthlyCosts": list(range(1, 13)),
+                                                              "monthlyUsages": list(range(10, 130, 10))}),
+                                      "File": {"$ref": rid}})
+        water["TieredCosts"] = []
+        root["Utilities"] = [electricity, gas, water]
+        root["ToDo"] = [g.obj("ZAZ_ToDo", {"ID": "{B5000000-0000-4000-8000-0000000000D1}",
+                                           "Task": "Call the client\r\nbefore 9\u00a0am", "Completed": False,
+                                           "IsAuditStep": False, "Backlink": {"$ref": rid}})]
+        root["FileNotes"] = json.dumps({"photoNotes": [], "textNotes": [
+            {"hash": "", "text": "Meet at the side door\r\nKey under the mat"},
+            {"hash": "", "text": "Ask for Ana\u00a0Lopez"}]})
+        root["AreaItemNotes"] = "Null"
+        root["FileMeasures"] = b64_json(as_sent_measures(lobby["CompareID"], True))
+        root["FileProposals"] = b64_json(as_sent_proposals())
+
+    # A fixture's "Lamps per fixture" (and a heater's "Stories served") is of the type "Integer",
+    # which the editors do not know: its dialog fails to open, so only each user's last file has one.
+    def unreadable_measures(g, root):
+        root["Areas"] = [as_sent_area(g, root, 6, 0, "Lobby", [
+            {"Name": "Lamp 1", "ClassIdentifier": "Lamp", "AreaItemHashID": "h6-lamp"},
+            {"Name": "Fixture 1", "ClassIdentifier": "Fixture", "I1": 4, "AreaItemHashID": "h6-fixture"}])]
+        root["FileMeasures"] = base64.b64encode(b'{"items":[{"id":').decode("ascii")
+
+    def installation(g, root):
+        installed = json.dumps({"stages": [{"id": "{B7000000-0000-4000-8000-0000000000A1}", "stageID": 1,
+                                            "state": 3}], "itemState": 0})
+        root["Areas"] = [as_sent_area(g, root, 7, 0, "Lobby", [
+            {"Name": "Lamp 1", "ClassIdentifier": "Lamp", "AreaItemHashID": "h7-lamp", "History": installed},
+            {"Name": "OccupancySensor 2", "ClassIdentifier": "OccupancySensor", "AreaItemHashID": "h7-sensor"}])]
+
+    def inspection(g, root):
+        lobby = as_sent_area(g, root, 8, 0, "Lobby", [
+            {"Name": "T8 Lamp", "ClassIdentifier": "Lamp", "ItemCount": 4, "AreaItemHashID": FOREIGN_HASH},
+            {"Name": "Fixture 3", "ClassIdentifier": "Fixture", "I1": 2, "AreaItemHashID": "h8-fixture"}])
+        root["Areas"] = [lobby]
+        measures = as_sent_measures(lobby["CompareID"], False)
+        for transformation in measures["items"][0]["transformations"]:
+            transformation["actionV1"]["targets"][0].update(
+                {"availableIndicator": 1, "inspectionState": "fail", "inspectionDate": ""})
+        root["FileMeasures"] = b64_json(measures)
+
+    specs = [
+        # number, file type, company, builder, user, site assessment in days (within the two days a
+        # first synchronisation takes)
+        (5, "SiteAssessmentData", "", site_assessment, INSTALLER, 1),
+        (6, "SiteAssessmentData", "Client 6 Ltd", unreadable_measures, INSTALLER, 1),
+        (7, "InstallationDataNoTransformations", "Client 7 Ltd", installation, INSPECTOR, 1),
+        (8, "VerificationData", "Client 8 Ltd", inspection, INSPECTOR, 1),
+    ]
+    entries = []
+    documents = {}
+    for n, file_type, company, build, user, days in specs:
+        file_id, document = as_sent_file(n, file_type, company, build)
+        documents["file%d.json" % n] = document
+        entries.append({
+            "file": "file%d.json" % n, "assignedTo": [user], "locked": False, "siteAssessmentInDays": days,
+            "photos": [],
+            "descriptor": {
+                "id": file_id[1:-1],
+                "fileInfo": {"fileId": file_id[1:-1], "fileType": file_type, "fileState": "InProgress",
+                             "lastUpdated": "2026-11-02T09:30:00.000Z", "owner": {"userID": user},
+                             "AssignedTo": [{"userID": user}], "VisibleTo": [{"userID": user}],
+                             "SiteAssessmentDate": ""},
+                "programID": PROGRAM_LIGHTING,
+                "clientInfo": {"company": company, "street": "%d Harbor Road" % n, "state": "MA", "city": "Salem",
+                               "zip": "01970"},
+                "fileStatistics": {"areaCount": len(document["Areas"]), "areaItemCount": 2,
+                                   "AuditEnergyUsageElectricity": 12000.0, "AuditEnergyUsageOil": 0.0,
+                                   "AuditEnergyUsageGas": 800.0, "AuditEnergyUsageWater": 0.0},
+                "buildingInfo": {"BuildingType": "Office", "FacilityLabel": "Main", "TotalArea": 1500.0,
+                                 "YearBuilt": 1978, "BuildingStatus": "Occupied", "ProposedPowerDensities": [],
+                                 "RealPowerDensities": []},
+                "utilities": [], "proposals": [], "documents": []}})
+    return entries, documents
+
+
+def write_organisation(folder, lighting_walk_script, entries, documents, photos):
+    """Writes one organisation: the users, definitions, catalog and programs all organisations
+    share, the files, and the photos (name -> bytes) beside the two programs' logos."""
+    for name in ["programs", "files", "photos"]:
+        shutil.rmtree(os.path.join(folder, name), ignore_errors=True)
+    write_json("users.json", users(), folder)
     types, items = value_lists()
-    write_json("value_list_types.json", types)
-    write_json("value_list_items.json", items)
-    write_json("mapping_groups.json", mapping_groups())
+    write_json("value_list_types.json", types, folder)
+    write_json("value_list_items.json", items, folder)
+    write_json("mapping_groups.json", mapping_groups(), folder)
     rows, archive = catalog()
-    write_json("catalog_items.json", rows)
-    with open(os.path.join(HERE, "catalog.zip"), "wb") as out:
+    write_json("catalog_items.json", rows, folder)
+    with open(os.path.join(folder, "catalog.zip"), "wb") as out:
         out.write(archive)
     write_json("programs/lighting.json",
-               program(PROGRAM_LIGHTING, "Small Business Lighting", "Northwind Power", "northwind_power.png", True))
+               program(PROGRAM_LIGHTING, "Small Business Lighting", "Northwind Power", "northwind_power.png", True,
+                       lighting_walk_script), folder)
     write_json("programs/comfort.json",
-               program(PROGRAM_COMFORT, "Home Comfort", "Bay Gas", "bay_gas.png", False))
+               program(PROGRAM_COMFORT, "Home Comfort", "Bay Gas", "bay_gas.png", False), folder)
     write_json("programs.json", [
         {"descriptor": {"id": PROGRAM_LIGHTING, "title": "Small Business Lighting",
                         "description": "Lighting retrofits for small businesses"},
          "file": "lighting.json", "assignedTo": [INSTALLER, INSPECTOR]},
         {"descriptor": {"id": PROGRAM_COMFORT, "title": "Home Comfort", "description": "Heating and insulation"},
          "file": "comfort.json", "assignedTo": [INSTALLER, INSPECTOR]},
-    ])
-    entries, documents = files()
-    write_json("files.json", entries)
+    ], folder)
+    write_json("files.json", entries, folder)
     for name, document in documents.items():
-        write_json("files/" + name, document)
-    os.makedirs(os.path.join(HERE, "photos"), exist_ok=True)
+        write_json("files/" + name, document, folder)
+    os.makedirs(os.path.join(folder, "photos"), exist_ok=True)
+    for name, data in photos.items():
+        with open(os.path.join(folder, "photos", name), "wb") as out:
+            out.write(data)
+    for name, colour in [("northwind_power.png", (0, 90, 160)), ("bay_gas.png", (240, 120, 0))]:
+        with open(os.path.join(folder, "photos", name), "wb") as out:
+            out.write(png(16, 8, colour))
+
+
+def main():
+    entries, documents = files()
     colours = [(200, 40, 40), (40, 160, 60), (40, 60, 200), (220, 180, 30)]
+    photos = {}
     for n, entry in enumerate(entries):
         for p, name in enumerate(entry["photos"]):
-            if name == AGREEMENT:
-                continue
-            with open(os.path.join(HERE, "photos", name), "wb") as out:
-                out.write(png(8 + p, 6, colours[n]))
-    with open(os.path.join(HERE, "photos", AGREEMENT), "wb") as out:
-        out.write(form_pdf("Service agreement"))
-    for name, colour in [("northwind_power.png", (0, 90, 160)), ("bay_gas.png", (240, 120, 0))]:
-        with open(os.path.join(HERE, "photos", name), "wb") as out:
-            out.write(png(16, 8, colour))
+            if name != AGREEMENT:
+                photos[name] = png(8 + p, 6, colours[n])
+    photos[AGREEMENT] = form_pdf("Service agreement")
+    write_organisation(HERE, WALK_SCRIPT, entries, documents, photos)
+    entries, documents = as_sent_files()
+    write_organisation(AS_SENT, AS_SENT_WALK_SCRIPT, entries, documents, {})
 
 
 if __name__ == "__main__":
