@@ -20,6 +20,9 @@
 #include "model/ibf_file.h"
 #include "model/ibf_utility.h"
 #include "model/model_registration.h"
+#include "platform/mapper/database.h"
+#include "platform/mapper/statement.h"
+#include "platform/mapper/table_schema.h"
 
 #include <QFile>
 
@@ -157,6 +160,56 @@ TEST_F(MembersAsReadTest, OnlyTheMembersAPersonChangedGoBackChanged)
         }
         EXPECT_EQ(writtenBack(folder, c.change), expected);
     }
+}
+
+// A store written before the record was kept has no column for it: the next start adds the column
+// to every table that needs it and keeps every row; the file is then written as the writer writes
+// objects without a record, and a new download keeps its record again.
+TEST_F(MembersAsReadTest, AStoreWrittenWithoutTheRecordColumnGainsItAndKeepsItsRows)
+{
+    const QByteArray sent = roundTripFile();
+    StoreFolder folder;
+    download(folder, sent);
+    qsizetype areaCount = 0;
+    {
+        TLocalDatabase store(folder.setup);
+        areaCount = store.ObjectManager()->Find<TIBF_File>(kRoundTripFile)->Areas().count();
+    }
+    ASSERT_GT(areaCount, 0);
+    const auto tables = [&folder]() {
+        mapper::Database database(folder.databaseFile());
+        mapper::Statement query(database,
+            QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                           "WHERE m.type = 'table' AND c.name = 'MEMBERS_AS_READ' ORDER BY m.name"));
+        QStringList names;
+        while (query.step())
+            names << query.columnText(0);
+        return names;
+    };
+    const QStringList before = tables();
+    ASSERT_TRUE(before.contains(QStringLiteral("ZAZ_FILE")));
+    ASSERT_TRUE(before.contains(QStringLiteral("ZAZ_UTILITY")));
+    {
+        mapper::Database database(folder.databaseFile());
+        for (const QString &table : before)
+            database.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN MEMBERS_AS_READ").arg(mapper::quoteName(table)));
+    }
+    ASSERT_EQ(tables(), QStringList());
+
+    const QByteArray written = writtenBack(folder);
+    EXPECT_EQ(tables(), before);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_NE(written, sent);
+    {
+        TLocalDatabase store(folder.setup);
+        auto *file = store.ObjectManager()->Find<TIBF_File>(kRoundTripFile);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->MembersAsRead(), QByteArray());
+        EXPECT_EQ(file->Utilities().count(), 2);
+        EXPECT_EQ(file->Areas().count(), areaCount);
+    }
+    download(folder, sent);
+    EXPECT_EQ(writtenBack(folder), sent);
 }
 
 // The system's own documents, and files made on this device, carry no record: the store holds no
