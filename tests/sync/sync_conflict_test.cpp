@@ -524,7 +524,10 @@ TEST_F(SyncConflictTest, TheDeviceWhoseSentValueAChoiceReplacedIsToldOnce)
             if (!tell.recorded)
                 return;
             // What keeping its own value on the other device records in the file's history.
-            nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+            // The copy carries no History while nobody wrote one: the device sends back what it read.
+            const JsonValue *stored = root.find("History");
+            nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+                stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
             if (!history.is_object())
                 history = nlohmann::ordered_json::object();
             history["replacedValues"].push_back({ { "id", "{R" + std::to_string(round) + "}" },
