@@ -242,14 +242,14 @@ TEST_F(RehashFilesTest, DocumentsTheRehashRewritesKeepEveryMemberItDoesNotChange
     // The stamps are the rehash's own; the rest is as it was.
     const auto withoutStamps = [](QString text) {
         static const QRegularExpression stamp(
-            QStringLiteral(R"~("(lastChanged|userID|fullName)":("[^"]*"|null),?)~"));
+            QStringLiteral(R"~(,"(lastChanged|userID|fullName)":("[^"]*"|null))~"));
         return text.remove(stamp);
     };
-    EXPECT_EQ(withoutStamps(file->History().value()),
-        QStringLiteral(R"({"stages":[{"id":"H1","stageID":1,"serverStageNote":"s"}],"serverFlag":7})"));
-    EXPECT_EQ(withoutStamps(hall->History().value()),
-        QStringLiteral(R"({"stages":[{"id":"A1","stageID":1,"serverStageNote":"a"}],"itemState":"iosActive",)"
-                       R"("serverAreaFlag":[1]})"));
+    EXPECT_EQ(withoutStamps(file->History().value()).toStdString(),
+        R"({"stages":[{"id":"H1","stageID":1,"serverStageNote":"s"}],"serverFlag":7})");
+    EXPECT_EQ(withoutStamps(hall->History().value()).toStdString(),
+        R"({"stages":[{"id":"A1","stageID":1,"serverStageNote":"a"}],"itemState":"iosActive",)"
+        R"("serverAreaFlag":[1]})");
 }
 
 TEST_F(RehashFilesTest, ARehashThatFindsEveryHashCurrentStampsAndMarksNothing)
