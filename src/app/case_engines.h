@@ -31,6 +31,11 @@ public:
     virtual void ChangeHashInAllTransformations(const QString &oldHash, const QString &newHash) = 0;
     // The recommendation notes of the bound file's collector measures.
     virtual int GetRecommendedNoteCount() const = 0;
+    // Works out the bound file's proposals again, as the proposal calculation does: each
+    // proposal's measure copies brought in line with the collector measures, the measures written
+    // back and the proposal results stored in the file (not saved). An engine that computes no
+    // proposals leaves them.
+    virtual void UpdateProposalResults() { }
 };
 
 class CaseEngines {

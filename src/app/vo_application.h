@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -28,6 +29,7 @@ class QWidget;
 
 namespace kirn {
 
+class CaseMeasuresEngine;
 class CatalogIndexLoader;
 class DeferredTimeStamps;
 class StoreGraphPreload;
@@ -156,6 +158,9 @@ public:
     // carrying a changed item hash into measure filters and notes. Every utility stays, also a
     // second one of a fuel type (two meters).
     void RehashFiles();
+    // The same for one file whose copy was put together anew (a merge of two devices' copies),
+    // whose items may hold the hashes of either copy. Saves nothing.
+    void RehashFile(TIBF_File *file);
 
     void MarkCurrentFileAsChanged() override;
     bool IsCurrentFileReadOnly() const;
@@ -317,6 +322,9 @@ private:
     static ControlLinks FindControlLinks(TIBF_File *file, const std::function<bool(const TIBF_AreaItem *)> &isTarget);
     // Cuts those links, committing before each deletion.
     void CutControlLinks(const ControlLinks &links);
+    // Rehashes one file; true when something of it changed. The engine is made on first need.
+    bool RehashOneFile(
+        TIBF_File *file, std::unique_ptr<CaseMeasuresEngine> &engine, QSet<QString> &classesWithoutMapping);
 
     std::unique_ptr<TAreaItemPermissions> m_permissions;
     std::unique_ptr<TStartupObject> FStartupObject;

@@ -265,86 +265,101 @@ void TVOApplication::RehashFiles()
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     const std::vector<TIBF_File *> files = manager->FindAll<TIBF_File>();
     std::unique_ptr<CaseMeasuresEngine> engine;
-    TAreaItemNoteHelper notes;
     QSet<QString> classesWithoutMapping;
     int changedFiles = 0;
     Log(ltInfo, QStringLiteral("Rehash Files - Start"));
     for (TIBF_File *file : files) {
-        // A file whose hashes are all current is neither stamped nor marked: a start, or a
-        // synchronisation screen, that changed nothing must leave nothing to upload.
-        // A file a text of which does not read (an area's history, say) keeps its hashes and is
-        // named; the other files are rehashed. Everything the rehash reads is read before it
-        // changes anything.
-        RehashFindings findings;
-        std::optional<TUniqueFileItems> groups;
-        try {
-            findings = FindRehashWork(file, classesWithoutMapping);
-            if (!findings.empty())
-                groups.emplace(file, true);
-        } catch (const Error &error) {
-            Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"), { file->ID(), error.message() });
-            continue;
-        }
-        if (findings.empty())
-            continue;
-        if (!engine)
-            engine = GCaseEngines().CreateMeasuresEngine();
-        if (engine) {
-            // A file whose measures do not read keeps its hashes, so that its filters and notes
-            // still name its items; the other files are rehashed and the program goes on.
-            try {
-                engine->SetFile(file);
-            } catch (const std::exception &error) {
-                Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"),
-                    { file->ID(), QString::fromUtf8(error.what()) });
-                continue;
-            }
-        }
-        // Hidden items are not rehashed: an out-of-date hash of a deleted item changes nothing.
-        bool changed = !findings.areasWithoutCompareID.isEmpty();
-        // The area and file stamps of the file's items are taken once each when they are done.
-        DeferredTimeStamps stamps;
-        struct Deferring {
-            DeferredTimeStamps *&deferred;
-            ~Deferring() { deferred = nullptr; }
-        } deferring { m_deferredStamps };
-        m_deferredStamps = &stamps;
-        for (const auto &group : groups->Items) {
-            // Only an item whose hash changes is stamped (and so marks its file changed).
-            for (TIBF_AreaItem *item : group->areaItems) {
-                if (findings.staleItems.contains(item)) {
-                    UpdateHash(item, true, false);
-                    changed = true;
-                }
-            }
-            const QString newHash = group->areaItems.last()->AreaItemHashID();
-            if (newHash == group->hash)
-                continue;
-            Log(ltInfo, QStringLiteral("Rehash - Hash Changed from %s to %s for %s"),
-                { group->hash, newHash, group->areaItems.first()->Name() });
-            if (engine) {
-                engine->ChangeHashInAllTransformations(group->hash, newHash);
-                engine->UpdateFile();
-            }
-            notes.FromJson(file->AreaItemNotes().valueOrDefault());
-            notes.ChangeNotesHash(group->hash, newHash);
-            file->SetAreaItemNotes(notes.ToJson());
-        }
-        m_deferredStamps = nullptr;
-        stamps.Apply([this](TIBF_Area *area) { UpdateAreaTimeStamp(area); },
-            [this](TIBF_File *stamped) { UpdateFileTimeStamp(stamped); });
-        if (!changed)
-            continue;
-        for (TIBF_Area *area : findings.areasWithoutCompareID)
-            UpdateHash(area, true, false);
-        UpdateHash(file, true, false);
-        ++changedFiles;
+        if (RehashOneFile(file, engine, classesWithoutMapping))
+            ++changedFiles;
     }
     if (changedFiles > 0)
         SaveAnchor();
     Log(ltInfo, QStringLiteral("Rehash - %s of %s files changed"),
         { QString::number(changedFiles), QString::number(files.size()) });
     Log(ltInfo, QStringLiteral("Rehash Files - Done"));
+}
+
+void TVOApplication::RehashFile(TIBF_File *file)
+{
+    const RehashingMark rehashing;
+    std::unique_ptr<CaseMeasuresEngine> engine;
+    QSet<QString> classesWithoutMapping;
+    RehashOneFile(file, engine, classesWithoutMapping);
+}
+
+bool TVOApplication::RehashOneFile(
+    TIBF_File *file, std::unique_ptr<CaseMeasuresEngine> &engine, QSet<QString> &classesWithoutMapping)
+{
+    // A file whose hashes are all current is neither stamped nor marked: a start, or a
+    // synchronisation screen, that changed nothing must leave nothing to upload.
+    // A file a text of which does not read (an area's history, say) keeps its hashes and is
+    // named; the other files are rehashed. Everything the rehash reads is read before it
+    // changes anything.
+    RehashFindings findings;
+    std::optional<TUniqueFileItems> groups;
+    try {
+        findings = FindRehashWork(file, classesWithoutMapping);
+        if (!findings.empty())
+            groups.emplace(file, true);
+    } catch (const Error &error) {
+        Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"), { file->ID(), error.message() });
+        return false;
+    }
+    if (findings.empty())
+        return false;
+    if (!engine)
+        engine = GCaseEngines().CreateMeasuresEngine();
+    if (engine) {
+        // A file whose measures do not read keeps its hashes, so that its filters and notes
+        // still name its items; the other files are rehashed and the program goes on.
+        try {
+            engine->SetFile(file);
+        } catch (const std::exception &error) {
+            Log(ltExcept, QStringLiteral("Rehash - File %s left as it is: %s"),
+                { file->ID(), QString::fromUtf8(error.what()) });
+            return false;
+        }
+    }
+    TAreaItemNoteHelper notes;
+    // Hidden items are not rehashed: an out-of-date hash of a deleted item changes nothing.
+    bool changed = !findings.areasWithoutCompareID.isEmpty();
+    // The area and file stamps of the file's items are taken once each when they are done.
+    DeferredTimeStamps stamps;
+    struct Deferring {
+        DeferredTimeStamps *&deferred;
+        ~Deferring() { deferred = nullptr; }
+    } deferring { m_deferredStamps };
+    m_deferredStamps = &stamps;
+    for (const auto &group : groups->Items) {
+        // Only an item whose hash changes is stamped (and so marks its file changed).
+        for (TIBF_AreaItem *item : group->areaItems) {
+            if (findings.staleItems.contains(item)) {
+                UpdateHash(item, true, false);
+                changed = true;
+            }
+        }
+        const QString newHash = group->areaItems.last()->AreaItemHashID();
+        if (newHash == group->hash)
+            continue;
+        Log(ltInfo, QStringLiteral("Rehash - Hash Changed from %s to %s for %s"),
+            { group->hash, newHash, group->areaItems.first()->Name() });
+        if (engine) {
+            engine->ChangeHashInAllTransformations(group->hash, newHash);
+            engine->UpdateFile();
+        }
+        notes.FromJson(file->AreaItemNotes().valueOrDefault());
+        notes.ChangeNotesHash(group->hash, newHash);
+        file->SetAreaItemNotes(notes.ToJson());
+    }
+    m_deferredStamps = nullptr;
+    stamps.Apply([this](TIBF_Area *area) { UpdateAreaTimeStamp(area); },
+        [this](TIBF_File *stamped) { UpdateFileTimeStamp(stamped); });
+    if (!changed)
+        return false;
+    for (TIBF_Area *area : findings.areasWithoutCompareID)
+        UpdateHash(area, true, false);
+    UpdateHash(file, true, false);
+    return true;
 }
 
 } // namespace kirn

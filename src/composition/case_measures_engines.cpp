@@ -1,6 +1,7 @@
 #include "composition/case_measures_engines.h"
 
 #include "model/ibf_file.h"
+#include "proposal/document_items.h"
 #include "proposal/measure_templates.h"
 #include "proposal/measures_engine.h"
 
@@ -36,6 +37,22 @@ void CaseMeasuresEngineOfProposals::ChangeHashInAllTransformations(const QString
 int CaseMeasuresEngineOfProposals::GetRecommendedNoteCount() const
 {
     return m_engine->GetRecommendedNoteCount();
+}
+
+void CaseMeasuresEngineOfProposals::UpdateProposalResults()
+{
+    TIBF_File *file = m_engine->fileRef();
+    if (!file)
+        return;
+    // As the proposal calculation does: each proposal's copies follow their collector measures.
+    QStringList proposalIDs;
+    if (const Proposals *proposals = m_engine->GetProposals())
+        for (const Proposal *proposal : Items(proposals->items))
+            proposalIDs << proposal->id;
+    for (const QString &id : proposalIDs)
+        m_engine->EqualizeProposalMeasures(id);
+    m_engine->UpdateFile();
+    file->SetProposalResults(m_engine->CalculateAllProposalResults());
 }
 
 std::unique_ptr<CaseMeasuresEngine> ProgramCaseEngines::CreateMeasuresEngine()

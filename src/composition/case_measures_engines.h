@@ -24,6 +24,7 @@ public:
     void UpdateFile() override;
     void ChangeHashInAllTransformations(const QString &oldHash, const QString &newHash) override;
     int GetRecommendedNoteCount() const override;
+    void UpdateProposalResults() override;
 
 private:
     std::unique_ptr<TMeasuresEngine> m_engine;

@@ -2,6 +2,7 @@
 
 #include "model/json/json_marshaller.h"
 #include "orm/json_text_writer.h"
+#include "orm/text_document_merge.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,6 +15,8 @@ namespace {
 const std::string kHistory = "History";
 const std::string kConfiguration = "Configuration";
 const std::string kLastModifiedDate = "LastModifiedDate";
+// What a removal collision holds on the side that kept the object and changed it.
+const QString kChangedObject = QStringLiteral("true");
 
 enum class MemberKind { Plain, Reference, List };
 
@@ -172,14 +175,6 @@ std::string utf8(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-bool sameObject(const GraphObject &a, const GraphObject &b)
-{
-    if (a.members.size() != b.members.size())
-        return false;
-    return std::all_of(a.members.begin(), a.members.end(),
-        [&](const Member &member) { return sameValue(&member, b.find(member.key)); });
 }
 
 // The stage records of the history and the configuration, merged record by record: objects
@@ -392,6 +387,158 @@ private:
         m_collisions.push_back(std::move(collision));
     }
 
+    // The object was removed on one side and changed on the other.
+    void collideRemoval(const GraphObject &object, bool removedHere)
+    {
+        MergeCollision collision;
+        collision.objectType = qText(object.type);
+        collision.objectID = qText(object.id);
+        (removedHere ? collision.theirs : collision.mine) = kChangedObject;
+        m_collisions.push_back(std::move(collision));
+    }
+
+    // Whether a person changed the object since the base: its values (not those every device keeps
+    // up to date, nor the stage records each device makes), its lists and references, and what it
+    // owns in its lists (an area's items).
+    bool changedSince(const GraphObject &before, const GraphObject &now, const Graph &nowGraph) const
+    {
+        std::unordered_set<std::string> seen;
+        return changedSince(before, now, nowGraph, seen);
+    }
+    bool changedSince(const GraphObject &before, const GraphObject &now, const Graph &nowGraph,
+        std::unordered_set<std::string> &seen) const
+    {
+        if (!seen.insert(identityOf(now.type, now.id)).second)
+            return false;
+        const auto ownChange = [](const Member &member) {
+            return !IsKeptUpToDateByEveryDevice(qText(member.name)) && member.name != kConfiguration;
+        };
+        for (const Member &member : now.members) {
+            if (!ownChange(member))
+                continue;
+            if (!sameValue(before.find(member.key), &member))
+                return true;
+            for (const std::string &element : member.elements) {
+                const GraphObject *elementBefore = m_base.find(element);
+                const GraphObject *elementNow = nowGraph.find(element);
+                if (elementBefore && elementNow && changedSince(*elementBefore, *elementNow, nowGraph, seen))
+                    return true;
+            }
+        }
+        return std::any_of(before.members.begin(), before.members.end(),
+            [&](const Member &member) { return ownChange(member) && now.find(member.key) == nullptr; });
+    }
+
+    // Whether the object's history marks it removed ("itemState" deleted).
+    static bool markedRemoved(const Member *history)
+    {
+        if (history == nullptr || history->json == nullptr || history->json->kind != JsonValue::Text)
+            return false;
+        const std::string &text = history->json->text;
+        if (text.find("iosDeleted") == std::string::npos)
+            return false;
+        try {
+            const OrderedJson parsed = BytesToJsonOrDiscarded(text);
+            const auto state = parsed.is_object() ? parsed.find("itemState") : parsed.end();
+            return state != parsed.end() && *state == "iosDeleted";
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+    // An object both copies hold, removed on one side by its history and changed on the other:
+    // asked as a removal; the chosen side's object stands whole.
+    void settleRemovalByHistory(const GraphObject &b, const GraphObject &m, const GraphObject &t, Decision &decision)
+    {
+        const Member *before = b.find(kHistory);
+        const Member *here = m.find(kHistory);
+        const Member *there = t.find(kHistory);
+        if ((sameValue(here, before) && sameValue(there, before)) || markedRemoved(before))
+            return;
+        const bool removedHere = markedRemoved(here);
+        if (removedHere == markedRemoved(there))
+            return;
+        if (!changedSince(b, removedHere ? t : m, removedHere ? m_theirs : m_mine))
+            return;
+        collideRemoval(removedHere ? t : m, removedHere);
+        decision.body = m_colliding == CollisionSide::Mine ? Body::Mine : Body::Theirs;
+    }
+
+    // The count of each existing item by its area's compare identifier and its hash, as one copy
+    // holds them; made when a measure's count first asks.
+    std::optional<qint64> itemCount(TextSide side, const std::string &hash, const std::string &areaCompareID)
+    {
+        const Graph &graph = side == TextSide::Base ? m_base : side == TextSide::Mine ? m_mine : m_theirs;
+        auto &counts = m_itemCounts[int(side)];
+        if (!counts) {
+            counts.emplace();
+            for (const auto &[identity, object] : graph.objects) {
+                const Member *area = object.type == "ZAZ_AreaItem" ? object.find("Area") : nullptr;
+                const GraphObject *owner = area != nullptr ? graph.find(area->text) : nullptr;
+                const Member *compareID = owner != nullptr ? owner->find("CompareID") : nullptr;
+                const Member *itemHash = object.find("AreaItemHashID");
+                if (compareID == nullptr || compareID->json == nullptr || itemHash == nullptr
+                    || itemHash->json == nullptr)
+                    continue;
+                const Member *count = object.find("ItemCount");
+                const qint64 value
+                    = count != nullptr && count->json != nullptr && count->json->kind == JsonValue::Integer
+                    ? count->json->integer
+                    : 0;
+                counts->try_emplace(
+                    qText(compareID->json->text).toUpper() + QLatin1Char('\n') + qText(itemHash->json->text), value);
+            }
+        }
+        const auto found = counts->find(qText(areaCompareID).toUpper() + QLatin1Char('\n') + qText(hash));
+        if (found == counts->end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    // A document kept in a text member, changed on both sides: merged inside; none when a side's
+    // text does not read as one (the member then collides whole).
+    std::optional<MergedMember> mergeTextDocument(
+        TextDocumentKind kind, const GraphObject &object, const Member *b, const Member &m, const Member &t)
+    {
+        const auto textOf = [](const Member *member) -> std::optional<std::string> {
+            if (member == nullptr || member->json == nullptr)
+                return std::nullopt;
+            if (member->json->kind == JsonValue::Null)
+                return std::string();
+            if (member->json->kind == JsonValue::Text)
+                return member->json->text;
+            return std::nullopt;
+        };
+        const std::optional<std::string> mine = textOf(&m);
+        const std::optional<std::string> theirs = textOf(&t);
+        if (!mine || !theirs)
+            return std::nullopt;
+        const std::optional<std::string> base = textOf(b);
+        TextMergeContext context;
+        context.takesMine = m_colliding == CollisionSide::Mine;
+        context.itemCount = [this](TextSide side, const std::string &hash, const std::string &area) {
+            return itemCount(side, hash, area);
+        };
+        std::optional<TextMergeResult> merged
+            = MergeTextDocuments(kind, base ? &*base : nullptr, *mine, *theirs, context);
+        if (!merged)
+            return std::nullopt;
+        for (const TextCollision &inner : merged->collisions) {
+            MergeCollision collision;
+            collision.objectType = qText(object.type);
+            collision.objectID = qText(object.id);
+            collision.member = qText(m.name);
+            collision.within = qText(TextPathKey(inner.path));
+            collision.mine = inner.mine.is_discarded() ? QString() : JsonToText(inner.mine);
+            collision.theirs = inner.theirs.is_discarded() ? QString() : JsonToText(inner.theirs);
+            m_collisions.push_back(std::move(collision));
+        }
+        MergedMember settled = copyOf(m);
+        settled.text.clear();
+        AppendJsonStringUtf8(settled.text, merged->text);
+        return settled;
+    }
+
     void decideExistence(const std::string &identity)
     {
         const GraphObject *b = side(m_base, identity);
@@ -405,15 +552,16 @@ private:
         }
         if (m != nullptr && t != nullptr) {
             decision.exists = true;
+            settleRemovalByHistory(*b, *m, *t, decision);
             return;
         }
         if (m == nullptr && t == nullptr)
             return;
         // Removed on one side: a removal, unless the other side changed the object meanwhile.
         const GraphObject &kept = m != nullptr ? *m : *t;
-        if (sameObject(*b, kept))
+        if (!changedSince(*b, kept, m != nullptr ? m_mine : m_theirs))
             return;
-        collide(kept, std::string(), nullptr, nullptr);
+        collideRemoval(kept, m == nullptr);
         const bool keepsIt = (m != nullptr) == (m_colliding == CollisionSide::Mine);
         if (keepsIt) {
             decision.exists = true;
@@ -508,6 +656,10 @@ private:
                 settled.text = std::max(m->text, t->text);
             return settled;
         }
+        if (plain)
+            if (const std::optional<TextDocumentKind> kind = TextDocumentKindOf(m->name))
+                if (std::optional<MergedMember> merged = mergeTextDocument(*kind, object, b, *m, *t))
+                    return merged;
         // The stage configuration: each device makes its own record of a stage; only a setting
         // both sides gave a value of their own collides.
         if (plain && m->name == kConfiguration) {
@@ -634,6 +786,8 @@ private:
     JsonTextWriter m_out;
     std::unordered_map<std::string, int> m_numbers;
     int m_lastNumber = 0;
+    // Per side (base, mine, theirs): item counts by area compare identifier and hash.
+    std::optional<std::unordered_map<QString, qint64>> m_itemCounts[3];
 };
 
 } // namespace
@@ -695,6 +849,31 @@ std::optional<QString> ObjectGraphIndex::valueOf(
     if (found == nullptr || found->kind != MemberKind::Plain)
         return std::nullopt;
     return qText(found->text);
+}
+
+QString ObjectGraphIndex::referenceOf(const QString &objectType, const QString &objectID, const QString &member) const
+{
+    const GraphObject *object = m_graph->find(identityOf(utf8(objectType), utf8(objectID)));
+    const Member *found = object != nullptr ? object->find(utf8(member)) : nullptr;
+    const GraphObject *referenced
+        = found != nullptr && found->kind == MemberKind::Reference ? m_graph->find(found->text) : nullptr;
+    return referenced != nullptr ? qText(referenced->id) : QString();
+}
+
+QString ObjectGraphIndex::nameWhere(const QString &objectType, const QString &member, const QString &text) const
+{
+    const std::string type = utf8(objectType);
+    const std::string key = utf8(member);
+    for (const std::string &identity : m_graph->order) {
+        const GraphObject &object = *m_graph->find(identity);
+        if (object.type != type)
+            continue;
+        const Member *value = object.find(key);
+        if (value != nullptr && value->json != nullptr && value->json->kind == JsonValue::Text
+            && qText(value->json->text).compare(text, Qt::CaseInsensitive) == 0)
+            return nameOf(objectType, qText(object.id));
+    }
+    return QString();
 }
 
 QString ObjectGraphIndex::nameOf(const QString &objectType, const QString &objectID) const

@@ -8,7 +8,10 @@
 // the proposal results this device's (both are worked out again from the merged values), and the
 // history records are merged record by record. The stage configurations are merged record by
 // record too (each device makes its own record of a stage); only a setting both sides gave a
-// value of their own collides, as the whole configuration.
+// value of their own collides, as the whole configuration. The documents kept in text members
+// (notes, measures, proposals, signable documents, drawings) are merged inside, element by
+// element (text_document_merge.h). An object its history marks removed on one side and changed on
+// the other collides as a removal does.
 //
 // All three documents must come from the same writer (the device's own), so that a value that did
 // not change reads the same on every side.
@@ -31,7 +34,11 @@ struct MergeCollision {
     QString objectID; // its "ID"
     // The member's key ("PhoneCell"); empty when the object itself was removed on one side.
     QString member;
-    // Each side's value as compact JSON text; empty on the side that removed the object.
+    // Inside the document the member keeps as text: where the value stands (a TextPathKey, never
+    // shown); empty for the member's whole value.
+    QString within;
+    // Each side's value as compact JSON text; empty on the side that removed the object (or the
+    // document's element).
     QString mine;
     QString theirs;
 };
@@ -75,6 +82,11 @@ public:
     std::optional<QString> valueOf(const QString &objectType, const QString &objectID, const QString &member) const;
     // The object's "Name" text, or "Company" for the client; empty when it has neither.
     QString nameOf(const QString &objectType, const QString &objectID) const;
+    // The "ID" of the object a member refers to (an item's area); empty when it refers to none.
+    QString referenceOf(const QString &objectType, const QString &objectID, const QString &member) const;
+    // The name of the first object of that type whose member holds that text, letter case aside
+    // (an area by its compare identifier); empty when there is none.
+    QString nameWhere(const QString &objectType, const QString &member, const QString &text) const;
 
     // The parsed objects, shared with the merge.
     struct Graph;

@@ -1,19 +1,33 @@
 #include "sync/collision_texts.h"
 
+#include "helpers/number_text.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "model/json/stage_models.h"
 #include "model/reflection.h"
 #include "model/stored_names.h"
+#include "orm/base64_lines.h"
+#include "orm/text_document_merge.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QRegularExpression>
 
 namespace kirn {
 
 namespace {
 
 constexpr qsizetype kLongestValueInWords = 60;
+// Before the first difference of two long values, this much of what they share is shown.
+constexpr qsizetype kSharedBeforeDifference = 20;
+constexpr qsizetype kFirstWordsOfANote = 30;
+
+const QString kRemovedWords = QStringLiteral("(removed)");
+const QString kChangedWords = QStringLiteral("(changed)");
+const QString kEmptyWords = QStringLiteral("(empty)");
+const QString kAreaItemType = QStringLiteral("ZAZ_AreaItem");
+const QString kAreaType = QStringLiteral("ZAZ_Area");
 
 const ClassInfo *classOfType(const QString &objectType)
 {
@@ -30,6 +44,315 @@ std::optional<QString> textOf(const QString &jsonText)
     return QString::fromStdString(value.get<std::string>());
 }
 
+OrderedJson jsonOf(const QString &jsonText)
+{
+    if (jsonText.isEmpty())
+        return OrderedJson(OrderedJson::value_t::discarded);
+    return OrderedJson::parse(jsonText.toStdString(), nullptr, false);
+}
+
+QString qText(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString stringMember(const OrderedJson &object, const char *key)
+{
+    if (!object.is_object())
+        return QString();
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? qText(it->get<std::string>()) : QString();
+}
+
+// "unitItemPrice" → "unit item price", "AreaItem" → "area item".
+QString splitWords(const QString &name)
+{
+    QString words;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('_')) {
+            words += QLatin1Char(' ');
+            continue;
+        }
+        if (c.isUpper() && i > 0 && !name.at(i - 1).isUpper() && name.at(i - 1) != QLatin1Char('_'))
+            words += QLatin1Char(' ');
+        words += c.toLower();
+    }
+    return words.simplified();
+}
+
+// A class without a display name is named by its class name in words ("TIBF_AreaItem": "Area Item").
+QString kindOf(const QString &objectType)
+{
+    if (objectType == kAreaItemType)
+        return QStringLiteral("Item");
+    const ClassInfo *objectClass = classOfType(objectType);
+    if (const DisplayNameAttribute *kind
+        = objectClass ? objectClass->GetCustomAttribute<DisplayNameAttribute>() : nullptr)
+        return kind->name;
+    QString name = objectClass ? objectClass->name() : objectType;
+    for (const char *prefix : { "TIBF_", "TIVF_", "ZAZ_", "IVF_", "TVO", "T" })
+        if (name.startsWith(QLatin1String(prefix))) {
+            name = name.mid(qsizetype(qstrlen(prefix)));
+            break;
+        }
+    QString words = splitWords(name);
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
+// Text a person cannot read: a JSON object or list, or a long run of Base64.
+bool looksCoded(const QString &text)
+{
+    static const QRegularExpression base64Run(QStringLiteral("[A-Za-z0-9+/=]{40,}"));
+    const QString trimmed = text.trimmed();
+    if ((trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('[')))
+        && !nlohmann::json::parse(trimmed.toStdString(), nullptr, false).is_discarded())
+        return true;
+    return base64Run.match(text).hasMatch();
+}
+
+// The first words of a note, cut after a word.
+QString firstWords(const QString &text)
+{
+    const QString simple = text.simplified();
+    if (simple.size() <= kFirstWordsOfANote)
+        return simple;
+    qsizetype cut = simple.lastIndexOf(QLatin1Char(' '), kFirstWordsOfANote);
+    if (cut < kFirstWordsOfANote / 2)
+        cut = kFirstWordsOfANote;
+    return simple.left(cut) + QStringLiteral("…");
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The name of the item an area-item text holds (Base64 of its object graph).
+QString itemNameOfText(const QString &base64)
+{
+    const QByteArray json = DecodeBase64Lines(base64);
+    const OrderedJson item = OrderedJson::parse(json.toStdString(), nullptr, false);
+    return stringMember(item, "Name");
+}
+
+QString fieldInWords(const std::string &key)
+{
+    static const std::vector<std::pair<std::string_view, const char *>> kFields = { { "jsonObject", "item" },
+        { "usedInProposal", "use in the proposal" }, { "data", "sketch" }, { "isSigned", "signed" },
+        { "isDeleted", "removed" }, { "photoPath", "photo" }, { "areaCompareID", "area" }, { "measureIDs", "measures" },
+        { "scopeMeasureID", "measures it builds on" } };
+    for (const auto &[name, words] : kFields)
+        if (key == name)
+            return QString::fromLatin1(words);
+    return splitWords(qText(key));
+}
+
+QString numberInWords(const OrderedJson &value)
+{
+    if (value.is_number_integer())
+        return IntToText(value.get<qint64>());
+    if (value.is_number_unsigned())
+        return IntToText(qint64(value.get<quint64>()));
+    return FloatToText(value.get<double>());
+}
+
+// A value as a person reads it: the text itself, a number, yes or no; what holds more by its
+// count or its name; never JSON or Base64.
+QString wordsOf(const OrderedJson &value, const std::string &key)
+{
+    if (value.is_discarded())
+        return kRemovedWords;
+    if (value.is_null())
+        return kEmptyWords;
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("yes") : QStringLiteral("no");
+    if (value.is_number())
+        return numberInWords(value);
+    if (value.is_string()) {
+        const QString text = qText(value.get<std::string>());
+        if (text.trimmed().isEmpty())
+            return kEmptyWords;
+        if (key == "jsonObject") {
+            const QString name = itemNameOfText(text);
+            return name.isEmpty() ? QStringLiteral("(another item)") : name;
+        }
+        return looksCoded(text) ? kChangedWords : text;
+    }
+    if (value.is_array()) {
+        const qsizetype count = qsizetype(value.size());
+        if (count == 0)
+            return QStringLiteral("(none)");
+        if (key == "data")
+            return count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count);
+        if (key == "pages")
+            return count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count);
+        QStringList words;
+        for (const OrderedJson &element : value) {
+            if (element.is_object()) {
+                const QString name = stringMember(element, "name").isEmpty() ? stringMember(element, "title")
+                                                                             : stringMember(element, "name");
+                if (name.isEmpty())
+                    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+                words << name;
+            } else if (element.is_array()) {
+                return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+            } else {
+                words << wordsOf(element, std::string());
+            }
+        }
+        return words.join(QStringLiteral(", "));
+    }
+    for (const char *name : { "title", "name", "text" })
+        if (const QString text = stringMember(value, name); !text.isEmpty() && !looksCoded(text))
+            return text;
+    return kChangedWords;
+}
+
+// Both values in words; one too long to show is shortened where the two differ.
+std::pair<QString, QString> shortened(QString mine, QString theirs)
+{
+    if (mine.size() <= kLongestValueInWords && theirs.size() <= kLongestValueInWords)
+        return { mine, theirs };
+    qsizetype shared = 0;
+    while (shared < mine.size() && shared < theirs.size() && mine.at(shared) == theirs.at(shared))
+        ++shared;
+    const qsizetype start = std::max<qsizetype>(0, shared - kSharedBeforeDifference);
+    const auto cut = [start](const QString &words) {
+        if (words.size() <= kLongestValueInWords)
+            return words;
+        const qsizetype from = std::min(start, words.size());
+        QString part = words.mid(from, kLongestValueInWords);
+        if (from > 0)
+            part.prepend(QStringLiteral("…"));
+        if (from + kLongestValueInWords < words.size())
+            part += QStringLiteral("…");
+        return part;
+    };
+    return { cut(mine), cut(theirs) };
+}
+
+// The document a member of an object holds in a copy; null when the copy lacks it.
+OrderedJson documentOf(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
+    const QString &member, TextDocumentKind kind)
+{
+    const std::optional<QString> value = copy.valueOf(objectType, objectID, member);
+    const std::optional<QString> text = value ? textOf(*value) : std::nullopt;
+    if (!text)
+        return OrderedJson();
+    return ReadTextDocument(kind, text->toStdString());
+}
+
+// The proposal that holds a proposal copy of a measure, by its title; empty when none does.
+QString proposalOfMeasure(
+    const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID, const QString &measureID)
+{
+    const OrderedJson proposals
+        = documentOf(copy, objectType, objectID, QStringLiteral("FileProposals"), TextDocumentKind::Proposals);
+    if (!proposals.is_object() || !proposals.contains("items") || !proposals["items"].is_array())
+        return QString();
+    for (const OrderedJson &proposal : proposals["items"]) {
+        const auto ids = proposal.is_object() ? proposal.find("measureIDs") : proposal.end();
+        if (ids == proposal.end() || !ids->is_array())
+            continue;
+        for (const OrderedJson &id : *ids)
+            if (id.is_string() && qText(id.get<std::string>()).compare(measureID, Qt::CaseInsensitive) == 0)
+                return stringMember(proposal, "title");
+    }
+    return QString();
+}
+
+// One element a path passes, in words: a note by its first words, a measure by its name, a
+// recommended item by its name, an occurrence by its area.
+QString elementInWords(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
+    TextDocumentKind kind, const std::string &list, const OrderedJson &element)
+{
+    const auto titled = [&](const QString &kindWords, const char *key) {
+        const QString title = stringMember(element, key);
+        return title.isEmpty() ? kindWords : kindWords + QLatin1Char(' ') + quoted(title);
+    };
+    if (list == "textNotes" || list == "Notes") {
+        const QString text = firstWords(stringMember(element, "text"));
+        return text.isEmpty() ? QStringLiteral("Note") : QStringLiteral("Note ") + quoted(text);
+    }
+    if (list == "photoNotes") {
+        const QString text = firstWords(stringMember(element, "text"));
+        return text.isEmpty() ? QStringLiteral("Photo") : QStringLiteral("Photo ") + quoted(text);
+    }
+    if (list == "items" && kind == TextDocumentKind::Proposals)
+        return titled(QStringLiteral("Proposal"), "title");
+    if (list == "items") {
+        QString words = titled(QStringLiteral("Measure"), "title");
+        if (stringMember(element, "usage") == QLatin1String("Proposal"))
+            if (const QString proposal = proposalOfMeasure(copy, objectType, objectID, stringMember(element, "id"));
+                !proposal.isEmpty())
+                words += QStringLiteral(" of Proposal ") + quoted(proposal);
+        return words;
+    }
+    if (list == "transformations" || list == "automaticAreaItems" || list == "accessories") {
+        const OrderedJson *action
+            = element.is_object() && element.contains("actionV1") ? &element["actionV1"] : &element;
+        QString name = itemNameOfText(stringMember(*action, "jsonObject"));
+        if (name.isEmpty() && element.is_object() && element.contains("filter"))
+            name = copy.nameWhere(
+                kAreaItemType, QStringLiteral("AreaItemHashID"), stringMember(element["filter"], "filterHash"));
+        return name.isEmpty() ? QStringLiteral("a recommended item") : name;
+    }
+    if (list == "targets" || list == "controlTargets") {
+        const QString area
+            = copy.nameWhere(kAreaType, QStringLiteral("CompareID"), stringMember(element, "areaCompareID"));
+        const QString where = area.isEmpty() ? QStringLiteral("in an area") : QStringLiteral("in ") + area;
+        return list == "targets" ? where : QStringLiteral("controls ") + where;
+    }
+    if (list == "manualIncentives" || list == "calculatedIncentives" || list == "additionalProposalIncentives")
+        return titled(QStringLiteral("incentive"), "title");
+    if (list == "additionalCosts")
+        return titled(QStringLiteral("cost"), "title");
+    if (list == "timeRecords")
+        return QStringLiteral("time record");
+    if (list == "documents")
+        return titled(QStringLiteral("Document"), "name");
+    if (list == "pdfAnnotationItems")
+        return titled(QStringLiteral("field"), "name");
+    if (list == "drawings")
+        return titled(QStringLiteral("Drawing"), "title");
+    return fieldInWords(list);
+}
+
+// The object a value inside a member's document belongs to, in words; empty when the copy does not
+// hold the path.
+QString objectWithin(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
+    const QString &member, const TextPath &path)
+{
+    const std::optional<TextDocumentKind> kind = TextDocumentKindOf(member.toStdString());
+    if (!kind)
+        return QString();
+    const std::optional<TextPlace> place
+        = FindInTextDocument(*kind, documentOf(copy, objectType, objectID, member, *kind), path);
+    if (!place)
+        return QString();
+    QString words;
+    for (const auto &[list, element] : place->elements) {
+        const QString part = elementInWords(copy, objectType, objectID, *kind, list, element);
+        if (!words.isEmpty())
+            words += part.startsWith(QLatin1String("in ")) ? QStringLiteral(" ") : QStringLiteral(", ");
+        words += part;
+    }
+    if (*kind == TextDocumentKind::DatedNotes)
+        words += QStringLiteral(" of ") + ObjectLabel(copy, objectType, objectID);
+    if (member == QLatin1String("AreaItemNotes") && !place->elements.empty()) {
+        const QString item = copy.nameWhere(
+            kAreaItemType, QStringLiteral("AreaItemHashID"), stringMember(place->elements.front().second, "hash"));
+        if (!item.isEmpty())
+            words += QStringLiteral(" on ") + item;
+    }
+    if (words.isEmpty())
+        words = MemberLabel(copy, objectType, objectID, member);
+    return words;
+}
+
 } // namespace
 
 QString FileNameOfFile(TIBF_File &file)
@@ -41,11 +364,15 @@ QString FileNameOfFile(TIBF_File &file)
 
 QString ObjectLabel(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID)
 {
-    const ClassInfo *objectClass = classOfType(objectType);
-    const DisplayNameAttribute *kind = objectClass ? objectClass->GetCustomAttribute<DisplayNameAttribute>() : nullptr;
-    const QString label = kind ? kind->name : objectType;
+    const QString label = kindOf(objectType);
     const QString name = copy.nameOf(objectType, objectID);
-    return name.isEmpty() ? label : label + QStringLiteral(" \"") + name + QLatin1Char('"');
+    QString words = name.isEmpty() ? label : label + QLatin1Char(' ') + quoted(name);
+    if (objectType == kAreaItemType) {
+        const QString areaID = copy.referenceOf(objectType, objectID, QStringLiteral("Area"));
+        if (const QString area = areaID.isEmpty() ? QString() : copy.nameOf(kAreaType, areaID); !area.isEmpty())
+            words += QStringLiteral(" in ") + area;
+    }
+    return words;
 }
 
 QString MemberLabel(
@@ -72,20 +399,80 @@ QString MemberLabel(
 
 QString ValueInWords(const QString &jsonText)
 {
-    const nlohmann::json value = nlohmann::json::parse(jsonText.toStdString(), nullptr, false);
-    QString words;
-    if (value.is_discarded())
-        words = jsonText;
-    else if (value.is_null())
-        words = QString();
-    else if (value.is_string())
-        words = QString::fromStdString(value.get<std::string>());
-    else
-        words = QString::fromStdString(value.dump());
+    const OrderedJson value = jsonOf(jsonText);
+    QString words
+        = value.is_discarded() ? (looksCoded(jsonText) ? kChangedWords : jsonText) : wordsOf(value, std::string());
     if (words.trimmed().isEmpty())
-        return QStringLiteral("(empty)");
+        return kEmptyWords;
     if (words.size() > kLongestValueInWords)
         words = words.left(kLongestValueInWords) + QStringLiteral("…");
+    return words;
+}
+
+std::pair<QString, QString> ValuesInWords(const QString &mineJson, const QString &theirsJson)
+{
+    const auto words = [](const QString &jsonText) {
+        const OrderedJson value = jsonOf(jsonText);
+        const QString text
+            = value.is_discarded() ? (looksCoded(jsonText) ? kChangedWords : jsonText) : wordsOf(value, std::string());
+        return text.trimmed().isEmpty() ? kEmptyWords : text;
+    };
+    return shortened(words(mineJson), words(theirsJson));
+}
+
+CollisionWords CollisionInWords(
+    const ObjectGraphIndex &mine, const ObjectGraphIndex &theirs, const MergeCollision &collision)
+{
+    CollisionWords words;
+    const auto holds = [&](const ObjectGraphIndex &copy) {
+        return copy.valueOf(collision.objectType, collision.objectID, QStringLiteral("ID")).has_value();
+    };
+    // Named as the copy that holds the object names it, this device's first.
+    const ObjectGraphIndex &named = holds(mine) ? mine : theirs;
+    if (collision.member.isEmpty()) {
+        const bool removedHere = collision.mine.isEmpty();
+        const ObjectGraphIndex &kept = removedHere ? theirs : mine;
+        words.object = ObjectLabel(holds(kept) ? kept : named, collision.objectType, collision.objectID);
+        words.mine = removedHere ? kRemovedWords : kChangedWords;
+        words.theirs = removedHere ? kChangedWords : kRemovedWords;
+        return words;
+    }
+    if (collision.within.isEmpty()) {
+        words.object = ObjectLabel(named, collision.objectType, collision.objectID);
+        words.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
+        std::tie(words.mine, words.theirs) = ValuesInWords(collision.mine, collision.theirs);
+        // A document that did not read as one is no value a person can read; a plain sentence kept
+        // where dated notes belong is.
+        if (TextDocumentKindOf(collision.member.toStdString())) {
+            const auto readable = [](const QString &jsonText) {
+                const std::optional<QString> text = textOf(jsonText);
+                const QString trimmed = text ? text->trimmed() : QString();
+                return text && !trimmed.startsWith(QLatin1Char('{')) && !trimmed.startsWith(QLatin1Char('['))
+                    && !looksCoded(*text);
+            };
+            if (!readable(collision.mine))
+                words.mine = kChangedWords;
+            if (!readable(collision.theirs))
+                words.theirs = kChangedWords;
+        }
+        return words;
+    }
+    const TextPath path = TextPathFromKey(collision.within.toStdString());
+    const bool removal = !path.empty() && !path.back().identity.empty();
+    words.object = objectWithin(mine, collision.objectType, collision.objectID, collision.member, path);
+    if (words.object.isEmpty())
+        words.object = objectWithin(theirs, collision.objectType, collision.objectID, collision.member, path);
+    if (words.object.isEmpty())
+        words.object = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
+    if (removal) {
+        words.mine = collision.mine.isEmpty() ? kRemovedWords : kChangedWords;
+        words.theirs = collision.theirs.isEmpty() ? kRemovedWords : kChangedWords;
+        return words;
+    }
+    const std::string key = path.empty() ? std::string() : path.back().key;
+    words.field = fieldInWords(key);
+    std::tie(words.mine, words.theirs)
+        = shortened(wordsOf(jsonOf(collision.mine), key), wordsOf(jsonOf(collision.theirs), key));
     return words;
 }
 
@@ -102,20 +489,54 @@ QStringList ReplacedValueNotices(
         return notices; // a history that does not read names no choice
     }
     for (const ObjectMemberValue &value : sent) {
-        if (copy.valueOf(value.objectType, value.objectID, value.member) == value.value)
+        const std::optional<QString> now = copy.valueOf(value.objectType, value.objectID, value.member);
+        if (now == value.value)
             continue; // the copy still holds what this device sent
+        const std::optional<TextDocumentKind> kind = TextDocumentKindOf(value.member.toStdString());
         for (const auto &record : history->replacedValues) {
             if (record->objectType != value.objectType || record->objectID != value.objectID
-                || record->member != value.member || record->replacedValue != value.value)
+                || record->member != value.member)
                 continue;
+            QString object;
+            QString field;
+            std::pair<QString, QString> values;
+            if (record->within.isEmpty()) {
+                if (record->replacedValue != value.value)
+                    continue;
+                object = ObjectLabel(copy, value.objectType, value.objectID);
+                field = MemberLabel(copy, value.objectType, value.objectID, value.member);
+                values = { ValueInWords(value.value), ValueInWords(record->keptValue) };
+            } else {
+                // A value inside a document: this device had sent the replaced value there, and the
+                // copy holds another.
+                if (!kind)
+                    continue;
+                const TextPath path = TextPathFromKey(record->within.toStdString());
+                const std::optional<QString> sentText = textOf(value.value);
+                const std::optional<TextPlace> sentPlace = sentText
+                    ? FindInTextDocument(*kind, ReadTextDocument(*kind, sentText->toStdString()), path)
+                    : std::nullopt;
+                const OrderedJson replaced = jsonOf(record->replacedValue);
+                if (!sentPlace || replaced.is_discarded() || sentPlace->value != replaced)
+                    continue;
+                const std::optional<TextPlace> nowPlace = FindInTextDocument(
+                    *kind, documentOf(copy, value.objectType, value.objectID, value.member, *kind), path);
+                if (nowPlace && nowPlace->value == replaced)
+                    continue;
+                object = objectWithin(copy, value.objectType, value.objectID, value.member, path);
+                if (object.isEmpty())
+                    object = MemberLabel(copy, value.objectType, value.objectID, value.member);
+                const std::string key = path.empty() ? std::string() : path.back().key;
+                field = fieldInWords(key);
+                values = shortened(wordsOf(replaced, key), wordsOf(jsonOf(record->keptValue), key));
+            }
             const QString who = record->fullName.isEmpty() ? QStringLiteral("a person on another device")
                                                            : record->fullName + QStringLiteral(" on another device");
-            notices << FileNameOfFile(file) + QStringLiteral(": ")
-                    + MemberLabel(copy, value.objectType, value.objectID, value.member) + QStringLiteral(" of ")
-                    + ObjectLabel(copy, value.objectType, value.objectID) + QStringLiteral(": this device's value ")
-                    + ValueInWords(value.value) + QStringLiteral(" was replaced by ") + ValueInWords(record->keptValue)
-                    + QStringLiteral(", as ") + who + QStringLiteral(" chose");
-            break;
+            notices << FileNameOfFile(file) + QStringLiteral(": ") + field + QStringLiteral(" of ") + object
+                    + QStringLiteral(": this device's value ") + values.first + QStringLiteral(" was replaced by ")
+                    + values.second + QStringLiteral(", as ") + who + QStringLiteral(" chose");
+            if (record->within.isEmpty())
+                break; // the whole value is named once
         }
     }
     return notices;

@@ -1,5 +1,6 @@
 #include "sync/merged_copy.h"
 
+#include "app/case_engines.h"
 #include "app/current_selection.h"
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
@@ -7,6 +8,7 @@
 #include "app/vo_application.h"
 #include "helpers/date_time.h"
 #include "helpers/guid_text.h"
+#include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/json/stage_models.h"
@@ -31,7 +33,6 @@ namespace kirn {
 
 namespace {
 
-const QString kRemoved = QStringLiteral("(removed)");
 const QString kMine = QStringLiteral("mine");
 const QString kTheirs = QStringLiteral("theirs");
 
@@ -76,6 +77,25 @@ TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID
     return entity;
 }
 
+// What the program works out from a file's values, worked out from the merged values: a copy made
+// of two holds either side's figures.
+void workOutFiguresAgain(TIBF_File &file)
+{
+    GApplication->RehashFile(&file);
+    std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
+    if (!engine)
+        return;
+    try {
+        engine->SetFile(&file);
+        engine->UpdateProposalResults();
+    } catch (const std::exception &error) {
+        // The merged values stand; the results are worked out again when the file is next priced.
+        Log(ltExcept,
+            QStringLiteral("Proposal results of merged file %1 kept, they could not be computed: %2")
+                .arg(file.FileID(), QString::fromUtf8(error.what())));
+    }
+}
+
 TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, const QByteArray &serverCopy,
     const QString &version, const std::function<void(TIBF_File &)> &beforeCommit, QStringList &notices)
 {
@@ -107,6 +127,7 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
             anchor->TransferFiles().append(file);
     }
     manager->SaveOrUpdate(file);
+    workOutFiguresAgain(*file);
     // Its base is the server's copy it was merged with: a later upload replaces only that one.
     notices = KeepDownloadedBaseCopy(*file, version, serverCopy);
     SetServerVersionOfFile(file, version);
@@ -130,24 +151,9 @@ FileMerge MergeWithServerCopy(
     const ObjectGraphIndex theirsIndex(theirs);
     const ObjectGraphIndex mineIndex(mine);
     for (const MergeCollision &collision : merge.result.collisions) {
-        // Named as the copy that still holds the object names it.
-        const bool inMine
-            = mineIndex.valueOf(collision.objectType, collision.objectID, QStringLiteral("ID")).has_value();
-        const ObjectGraphIndex &named = inMine ? mineIndex : theirsIndex;
-        CollidingValue value;
-        value.objectType = collision.objectType;
-        value.objectID = collision.objectID;
-        value.member = collision.member;
-        value.object = ObjectLabel(named, collision.objectType, collision.objectID);
-        if (collision.member.isEmpty()) {
-            value.mine = inMine ? QStringLiteral("(changed)") : kRemoved;
-            value.theirs = inMine ? kRemoved : QStringLiteral("(changed)");
-        } else {
-            value.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
-            value.mine = ValueInWords(collision.mine);
-            value.theirs = ValueInWords(collision.theirs);
-        }
-        merge.colliding.push_back(std::move(value));
+        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision);
+        merge.colliding.push_back({ collision.objectType, collision.objectID, collision.member, collision.within,
+            words.object, words.field, words.mine, words.theirs });
     }
     return merge;
 }
@@ -187,10 +193,11 @@ void HoldBackForChoice(TIBF_File &file, const QString &version, const QByteArray
     base->SetChosenSide(Nullable<QString>());
     nlohmann::json values = nlohmann::json::array();
     for (const CollidingValue &value : merge.colliding)
-        values.push_back({ { "objectType", value.objectType.toStdString() },
-            { "objectID", value.objectID.toStdString() }, { "member", value.member.toStdString() },
-            { "object", value.object.toStdString() }, { "field", value.field.toStdString() },
-            { "mine", value.mine.toStdString() }, { "theirs", value.theirs.toStdString() } });
+        values.push_back(
+            { { "objectType", value.objectType.toStdString() }, { "objectID", value.objectID.toStdString() },
+                { "member", value.member.toStdString() }, { "within", value.within.toStdString() },
+                { "object", value.object.toStdString() }, { "field", value.field.toStdString() },
+                { "mine", value.mine.toStdString() }, { "theirs", value.theirs.toStdString() } });
     base->SetCollidingValues(QString::fromStdString(values.dump()));
     objectStore->ObjectManager()->SaveOrUpdate(base);
     // Saves the settings row, and with it the base copy.
@@ -217,8 +224,8 @@ std::vector<CollidingValue> CollidingValuesOf(const TIBF_File &file)
         if (!entry.is_object())
             continue;
         const auto text = [&](const char *key) { return QString::fromStdString(entry.value(key, std::string())); };
-        values.push_back({ text("objectType"), text("objectID"), text("member"), text("object"), text("field"),
-            text("mine"), text("theirs") });
+        values.push_back({ text("objectType"), text("objectID"), text("member"), text("within"), text("object"),
+            text("field"), text("mine"), text("theirs") });
     }
     return values;
 }
@@ -234,9 +241,16 @@ void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen)
     ChoiceMadeForFile(&file);
 }
 
+bool HasChoiceToSend(const TIBF_File &file)
+{
+    const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
+    return base && base->ChosenSide().hasValue() && !IsFileChangedOnBothSides(&file);
+}
+
 bool CollidingValue::sameValueAs(const MergeCollision &collision) const
 {
-    return objectType == collision.objectType && objectID == collision.objectID && member == collision.member;
+    return objectType == collision.objectType && objectID == collision.objectID && member == collision.member
+        && within == collision.within;
 }
 
 Settlement SettleChosenValues(TIBF_File &file)
@@ -276,13 +290,15 @@ Settlement SettleChosenValues(TIBF_File &file)
                 return; // a history that does not read takes no record; the choice stands all the same
             }
             for (const MergeCollision &collision : merge.result.collisions) {
-                if (collision.member.isEmpty())
+                // A removal replaces no value: the object or element itself went or stayed.
+                if (collision.member.isEmpty() || collision.mine.isEmpty() || collision.theirs.isEmpty())
                     continue;
                 auto &record = history->replacedValues.appendNew();
                 record.id = GuidToText(QUuid::createUuid());
                 record.objectType = collision.objectType;
                 record.objectID = collision.objectID;
                 record.member = collision.member;
+                record.within = collision.within;
                 record.replacedValue = collision.theirs;
                 record.keptValue = collision.mine;
                 record.userID = userID;

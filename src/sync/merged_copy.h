@@ -23,7 +23,8 @@ struct CollidingValue {
     QString objectType;
     QString objectID;
     QString member; // empty when the object itself was removed on one side
-    QString object; // "Client Info \"Client 1 Ltd\""
+    QString within; // where inside the document the member keeps (never shown); empty: all of it
+    QString object; // "Client Info \"Client 1 Ltd\"", "Measure \"LED retrofit\", LED lamp 9W in Lobby"
     QString field; // "Cell phone"; empty when the object itself was removed on one side
     QString mine; // this device's value; "(removed)" when removed here
     QString theirs; // the server's value; "(removed)" when removed there
@@ -45,8 +46,10 @@ FileMerge MergeWithServerCopy(
 
 // Puts `document` in place of the device's copy of the file, in one transaction: the objects of
 // the old copy go, those of the document come (the objects both hold keep their identifiers), the
-// file keeps its marks (changed, done) and its place among the files; `serverCopy` as `version`
-// becomes its base, and no choice is left pending. `beforeCommit` may change the new copy.
+// file keeps its marks (changed, done) and its place among the files; what the program works out
+// from the file's values (item hashes, carried into measures and notes; the proposals brought in
+// line with the measures and priced) is worked out from the merged values; `serverCopy` as
+// `version` becomes its base, and no choice is left pending. `beforeCommit` may change the new copy.
 // `notices` receives a line for each value this device had sent that a person's choice on another
 // device replaced. Returns the new copy's file; on a failure nothing has changed and the error
 // reaches the caller: FileRefused (received_file.h) for a copy that does not pass the checks of a
@@ -65,6 +68,9 @@ std::vector<CollidingValue> CollidingValuesOf(const TIBF_File &file);
 // The person's answer for the colliding values: kept, and the file goes up with the next
 // synchronisation, which merges it taking the chosen side's values for them. Saves.
 void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen);
+// Whether the person answered for the file's colliding values and the file waits for the next
+// synchronisation to send it.
+bool HasChoiceToSend(const TIBF_File &file);
 
 // What the next synchronisation did with a file the person chose for.
 struct Settlement {

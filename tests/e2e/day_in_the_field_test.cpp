@@ -16,6 +16,7 @@
 #include "model/local_database.h"
 #include "orm/object_graph_writer.h"
 #include "screens/editors/layout_line.h"
+#include "screens/inventory/more_menu_entry.h"
 #include "sync/test_server_process.h"
 #include "fixtures/tap.h"
 
@@ -37,6 +38,8 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <cmath>
 #include <set>
@@ -425,6 +428,129 @@ protected:
             EXPECT_EQ(file.value("failedUploads", -1), 0) << id;
         }
         EXPECT_EQ(ids.size(), 4u) << "the seed's four files";
+    }
+
+    // From the dashboard: a text note typed into the file's notes dialog, with no note chosen, and
+    // Done.
+    static void addTextNote(FieldDevice &on, const QString &text)
+    {
+        click(on.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));
+        auto *grid = on.find<QTableWidget>(QStringLiteral("sgNotes"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+        auto *memo = on.find<QPlainTextEdit>(QStringLiteral("Memo1"));
+        ASSERT_NE(memo, nullptr);
+        kirn::Tap(memo, QPoint(20, 10));
+        QTest::keyClicks(memo, text);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        on.picture(QStringLiteral("9-note"));
+        click(on.find<QWidget>(QStringLiteral("btnDone")));
+        ASSERT_TRUE(on.waitFor([&] { return on.find<QPlainTextEdit>(QStringLiteral("Memo1")) == nullptr; }, 20000));
+    }
+
+    // From the dashboard: the stored note of that row gets a new text, and Done.
+    static void editTextNote(FieldDevice &on, int row, const QString &text)
+    {
+        click(on.find<QWidget>(QStringLiteral("btnNotesAndMeasures")));
+        auto *grid = on.find<QTableWidget>(QStringLiteral("sgNotes"));
+        ASSERT_NE(grid, nullptr);
+        kirn::Tap(grid->viewport(), grid->visualRect(grid->model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+        auto *memo = on.find<QPlainTextEdit>(QStringLiteral("Memo1"));
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, text);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        click(on.find<QWidget>(QStringLiteral("btnDone")));
+        ASSERT_TRUE(on.waitFor([&] { return on.find<QPlainTextEdit>(QStringLiteral("Memo1")) == nullptr; }, 20000));
+    }
+
+    // From the dashboard: a new drawing with one stroke of the pen.
+    static void addDrawing(FieldDevice &on, int height)
+    {
+        openOn(on, QStringLiteral("btnOrphanChecklist"), TViewEnum::Drawings);
+        auto *canvas = on.find<QWidget>(QStringLiteral("fDrawBox"));
+        ASSERT_NE(canvas, nullptr);
+        click(on.find<QWidget>(QStringLiteral("pPen")));
+        kirn::Drag(canvas, { QPoint(60, height), QPoint(240, height), QPoint(420, height) });
+        on.picture(QStringLiteral("9-drawing"));
+        backThrough(on, { TViewEnum::CaseData });
+    }
+
+    // From the dashboard: the area's add-items view in the inventory, its item rows listed.
+    static TVOListView *openAreaItems(FieldDevice &on, const QString &area)
+    {
+        openOn(on, QStringLiteral("btnInventory"), TViewEnum::ListViewDisplay);
+        click(on.find<QWidget>(QStringLiteral("swAllShowArea")));
+        auto *inventory = on.find<TVOListView>(QStringLiteral("lvAllItems"));
+        EXPECT_TRUE(on.waitFor([&] { return rowTexts(inventory).contains(area); }, 20000));
+        tapRowAt(inventory, rowTexts(inventory).indexOf(area), "ButtonMiddleLeft");
+        TVOListView *items = nullptr;
+        EXPECT_TRUE(on.waitFor(
+            [&] {
+                items = on.find<TVOListView>(QStringLiteral("lvAddItemsInArea"));
+                return items != nullptr && !rowTexts(items).isEmpty();
+            },
+            20000));
+        return items;
+    }
+
+    // Back from the add-items view to the dashboard (the inventory writes its measures on leaving).
+    static void leaveAreaItems(FieldDevice &on)
+    {
+        click(on.find<QWidget>(QStringLiteral("btnAddItemsBack")));
+        backThrough(on, { TViewEnum::CaseData });
+    }
+
+    // From the dashboard: one more of the area's item, with the row's count button.
+    static void countOneMore(FieldDevice &on, const QString &area, const QString &item)
+    {
+        TVOListView *items = openAreaItems(on, area);
+        ASSERT_NE(items, nullptr);
+        ASSERT_TRUE(rowTexts(items).contains(item)) << rowTexts(items).join(QLatin1Char(',')).toStdString();
+        tapRowAt(items, rowTexts(items).indexOf(item), "ButtonMiddleLeft");
+        auto *count = on.find<QWidget>(QStringLiteral("frmItemCount"));
+        ASSERT_NE(count, nullptr);
+        click(count->findChild<QWidget *>(QStringLiteral("VeltrinButton2")));
+        click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
+        QTest::qWait(40);
+        leaveAreaItems(on);
+    }
+
+    // From the dashboard: the area's item removed through its row menu, the question answered Ok.
+    void removeItem(FieldDevice &on, const QString &area, const QString &item)
+    {
+        TVOListView *items = openAreaItems(on, area);
+        ASSERT_NE(items, nullptr);
+        tapRowAt(items, rowTexts(items).indexOf(item), "ButtonRight");
+        TfrmMoreMenuEntry *remove = nullptr;
+        for (TfrmMoreMenuEntry *entry : on.window().findChildren<TfrmMoreMenuEntry *>())
+            if (entry->isVisible() && entry->lblTitle->text() == QLatin1String("Remove"))
+                remove = entry;
+        ASSERT_NE(remove, nullptr);
+        dialogs.answer = QMessageBox::Ok;
+        click(remove);
+        dialogs.answer = QMessageBox::Cancel;
+        ASSERT_TRUE(on.waitFor([&] { return !rowTexts(items).contains(item); }, 20000));
+        leaveAreaItems(on);
+    }
+
+    // From the dashboard: the first proposal's prices raised by a margin on its costs.
+    void applyMargin(FieldDevice &on, const QString &percent)
+    {
+        openOn(on, QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
+        auto *items = on.find<QTableView>(QStringLiteral("sgProposedItems"));
+        ASSERT_TRUE(on.waitFor([&] { return items && items->model()->rowCount() > 0; }, 20000));
+        click(on.find<QWidget>(QStringLiteral("btnEditPrice")));
+        type(on.find<QLineEdit>(QStringLiteral("edtMargin")), percent);
+        dialogs.answer = QMessageBox::Yes;
+        click(on.find<QWidget>(QStringLiteral("btnApplyMargin")));
+        dialogs.answer = QMessageBox::Cancel;
+        on.picture(QStringLiteral("9-margin"));
+        backThrough(on, { TViewEnum::CaseData });
     }
 
     RecordingDialogs dialogs;
@@ -1067,11 +1193,145 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
     dialogs.answer = QMessageBox::Discard;
     synchronise(device,
         kFileName
-            + QStringLiteral(
-                ": the server's values come at the next synchronisation, with this device's other changes"));
+            + QStringLiteral(": the server's values are taken at the next synchronisation, which sends this "
+                             "device's other changes"));
     dialogs.answer = QMessageBox::Ok;
     synchronise(device);
     expectBothHold(QStringLiteral("555-0203/01971/Peabody"));
+}
+
+// Two workers on one file, each on a device of their own, work on the lists the file keeps as one
+// text each. B adds a note and a drawing and puts a 15 % margin on Proposal 1, A adds a note and a
+// drawing and counts one more lamp in the lobby: A's synchronisation merges all of it without a
+// question, the proposal is priced for the merged count at B's prices, and both devices and the
+// server hold it all. Then B edits the server's note and removes an item while A adds a note and
+// changes that item: only the removal against the change is asked, in words; A keeps its change, and
+// the item comes back on B.
+TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAgainstAChangeIsAsked)
+{
+    ASSERT_TRUE(server.isListening());
+    const QString kFileName = QStringLiteral("Client 1 Ltd (NW-1001)");
+    const QString kMerged = QStringLiteral("One file changed here and on the server was merged and sent");
+    const QString notes = QStringLiteral("SELECT group_concat(json_extract(n.value, '$.text'), '|') FROM ZAZ_FILE f, "
+                                         "json_each(f.FILE_NOTES, '$.textNotes') n WHERE f.FILE_ID = 'NW-1001'");
+    const QString drawings = QStringLiteral(
+        "SELECT json_array_length(FILE_DRAWINGS, '$.drawings') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
+    const QString lampCount = QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp 1'");
+    // Proposal 1's copy of the LED retrofit: the lobby's count and the lamp's price.
+    const QString proposalCopy = QStringLiteral(
+        "SELECT json_extract(t.value, '$.actionV1.targets[0].count') || '|' || json_extract(t.value, "
+        "'$.actionV1.unitItemPrice') FROM ZAZ_FILE f, json_each(f.FILE_MEASURES, '$.items') m, json_each(m.value, "
+        "'$.transformations') t WHERE f.FILE_ID = 'NW-1001' AND json_extract(m.value, '$.usage') = 'Proposal'");
+    const QString storedItemCost = QStringLiteral("SELECT json_extract(PROPOSAL_RESULTS, "
+                                                  "'$.items[0].fileProjection.totalItemCost.totalCost') FROM ZAZ_FILE "
+                                                  "WHERE FILE_ID = 'NW-1001'");
+    const QString fixture = QStringLiteral("SELECT ITEM_COUNT || '|' || (COALESCE(HISTORY, '') LIKE '%iosDeleted%') "
+                                           "FROM ZAZ_AREA_ITEM WHERE NAME = 'Fixture 2'");
+    const QRegularExpression base64Run(QStringLiteral("[A-Za-z0-9+/=]{40,}"));
+    // Every question and every line the run says of the file, in words.
+    const auto expectWords = [&](const QStringList &texts) {
+        for (const QString &text : texts) {
+            EXPECT_FALSE(text.contains(QLatin1Char('{')) || text.contains(QLatin1Char('['))) << text.toStdString();
+            EXPECT_FALSE(base64Run.match(text).hasMatch()) << text.toStdString();
+        }
+    };
+    const auto fileLines
+        = [](const QString &log) { return log.split(QLatin1Char('\n')).filter(QStringLiteral("Client 1 Ltd")); };
+    FieldDevice other(QStringLiteral("other-device"));
+    other.start();
+    logIn(other, kInspector, kInspectorPassword);
+    other.stop();
+    device.start();
+    logIn(device, kInstaller, kInstallerPassword);
+    device.stop();
+
+    // B: a note, a drawing and a 15 % margin, sent.
+    startAtHome(other);
+    openFirstFile(other);
+    addTextNote(other, QStringLiteral("A note from Ivo"));
+    addDrawing(other, 200);
+    applyMargin(other, QStringLiteral("15"));
+    backThrough(other, { TViewEnum::Home });
+    synchronise(other);
+    other.stop();
+    ASSERT_EQ(other.stored(proposalCopy), QStringLiteral("2|10.35")) << "the margin on the lamp's cost of 9";
+
+    // A: a note, a drawing and one more lamp in the lobby; merged and sent without a question.
+    startAtHome(device);
+    openFirstFile(device);
+    addTextNote(device, QStringLiteral("A note from Ina"));
+    addDrawing(device, 320);
+    // The lobby's lamp shows as the LED lamp that replaces it; its count is the lamp's.
+    countOneMore(device, QStringLiteral("Lobby"), QStringLiteral("LED lamp 9W"));
+    backThrough(device, { TViewEnum::Home });
+    dialogs.texts.clear();
+    synchronise(device, kMerged);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    expectWords(fileLines(syncLog(device)));
+    device.stop();
+    startAtHome(other);
+    synchronise(other);
+    other.stop();
+    for (FieldDevice *on : { &device, &other }) {
+        SCOPED_TRACE(on == &device ? "A" : "B");
+        const QStringList stored = on->stored(notes).split(QLatin1Char('|'));
+        for (const char *text : { "Customer asks for a quote before June", "A note from Ivo", "A note from Ina" })
+            EXPECT_TRUE(stored.contains(QLatin1String(text))) << stored.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(on->stored(drawings), QStringLiteral("2"));
+        EXPECT_EQ(on->stored(lampCount), QStringLiteral("3"));
+        // The proposal priced for the merged count at B's prices, and its stored results worked out
+        // from them.
+        EXPECT_EQ(on->stored(proposalCopy), QStringLiteral("3|10.35"));
+        const QJsonObject recomputed = recomputeProposal(on->databaseFile(), QStringLiteral("NW-1001"));
+        EXPECT_NEAR(recomputed.value(QStringLiteral("itemCost")).toDouble(), 31.05, 0.005);
+        EXPECT_NEAR(on->stored(storedItemCost).toDouble(), 31.05, 0.005);
+    }
+    for (const char *text : { "A note from Ivo", "A note from Ina" })
+        EXPECT_TRUE(server.file(kFirstFileId).contains(text));
+
+    // B edits the server's note and removes Fixture 2; A adds a note and counts one more Fixture 2.
+    startAtHome(other);
+    openFirstFile(other);
+    editTextNote(other, 0, QStringLiteral("Customer asks for a quote before July"));
+    removeItem(other, QStringLiteral("Lobby"), QStringLiteral("Fixture 2"));
+    backThrough(other, { TViewEnum::Home });
+    synchronise(other);
+    other.stop();
+    startAtHome(device);
+    openFirstFile(device);
+    addTextNote(device, QStringLiteral("Meter in the basement"));
+    countOneMore(device, QStringLiteral("Lobby"), QStringLiteral("Fixture 2"));
+    backThrough(device, { TViewEnum::Home });
+    dialogs.texts.clear();
+    synchronise(device, kFileName + QStringLiteral(": it stays here, not sent; the next synchronisation asks again"));
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    const QString question = dialogs.texts.first();
+    EXPECT_TRUE(question.contains(QStringLiteral("Item \"Fixture 2\" in Lobby: this device (changed); the server "
+                                                 "(removed)")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("Note"))) << "the notes merge: " << question.toStdString();
+    expectWords(dialogs.texts);
+    expectWords(fileLines(syncLog(device)));
+
+    // Keep mine: the next synchronisation sends the item as A changed it, with B's note edit.
+    dialogs.answer = QMessageBox::Save;
+    synchronise(
+        device, kFileName + QStringLiteral(": this device's values are kept; sent at the next synchronisation"));
+    dialogs.answer = QMessageBox::Ok;
+    synchronise(device);
+    device.stop();
+    startAtHome(other);
+    synchronise(other);
+    other.stop();
+    for (FieldDevice *on : { &device, &other }) {
+        SCOPED_TRACE(on == &device ? "A" : "B");
+        EXPECT_EQ(on->stored(fixture), QStringLiteral("4|0"));
+        const QStringList stored = on->stored(notes).split(QLatin1Char('|'));
+        for (const char *text :
+            { "Customer asks for a quote before July", "A note from Ivo", "A note from Ina", "Meter in the basement" })
+            EXPECT_TRUE(stored.contains(QLatin1String(text))) << stored.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(stored.contains(QStringLiteral("Customer asks for a quote before June")));
+    }
 }
 
 // The device's synchronisation that step 8 kills: the file stages of the Sync screen on the device's

@@ -29,7 +29,17 @@ struct Item {
     std::string name;
     int count = 1;
     std::string hash = "H";
+    std::string history {}; // written only when set
 };
+
+// An item's or area's history as the device writes it: removed or not.
+std::string historyText(bool removed)
+{
+    return Json {
+        { "stages", Json::array({ Json { { "id", "S1" }, { "stageID", 1 } } }) },
+        { "itemState", removed ? "iosDeleted" : "iosActive" }
+    }.dump();
+}
 
 // A small case file as the device's writer writes it: client, one area with its items, the
 // members every device keeps up to date.
@@ -41,23 +51,30 @@ struct Copy {
     Json history = Json { { "stages", Json::array({ Json { { "id", "S1" }, { "stageID", 1 } } }) } };
     std::string lastModified = "2024-05-01 10:00:00.000";
     Json configuration = Json { { "stages", Json::array() } };
+    std::string areaHistory = historyText(false);
+    Json textNotes
+        = Json::array({ Json { { "id", "{N1}" }, { "hash", "" }, { "text", "Customer asks for a quote" } } });
 
     JsonValue document() const
     {
         int number = 0;
         Json file = { { "$typename", "ZAZ_File" }, { "$id", ++number }, { "$selfcontained", true },
             { "ID", kFileID.toStdString() }, { "FileID", "F-1" }, { "LastModifiedDate", lastModified },
-            { "History", history.dump() } };
+            { "History", history.dump() },
+            { "FileNotes", Json { { "photoNotes", Json::array() }, { "textNotes", textNotes } }.dump() } };
         file["ClientInfo"] = { { "$typename", "ZAZ_ClientInfo" }, { "$id", ++number },
             { "ID", kClientID.toStdString() }, { "Company", "Acme" }, { "PhoneCell", phone }, { "Zip", zip } };
         const int areaNumber = ++number;
         Json area = { { "$typename", "ZAZ_Area" }, { "$id", areaNumber }, { "ID", kAreaID }, { "Name", "Office" },
-            { "Configuration", configuration.dump() }, { "File", { { "$ref", 1 } } } };
+            { "Configuration", configuration.dump() }, { "History", areaHistory }, { "File", { { "$ref", 1 } } } };
         Json list = Json::array();
-        for (const Item &item : items)
+        for (const Item &item : items) {
             list.push_back({ { "$typename", "ZAZ_AreaItem" }, { "$id", ++number }, { "ID", item.id },
                 { "Name", item.name }, { "ItemCount", item.count }, { "AreaItemHashID", item.hash },
                 { "Area", { { "$ref", areaNumber } } } });
+            if (!item.history.empty())
+                list.back()["History"] = item.history;
+        }
         area["AreaItems"] = list;
         file["Areas"] = Json::array({ area });
         file["Program"] = { { "$typename", "ZAZ_Program" }, { "$id", ++number },
@@ -321,6 +338,119 @@ TEST(ObjectGraphMergeTest, TheValuesACopyChangedSinceItsBaseAreItsOwnEditsAlone)
         { kItem, QString::fromStdString(now.items[1].id), QStringLiteral("ItemCount"), QStringLiteral("4") },
     };
     EXPECT_EQ(ChangedValues(Copy().document(), now.document()), expected);
+}
+
+// A removal the history records (the item stays in the copy, marked deleted) is a removal too: left
+// as it was on the other side it stands; changed there, it is asked, and the choice decides.
+TEST(ObjectGraphMergeTest, AnItemItsHistoryMarksRemovedOnOneSideAndChangedOnTheOtherIsAskedAsARemoval)
+{
+    struct Case {
+        const char *name;
+        bool removedHere; // else removed there
+        int changedCount; // on the other side; 1: left as it was
+        std::string otherHash; // the other side's hash, worked out again there
+        CollisionSide side;
+        bool asked;
+        bool removed;
+    };
+    const Case cases[] = {
+        { "removed here, left there", true, 1, "H", CollisionSide::Mine, false, true },
+        { "removed here, there only its hash worked out again", true, 1, "H2", CollisionSide::Mine, false, true },
+        { "removed here, changed there, the removal chosen", true, 2, "H", CollisionSide::Mine, true, true },
+        { "removed here, changed there, the change chosen", true, 2, "H", CollisionSide::Theirs, true, false },
+        { "removed there, changed here, the change chosen", false, 2, "H", CollisionSide::Mine, true, false },
+        { "removed there, changed here, the removal chosen", false, 2, "H", CollisionSide::Theirs, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy base;
+        base.items[0].history = historyText(false);
+        Copy removing = base;
+        removing.items[0].history = historyText(true);
+        Copy changing = base;
+        changing.items[0].count = c.changedCount;
+        changing.items[0].hash = c.otherHash;
+        const Merged merged
+            = c.removedHere ? merge(base, removing, changing, c.side) : merge(base, changing, removing, c.side);
+        ASSERT_EQ(merged.result.collisions.size(), c.asked ? 1u : 0u);
+        const std::string lamp = base.items[0].id;
+        if (c.asked) {
+            const MergeCollision &collision = merged.result.collisions.front();
+            EXPECT_EQ(collision.objectType, kItem);
+            EXPECT_EQ(collision.objectID, QString::fromStdString(lamp));
+            EXPECT_TRUE(collision.member.isEmpty());
+            EXPECT_EQ(collision.mine.isEmpty(), c.removedHere) << "the removing side holds nothing";
+            EXPECT_EQ(collision.theirs.isEmpty(), !c.removedHere);
+        }
+        const QString history = merged.item(lamp, "History");
+        EXPECT_EQ(history.contains(QStringLiteral("iosDeleted")), c.removed) << history.toStdString();
+        if (!c.removed) {
+            EXPECT_EQ(merged.item(lamp, "ItemCount"), QString::number(c.changedCount));
+        }
+    }
+}
+
+// An area removed on one side whose item the other side changed: the work inside it is asked about.
+TEST(ObjectGraphMergeTest, AnAreaRemovedOnOneSideWhoseItemChangedOnTheOtherIsAsked)
+{
+    Copy removing;
+    removing.areaHistory = historyText(true);
+    Copy changing;
+    changing.items[1].count = 4;
+    const Merged merged = merge(Copy(), removing, changing);
+    ASSERT_EQ(merged.result.collisions.size(), 1u);
+    EXPECT_EQ(merged.result.collisions.front().objectType, QStringLiteral("ZAZ_Area"));
+    EXPECT_TRUE(merged.result.collisions.front().member.isEmpty());
+}
+
+// An item gone from one copy while the other only worked out its own figures again (its hash): a
+// removal, not a question.
+TEST(ObjectGraphMergeTest, AnObjectGoneFromOneCopyWhoseOtherCopyOnlyRefreshedItsFiguresIsRemoved)
+{
+    Copy removing;
+    removing.items.erase(removing.items.begin());
+    Copy refreshed;
+    refreshed.items[0].hash = "H-new";
+    const Merged merged = merge(Copy(), removing, refreshed);
+    EXPECT_TRUE(merged.result.collisions.empty());
+    EXPECT_EQ(merged.itemNames(), (std::vector<std::string> { "Fan" }));
+}
+
+// The file's notes are one text: it is merged note by note, and a colliding note's value is named
+// inside it.
+TEST(ObjectGraphMergeTest, ATextOfNotesChangedOnBothSidesIsMergedNoteByNote)
+{
+    const auto note = [](const char *id, const char *text) {
+        return Json { { "id", id }, { "hash", "" }, { "text", text } };
+    };
+    const auto texts = [](const Merged &merged) {
+        std::vector<std::string> list;
+        const Json notes
+            = Json::parse(Json::parse(merged.value(kFile, kFileID, "FileNotes").toStdString()).get<std::string>());
+        for (const Json &entry : notes["textNotes"])
+            list.push_back(entry["text"]);
+        return list;
+    };
+    Copy mine;
+    mine.textNotes.push_back(note("{I1}", "A note from Ina"));
+    Copy theirs;
+    theirs.textNotes.push_back(note("{V1}", "A note from Ivo"));
+    const Merged added = merge(Copy(), mine, theirs);
+    EXPECT_TRUE(added.result.collisions.empty());
+    EXPECT_EQ(
+        texts(added), (std::vector<std::string> { "Customer asks for a quote", "A note from Ivo", "A note from Ina" }));
+
+    mine.textNotes[0]["text"] = "Customer asks for a quote by May";
+    theirs.textNotes[0]["text"] = "Customer asks for a quote by June";
+    const Merged edited = merge(Copy(), mine, theirs);
+    ASSERT_EQ(edited.result.collisions.size(), 1u);
+    const MergeCollision &collision = edited.result.collisions.front();
+    EXPECT_EQ(collision.member, QStringLiteral("FileNotes"));
+    EXPECT_EQ(collision.within, QStringLiteral("textNotes[id={N1}]/text"));
+    EXPECT_EQ(collision.mine, quoted("Customer asks for a quote by May"));
+    EXPECT_EQ(collision.theirs, quoted("Customer asks for a quote by June"));
+    EXPECT_EQ(texts(edited),
+        (std::vector<std::string> { "Customer asks for a quote by May", "A note from Ivo", "A note from Ina" }));
 }
 
 } // namespace

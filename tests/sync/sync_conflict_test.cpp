@@ -16,9 +16,12 @@
 #include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
+#include "model/json/area_item_note_helper.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "sync/merged_copy.h"
+
+#include <QRegularExpression>
 
 namespace kirn {
 namespace {
@@ -131,6 +134,50 @@ protected:
             for (qsizetype j = 0; j < file1()->Areas().at(i)->AreaItems().count(); ++j)
                 names << file1()->Areas().at(i)->AreaItems().at(j)->Name();
         return names;
+    }
+
+    // The file's text notes, as the device holds them.
+    QStringList deviceNoteTexts()
+    {
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file1()->FileNotes().valueOrDefault());
+        QStringList texts;
+        for (const TAreaItemTextNote *note : notes.GetTextNotes())
+            texts << note->text;
+        return texts;
+    }
+    QString serverNotes()
+    {
+        std::optional<JsonValue> copy = ParseJson(server.file(kSeedFile1));
+        const JsonValue *notes = copy ? copy->find("FileNotes") : nullptr;
+        return notes ? notes->toText() : QString();
+    }
+    void addNoteOnDevice(const QString &text)
+    {
+        TIBF_File *file = file1();
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file->FileNotes().valueOrDefault());
+        notes.AddTextNote(QString(), text);
+        file->SetFileNotes(notes.ToJson());
+        MarkFileAsChanged(file);
+        app.SaveAnchor();
+    }
+    // The other device changes the notes document of the server's copy.
+    void otherDeviceChangesNotes(const std::function<void(nlohmann::ordered_json &notes)> &change)
+    {
+        OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+            nlohmann::ordered_json notes = nlohmann::ordered_json::parse(root.find("FileNotes")->text);
+            change(notes);
+            SetText(root, "FileNotes", notes.dump());
+        });
+    }
+    TIBF_AreaItem *deviceItem(const QString &name)
+    {
+        for (qsizetype i = 0; i < file1()->Areas().count(); ++i)
+            for (qsizetype j = 0; j < file1()->Areas().at(i)->AreaItems().count(); ++j)
+                if (file1()->Areas().at(i)->AreaItems().at(j)->Name() == name)
+                    return file1()->Areas().at(i)->AreaItems().at(j);
+        return nullptr;
     }
 
     void addItemOnDevice(const QString &name)
@@ -615,6 +662,119 @@ TEST_F(SyncConflictTest, AnEditMadeAfterTakingTheServersWholeCopyIsKept)
     EXPECT_EQ(devicePhone(), QStringLiteral("555-0199"));
     EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
     EXPECT_EQ(run->changedOnBothSides.size(), 1);
+}
+
+// Nothing a worker cannot read: no JSON, no Base64.
+void ExpectPlainWords(const QString &text)
+{
+    static const QRegularExpression base64Run(QStringLiteral("[A-Za-z0-9+/=]{40,}"));
+    EXPECT_FALSE(text.contains(QLatin1Char('{')) || text.contains(QLatin1Char('['))) << text.toStdString();
+    EXPECT_FALSE(base64Run.match(text).hasMatch()) << text.toStdString();
+}
+
+// The file's notes are one text: a note added on each side keeps both, on the device and on the
+// server, without a question.
+TEST_F(SyncConflictTest, NotesAddedOnBothSidesAreMergedNoteByNoteAndSentWithoutAQuestion)
+{
+    download();
+    const QStringList seedNotes = deviceNoteTexts();
+    ASSERT_EQ(seedNotes, QStringList { QStringLiteral("Customer asks for a quote before June") });
+    otherDeviceChangesNotes([](nlohmann::ordered_json &notes) {
+        notes["textNotes"].push_back(
+            { { "id", "{B0000000-0000-4000-8000-00000000000B}" }, { "hash", "" }, { "text", "A note from Ivo" } });
+    });
+    addNoteOnDevice(QStringLiteral("A note from Ina"));
+
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+    EXPECT_EQ(run->mergedFiles.size(), 1);
+    // The server's note after the one it follows there.
+    EXPECT_EQ(deviceNoteTexts(),
+        QStringList({ "Customer asks for a quote before June", "A note from Ivo", "A note from Ina" }));
+    for (const char *text : { "Customer asks for a quote before June", "A note from Ina", "A note from Ivo" })
+        EXPECT_TRUE(serverNotes().contains(QLatin1String(text))) << serverNotes().toStdString();
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+}
+
+// An item the other device removed (its history marks it deleted) while this device changed it:
+// asked, in words, with both sides; keeping this device's change brings the item back there too.
+TEST_F(SyncConflictTest, AnItemRemovedThereAndChangedHereIsAskedInWordsAndTheChoiceDecides)
+{
+    download();
+    const QString lamp = QStringLiteral("Lamp 1");
+    OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+        JsonValue *item = ObjectOfType(root, "ZAZ_AreaItem");
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->find("Name")->text, lamp.toStdString());
+        SetText(*item, "History", R"({"stages":[],"itemState":"iosDeleted"})");
+    });
+    otherDeviceSets("Zip", kOtherZip);
+    editOnDevice([&](TIBF_ClientInfo &) { deviceItem(lamp)->SetItemCount(3); });
+
+    auto held = syncFiles();
+    ASSERT_EQ(held->changedOnBothSides.size(), 1) << events.join(QLatin1Char('\n')).toStdString();
+    const std::vector<CollidingValue> values = CollidingValuesOf(*file1());
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].object, QStringLiteral("Item \"Lamp 1\" in Lobby"));
+    EXPECT_TRUE(values[0].field.isEmpty());
+    EXPECT_EQ(values[0].mine, QStringLiteral("(changed)"));
+    EXPECT_EQ(values[0].theirs, QStringLiteral("(removed)"));
+    for (const QString &text : { values[0].object, values[0].mine, values[0].theirs })
+        ExpectPlainWords(text);
+
+    ChooseForCollidingValues(*file1(), CollisionSide::Mine);
+    reloadStore();
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+    ASSERT_NE(deviceItem(lamp), nullptr);
+    EXPECT_EQ(deviceItem(lamp)->ItemCount().valueOr(0), 3);
+    EXPECT_FALSE(deviceItem(lamp)->History().valueOrDefault().contains(QStringLiteral("iosDeleted")));
+    EXPECT_EQ(deviceZip(), kOtherZip) << "the other device's other edit is merged";
+    const std::optional<JsonValue> copy = ParseJson(server.file(kSeedFile1));
+    JsonValue serverCopy = *copy;
+    const JsonValue *serverLamp = ObjectOfType(serverCopy, "ZAZ_AreaItem");
+    ASSERT_NE(serverLamp, nullptr);
+    EXPECT_EQ(serverLamp->find("ItemCount")->integer, 3);
+    const JsonValue *serverHistory = serverLamp->find("History");
+    EXPECT_TRUE(serverHistory == nullptr || !serverHistory->toText().contains(QStringLiteral("iosDeleted")));
+}
+
+// A note's text this device sent, replaced inside the notes by a person's choice on another device:
+// the device is told which note, in words.
+TEST_F(SyncConflictTest, ANotesTextAChoiceOnAnotherDeviceReplacedIsNamedInWords)
+{
+    download();
+    addNoteOnDevice(QStringLiteral("Meter in the basement"));
+    ASSERT_TRUE(syncFiles()->Success());
+    TAreaItemNoteHelper notes;
+    notes.FromJson(file1()->FileNotes().valueOrDefault());
+    const QString noteID = notes.GetTextNotes().last()->id;
+    OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+        nlohmann::ordered_json document = nlohmann::ordered_json::parse(root.find("FileNotes")->text);
+        for (auto &note : document["textNotes"])
+            if (note.value("id", "") == noteID.toStdString())
+                note["text"] = "Meter in the cellar";
+        SetText(root, "FileNotes", document.dump());
+        nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+        if (!history.is_object())
+            history = nlohmann::ordered_json::object();
+        history["replacedValues"].push_back({ { "id", "{R1}" }, { "objectType", "ZAZ_File" },
+            { "objectID", "{" + kSeedFile1.toStdString() + "}" }, { "member", "FileNotes" },
+            { "within", "textNotes[id=" + noteID.toStdString() + "]/text" },
+            { "replacedValue", "\"Meter in the basement\"" }, { "keptValue", "\"Meter in the cellar\"" },
+            { "userID", "u-inspector-2" }, { "fullName", "Ivo Inspector" }, { "date", "2024-05-01T10:00:00.000Z" } });
+        SetText(root, "History", history.dump());
+    });
+
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run->replacedByOthers,
+        QStringList { QStringLiteral("Client 1 Ltd: text of Note \"Meter in the cellar\": this device's value Meter "
+                                     "in the basement was replaced by Meter in the cellar, as Ivo Inspector on "
+                                     "another device chose") });
+    EXPECT_TRUE(deviceNoteTexts().contains(QStringLiteral("Meter in the cellar")));
 }
 
 } // namespace

@@ -94,6 +94,7 @@ KIRN_ENUM(JSONModel_AreaItemHistoryItemState, hisUnchanged, hisAssessed, hisNotI
     E(QString, objectType) \
     E(QString, objectID) \
     E(QString, member) \
+    E(QString, within, JsonOmitWhenEmpty()) \
     E(QString, replacedValue) \
     E(QString, keptValue) \
     E(QString, userID) \
@@ -126,8 +127,9 @@ class JSONModel_FileHistoryItem : public ReflectedObject {
     KIRN_JSON_MODEL(JSONModel_FileHistoryItem)
 };
 // A value of the file that a person's choice replaced, when this device's value and another
-// device's collided: the object (its type and "ID"), the member, the value replaced and the one
-// kept (each as JSON text), and who chose when. The device that had sent the replaced value names
+// device's collided: the object (its type and "ID"), the member, where inside the document the
+// member keeps the value stands (empty for the whole member), the value replaced and the one kept
+// (each as JSON text), and who chose when. The device that had sent the replaced value names
 // it at its next synchronisation; devices that do not know the record pass it over.
 class JSONModel_ReplacedValue : public ReflectedObject {
     KIRN_JSON_MODEL(JSONModel_ReplacedValue)

@@ -30,6 +30,7 @@
 #include "model/vo_settings.h"
 #include "screens/case/home.h"
 #include "screens/case/side_bar_home.h"
+#include "sync/merged_copy.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -49,12 +50,31 @@ const QString kDeleteQuestion = QStringLiteral("Do you want to delete the Projec
 const QString kDeleteUnsentQuestion
     = QStringLiteral("The changes to this Project were never sent to the server and will be lost. "
                      "Do you want to delete the Project and all its content?");
+// A file held back for a decision, or decided and not yet sent, loses the decision too.
+const QString kDeleteUndecidedQuestion
+    = QStringLiteral("This Project was changed on this device and on the server and waits for your decision. "
+                     "Deleting it loses the changes made on this device, and the decision is never made. "
+                     "Do you want to delete the Project and all its content?");
+const QString kDeleteDecidedQuestion
+    = QStringLiteral("The changes to this Project and your decision between this device's values and the "
+                     "server's were never sent to the server and will be lost. "
+                     "Do you want to delete the Project and all its content?");
 
 // What the next synchronisation would send of the file (its edits, its done mark), or an edit held
 // back until the person decides between this device's copy and the server's.
 bool HoldsUnsentChanges(const TIBF_File *file)
 {
     return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
+}
+
+// What deleting the file loses, in words.
+QString DeleteQuestion(const TIBF_File *file)
+{
+    if (IsFileChangedOnBothSides(file))
+        return kDeleteUndecidedQuestion;
+    if (HasChoiceToSend(*file))
+        return kDeleteDecidedQuestion;
+    return HoldsUnsentChanges(file) ? kDeleteUnsentQuestion : kDeleteQuestion;
 }
 
 // The last configuration stage's date and kind; a configuration that does not read counts as no
@@ -287,6 +307,10 @@ TControllerHome::RowValues TControllerHome::ValuesOf(TIBF_File *file) const
     if (IsFileChangedOnBothSides(file)) {
         values.statusText = QStringLiteral("DECISION NEEDED");
         values.statusColor = kDarkRed;
+    } else if (HasChoiceToSend(*file)) {
+        // Decided, and still unsent until the next synchronisation.
+        values.statusText = QStringLiteral("DECIDED, NOT SENT");
+        values.statusColor = kNewFileOrange;
     } else if (IsFileMarkedAsDone(file)) {
         values.statusText = QStringLiteral("DONE");
         values.statusColor = kGrey;
@@ -436,10 +460,8 @@ void TControllerHome::DoOnButtonClick(TVOListViewItem *row, TVOListItemSimpleCon
     } else if (name == QLatin1String("ButtonMiddleLeft")) {
         if (m_application.CurrentFile() == nullptr)
             return;
-        GDialogService().MessageDialog(
-            HoldsUnsentChanges(m_application.CurrentFile()) ? kDeleteUnsentQuestion : kDeleteQuestion,
-            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
-            [this](QMessageBox::StandardButton button) {
+        GDialogService().MessageDialog(DeleteQuestion(m_application.CurrentFile()), QMessageBox::Question,
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, [this](QMessageBox::StandardButton button) {
                 GuardedCall(QStringLiteral("TControllerHome.DeleteAnswer"), [&] {
                     if (button == QMessageBox::Ok)
                         delayDeleteTimer.start();

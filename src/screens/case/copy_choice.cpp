@@ -31,8 +31,8 @@ QString FileName(TIBF_File &file)
 QString CollidingValuesQuestion(TIBF_File &file, const std::vector<CollidingValue> &values)
 {
     QString text = FileName(file)
-        + QStringLiteral(" was changed on this device and on the server. Everything else is merged; these values "
-                         "were changed on both sides, each in its own way:\n");
+        + QStringLiteral(" was changed on this device and on the server. These values were changed on both sides, "
+                         "each in its own way:\n");
     for (size_t index = 0; index < values.size() && index < kListedValues; ++index) {
         const CollidingValue &value = values[index];
         text += QStringLiteral("\n- ") + value.object;
@@ -42,11 +42,11 @@ QString CollidingValuesQuestion(TIBF_File &file, const std::vector<CollidingValu
     }
     if (values.size() > kListedValues)
         text += QStringLiteral("\n- and %1 more").arg(values.size() - kListedValues);
-    return text + QStringLiteral("\n\nThe file stays here, not sent, until you choose.\n\n") + kKeepMine
-        + QStringLiteral(": this device's values are kept; the next synchronisation sends the file.\n")
-        + kTakeTheServers
-        + QStringLiteral(": the next synchronisation takes the server's values and sends the file with this device's "
-                         "other changes.\n")
+    return text
+        + QStringLiteral("\n\nThe file stays here, not sent, until you choose. Whichever you choose, the next "
+                         "synchronisation merges everything else of both copies and sends the file.\n\n")
+        + kKeepMine + QStringLiteral(": this device's values are kept.\n") + kTakeTheServers
+        + QStringLiteral(": the server's values are taken; this device's other changes are sent with them.\n")
         + kDecideLater + QStringLiteral(": the file stays as it is; the next synchronisation asks again.");
 }
 
@@ -80,8 +80,8 @@ QString Answer(TIBF_File &file, QMessageBox::StandardButton button)
         if (byValue) {
             ChooseForCollidingValues(file, CollisionSide::Theirs);
             return name
-                + QStringLiteral(": the server's values come at the next synchronisation, with this device's other "
-                                 "changes");
+                + QStringLiteral(": the server's values are taken at the next synchronisation, which sends this "
+                                 "device's other changes");
         }
         TakeServerCopyOfFile(&file);
         return name + QStringLiteral(": the server's copy comes at the next synchronisation");

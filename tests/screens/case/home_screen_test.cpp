@@ -31,6 +31,8 @@
 #include "screens/case/controller_home.h"
 #include "screens/case/home.h"
 #include "screens/case/side_bar_home.h"
+#include "sync/file_base_copies.h"
+#include "sync/merged_copy.h"
 
 #include <QDir>
 #include <QLabel>
@@ -50,6 +52,11 @@ public:
     void AfterEnterView() override { ++entries; }
     int entries = 0;
 };
+
+const QString kUndecided = QStringLiteral("This Project was changed on this device and on the server and waits for "
+                                          "your decision. Deleting it loses the changes made on this device, and the "
+                                          "decision is never made. Do you want to delete the Project and all its "
+                                          "content?");
 
 class HomeScreenTest : public testing::Test {
 protected:
@@ -379,7 +386,8 @@ TEST_F(HomeScreenTest, DeletingAFileWithChangesNeverSentWarnsTheyWillBeLost)
     const QString generic = QStringLiteral("Do you want to delete the Project and all its content?");
     const QString warning = QStringLiteral("The changes to this Project were never sent to the server and will be "
                                            "lost. Do you want to delete the Project and all its content?");
-    // Acme edited, Birch marked done, Dahlia edited here and on the server; Cedar as downloaded.
+    // Acme edited, Birch marked done, Dahlia edited here and on the server (its decision open);
+    // Cedar as downloaded.
     TIBF_File *dahlia = file(
         "Dahlia Farm", "1 Pine Ln", "Ogdenville", "33333", DateTime::fromParts(2026, 4, 1), TEnumFileState::InProgress);
     cases.app.SaveAnchor();
@@ -395,7 +403,7 @@ TEST_F(HomeScreenTest, DeletingAFileWithChangesNeverSentWarnsTheyWillBeLost)
     const struct {
         int row;
         const QString &question;
-    } rows[] = { { 0, warning }, { 1, generic }, { 2, warning }, { 3, warning } };
+    } rows[] = { { 0, warning }, { 1, generic }, { 2, warning }, { 3, kUndecided } };
     dialogs.answer = QMessageBox::Cancel;
     for (const auto &expected : rows) {
         dialogs.texts.clear();
@@ -414,6 +422,38 @@ TEST_F(HomeScreenTest, DeletingAFileWithChangesNeverSentWarnsTheyWillBeLost)
     tap(2, "ButtonMiddleLeft");
     SettleTimers(50);
     EXPECT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Dahlia Farm" }));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("3"));
+}
+
+// A file whose values collided waits for the person: its row and the question before deleting it
+// say so; once decided it still waits to be sent, and says that, until the next synchronisation.
+TEST_F(HomeScreenTest, AFileDecidedButNotSentSaysSoAndDeletingItNamesWhatIsLost)
+{
+    const QString decided = QStringLiteral("The changes to this Project and your decision between this device's "
+                                           "values and the server's were never sent to the server and will be lost. "
+                                           "Do you want to delete the Project and all its content?");
+    // Acme edited here, its copy refused and held back for the decision.
+    AddFileToFileStateList(acme);
+    MarkFileAsChanged(acme);
+    KeepDownloadedBaseCopy(*acme, QStringLiteral("7"), DocumentOfFile(*acme));
+    cases.app.SaveAnchor();
+    HoldBackForChoice(*acme, QStringLiteral("8"), DocumentOfFile(*acme), FileMerge {});
+    upright();
+    reenter();
+    ASSERT_EQ(rowTexts(), QStringList({ "Birch Dental", "Cedar Mills", "Acme Bakery" }));
+    EXPECT_EQ(tags(2).value(0), QStringLiteral("DECISION NEEDED"));
+    dialogs.answer = QMessageBox::Cancel;
+    tap(2, "ButtonMiddleLeft");
+    SettleTimers(30);
+    EXPECT_EQ(dialogs.texts, QStringList({ kUndecided }));
+
+    ChooseForCollidingValues(*acme, CollisionSide::Mine);
+    reenter();
+    EXPECT_EQ(tags(2).value(0), QStringLiteral("DECIDED, NOT SENT"));
+    // The longer status still leaves the Delete button clear, as on Cedar's row.
+    EXPECT_EQ(deleteButtonBesideTags(2), deleteButtonBesideTags(1));
+    picture("home_decided_not_sent");
+    EXPECT_EQ(shownQuestion(2, "ButtonMiddleLeft", "home_delete_decided_not_sent"), decided);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringLiteral("3"));
 }
 

@@ -494,7 +494,8 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
             QStringLiteral("555-0101/01972") },
         { "take the server's", QStringLiteral("Take the server's"), QStringLiteral("555-0102"),
             QStringLiteral("555-0302"), QStringLiteral("01973"),
-            QStringLiteral(": the server's values come at the next synchronisation, with this device's other changes"),
+            QStringLiteral(": the server's values are taken at the next synchronisation, which sends this device's "
+                           "other changes"),
             QStringLiteral("555-0302/01973") },
     };
     for (const auto &round : rounds) {
