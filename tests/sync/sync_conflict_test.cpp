@@ -757,7 +757,10 @@ TEST_F(SyncConflictTest, ANotesTextAChoiceOnAnotherDeviceReplacedIsNamedInWords)
             if (note.value("id", "") == noteID.toStdString())
                 note["text"] = "Meter in the cellar";
         SetText(root, "FileNotes", document.dump());
-        nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+        // The copy carries no History while nobody wrote one: the device sends back what it read.
+        const JsonValue *stored = root.find("History");
+        nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+            stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
         if (!history.is_object())
             history = nlohmann::ordered_json::object();
         history["replacedValues"].push_back({ { "id", "{R1}" }, { "objectType", "ZAZ_File" },
