@@ -3,15 +3,17 @@
 // opens every screen and dialog a worker reaches without input and leaves each by every way out.
 // After each look every column of every table of the store and every file of the photo folder are
 // byte for byte what they were, no file is marked and no question was asked; at the end a
-// synchronisation sends no file. One case a user of a seed: the test server's own seed, and a seed
+// synchronisation sends no file. One suite a user of a seed: the test server's own seed, and a seed
 // of files holding what a server may send (utilities without a vendor or a cost, notes with line
-// breaks, a stored proposal with typed costs, an unreadable file...). What the walk opened is
-// listed in the test output, and every fault on its own line.
+// breaks, a stored proposal with typed costs, a property of a type the editors do not know...).
+// What the walk opened is listed in the test output, and every fault on its own line.
 #include "app/controls/veltrin_edit.h"
 #include "app/presentation_controller.h"
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
+#include "model/local_database.h"
+#include "model/vo_settings.h"
 #include "look_device.h"
 #include "look_walk.h"
 #include "screens/case/controller_home.h"
@@ -39,28 +41,31 @@ const QList<TViewEnum> kScreens = { TViewEnum::Account, TViewEnum::ClientInfo, T
     TViewEnum::ListViewDisplay, TViewEnum::Drawings, TViewEnum::EditProposalNew };
 
 struct SweptUser {
-    const char *seed;
     const char *seedFolder;
     const char *userName;
     const char *password;
 };
 
-void PrintTo(const SweptUser &user, std::ostream *out)
+constexpr SweptUser kInstaller { nullptr, "ina.installer", "Install&Pass+1" };
+constexpr SweptUser kInspector { nullptr, "ivo.inspector", "Inspect/Pass=2" };
+
+constexpr SweptUser On(const char *seedFolder, SweptUser user)
 {
-    *out << user.seed << " as " << user.userName;
+    user.seedFolder = seedFolder;
+    return user;
 }
 
-std::string CaseName(const testing::TestParamInfo<SweptUser> &info)
-{
-    std::string name = std::string(info.param.seed) + "_" + info.param.userName;
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-class LookOnlySweepTest : public testing::TestWithParam<SweptUser> {
+// One sweep a user of a seed, each a suite of its own, so that the sweeps run side by side.
+class LookOnlySweepTest : public testing::Test {
 protected:
+    explicit LookOnlySweepTest(SweptUser user)
+        : user(user)
+        , server { { QStringLiteral("--seed"), QString::fromUtf8(user.seedFolder) } }
+    {
+    }
+
+    void Sweep();
+
     TVOApplication &app() { return device.program().application(); }
     TViewEnum currentView() { return app().PresentationController().GetCurrentView(); }
 
@@ -96,9 +101,17 @@ protected:
         device.start();
         ASSERT_TRUE(
             device.waitFor([&] { return device.find<TVeltrinEdit>(QStringLiteral("edtUsername")) != nullptr; }));
+        // Every file the user is given comes, whatever its assessment date (the locked file has
+        // none, the inspection file's is three days off): the worker widened the window of days
+        // on the account screen before synchronising.
+        TVOSettings *settings = app().Settings();
+        ASSERT_NE(settings, nullptr);
+        settings->SetSiteAssessmentDaysFromNow(0);
+        objectStore->ObjectManager()->SaveOrUpdate(settings);
+        objectStore->ObjectManager()->Flush();
         type(QStringLiteral("edtURL"), server.url());
-        type(QStringLiteral("edtUsername"), QString::fromLatin1(GetParam().userName));
-        type(QStringLiteral("edtPassword"), QString::fromLatin1(GetParam().password));
+        type(QStringLiteral("edtUsername"), QString::fromLatin1(user.userName));
+        type(QStringLiteral("edtPassword"), QString::fromLatin1(user.password));
         tap(QStringLiteral("btnFinalizeAccountSetup"));
         waitFor(TViewEnum::Home);
         SettleTimers(20);
@@ -134,12 +147,13 @@ protected:
         SettleTimers(100);
     }
 
+    const SweptUser user;
     LookDialogs dialogs;
-    TestServerProcess server { { QStringLiteral("--seed"), QString::fromUtf8(GetParam().seedFolder) } };
+    TestServerProcess server;
     LookDevice device;
 };
 
-TEST_P(LookOnlySweepTest, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+void LookOnlySweepTest::Sweep()
 {
     ASSERT_TRUE(server.isListening());
     signIn();
@@ -208,18 +222,48 @@ TEST_P(LookOnlySweepTest, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWay
 
 // The test server's own seed, as each of its users receives it: the installer gets the site
 // assessment, the installation file and the locked file; the inspector the site assessment, the
-// inspection file and the locked file.
-INSTANTIATE_TEST_SUITE_P(TestServerSeed, LookOnlySweepTest,
-    testing::Values(SweptUser { "seed", KIRN_TEST_SERVER_SEED, "ina.installer", "Install&Pass+1" },
-        SweptUser { "seed", KIRN_TEST_SERVER_SEED, "ivo.inspector", "Inspect/Pass=2" }),
-    CaseName);
+// inspection file and the locked file. The other seed's files hold what a server may send: the
+// installer gets two site assessments (utilities without a vendor or a cost, notes with line breaks,
+// a stored proposal with typed costs; a fixture whose property is of a type the editors do not
+// know), the inspector an installation file and an inspection file.
+constexpr SweptUser kSwept[] = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector),
+    On(KIRN_TEST_SERVER_SEED_AS_SENT, kInstaller), On(KIRN_TEST_SERVER_SEED_AS_SENT, kInspector) };
 
-// Files holding what a server may send, shared between two users so that the two halves run side
-// by side.
-INSTANTIATE_TEST_SUITE_P(AsSentSeed, LookOnlySweepTest,
-    testing::Values(SweptUser { "as_sent", KIRN_TEST_SERVER_SEED_AS_SENT, "ina.installer", "Install&Pass+1" },
-        SweptUser { "as_sent", KIRN_TEST_SERVER_SEED_AS_SENT, "ivo.inspector", "Inspect/Pass=2" }),
-    CaseName);
+template <int kUser>
+class SweepOf : public LookOnlySweepTest {
+protected:
+    SweepOf()
+        : LookOnlySweepTest(kSwept[kUser])
+    {
+    }
+};
+
+using LookOnlySweepOfTheSeedAsInstaller = SweepOf<0>;
+using LookOnlySweepOfTheSeedAsInspector = SweepOf<1>;
+using LookOnlySweepOfWhatAServerMaySendAsInstaller = SweepOf<2>;
+using LookOnlySweepOfWhatAServerMaySendAsInspector = SweepOf<3>;
+
+TEST_F(LookOnlySweepOfTheSeedAsInstaller, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+{
+    Sweep();
+}
+
+TEST_F(LookOnlySweepOfTheSeedAsInspector, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+{
+    Sweep();
+}
+
+TEST_F(
+    LookOnlySweepOfWhatAServerMaySendAsInstaller, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+{
+    Sweep();
+}
+
+TEST_F(
+    LookOnlySweepOfWhatAServerMaySendAsInspector, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+{
+    Sweep();
+}
 
 } // namespace
 } // namespace kirn

@@ -2,6 +2,8 @@
 
 #include "platform/mapper/statement.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -144,10 +146,40 @@ QStringList LookStore::ChangesSince(const LookStore &before) const
     return changes;
 }
 
+namespace {
+
+// Copies one database over another through SQLite's backup, page for page, rowids and all.
+void CopyDatabase(mapper::Database &from, mapper::Database &to)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    mapper::checkResult(to.handle(), backup ? SQLITE_OK : sqlite3_errcode(to.handle()), QStringLiteral("backup"));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    mapper::checkResult(to.handle(), stepped == SQLITE_DONE ? finished : stepped, QStringLiteral("backup"));
+}
+
+} // namespace
+
 LookStoreReader::LookStoreReader(const QString &databaseFile, const QString &photoFolder)
     : m_store(databaseFile)
     , m_photoFolder(photoFolder)
+    , m_snapshotFile(databaseFile + QStringLiteral(".look-snapshot"))
 {
+}
+
+void LookStoreReader::SaveSnapshot()
+{
+    QFile::remove(m_snapshotFile);
+    mapper::Database snapshot(m_snapshotFile);
+    CopyDatabase(m_store, snapshot);
+}
+
+void LookStoreReader::RestoreSnapshot()
+{
+    mapper::Database snapshot(m_snapshotFile);
+    CopyDatabase(snapshot, m_store);
+    // The copy is this connection's own write, which SQLite's data version does not count.
+    m_dataVersion = -1;
 }
 
 QString LookStoreReader::photoListing() const

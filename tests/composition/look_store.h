@@ -40,12 +40,17 @@ class LookStoreReader {
 public:
     LookStoreReader(const QString &databaseFile, const QString &photoFolder);
     const LookStore &Read();
+    // Keeps a copy of the store, page for page, beside it; puts that copy back over the store. Put
+    // back only while no other connection has the store open (the program is stopped).
+    void SaveSnapshot();
+    void RestoreSnapshot();
 
 private:
     QString photoListing() const;
 
     mapper::Database m_store;
     QString m_photoFolder;
+    QString m_snapshotFile;
     qint64 m_dataVersion = -1;
     QString m_photoListing;
     LookStore m_state;

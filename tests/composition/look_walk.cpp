@@ -27,6 +27,19 @@ constexpr int kMaxSteps = 5;
 // How often a place of one shape (the same controls, other rows' names) is walked through: the
 // first two rows of a kind stand for the others, which are opened and left once.
 constexpr int kWalksPerShape = 2;
+// How often a walk puts the store back after a look that wrote, and starts the program again.
+constexpr int kMaxPutBack = 15;
+
+// The kind of a look's changes: the tables and columns changed, without their values.
+QString KindOf(const QStringList &changes)
+{
+    QStringList columns;
+    for (const QString &change : changes)
+        columns << change.section(QLatin1Char(' '), 0, 0);
+    columns.removeDuplicates();
+    columns.sort();
+    return columns.join(QLatin1Char(','));
+}
 
 // The screens that reach the server: left only by going home, and no control of theirs is tapped.
 bool ReachesTheServer(TViewEnum view)
@@ -361,9 +374,11 @@ void LookWalk::leave()
         goHome();
 }
 
-void LookWalk::startAgain()
+void LookWalk::startAgain(bool putBack)
 {
     device.stop();
+    if (putBack)
+        m_store.RestoreSnapshot();
     device.start();
     if (!device.waitFor([&] { return currentView() == TViewEnum::Home; }, 60000))
         faults << QStringLiteral("%1: the program did not start again").arg(m_fileName);
@@ -371,9 +386,10 @@ void LookWalk::startAgain()
     m_firstSeen.clear();
     // A start changes nothing: what it wrote is a fault of its own.
     const LookStore now = m_store.Read();
-    const QStringList changes = now.ChangesSince(m_before);
+    const QStringList changes = now.ChangesSince(putBack ? m_snapshot : m_before);
     m_walked << Walked { m_root, m_walked.isEmpty() ? QString() : m_walked.last().place,
-        QStringLiteral("(the program started again)") };
+        putBack ? QStringLiteral("(the store put back as it came, the program started again)")
+                : QStringLiteral("(the program started again)") };
     if (!changes.isEmpty()) {
         ++faultyLooks;
         faults << QStringLiteral("the program started again after the failure, on %1:\n      %2")
@@ -418,8 +434,19 @@ void LookWalk::judge(const QString &place, const QString &how)
     const bool failed = !dialogs.errors.isEmpty();
     startLook();
     m_before = now;
+    // What a look wrote would hide what the next looks write (a value already rewritten is not
+    // rewritten again): the store is put back as the walk found it, and the program started
+    // again on it. Once for each kind of change (the same columns changed), up to a bound, so
+    // that a walk over a faulty program stays affordable: a rewrite every visit of a screen makes
+    // is reported once, not for every look that passes through it.
+    if (m_snapshotTaken && !changes.isEmpty() && m_putBack < kMaxPutBack && !m_kindsPutBack.contains(KindOf(changes))) {
+        m_kindsPutBack.insert(KindOf(changes));
+        ++m_putBack;
+        startAgain(true);
+        return;
+    }
     if (failed)
-        startAgain();
+        startAgain(false);
     // A mark is taken back, so that the next look is judged on its own.
     if (std::any_of(changes.begin(), changes.end(),
             [](const QString &change) { return change.startsWith(QLatin1String("VOFILE_STATE.IS_MODIFIED")); })) {
@@ -587,6 +614,9 @@ void LookWalk::Walk(const QList<TViewEnum> &screens)
     dialogs.looking = true;
     startLook();
     m_before = m_store.Read();
+    m_snapshot = m_before;
+    m_store.SaveSnapshot();
+    m_snapshotTaken = true;
     QElapsedTimer timer;
     timer.start();
     m_reachedScreens.insert(TViewEnum::CaseData);
@@ -611,10 +641,11 @@ void LookWalk::Walk(const QList<TViewEnum> &screens)
         [](const Walked &a, const Walked &b) { return std::tie(a.root, a.place) < std::tie(b.root, b.place); });
     for (const Walked &look : m_walked)
         opened << look.line;
-    opened << QStringLiteral("%1 looks in %2 s (%3 s reading the store)")
+    opened << QStringLiteral("%1 looks in %2 s (%3 s reading the store; the store put back %4 times)")
                   .arg(looks)
                   .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
-                  .arg(m_readingMs / 1000.0, 0, 'f', 1);
+                  .arg(m_readingMs / 1000.0, 0, 'f', 1)
+                  .arg(m_putBack);
     dialogs.looking = false;
 }
 

@@ -130,8 +130,9 @@ private:
     void judge(const QString &place, const QString &how);
     void startLook();
     // A failure reported in a handler may leave the program unable to open a screen's dialogs
-    // until it starts again: the walk starts it again, on the same store, and goes on.
-    void startAgain();
+    // until it starts again: the walk starts it again, on the same store, and goes on. With
+    // putBack, the store is first put back as the walk found it.
+    void startAgain(bool putBack);
 
     // A place found, with what it offers: its ways out (taken names the one the look that found
     // it took) and the controls that may open something.
@@ -156,6 +157,11 @@ private:
     bool m_inspectionFile = false;
     LookStoreReader m_store;
     LookStore m_before;
+    // The store as the walk found it (after the file's first visit), kept beside it.
+    LookStore m_snapshot;
+    bool m_snapshotTaken = false;
+    int m_putBack = 0;
+    QSet<QString> m_kindsPutBack;
     QMap<TViewEnum, ViewState> m_firstSeen;
     // The buttons that show or hide a panel, found by their text changing when tapped.
     QSet<QString> m_toggles;

@@ -161,7 +161,8 @@ void TControllerBuildinginfo::BeforeLeaveView()
     // Whatever the person did not change gets its stored value back before anything is written.
     const bool changed = shown->WriteBack();
     TVOSettings *settings = m_application.Settings();
-    settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
+    if (m_notesPanel->SavedNotesChanged())
+        settings->SetLocalBuildingInfoNotes(m_notesPanel->SavedNotesJson());
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();

@@ -120,11 +120,13 @@ void TControllerClientInfo::BeforeLeaveView()
     if (projectInfo) {
         if (notesAdded)
             projectInfo->SetNotes(m_notesPanel->NotesJson());
-        settings->SetLocalProjectInfoNotes(m_notesPanel->SavedNotesJson());
+        if (m_notesPanel->SavedNotesChanged())
+            settings->SetLocalProjectInfoNotes(m_notesPanel->SavedNotesJson());
     } else {
         if (notesAdded)
             clientInfo->SetNotes(m_notesPanel->NotesJson());
-        settings->SetLocalClientInfoNotes(m_notesPanel->SavedNotesJson());
+        if (m_notesPanel->SavedNotesChanged())
+            settings->SetLocalClientInfoNotes(m_notesPanel->SavedNotesJson());
     }
     if (newRecordFilledIn) {
         if (projectInfo)

@@ -212,6 +212,7 @@ void TRecordNotesController::Begin(const QString &notesJson, const QString &save
     notes = JSONNotes::FromJSONString(notesJson);
     notesAtBegin = NotesJson();
     localnotes = JSONNotes::FromJSONString(savedNotesJson);
+    savedNotesAtBegin = SavedNotesJson();
     addingNote = false;
     panel->btnAddNote->setText(QStringLiteral("New Note"));
     panel->btnAddSavedNote->setEnabled(true);

@@ -72,6 +72,9 @@ public:
     // Whether a note was added since Begin: a visit that added none leaves the record's notes as
     // they are stored, whatever form their text has.
     bool NotesChanged() const { return NotesJson() != notesAtBegin; }
+    // Whether a note was saved to the device's library or deleted from it since Begin: a visit
+    // that did neither leaves the stored library as it is, unset too.
+    bool SavedNotesChanged() const { return SavedNotesJson() != savedNotesAtBegin; }
     // Frees the notes of the visit.
     void End();
     bool IsActive() const { return notes != nullptr; }
@@ -89,6 +92,7 @@ public:
     std::unique_ptr<JSONNotes> notes;
     std::unique_ptr<JSONNotes> localnotes;
     QString notesAtBegin;
+    QString savedNotesAtBegin;
 
 private:
     TRecordNotesPanel *panel;

@@ -354,6 +354,8 @@ void TSubControllerControlledItemsExisting::DoOk()
         if (checkedEntryOf(link) == nullptr)
             unmatched.append(link);
     }
+    // Done on the links as shown changes nothing: no history stage, no mark.
+    bool changed = !unmatched.isEmpty();
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     for (TIBF_ControlAreaItem *link : unmatched) {
         control->ControlledItems().remove(link);
@@ -377,8 +379,16 @@ void TSubControllerControlledItemsExisting::DoOk()
             match->SetControl(control);
             match->SetAreaItemLinkID(candidate->itemLink->ID());
             control->ControlledItems().append(match);
+            changed = true;
+        } else if (match->ControlledCount().valueOr(0) == candidate->controlledQty) {
+            continue;
         }
         match->SetControlledCount(candidate->controlledQty);
+        changed = true;
+    }
+    if (!changed) {
+        Close();
+        return;
     }
     try {
         auto history = JSONModel_AreaItemHistoryItems::FromString(control->History().valueOrDefault());
@@ -582,6 +592,8 @@ void TSubControllerControlledItemsRecommended::DoOk()
         Close();
         return;
     }
+    // Done on the links as shown marks no file: only a link taken, added or given other savings is a change.
+    bool changed = false;
     // Every candidate, also those the search hides.
     for (const auto &candidate : entries) {
         double savings = 0;
@@ -589,8 +601,10 @@ void TSubControllerControlledItemsRecommended::DoOk()
         int linkIndex = -1;
         if (!candidate->isControlled
             && TryGetItemInControlTargets(candidate->areaID, candidate->areaItemHash, candidate->targetTransformationID,
-                savings, link, linkIndex))
+                savings, link, linkIndex)) {
             controlTargetItem->controlTargets.removeAt(linkIndex);
+            changed = true;
+        }
     }
     for (const auto &candidate : entries) {
         if (!candidate->isControlled)
@@ -611,8 +625,15 @@ void TSubControllerControlledItemsRecommended::DoOk()
                 link->filter->filterHash = candidate->areaItemHash;
                 link->filter->classIdentifier = candidate->classIdentifier;
             }
+            changed = true;
         }
+        if (link->controlSavingsPercentage != candidate->savingsPercentage)
+            changed = true;
         link->controlSavingsPercentage = candidate->savingsPercentage;
+    }
+    if (!changed) {
+        Close();
+        return;
     }
     dto.measureEngine->UpdateFile();
     GApplication->MarkCurrentFileAsChanged();

@@ -326,7 +326,6 @@ bool TSubControllerItemInfo::NameGuard()
 {
     if (areaItemObject == nullptr)
         return true;
-    GApplication->UpdateHash(areaItemObject, true, true);
     if (!DoesItemExists(areaItemObject, areaItemObject->Area()))
         return true;
     errorMessage(kDuplicateName);
@@ -936,6 +935,12 @@ void TSubControllerItemInfo::AskReplaceQuestion(const TBOSearchItem &result)
         });
 }
 
+void TSubControllerItemInfo::StampForRecommendation()
+{
+    // A recommendation follows the item by its hash: the hash of what the item holds now.
+    GApplication->UpdateHash(areaItemObject, true, true);
+}
+
 void TSubControllerItemInfo::NewReplacement(const QString &itemText)
 {
     ObjectGraph graph = itemFromText(itemText);
@@ -943,6 +948,7 @@ void TSubControllerItemInfo::NewReplacement(const QString &itemText)
         GDialogService().ShowMessage(kNotLoaded);
         return;
     }
+    StampForRecommendation();
     TBOBaseObject *item = graph.root();
     replacementItem = std::make_unique<TSubControllerRecommendationObject>(
         item, false, QString(), QString(), areaItemObject, engine);
@@ -960,6 +966,7 @@ void TSubControllerItemInfo::NewAdditionalMeasure(const QString &itemText)
         GDialogService().ShowMessage(kNotLoaded);
         return;
     }
+    StampForRecommendation();
     const QString measureID = GetOrUseCustomMeasure(*engine)->id;
     const QString transformationID
         = engine->AppendAssociateItemToExistingItem(areaItemObject->AreaItemHashID(), itemText, measureID);
@@ -980,6 +987,7 @@ void TSubControllerItemInfo::ExchangeReplacement(const QString &itemText)
         GDialogService().ShowMessage(kNotLoaded);
         return;
     }
+    StampForRecommendation();
     TSubControllerRecommendationObject &object = *replacementItem;
     RemoveItemRecommendationInArea(object);
     // The old form leaves before the item it shows.

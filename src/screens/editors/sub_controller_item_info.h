@@ -144,9 +144,11 @@ private:
 
     TIBF_Area *GetArea(const QString &compareID) const;
     bool DoesItemExists(TIBF_AreaItem *item, TIBF_Area *area) const;
-    // Stamps the edited item and refuses an action while an item of the same name and class is
-    // visible in its area.
+    // Refuses an action while an item of the same name and class is visible in its area. It only
+    // looks: opening a panel and closing it without a choice changes nothing.
     bool NameGuard();
+    // Stamps the edited item and gives it the hash of what it holds, once a recommendation is made.
+    void StampForRecommendation();
     QWidget *CreateControllerAndLayoutForItem(
         TSubControllerRecommendationObject &object, const QString &text, bool isForRecommendedItem, bool withNotes);
     QWidget *ExchangeControllerAndLayoutForRecommendationObject(

@@ -122,6 +122,9 @@ QWidget *TSubControllerOperatingSchedule::CreateFrame(QWidget *overlay)
     TOperatingScheduleUXHelper::FillComboboxWithOperatingSchedules(
         view->cbOperatingSchedules, view->edtHoursPerYear, schedules, dto.operatingHoursPerYear, true);
 
+    hoursShown = view->edtHoursPerYear->text();
+    inPeakShown = view->edtPeakHoursPerYear->text();
+
     connect(view->btnDone, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TSubControllerOperatingSchedule.DoOk"), [this] { DoOk(); }); });
     connect(view->btnCancel, &QAbstractButton::clicked, this,
@@ -154,9 +157,14 @@ void TSubControllerOperatingSchedule::DoOk()
     if (IsClosed())
         return;
     view->btnDone->setEnabled(false);
-    dto.doChange = true;
-    dto.operatingHoursPerYear = hoursOf(view->edtHoursPerYear);
-    dto.operatingHoursPerYearInPeak = hoursOf(view->edtPeakHoursPerYear);
+    // A number left as it was shown is no change, whatever its spelling.
+    dto.hoursChanged = view->edtHoursPerYear->text() != hoursShown;
+    dto.inPeakChanged = view->edtPeakHoursPerYear->text() != inPeakShown;
+    dto.doChange = dto.hoursChanged || dto.inPeakChanged;
+    if (dto.hoursChanged)
+        dto.operatingHoursPerYear = hoursOf(view->edtHoursPerYear);
+    if (dto.inPeakChanged)
+        dto.operatingHoursPerYearInPeak = hoursOf(view->edtPeakHoursPerYear);
     Close();
 }
 
@@ -165,6 +173,8 @@ void TSubControllerOperatingSchedule::DoCancel()
     if (IsClosed())
         return;
     dto.doChange = false;
+    dto.hoursChanged = false;
+    dto.inPeakChanged = false;
     Close();
 }
 

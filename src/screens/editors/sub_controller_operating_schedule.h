@@ -21,8 +21,12 @@ struct TSubControllerOperatingScheduleDTO {
     double operatingHoursPerYear = 0;
     double operatingHoursPerYearInPeak = 0;
     QString caption;
-    // True after Done, false after Cancel.
+    // True after Done on a value the person changed, false after Cancel or Done on what was shown.
     bool doChange = false;
+    // Which of the two numbers the person changed: only those are written back, so that a number
+    // the item does not hold stays unset.
+    bool hoursChanged = false;
+    bool inPeakChanged = false;
     // A note of the opener shown under the fields.
     QString comment;
 };
@@ -61,6 +65,9 @@ private:
 
     TSubViewFrmOperatingSchedule *view = nullptr;
     QList<TIBF_OperatingSchedule *> schedules;
+    // The texts of the two numbers as the dialog showed them.
+    QString hoursShown;
+    QString inPeakShown;
 };
 
 } // namespace kirn

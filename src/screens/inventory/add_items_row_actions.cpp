@@ -852,8 +852,10 @@ void AddItemsView::DoAddItemsChangeOperatingSchedule()
             const TFlattenedAreaItemsAndOptions *chosen = selectedEntry();
             TIBF_AreaItem *item = chosen && chosen->itemLink ? chosen->itemLink->areaItem : nullptr;
             if (dialog && dialog->dto.doChange && item) {
-                item->SetOperating_Schedule(dialog->dto.operatingHoursPerYear);
-                item->SetOperating_ScheduleInPeak(dialog->dto.operatingHoursPerYearInPeak);
+                if (dialog->dto.hoursChanged)
+                    item->SetOperating_Schedule(dialog->dto.operatingHoursPerYear);
+                if (dialog->dto.inPeakChanged)
+                    item->SetOperating_ScheduleInPeak(dialog->dto.operatingHoursPerYearInPeak);
                 m_application.SaveAnchor();
                 const int selected = page.lvAddItemsInArea->ItemIndex();
                 FillAddAreaItems();

@@ -505,8 +505,10 @@ void TControllerListViewDisplay::DoAllItemsChangeOperatingScheduleExisting(const
                     for (TIBF_AreaItem *item : area->AreaItems()) {
                         if (item->AreaItemHashID() != entry.itemHash)
                             continue;
-                        item->SetOperating_Schedule(dialog->dto.operatingHoursPerYear);
-                        item->SetOperating_ScheduleInPeak(dialog->dto.operatingHoursPerYearInPeak);
+                        if (dialog->dto.hoursChanged)
+                            item->SetOperating_Schedule(dialog->dto.operatingHoursPerYear);
+                        if (dialog->dto.inPeakChanged)
+                            item->SetOperating_ScheduleInPeak(dialog->dto.operatingHoursPerYearInPeak);
                     }
                 }
                 m_application.SaveAnchor();

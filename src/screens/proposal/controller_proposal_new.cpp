@@ -466,8 +466,10 @@ void TControllerProposalNew::BeforeLeaveView()
         m_webCostAndSavings->stop();
     if (!m_measureEngine)
         return;
-    if (m_application.Settings())
-        m_application.Settings()->SetApplyPriceMethod(view.cbMarginSelector->currentIndex());
+    // Only a margin choice the person changed becomes the device's: the first one shown is no choice.
+    if (TVOSettings *settings = m_application.Settings();
+        settings && settings->ApplyPriceMethod().valueOr(0) != view.cbMarginSelector->currentIndex())
+        settings->SetApplyPriceMethod(view.cbMarginSelector->currentIndex());
     UpdateMeasureEngine();
     if (EngineState() == m_engineAsShown) {
         // Only looked at: what entering worked out is not stored, nor stamped, nor marked; the next

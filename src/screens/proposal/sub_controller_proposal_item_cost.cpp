@@ -150,7 +150,10 @@ void TSubControllerProposalItemCost::DoOk()
     dto.costLabor = boxAmount(view->edtCostLabor);
     dto.taxMaterial = boxAmount(view->edtTaxMaterial);
     dto.taxInstallation = boxAmount(view->edtTaxInstallation);
-    GApplication->Settings()->SetApplyPriceMethod(Nullable<qint32>(view->cbMarginSelector->currentIndex()));
+    // Only a margin choice the person changed becomes the device's: the first one shown is no choice.
+    TVOSettings *settings = GApplication->Settings();
+    if (settings->ApplyPriceMethod().valueOr(0) != view->cbMarginSelector->currentIndex())
+        settings->SetApplyPriceMethod(Nullable<qint32>(view->cbMarginSelector->currentIndex()));
     Close();
 }
 

@@ -534,6 +534,9 @@ TEST_F(BuildingInfoScreenTest, LookingWithoutInputByEveryWayOutLeavesTheStoreAsI
             tapBack();
             EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
             EXPECT_FALSE(IsFileMarkedAsChanged(read));
+            // The device's saved notes stay unset: an empty library read is no note saved.
+            EXPECT_EQ(stored(QStringLiteral("SELECT quote(LOCAL_BUILDING_INFO_NOTES) FROM VOSETTINGS")),
+                QStringLiteral("NULL"));
         }
     }
 }

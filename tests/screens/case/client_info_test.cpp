@@ -113,6 +113,10 @@ TEST_F(ClientInfoScreenTest, LookingWithoutInputLeavesTheStoreAsItWas)
                 ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
                 EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
                 EXPECT_FALSE(IsFileMarkedAsChanged(read));
+                // The device's saved notes stay unset: an empty library read is no note saved.
+                EXPECT_EQ(stored(QStringLiteral(
+                              "SELECT quote(LOCAL_CLIENT_INFO_NOTES) || quote(LOCAL_PROJECT_INFO_NOTES) FROM VOSETTINGS")),
+                    QStringLiteral("NULLNULL"));
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "fixtures/class_mapping_definitions.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/settle_timers.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_control_area_item.h"
@@ -223,6 +224,27 @@ TEST_F(ControlledItemsTest, UncheckingEveryItemDeletesEveryLinkAndMarksTheFileCh
     EXPECT_TRUE(sensor->ControlledItems().isEmpty());
 }
 
+// Done or a tap beside on the links as the dialog showed them stores nothing and marks no file.
+TEST_F(ControlledItemsTest, LeavingTheLinksAsShownChangesNothing)
+{
+    for (const bool beside : { false, true }) {
+        SCOPED_TRACE(beside ? "a tap beside" : "Done");
+        cases.app.SaveAnchor();
+        sql(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 0"));
+        const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+        closes = 0;
+        openExisting();
+        if (beside) {
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
+        } else {
+            kirn::Tap(dialog->View()->btnDone);
+            EXPECT_EQ(closes, 1);
+        }
+        cases.app.SaveAnchor();
+        EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
+    }
+}
+
 TEST_F(ControlledItemsTest, AFilteredSearchKeepsTheTicksItHides)
 {
     TSubViewControlledItemsExisting &view = openExisting();
@@ -329,6 +351,24 @@ TEST_F(RecommendedControlTest, SavingsAreClampedAndTheTicksBecomeControlTargetsO
     click(1, 0);
     kirn::Tap(dialog->View()->btnDone);
     EXPECT_EQ(storedTargets(), QString());
+}
+
+// Done on the control targets as shown, after they were stored once, stores nothing and marks no file.
+TEST_F(RecommendedControlTest, DoneOnTheTargetsAsShownChangesNothing)
+{
+    openRecommended();
+    click(2, 0);
+    kirn::Tap(dialog->View()->btnDone);
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredColumns(cases.folder.databaseFile());
+    closes = 0;
+    openRecommended();
+    kirn::Tap(dialog->View()->btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    cases.app.SaveAnchor();
+    EXPECT_EQ(StoredColumnsDiffer(before, StoredColumns(cases.folder.databaseFile())), "");
 }
 
 TEST_F(RecommendedControlTest, AControlThatCannotBeFoundClosesTheDialogAndChangesNothing)

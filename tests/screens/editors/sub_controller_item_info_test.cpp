@@ -399,6 +399,14 @@ TEST_F(ItemInfoTest, AVisibleTwinOfTheSameNameStopsEveryChangingAction)
     twin->SetClassIdentifier(QStringLiteral("LED"));
     twin->SetF(1, 50.0);
     TSubViewFrmItemInfo &view = open({ kWarehouseID });
+    // A value typed makes Done a change too.
+    QWidget *line = existing()->layoutGeneratedContent->findChild<QWidget *>(QStringLiteral("Watts"));
+    ASSERT_NE(line, nullptr);
+    auto *watts = line->findChild<QLineEdit *>();
+    ASSERT_NE(watts, nullptr);
+    kirn::Tap(watts);
+    watts->selectAll();
+    QTest::keyClicks(watts, QStringLiteral("60"));
     for (QAbstractButton *button :
         { static_cast<QAbstractButton *>(view.notesPanel->btnAddNote), static_cast<QAbstractButton *>(view.btnDone) }) {
         dialogs.texts.clear();
@@ -412,7 +420,7 @@ TEST_F(ItemInfoTest, AVisibleTwinOfTheSameNameStopsEveryChangingAction)
     SetObjectState(twin, JSONModel_AreaItemObjectState::iosDeleted);
     dialogs.texts.clear();
     kirn::Tap(view.btnDone);
-    EXPECT_TRUE(dialogs.texts.isEmpty());
+    EXPECT_FALSE(dialogs.texts.contains(kDuplicate)) << dialogs.texts.join(u'|').toStdString();
     EXPECT_EQ(closes, 1);
 }
 

@@ -116,6 +116,27 @@ TEST_F(OperatingScheduleDialogTest, ChoosingAScheduleWritesItsHoursAndDoneHandsT
     EXPECT_EQ(dialog->dto.operatingHoursPerYearInPeak, 0);
 }
 
+// Done on the numbers as shown hands nothing back; a number the person changed is handed back
+// alone, so that the other stays as the item holds it.
+TEST_F(OperatingScheduleDialogTest, DoneHandsBackOnlyTheNumbersThePersonChanged)
+{
+    TSubViewFrmOperatingSchedule &view = open(4368, 300);
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(dialog->dto.doChange);
+    EXPECT_FALSE(dialog->dto.hoursChanged);
+    EXPECT_FALSE(dialog->dto.inPeakChanged);
+
+    TSubViewFrmOperatingSchedule &again = open(4368, 300);
+    again.edtPeakHoursPerYear->selectAll();
+    QTest::keyClicks(again.edtPeakHoursPerYear, QStringLiteral("400"));
+    kirn::Tap(again.btnDone);
+    EXPECT_TRUE(dialog->dto.doChange);
+    EXPECT_FALSE(dialog->dto.hoursChanged);
+    EXPECT_TRUE(dialog->dto.inPeakChanged);
+    EXPECT_EQ(dialog->dto.operatingHoursPerYearInPeak, 400);
+}
+
 TEST_F(OperatingScheduleDialogTest, TypedHoursSelectTheScheduleAndOnlyDigitsAreTaken)
 {
     TSubViewFrmOperatingSchedule &view = open(2400, 0);

@@ -15,6 +15,7 @@
 #include "screens/editors/sub_controller_inspection_state.h"
 #include "screens/editors/sub_controller_item_info.h"
 #include "screens/editors/sub_controller_lv_area_info.h"
+#include "screens/editors/sub_controller_operating_schedule.h"
 #include "screens/editors/sub_controller_recommended_info.h"
 
 #include <QDateEdit>
@@ -207,6 +208,74 @@ TEST_F(InventoryLooksTest, TheAllItemsDialogsLeftWithNothingTypedChangeNothing)
     }
     s.leave();
     expectAsBefore("leaving the screen");
+}
+
+// Item Info's own panels opened and left without a choice are a look too: the saved notes closed
+// by their Cancel, the additional measures' search closed by its Cancel, then Item Info left by Done
+// or a tap beside it.
+TEST_F(InventoryLooksTest, ItemInfosPanelsLeftWithoutAChoiceChangeNothing)
+{
+    s.enter();
+    const int row = int(s.rowTexts().indexOf(QStringLiteral("T8 Lamp")));
+    ASSERT_GE(row, 0) << s.rowTexts().join(u'|').toStdString();
+    for (const char *panel : { "Saved Notes...", "Additional Measure" }) {
+        for (const char *wayOut : { "btnDone", "beside" }) {
+            SCOPED_TRACE(std::string(panel) + " closed, Item Info left by " + wayOut);
+            s.tapButton(row, "ButtonMiddleRight");
+            s.tapMenu(QStringLiteral("Item Info"));
+            auto *itemInfo = qobject_cast<TSubControllerItemInfo *>(dialog());
+            ASSERT_NE(itemInfo, nullptr);
+            auto *view = itemInfo->View();
+            if (QByteArray(panel) == "Saved Notes...") {
+                s.tap(view->notesPanel->btnAddSavedNote);
+                ASSERT_TRUE(view->notesPanel->rectSavedNotes->isVisible());
+                s.tap(view->notesPanel->btnCancel);
+            } else {
+                s.tap(view->btnAdditionalMeasure);
+                if (view->layRecommendations->isVisible())
+                    s.tap(view->btnRecommendationCancel);
+                s.dialogs.texts.clear();
+            }
+            leaveBy(wayOut);
+            expectAsBefore("the dialog");
+        }
+    }
+    s.leave();
+    expectAsBefore("leaving the screen");
+}
+
+// The operating schedule of a lamp that holds no peak hours, left by Done as shown, stores no 0 for
+// them; the peak hours typed are stored alone.
+TEST_F(InventoryLooksTest, TheOperatingScheduleStoresOnlyTheNumberTyped)
+{
+    officeLamp->SetOperating_Schedule(2400.0);
+    officeLamp->SetOperating_ScheduleInPeak(Nullable<double>());
+    s.app.SaveAnchor();
+    FindFileStateObjectForFile(s.inventory.file)->SetIsModified(false);
+    before = stored();
+    s.enter();
+    const int row = int(s.rowTexts().indexOf(officeLamp->Name()));
+    ASSERT_GE(row, 0) << s.rowTexts().join(u'|').toStdString();
+    for (const char *wayOut : { "btnDone", "btnCancel", "beside" }) {
+        SCOPED_TRACE(wayOut);
+        s.tapButton(row, "ButtonMiddleRight");
+        s.tapMenu(QStringLiteral("Change Operating Schedule..."));
+        ASSERT_NE(qobject_cast<TSubControllerOperatingSchedule *>(dialog()), nullptr);
+        leaveBy(wayOut);
+        expectAsBefore("the dialog");
+    }
+    s.tapButton(row, "ButtonMiddleRight");
+    s.tapMenu(QStringLiteral("Change Operating Schedule..."));
+    auto *schedule = qobject_cast<TSubControllerOperatingSchedule *>(dialog());
+    ASSERT_NE(schedule, nullptr);
+    s.replaceText(schedule->View()->edtPeakHoursPerYear, QStringLiteral("300"));
+    leaveBy("btnDone");
+    EXPECT_TRUE(IsFileMarkedAsChanged(s.inventory.file));
+    EXPECT_EQ(officeLamp->Operating_Schedule(), Nullable<double>(2400.0));
+    EXPECT_EQ(s.inventory.stored(QStringLiteral("SELECT group_concat(DISTINCT quote(OPERATING_SCHEDULE_IN_PEAK)) "
+                                                "FROM ZAZ_AREA_ITEM WHERE AREA_ITEM_HASH_ID = '%1'")
+                                     .arg(officeLamp->AreaItemHashID())),
+        QStringLiteral("300.0"));
 }
 
 // What the person types in the same dialogs is stored and marks the file: a width, a note.

@@ -208,6 +208,8 @@ TEST_F(ProposalScreenTest, LookingAtTheProposalsWithoutAnEditStoresNothingAndMar
         app.SaveAnchor();
         EXPECT_EQ(stored(row), before);
         EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        // The margin choice shown by default is not stored as the device's choice.
+        EXPECT_EQ(stored(QStringLiteral("SELECT quote(APPLY_PRICE_METHOD) FROM VOSETTINGS")), QStringLiteral("NULL"));
     }
 
     enter();

@@ -9,7 +9,9 @@ pages and logos).
 It writes a second organisation into ../seed_as_sent: the same users, definitions and catalog,
 with files that hold what a server may send and the demo files do not (utilities without a vendor
 or a cost, notes with line breaks, a stored proposal with typed costs, an inspection state in
-another letter case, measures that do not read, ...), for the looking-only sweep.
+another letter case, a property of a type the editors do not know, ...), for the looking-only
+sweep. A file whose measures do not read is not among them: the program refuses one when it
+arrives, so no device ever looks at it.
 
 Site-assessment dates are relative: "siteAssessmentInDays" of files.json makes the server send
 today plus so many days; null makes it send a date before 26 September 1902 (an unset date).
@@ -587,7 +589,8 @@ def as_sent_area(g, root, n, a, name, items, **members):
 
 def as_sent_files():
     """The as-sent organisation's files. The installer gets a site assessment with everything a
-    server may send that the demo files lack, and one whose measures do not read; the inspector an
+    server may send that the demo files lack, and one with a fixture of a property type the editors do
+    not know; the inspector an
     installation without transformations and an inspection."""
 
     def site_assessment(g, root):
@@ -635,12 +638,11 @@ def as_sent_files():
         root["FileProposals"] = b64_json(as_sent_proposals())
 
     # A fixture's "Lamps per fixture" (and a heater's "Stories served") is of the type "Integer",
-    # which the editors do not know: its dialog fails to open, so only each user's last file has one.
-    def unreadable_measures(g, root):
+    # which the editors do not know: Item Info shows it as its text, read-only.
+    def unknown_property_type(g, root):
         root["Areas"] = [as_sent_area(g, root, 6, 0, "Lobby", [
             {"Name": "Lamp 1", "ClassIdentifier": "Lamp", "AreaItemHashID": "h6-lamp"},
             {"Name": "Fixture 1", "ClassIdentifier": "Fixture", "I1": 4, "AreaItemHashID": "h6-fixture"}])]
-        root["FileMeasures"] = base64.b64encode(b'{"items":[{"id":').decode("ascii")
 
     def installation(g, root):
         installed = json.dumps({"stages": [{"id": "{B7000000-0000-4000-8000-0000000000A1}", "stageID": 1,
@@ -664,7 +666,7 @@ def as_sent_files():
         # number, file type, company, builder, user, site assessment in days (within the two days a
         # first synchronisation takes)
         (5, "SiteAssessmentData", "", site_assessment, INSTALLER, 1),
-        (6, "SiteAssessmentData", "Client 6 Ltd", unreadable_measures, INSTALLER, 1),
+        (6, "SiteAssessmentData", "Client 6 Ltd", unknown_property_type, INSTALLER, 1),
         (7, "InstallationDataNoTransformations", "Client 7 Ltd", installation, INSPECTOR, 1),
         (8, "VerificationData", "Client 8 Ltd", inspection, INSPECTOR, 1),
     ]
