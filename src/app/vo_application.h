@@ -7,6 +7,7 @@
 #include "app/changed_properties.h"
 #include "app/main_view_application.h"
 #include "app/startup_object.h"
+#include "app/unsent_files_rescue.h"
 #include "model/application_link.h"
 
 #include <QDateTime>
@@ -312,8 +313,9 @@ private:
     // the start made again. False when it could not be made: then it is said and the program ends.
     bool StartOnAWholeStore();
     void ReportFailedStart(const std::exception &error);
-    // Says once on screen that the store did not read and was kept aside for a new one.
-    void ReportDamagedStore();
+    // Says once on screen that the store did not read and was kept aside for a new one, and what
+    // became of the changes it held for the server.
+    void ReportDamagedStore(const RescuedUnsentFiles &rescued);
     // Says once where an earlier version's store lies that this start does not use.
     void ReportStoreInWorkingFolder();
 
