@@ -3,6 +3,7 @@
 
 #include "app/controls/palette.h"
 #include "app/file_state_marks.h"
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "helpers/format.h"
 #include "helpers/log.h"
@@ -172,7 +173,7 @@ void TExpressionEngine::EnsureScripter()
     QString configuration;
     if (FFileRef) {
         if (const TVOFileState *state = FindFileStateObjectForFile(FFileRef))
-            configuration = state->DynamicUIConfiguration().valueOrDefault();
+            configuration = ShownDynamicUIConfiguration(*state);
     }
     dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
     m_dynamicUIConfigurationAsRead = dynamicUIConfiguration->ToJSONString();
@@ -498,16 +499,15 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
                 .arg(FFileRef->FileID()));
         return;
     }
-    // The configuration the scripts left as they read it (its defaults filled in, in the engine's
-    // spelling) is not written back: the stored text stays as it was.
+    // The scripts work the configuration out at each look to lay the screens out: what they
+    // changed is shown, not stored; the stored text stays as it was.
     const QString configuration = dynamicUIConfiguration->ToJSONString();
-    const bool configurationChanged = configuration != m_dynamicUIConfigurationAsRead;
+    if (configuration != m_dynamicUIConfigurationAsRead)
+        ShowDynamicUIConfiguration(*state, configuration);
     // Committing walks every object of the store; when the scripts changed nothing of their own,
     // the caller's commit writes what the rules stored into items.
-    if (!configurationChanged && !hasScriptStateChanged())
+    if (!hasScriptStateChanged())
         return;
-    if (configurationChanged)
-        state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
         objectStore->ObjectManager()->Flush();
