@@ -124,6 +124,9 @@ protected:
 
     void picture(const char *name)
     {
+        // A longer line makes its panel taller one layout level at a time, each by a posted request.
+        for (int level = 0; level < 5; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
         frame->grab().save(
@@ -293,21 +296,34 @@ TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMis
 }
 
 // The storage fills while the first synchronisation brings the files: the red line says why the
-// files did not come, not only that they did not.
-// Disabled: since the download's isolation of received files came in, filling the store through the
-// test's own connection no longer stops the run's download (it ends "Done..."); the fixture must fill
-// the storage another way before this runs again.
-TEST_F(WelcomeScreenTest, DISABLED_AFirstSynchronisationThatFillsTheStorageSaysSoInItsLine)
+// files did not come, not only that they did not; nothing stored before is lost, no half of the
+// files is stored, and once there is room again the same screen brings them.
+TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLine)
 {
-    // The run waits for the list of files until the storage has no room left.
-    server.addFault(
-        { { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" }, { "delayMs", 600000 }, { "times", 1 } });
+    // Client 1 Ltd's file carries a long note, which needs pages of its own: the rows of the seed's
+    // small files would still fit into what is left free inside the store's pages.
+    const QString fileKey = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const QString note = QStringLiteral("Customer asks for a quote before June");
+    const QString longNote = QStringLiteral("Boiler room, lamps and meters noted in detail. ").repeated(400);
+    QString document = QString::fromUtf8(server.file(fileKey));
+    ASSERT_TRUE(document.contains(note));
+    document.replace(note, longNote);
+    const nlohmann::json longFile = { { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
+        { "body", document.toStdString() }, { "id", fileKey.toStdString() } };
+    // The run waits for that file until the storage has no room left.
+    nlohmann::json held = longFile;
+    held["delayMs"] = 600000;
+    held["times"] = 1;
+    server.addFault(held);
     enter();
     type(frame->edtURL, server.url());
     type(frame->edtUsername, kInstaller);
     type(frame->edtPassword, kInstallerPassword);
     click(frame->btnFinalizeAccountSetup);
-    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the files";
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the file";
+    const QString programsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM"));
+    ASSERT_NE(programsBefore, QStringLiteral("0"));
+    // The store's file may not grow, and its free pages are taken.
     mapper::Database &connection = store.SQLiteAdapter();
     connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
     connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
@@ -322,9 +338,25 @@ TEST_F(WelcomeScreenTest, DISABLED_AFirstSynchronisationThatFillsTheStorageSaysS
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); })) << screen().Step2Text().toStdString();
     EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Files not loaded: ") + kStorageFullText + kTryAgain)
         << frame->memStatus->toPlainText().toStdString();
+    EXPECT_FALSE(app.Settings()->GetSyncState()->IsFirstSyncDone());
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Welcome);
     picture("welcome_storage_full");
+    // Nothing stored before was lost, and no file came in part.
+    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT USERNAME FROM VOSETTINGS")), kInstaller);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM")), programsBefore);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+
+    // Room again: the next attempt brings the files, the long note whole.
     connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     connection.execute(QStringLiteral("DROP TABLE FILLER"));
+    server.addFault(longFile);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT FILE_NOTES FROM ZAZ_FILE WHERE upper(ZAZ_FILE_ID) LIKE '%F0000001%'"))
+                    .contains(longNote));
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
 }
 
 TEST_F(WelcomeScreenTest, AcceptedCredentialsStartTheRunOnEntryUnlessNoPasswordIsStored)
