@@ -1,8 +1,9 @@
 // The welcome screen reached through the program's composition, on a fresh store against the test
 // server on 127.0.0.1, driven by typing and clicks on the offscreen platform: missing input, the
 // first synchronisation up to the home screen, a withheld catalog and the retry that fetches only
-// what is missing, the automatic run with accepted credentials, and the password kept out of the
-// store and the logs.
+// what is missing, a storage that fills during the download, a screen taken down right after
+// "Done...", the automatic run with accepted credentials, and the password kept out of the store
+// and the logs.
 #include "app/controls/icon_font.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/shell_services.h"
@@ -357,6 +358,30 @@ TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLin
     EXPECT_TRUE(stored(QStringLiteral("SELECT FILE_NOTES FROM ZAZ_FILE WHERE upper(ZAZ_FILE_ID) LIKE '%F0000001%'"))
                     .contains(longNote));
     ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+}
+
+// The program is closed as soon as "Done..." shows: the welcome screen goes, and its way to the
+// home screen with it. Nothing of that way runs while the screen is taken down, though the run's
+// logout then waits for the server's answer and lets the screen's timers come due.
+TEST_F(WelcomeScreenTest, AScreenTakenDownRightAfterDoneGoesNoFurther)
+{
+    // The run's own logout answers at once; the one at the screen's end is slow.
+    server.addFault({ { "method", "DELETE" }, { "path", "/vlx/v1/Tokens/Token" }, { "delayMs", 1200 }, { "skip", 1 } });
+    enter();
+    type(frame->edtURL, server.url());
+    type(frame->edtUsername, kInstaller);
+    type(frame->edtPassword, kInstallerPassword);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    ASSERT_TRUE(screen().IsHomePending());
+    folder.takeLog();
+    delete frame;
+    frame = nullptr;
+    const QStringList log = folder.takeLog();
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Rehash Files - Start")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Welcome);
 }
 
 TEST_F(WelcomeScreenTest, AcceptedCredentialsStartTheRunOnEntryUnlessNoPasswordIsStored)
