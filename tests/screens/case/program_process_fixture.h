@@ -30,7 +30,7 @@ inline QString ProgramChildHome()
 
 class ProgramProcessFixture : public testing::Test {
 protected:
-    // The test server serves its own seed, or the seed folder given as "--seed" with its folder.
+    // serverArguments: for the test server ("--seed", FOLDER); none: the project's seed.
     explicit ProgramProcessFixture(const QStringList &serverArguments = {})
         : server(serverArguments)
     {
