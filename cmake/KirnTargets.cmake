@@ -21,9 +21,11 @@ endfunction()
 # kirn_add_test(<name> SOURCES <files…> DEPS <targets…> [TIMEOUT <seconds>])
 # One test program. ctest runs each of its suites as a test of its own ("<name>/<suite>", label
 # <name>), so that the cases of a long program run side by side; the build finds the suites in the
-# sources (cmake/test_suites.py), and "<name>/every-case-runs" fails when a case is in none of them.
+# sources (cmake/test_suites.py), a parameterized suite as a test per instance ("<name>/<Suite>/<prefix>/
+# <parameter>"), and "<name>/every-case-runs" fails when a case is in none of them.
 # A suite whose source starts the built program (KIRN_EXECUTABLE) takes turns with the others that
-# do: the program's report server listens on one fixed port. TIMEOUT is one suite's.
+# do: the program's report server listens on one fixed port. Suites that start the test server or the
+# program in their process start early (their cost). TIMEOUT is one suite's.
 # One case alone: <program> --gtest_filter=Suite.Case.
 function(kirn_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
@@ -44,17 +46,18 @@ function(kirn_add_test name)
   set(sources_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
   file(CONFIGURE OUTPUT ${sources_file} CONTENT "${sources}")
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
-  add_custom_command(OUTPUT ${suites_file}
+  # After each link, so that it sees every source change and the program can list the instances of
+  # its parameterized suites; a change of the script links again.
+  add_custom_command(TARGET ${name} POST_BUILD
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/test_suites.py --name ${name}
       --sources-file ${sources_file} --tests-root ${PROJECT_SOURCE_DIR}/tests --timeout ${ARG_TIMEOUT}
       --marker KIRN_EXECUTABLE --marker kReportPort --lock kirn_report_port
+      --long-marker TestServerProcess --long-marker RunningProgram
       --check-script ${PROJECT_SOURCE_DIR}/cmake/KirnTestSuitesCheck.cmake --cmake ${CMAKE_COMMAND}
-      --output ${suites_file} --depfile ${suites_file}.d
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/test_suites.py ${sources_file}
-    DEPFILE ${suites_file}.d
-    COMMENT "Finding the test suites of ${name}")
-  add_custom_target(${name}_suites DEPENDS ${suites_file})
-  add_dependencies(${name} ${name}_suites)
+      --program $<TARGET_FILE:${name}> --output ${suites_file}
+    COMMENT "Finding the test suites of ${name}"
+    VERBATIM)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/test_suites.py)
   # ctest reads the suites found by the last build; before any, one test says the program is not built.
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake CONTENT
     "set(kirn_program [==[$<TARGET_FILE:${name}>]==])\nif(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")

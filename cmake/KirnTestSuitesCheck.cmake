@@ -1,5 +1,5 @@
 # Run by ctest (cmake -P): fails, naming them, when the test program has cases that none of the
-# filters of its ctest tests runs (a suite that cmake/test_suites.py did not find).
+# filters of its ctest tests runs (a suite or an instance that cmake/test_suites.py did not find).
 #   PROGRAM  the test program; FILTER: the filters of its ctest tests, joined by ":"
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_filter=-${FILTER}"
@@ -13,5 +13,5 @@ if(suites)
   string(REPLACE "\n" "" suites "${suites}")
   list(JOIN suites "\n  " suites)
   message(FATAL_ERROR "These suites of ${PROGRAM} run in no ctest test: their TEST lines were not "
-    "found in its sources (cmake/test_suites.py):\n  ${suites}")
+    "found in its sources, or their instances not in its listing (cmake/test_suites.py):\n  ${suites}")
 endif()

@@ -2,13 +2,17 @@
 
 #include "app/controls/control_mover.h"
 #include "app/controls/rectangle.h"
+#include "app/controls/sub_dialog.h"
+#include "app/guarded_call.h"
 #include "app/view_main.h"
 #include "helpers/error.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace kirn {
 
@@ -27,8 +31,10 @@ void TControllerMain::GotoView(TViewEnum view)
     if (QWidget *tab = m_view->MainTab(view)) {
         // A main screen hides the gray background and with it any pop-over screen.
         m_view->rectGrayBackground->setVisible(false);
-        if (m_view->TCMain->currentWidget() != tab)
+        if (QWidget *left = m_view->TCMain->currentWidget(); left != tab) {
             m_view->TCMain->setCurrentWidget(tab);
+            CancelDialogsLeftOn(left);
+        }
         return;
     }
     m_view->rectGrayBackground->setVisible(true);
@@ -39,6 +45,33 @@ void TControllerMain::GotoView(TViewEnum view)
         return;
     }
     throw Error(QStringLiteral("View not registered"));
+}
+
+void TControllerMain::CancelDialogsLeftOn(QWidget *tab)
+{
+    if (tab == nullptr || TSubDialog::OpenDialogsIn(tab).isEmpty())
+        return;
+    // A dialog never outlives the screen, and the file, it was opened for: one still open on a
+    // screen that went out of view is cancelled, once the change is over (its close handler may
+    // change what the screens show).
+    QTimer::singleShot(0, tab, [this, tab] {
+        if (m_view->TCMain->currentWidget() == tab)
+            return;
+        // Asked anew after each: closing one may close or release others. Each is asked once.
+        QSet<const TSubDialog *> asked;
+        for (;;) {
+            TSubDialog *next = nullptr;
+            for (TSubDialog *dialog : TSubDialog::OpenDialogsIn(tab))
+                if (!asked.contains(dialog)) {
+                    next = dialog;
+                    break;
+                }
+            if (next == nullptr)
+                return;
+            asked.insert(next);
+            GuardedCall(QStringLiteral("TControllerMain.CancelDialogsLeftOn"), [next] { next->DoCancel(); });
+        }
+    });
 }
 
 void TControllerMain::ShowWaitMessage(const QString &message)

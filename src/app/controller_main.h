@@ -29,6 +29,9 @@ public:
     TControlMover *ControlMover() const { return FControlMover; }
 
 private:
+    // Cancels, after the change, each dialog still open on the main tab that went out of view.
+    void CancelDialogsLeftOn(QWidget *tab);
+
     TViewMain *m_view;
     // A child of the main window, which frees it.
     TControlMover *FControlMover;

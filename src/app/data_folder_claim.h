@@ -26,6 +26,9 @@ public:
 
     // The name of the lock file in the data folder.
     static QString LockFileName();
+    // The longest path of a data folder, in bytes of UTF-8: the store's files in it take up to 50
+    // more, and SQLite opens no file whose path is longer than 512.
+    static constexpr qsizetype kMaxPathLength = 400;
 
 private:
     QString m_problem;

@@ -24,7 +24,8 @@ QString settingsRoot()
 {
     const TVOSettings *settings = GApplication ? GApplication->Settings() : nullptr;
     const QString root = settings ? settings->KIRNDir() : QString();
-    return root.isEmpty() ? ConfigFile::dataRoot() : root;
+    // A relative root an earlier start stored lies where a relative "kirndir" does.
+    return root.isEmpty() ? ConfigFile::dataRoot() : ConfigFile::absoluteRoot(root);
 }
 
 QString underRoot(const QString &root, const QString &relative)

@@ -58,7 +58,10 @@ bool IsStorageFull(const std::exception &error)
 
 bool IsStorageReadOnly(const std::exception &error)
 {
-    return primaryCode(error) == SQLITE_READONLY;
+    // An open store whose folder turned read-only still reads, but its journal cannot be made
+    // beside it: SQLite says it is "unable to open database file".
+    const int code = primaryCode(error);
+    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN;
 }
 
 bool IsStoreBusy(const std::exception &error)

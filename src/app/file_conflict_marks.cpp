@@ -50,6 +50,11 @@ bool IsFileChangedOnBothSides(const TIBF_File *file)
     return state && state->IsChangedOnBothSides().valueOrDefault();
 }
 
+bool HoldsUnsentChanges(const TIBF_File *file)
+{
+    return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
+}
+
 void MarkFileChangedOnBothSides(const TIBF_File *file, const QString &serverVersion)
 {
     TVOFileState *state = FindFileStateObjectForFile(file);

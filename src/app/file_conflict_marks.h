@@ -24,6 +24,9 @@ void SetServerVersionOfFile(const TIBF_File *file, const QString &version);
 void UploadOfFileAccepted(const TIBF_File *file, const QString &version);
 
 bool IsFileChangedOnBothSides(const TIBF_File *file);
+// The file holds changes the server has not got: what the next synchronisation would send of it
+// (its edits, its done mark), or an edit held back until the person chooses.
+bool HoldsUnsentChanges(const TIBF_File *file);
 // The server refused the device's copy because its own changed since the download; `serverVersion`
 // is the version it holds now (empty when it did not say). Saves the settings row.
 void MarkFileChangedOnBothSides(const TIBF_File *file, const QString &serverVersion);

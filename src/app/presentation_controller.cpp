@@ -96,6 +96,20 @@ bool TPresentationController::Back()
     return true;
 }
 
+bool TPresentationController::LeaveForProgramEnd()
+{
+    TViewControllerBaseImpl *left = currentController;
+    if (left == nullptr)
+        return true;
+    if (!left->CanLeaveView())
+        return false;
+    left->BeforeLeaveView();
+    currentController = nullptr;
+    currentView = TViewEnum::None;
+    RunAfterChangeHook(TViewEnum::None, [left] { left->AfterLeaveView(); });
+    return true;
+}
+
 bool TPresentationController::BackWithWaitMessage(const QString &message)
 {
     if (!CanGoBack(2))

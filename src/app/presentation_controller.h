@@ -47,6 +47,9 @@ public:
     bool PresentViewWithWaitMessage(TViewEnum view, const QString &message);
     bool Home();
     bool Back();
+    // Leaves the current screen as going back does (it stores what it shows) without entering
+    // another, for a program that ends: no screen starts new work then. False when it refuses.
+    bool LeaveForProgramEnd();
     bool BackWithWaitMessage(const QString &message);
     bool BackTwo();
     bool BackViewWithInsert(Nullable<TViewEnum> insertBeforeView);

@@ -15,6 +15,13 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
+// What a signal does in place of ending the event loop at once; none: end it.
+std::function<void()> &terminationAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
 void onSignal(int)
 {
     const char byte = 1;
@@ -31,6 +38,10 @@ void InstallQuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        if (const std::function<void()> action = terminationAction()) {
+            action();
+            return;
+        }
         // A synchronisation run ends first.
         RequestProgramExit(0);
     });
@@ -40,6 +51,11 @@ void InstallQuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void SetTerminationSignalAction(std::function<void()> action)
+{
+    terminationAction() = std::move(action);
 }
 
 } // namespace kirn

@@ -183,6 +183,7 @@ bool TStartupObject::TryReadConfigFile(TStartupConfig &config)
         config.isMultiInstallerMode = ini.value(options, QStringLiteral("isMultiInstallerMode"));
         if (config.kirndir.isEmpty())
             config.kirndir = configLocations.documentsFolder;
+        config.kirndir = ConfigFile::absoluteRoot(config.kirndir, configLocations);
         if (config.isMultiInspectorMode.isEmpty())
             config.isMultiInspectorMode = QStringLiteral("False");
         if (config.isMultiInstallerMode.isEmpty())

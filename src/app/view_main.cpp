@@ -6,6 +6,7 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
+#include "app/controls/sub_dialog.h"
 #include "app/guarded_call.h"
 #include "app/main_view_application.h"
 #include "app/presentation_controller.h"
@@ -379,7 +380,18 @@ void TViewMain::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == kHardwareBackKey && !(m_controller && m_controller->KeyboardVisible())) {
         event->accept();
-        GuardedCall(QStringLiteral("TViewMain.FormKeyUp"), [this] { m_application.PresentationController().Back(); });
+        GuardedCall(QStringLiteral("TViewMain.FormKeyUp"), [this] {
+            // An open dialog is left first, as its Cancel leaves it: the screen below it, and the file
+            // it was opened for, stay until the next press.
+            const QList<TSubDialog *> open = TSubDialog::OpenDialogsIn(this);
+            if (!open.isEmpty()) {
+                // A dialog that waits for the answer to its question is left by that answer.
+                if (!open.first()->IsWaitingForAnswer())
+                    open.first()->DoCancel();
+                return;
+            }
+            m_application.PresentationController().Back();
+        });
         return;
     }
     QWidget::keyReleaseEvent(event);

@@ -113,7 +113,8 @@ void TVOApplication::Startup()
     // Said once, on the first screen: a worker whose device keeps no log must know it.
     if (const QString problem = LogFileProblem(); !problem.isEmpty())
         GDialogService().ShowMessage(problem);
-    ReportDamagedStore();
+    // The new store takes what the damaged one held for the server before anyone works on it.
+    ReportDamagedStore(DamagedStoreCopy().isEmpty() ? RescuedUnsentFiles() : RescueUnsentFiles(DamagedStoreCopy()));
     ReportStoreInWorkingFolder();
     areaItemlookup->Initialize();
     InstallPrograms();
@@ -166,15 +167,24 @@ void TVOApplication::ReportFailedStart(const std::exception &error)
         onStartFailed();
 }
 
-void TVOApplication::ReportDamagedStore()
+void TVOApplication::ReportDamagedStore(const RescuedUnsentFiles &rescued)
 {
     const QString copy = DamagedStoreCopy();
     if (copy.isEmpty())
         return;
-    const QString text = QStringLiteral(
+    QString text = QStringLiteral(
         "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
         "with new local data: sign in and synchronise to bring your files from the server again.")
-                             .arg(QDir::toNativeSeparators(copy));
+                       .arg(QDir::toNativeSeparators(copy));
+    if (!rescued.kept.isEmpty())
+        text += QStringLiteral(" The changes to %1 that were not sent to the server yet were brought into the new "
+                               "local data and are sent at the next synchronisation.")
+                    .arg(rescued.kept.join(QStringLiteral(", ")));
+    if (!rescued.leftInCopy.isEmpty())
+        text += QStringLiteral(" The changes to %1 were never sent to the server and could not be brought into the "
+                               "new local data: they are only in the kept copy. Please tell your support before you "
+                               "work on them again.")
+                    .arg(rescued.leftInCopy.join(QStringLiteral(", ")));
     SayOnTerminal(text);
     GDialogService().ShowMessage(text);
 }

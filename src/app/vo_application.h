@@ -7,6 +7,7 @@
 #include "app/changed_properties.h"
 #include "app/main_view_application.h"
 #include "app/startup_object.h"
+#include "app/unsent_files_rescue.h"
 #include "model/application_link.h"
 
 #include <QDateTime>
@@ -154,14 +155,13 @@ public:
     void RecoverDeletedArea(TIBF_File *file, TIBF_Area *area);
     // Deletes a file with everything it owns from the device.
     void RemoveFile(TIBF_File *file);
-    // Start-up maintenance of every stored file: drops duplicate utilities and recomputes the hashes
-    // of items, areas and files, carrying a changed item hash into measure filters and notes.
+    // Start-up maintenance of every stored file: recomputes the hashes of items, areas and files,
+    // carrying a changed item hash into measure filters and notes. Every utility stays, also a
+    // second one of a fuel type (two meters).
     void RehashFiles();
     // The same for one file whose copy was put together anew (a merge of two devices' copies),
     // whose items may hold the hashes of either copy. Saves nothing.
     void RehashFile(TIBF_File *file);
-    // Deletes each utility whose fuel type (letter case ignored) repeats an earlier one's.
-    void CheckUtilities(TIBF_File *file);
 
     void MarkCurrentFileAsChanged() override;
     bool IsCurrentFileReadOnly() const;
@@ -313,8 +313,9 @@ private:
     // the start made again. False when it could not be made: then it is said and the program ends.
     bool StartOnAWholeStore();
     void ReportFailedStart(const std::exception &error);
-    // Says once on screen that the store did not read and was kept aside for a new one.
-    void ReportDamagedStore();
+    // Says once on screen that the store did not read and was kept aside for a new one, and what
+    // became of the changes it held for the server.
+    void ReportDamagedStore(const RescuedUnsentFiles &rescued);
     // Says once where an earlier version's store lies that this start does not use.
     void ReportStoreInWorkingFolder();
 

@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
 
     // The report page's local server listens on 127.0.0.1 from here to the end.
     kirn::RunningProgram running(kirn::TReportRESTServer::kReportPort);
+    running.EndOnTerminationSignals();
     kirn::TVOApplication &program = running.application();
     program.StartupObject().serverUrlOverride = options.value(serverUrl);
     if (syncKind) {

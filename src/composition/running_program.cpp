@@ -2,7 +2,10 @@
 
 #include "app/controls/icon_font.h"
 #include "app/controls/shell_services.h"
+#include "app/guarded_call.h"
 #include "app/presentation_controller.h"
+#include "app/program_exit.h"
+#include "app/signal_quit.h"
 #include "components/ui_font.h"
 #include "model/vo_settings.h"
 #include "platform/web/web_ready_window.h"
@@ -28,8 +31,24 @@ bool RunningProgram::registerFonts()
     return usable;
 }
 
+void RunningProgram::EndOnTerminationSignals()
+{
+    SetTerminationSignalAction([this] {
+        // The current screen is left as closing the window leaves it (it stores what it shows), but
+        // no other screen is entered: one could start new work (the welcome screen a synchronisation)
+        // that the end would cut. A synchronisation run ends first.
+        if (!IsSyncRunActive()) {
+            GuardedCall(QStringLiteral("RunningProgram.EndOnTerminationSignals"),
+                [this] { m_application.PresentationController().LeaveForProgramEnd(); });
+            m_window.hide();
+        }
+        RequestProgramExit(0);
+    });
+}
+
 RunningProgram::~RunningProgram()
 {
+    SetTerminationSignalAction({});
     GetShellServices() = {};
 }
 

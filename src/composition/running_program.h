@@ -15,10 +15,15 @@ class RunningProgram {
 public:
     // With a report port the report page's server listens on it (0: a port the system chooses).
     explicit RunningProgram(std::optional<int> reportPort);
-    // Removes the shell's answers before the window and the engines go.
+    // Removes the shell's answers (and the signals' action) before the window and the engines go.
     ~RunningProgram();
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
+
+    // SIGTERM and SIGINT (sent by a logout of the session or a shutdown) end the program after the
+    // current screen is left as closing the window leaves it, so that what it stores on leaving (a
+    // value typed a moment ago) is kept; no other screen is entered. Undone when the program goes.
+    void EndOnTerminationSignals();
 
     TVOApplication &application() { return m_application; }
     ProgramComposition &composition() { return m_composition; }

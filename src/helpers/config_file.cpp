@@ -32,7 +32,17 @@ QString ConfigFile::dataRoot(const ConfigFileLocations &locations)
     if (fileName.isEmpty())
         return locations.documentsFolder;
     const QString root = IniFile::load(fileName).value(QStringLiteral("user"), QStringLiteral("kirndir"));
-    return root.isEmpty() ? locations.documentsFolder : root;
+    return root.isEmpty() ? locations.documentsFolder : absoluteRoot(root, locations);
+}
+
+QString ConfigFile::absoluteRoot(const QString &root, const ConfigFileLocations &locations)
+{
+    if (root.isEmpty() || QDir::isAbsolutePath(root))
+        return root;
+    const QString fileName = locate(locations);
+    const QString base = fileName.isEmpty() ? locations.documentsFolder : QFileInfo(fileName).absolutePath();
+    // Without a documents folder either, nothing better than the name itself is known.
+    return base.isEmpty() ? root : QDir::cleanPath(QDir(base).absoluteFilePath(root));
 }
 
 QString ConfigFile::dataFolder(const ConfigFileLocations &locations)

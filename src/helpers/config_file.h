@@ -20,8 +20,12 @@ public:
     static QString locate(const ConfigFileLocations &locations = defaultLocations());
 
     // "kirndir" of section "user"; empty or missing gives the documents folder, and so does no
-    // config file at all: the data never follows the folder the program was started from.
+    // config file at all: the data never follows the folder the program was started from. A
+    // relative "kirndir" ("data") lies in the folder that holds the config file.
     static QString dataRoot(const ConfigFileLocations &locations = defaultLocations());
+    // A data root as "kirndir" names it, relative ones taken from the folder that holds the config
+    // file (the documents folder without one); empty stays empty.
+    static QString absoluteRoot(const QString &root, const ConfigFileLocations &locations = defaultLocations());
     // The data folder: the data root joined with "KIRN".
     static QString dataFolder(const ConfigFileLocations &locations = defaultLocations());
 };

@@ -190,8 +190,15 @@ QString TLocalDatabase::open(const QDateTime &startTime, bool isNew)
     if (!isNew) {
         // Before the schema is brought in line, which would write into a damaged file.
         std::optional<QString> damage = TakeStoreCheckAhead(m_fileName);
-        if (!damage)
-            damage = CheckedDamage(*m_connection);
+        if (!damage) {
+            try {
+                damage = CheckedDamage(*m_connection);
+            } catch (const mapper::SqliteError &error) {
+                if (!mapper::isDamageCode(error.resultCode()))
+                    throw;
+                damage = QStringLiteral("SQLite's check at the start met: ") + error.message();
+            }
+        }
         if (!damage->isEmpty())
             return *damage;
     }

@@ -30,16 +30,18 @@ QString absolute(const QString &fileName)
     return QFileInfo(fileName).absoluteFilePath();
 }
 
-// On a connection of its own. A file SQLite finds damaged before the check can run is a finding
-// too; a file it cannot open at all is left to the opening, which says why.
+// On a read-only connection of its own, which leaves no mark of damage beside the file: what it
+// finds is the opening's to say, as the start's finding, not as damage met while the program
+// worked. A file SQLite finds damaged before the check can run is a finding too; a file it cannot
+// open at all is left to the opening, which says why.
 std::optional<QString> checkFile(const QString &fileName)
 {
     try {
-        mapper::Database database(fileName);
+        mapper::Database database(fileName, mapper::Database::OpenMode::ReadOnly);
         return CheckedDamage(database);
     } catch (const mapper::SqliteError &error) {
         if (mapper::isDamageCode(error.resultCode()))
-            return error.message();
+            return QStringLiteral("SQLite's check at the start met: ") + error.message();
         return std::nullopt;
     } catch (const std::exception &) {
         return std::nullopt;

@@ -19,6 +19,16 @@ QDateTime ParseHttpDate(const QByteArray &text)
     return time;
 }
 
+QDateTime IsoTimeUtc(const QString &text)
+{
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, Qt::ISODate);
+    if (time.isValid() && time.timeSpec() == Qt::LocalTime)
+        time.setTimeZone(QTimeZone::utc());
+    return time;
+}
+
 bool ClockDisagrees(qint64 serverMinusDeviceSeconds)
 {
     return std::llabs(serverMinusDeviceSeconds) > kClockToleranceSeconds;
@@ -32,6 +42,20 @@ QString WrongClockText(qint64 serverMinusDeviceSeconds)
     return QStringLiteral("The clock of this device is %1 %2 the server's, so no file was chosen or removed by its "
                           "date. Set the date and time of the device, then synchronise again.")
         .arg(span, direction);
+}
+
+bool ClockBehindKnownTime(const QDateTime &device, const QDateTime &known)
+{
+    return known.isValid() && device.isValid() && device.secsTo(known) > kClockToleranceSeconds;
+}
+
+QString ClockBehindKnownTimeText(const QDateTime &device, const QDateTime &known, const QString &what)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    return QStringLiteral("The clock of this device shows %1 UTC, before %2 UTC, the time of %3, so no file was "
+                          "chosen or removed by its date. Set the date and time of the device, then synchronise "
+                          "again.")
+        .arg(device.toUTC().toString(format), known.toUTC().toString(format), what);
 }
 
 } // namespace kirn

@@ -377,9 +377,24 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         return false;
     }
     const qint64 days = FDaysAfterToday;
+    // A login answer without the server's clock may be followed by an answer that names it.
+    takeServerClock();
+    // Without the server's clock, the newest version stamp of the listed files is a time the
+    // server has reached.
+    QDateTime newestVersion;
+    QString newestVersionOf;
+    for (const auto &descriptor : files.fileDescriptors) {
+        const QDateTime version = descriptor->fileInfo ? IsoTimeUtc(descriptor->fileInfo->lastUpdated) : QDateTime();
+        if (version.isValid() && (!newestVersion.isValid() || version > newestVersion)) {
+            newestVersion = version;
+            newestVersionOf = descriptor->id;
+        }
+    }
+    checkClockAgainstKnownTime(
+        newestVersion, QStringLiteral("the newest change on the server (file %1)").arg(newestVersionOf));
     // A window of days counted from a clock that is far off matches the wrong files: every file
     // comes then, and none is removed for its date.
-    const bool clockWrong = m_serverClockOffset && ClockDisagrees(*m_serverClockOffset);
+    const bool clockWrong = !m_wrongClock.isEmpty();
     if (days > 0 && clockWrong)
         Log(ltInfo, QStringLiteral("Files not chosen by their date: the device's clock disagrees with the server's"));
     const QDateTime firstValidDate(QDate(1902, 9, 26), QTime(0, 0), QTimeZone::utc());
@@ -395,15 +410,11 @@ bool TVLXSyncThread::fetchFiles(TVLXFiles &files, const QString &wantedID)
         const QString fileType = descriptor->fileInfo ? descriptor->fileInfo->fileType : QString();
         if (days > 0 && !clockWrong) {
             const QString dateText = descriptor->fileInfo ? descriptor->fileInfo->SiteAssessmentDate : QString();
-            QDateTime date = QDateTime::fromString(dateText, Qt::ISODateWithMs);
-            if (!date.isValid())
-                date = QDateTime::fromString(dateText, Qt::ISODate);
+            const QDateTime date = IsoTimeUtc(dateText);
             if (!date.isValid()) {
                 Log(ltInfo, QStringLiteral("Site assessment date not read, file skipped: ") + descriptor->id);
                 continue;
             }
-            if (date.timeSpec() == Qt::LocalTime)
-                date.setTimeZone(QTimeZone::utc());
             if (date < firstValidDate)
                 continue;
             if (now.secsTo(date) > days * 86400)

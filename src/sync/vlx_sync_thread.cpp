@@ -286,6 +286,16 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(notStoredInRun.size())
                             .arg(m_notStoredNames.join(QStringLiteral(", ")));
     }
+    const auto notSaved = [this](const QStringList &names, const QString &one, const QString &many) {
+        if (names.size() == 1)
+            m_shortfalls << one + names.first();
+        else if (names.size() > 1)
+            m_shortfalls << many.arg(names.size()) + names.join(QStringLiteral(", "));
+    };
+    notSaved(m_photosNotSaved, QStringLiteral("A photo from the server could not be stored on this device: "),
+        QStringLiteral("%1 photos from the server could not be stored on this device: "));
+    notSaved(m_logosNotSaved, QStringLiteral("A logo from the server could not be stored on this device: "),
+        QStringLiteral("%1 logos from the server could not be stored on this device: "));
     if (m_programsLeftOut.size() == 1) {
         m_shortfalls << QStringLiteral("One program from the server did not read and was not stored: %1")
                             .arg(m_programsLeftOut.first());
@@ -302,8 +312,8 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(m_leftOutForTexts.size())
                             .arg(m_leftOutForTexts.join(QStringLiteral(", ")));
     }
-    if (m_serverClockOffset && ClockDisagrees(*m_serverClockOffset))
-        m_shortfalls << WrongClockText(*m_serverClockOffset);
+    if (!m_wrongClock.isEmpty())
+        m_shortfalls << m_wrongClock;
     if (m_shortfalls.isEmpty())
         return;
     FSuccess = false;
@@ -322,9 +332,33 @@ void TVLXSyncThread::takeServerClock()
     m_serverClockOffset = deviceClock().secsTo(server);
     if (!ClockDisagrees(*m_serverClockOffset))
         return;
-    const QString text = WrongClockText(*m_serverClockOffset);
-    Log(ltExcept, text);
-    StageProgress(currentStage, text, isSuccess);
+    m_wrongClock = WrongClockText(*m_serverClockOffset);
+    Log(ltExcept, m_wrongClock);
+    StageProgress(currentStage, m_wrongClock, isSuccess);
+}
+
+void TVLXSyncThread::reportNotSaved(
+    QStringList &notSaved, const QString &kind, const QString &name, const QString &reason)
+{
+    notSaved << name + QStringLiteral(" (") + reason + QLatin1Char(')');
+    const QString message = kind + QStringLiteral(" not stored: ") + name + QStringLiteral(": ") + reason;
+    Log(ltExcept, message);
+    const bool stageSuccess = isSuccess;
+    StageProgress(currentStage, message, false);
+    isSuccess = stageSuccess;
+}
+
+void TVLXSyncThread::checkClockAgainstKnownTime(const QDateTime &known, const QString &what)
+{
+    // The server's own clock, where its answers name it, is the better measure.
+    if (m_serverClockOffset || !m_wrongClock.isEmpty())
+        return;
+    const QDateTime device = deviceClock();
+    if (!ClockBehindKnownTime(device, known))
+        return;
+    m_wrongClock = ClockBehindKnownTimeText(device, known, what);
+    Log(ltExcept, m_wrongClock);
+    StageProgress(currentStage, m_wrongClock, isSuccess);
 }
 
 void TVLXSyncThread::runStageBody()
@@ -448,6 +482,10 @@ void TVLXSyncThread::DoConnect()
     TVOSettings *settings = GApplication->Settings();
     if (settings == nullptr)
         return;
+    // The last run that worked ended after the server had answered it.
+    if (isSuccess && !settings->LastSync().isZero())
+        checkClockAgainstKnownTime(
+            settings->LastSync().toQDateTime(Qt::LocalTime).toUTC(), QStringLiteral("the last synchronisation"));
     // Only the server's refusal of the user name and password signs the worker out: an unreachable
     // or failing server says nothing about them.
     if (isSuccess || tokenObj->CredentialsRejected())

@@ -158,8 +158,12 @@ private:
     void FailStageForGood(const QString &reason);
     // What the run left undone although every stage ran; logged once.
     void collectShortfalls();
-    // Takes the server's clock from its answer to the run's first login that names one.
+    // Takes the server's clock from the last answer, the first time an answer of the run names it
+    // (the login's, or the list of files').
     void takeServerClock();
+    // Without the server's clock: the device's clock is wrong when it shows a time more than a day
+    // before a time the server gave this device (`what` names it in the message).
+    void checkClockAgainstKnownTime(const QDateTime &known, const QString &what);
     void handToMainThread(const std::function<void()> &call);
 
     // Stage bodies.
@@ -252,6 +256,9 @@ private:
     bool storeFiles(const QList<QByteArray> &documents, bool makeCurrent);
     // Leaves a file of the download out, naming it and the reason once per stage.
     void reportUnreadFile(const QString &fileID, const QString &reason);
+    // A photo or logo the server sent that could not be written on the device: named in the
+    // progress and, at the run's end, among what it left undone. `kind` is "Photo" or "Logo".
+    void reportNotSaved(QStringList &notSaved, const QString &kind, const QString &name, const QString &reason);
     // The file's company and ID, as the messages name it.
     QString nameOfFile(const QString &fileID) const;
     TBOBaseObject *DoFindObject(const ClassInfo &objectClass, const QString &objectID);
@@ -303,13 +310,18 @@ private:
     QStringList m_shortfalls;
     // The files of notStoredInRun as the messages name them.
     QStringList m_notStoredNames;
+    // The photos and logos of the run that were fetched but could not be written, each with why.
+    QStringList m_photosNotSaved;
+    QStringList m_logosNotSaved;
     // The stored files the run left out because a text of them does not read, as named.
     QStringList m_leftOutForTexts;
     // The titles of the programs from the server that did not read, left out of the download.
     QStringList m_programsLeftOut;
-    // The server's clock less the device's, in seconds, from the first login answer that named
-    // it; none before.
+    // The server's clock less the device's, in seconds, from the first answer that named it (the
+    // login's or the list of files'); none before.
     std::optional<qint64> m_serverClockOffset;
+    // What the run says of a device clock it found wrong; empty while the clock is trusted.
+    QString m_wrongClock;
 };
 
 // The wake lock: on this platform only the log lines.

@@ -33,8 +33,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -69,6 +71,19 @@ void AddPhotoName(const QString &reference, QStringList &names, QSet<QString> &s
         return;
     seen.insert(name.toLower());
     names.append(name);
+}
+
+// Writes the bytes as the file, which is replaced only once all of them are written; empty when
+// that worked, else why not in words.
+QString SavedOrWhyNot(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return QString();
+    const QStorageInfo storage(QFileInfo(fileName).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < bytes.size())
+        return QStringLiteral("the storage of this device is full");
+    return file.errorString();
 }
 
 void AddNotePhotos(const Nullable<QString> &column, QStringList &names, QSet<QString> &seen)
@@ -451,9 +466,8 @@ void TVLXSyncThread::DoGetPhotos()
         QByteArray bytes;
         if (!photos.GetPhoto(QStringLiteral("portal://") + wanted.at(position - 1), errorString, bytes))
             continue;
-        QSaveFile file(folder.filePath(wanted.at(position - 1)));
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+        if (const QString whyNot = SavedOrWhyNot(folder.filePath(wanted.at(position - 1)), bytes); !whyNot.isEmpty())
+            reportNotSaved(m_photosNotSaved, QStringLiteral("Photo"), wanted.at(position - 1), whyNot);
     }
     closingStep([] { GApplication->Settings()->GetSyncState()->SetIsPhotosDownloaded(true); });
 }
@@ -475,9 +489,8 @@ void TVLXSyncThread::DoGetMissingLogos()
                 QByteArray bytes;
                 if (!photos.GetPhoto(QStringLiteral("portal://") + name, errorString, bytes))
                     continue;
-                QSaveFile file(folder.filePath(name));
-                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-                    file.commit();
+                if (const QString whyNot = SavedOrWhyNot(folder.filePath(name), bytes); !whyNot.isEmpty())
+                    reportNotSaved(m_logosNotSaved, QStringLiteral("Logo"), name, whyNot);
             } catch (const std::exception &) {
                 // One logo that cannot be had does not hold up the others.
             }

@@ -2,6 +2,7 @@
 // and written, and what the person is told when the start ends before any window.
 #include "app/data_folder_claim.h"
 #include "fixtures/read_only_folder.h"
+#include "fixtures/small_storage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,59 @@ TEST(DataFolderClaimTest, AFolderThatCannotBeMadeOrWrittenIsNamed)
                                                             "be written.")
                                                  .arg(readOnly.path())))
         << written.Problem().toStdString();
+}
+
+// A path SQLite could not open, or not with its journal, ends the start before anything is made;
+// one at the limit is taken.
+TEST(DataFolderClaimTest, ADataFolderPathTooLongIsNamedBeforeAnythingIsMade)
+{
+    QTemporaryDir temp;
+    const QString base = QDir(temp.path()).absolutePath();
+    // Folder names of 60 characters, then one that brings the whole path to the length wanted.
+    const auto pathOfLength = [&base](qsizetype length) {
+        QString path = base;
+        while (path.size() + 61 < length)
+            path += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+        return path + QLatin1Char('/') + QString(length - path.size() - 1, QLatin1Char('k'));
+    };
+    const QString atLimit = pathOfLength(DataFolderClaim::kMaxPathLength);
+    ASSERT_EQ(atLimit.size(), DataFolderClaim::kMaxPathLength);
+    DataFolderClaim taken(atLimit);
+    EXPECT_TRUE(taken.IsHeld()) << taken.Problem().toStdString();
+
+    for (const qsizetype length : { DataFolderClaim::kMaxPathLength + 1, qsizetype(520), qsizetype(700) }) {
+        SCOPED_TRACE(length);
+        const QString tooLong = pathOfLength(length);
+        ASSERT_EQ(tooLong.size(), length);
+        DataFolderClaim refused(tooLong);
+        EXPECT_FALSE(refused.IsHeld());
+        EXPECT_EQ(refused.Problem(),
+            QStringLiteral("KIRN cannot start: the path of its data folder is too long (%1 characters, at most 400 can "
+                           "be used): %2. Name a shorter folder as \"kirndir\" in config.xml, then start KIRN again.")
+                .arg(length)
+                .arg(tooLong));
+        EXPECT_FALSE(QFileInfo::exists(tooLong)) << "nothing is made";
+    }
+}
+
+// A storage without room left: the start says that it is full, not only that the folder cannot be
+// written.
+TEST(DataFolderClaimTest, AFullStorageIsSaidAsFull)
+{
+    QTemporaryDir temp;
+    SmallStorage storage(temp.filePath(QStringLiteral("Documents")), 64 * 1024);
+    if (!storage.isMounted())
+        GTEST_SKIP() << "no storage of its own can be made here";
+    const QString data = QDir(storage.path()).filePath(QStringLiteral("KIRN"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    storage.fill();
+    DataFolderClaim claim(data);
+    EXPECT_FALSE(claim.IsHeld());
+    EXPECT_EQ(claim.Problem(),
+        QStringLiteral("KIRN cannot start: the storage of this device is full, so its data folder %1, where it keeps "
+                       "the files, photos and settings of this device, cannot be written. Free some space on the "
+                       "device, then start KIRN again.")
+            .arg(data));
 }
 
 TEST(DataFolderClaimTest, ARefusedStartIsSaidInABoxThatWaitsForThePerson)

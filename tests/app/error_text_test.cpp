@@ -2,11 +2,13 @@
 // (full, read-only, a value too large, a constraint) in plain words without the statement, and a
 // store held by another connection.
 #include "app/error_text.h"
+#include "fixtures/read_only_folder.h"
 
 #include "platform/mapper/database.h"
 #include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -67,6 +69,27 @@ TEST(ErrorTextTest, TheStoresRefusalsAreSaidInPlainWordsWithoutTheStatement)
     mapper::Statement kept(store, QStringLiteral("SELECT group_concat(NAME) FROM ZAZ_AREA"));
     ASSERT_TRUE(kept.step());
     EXPECT_EQ(kept.columnText(0), QStringLiteral("kept"));
+}
+
+// The store was open when its folder turned read-only: the file itself still takes writes, but no
+// journal can be made beside it, which SQLite says as "unable to open database file".
+TEST(ErrorTextTest, AFolderThatTurnedReadOnlyUnderAnOpenStoreIsSaidAsReadOnly)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("KIRN"));
+    QDir().mkpath(folder);
+    mapper::Database store(QDir(folder).filePath(QStringLiteral("store.sdb")));
+    store.execute(QStringLiteral("CREATE TABLE ZAZ_AREA (ID INTEGER PRIMARY KEY, NAME TEXT)"));
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "no read-only folder can be made here";
+    try {
+        store.execute(QStringLiteral("INSERT INTO ZAZ_AREA (NAME) VALUES ('x')"));
+        ADD_FAILURE() << "the store took the write";
+    } catch (const mapper::SqliteError &error) {
+        EXPECT_EQ(ErrorTextForPeople(error), kStorageReadOnlyText) << error.message().toStdString();
+        EXPECT_TRUE(IsStorageFailure(error));
+    }
 }
 
 TEST(ErrorTextTest, AStoreHeldByAnotherConnectionIsSaidAsBusy)

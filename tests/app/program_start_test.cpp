@@ -1,4 +1,5 @@
 #include "fixtures/read_only_folder.h"
+#include "fixtures/small_storage.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 
@@ -267,6 +268,93 @@ TEST(ProgramStartTest, AFolderThatCannotBeWrittenEndsTheStartWithAPlainMessage)
             store.close();
         }
     }
+}
+
+// "kirndir" as config.xml names it: a path too long for the store's files ends the start with a
+// plain message and status 1 (by a person, once the box is closed; from a script, at once), and a
+// relative one lies in the folder that holds config.xml, wherever the program starts.
+TEST(ProgramStartTest, TheDataRootOfConfigIsTooLongOrRelativeToTheConfigFolder)
+{
+    QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    const QString documents = home + QStringLiteral("/Documents");
+    QDir().mkpath(documents);
+    const auto writeConfig = [&documents](const QString &kirndir) {
+        QFile config(documents + QStringLiteral("/config.xml"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write("[user]\nkirndir=" + kirndir.toUtf8() + "\n");
+    };
+    const QStringList unattended
+        = { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") };
+    // Data folders ("<kirndir>/KIRN") of these lengths: each ends the start the same way.
+    for (const int length : { 401, 520, 700 }) {
+        SCOPED_TRACE(length);
+        QString root = temp.filePath(QStringLiteral("deep"));
+        while (root.size() + 61 + 5 < length)
+            root += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+        root += QLatin1Char('/') + QString(length - 5 - root.size() - 1, QLatin1Char('k'));
+        const QString data = root + QStringLiteral("/KIRN");
+        ASSERT_EQ(data.size(), length);
+        writeConfig(root);
+        const QString said = QStringLiteral("KIRN cannot start: the path of its data folder is too long (%1 "
+                                            "characters, at most 400 can be used): %2.")
+                                 .arg(length)
+                                 .arg(data);
+        for (const bool fromScript : { false, true }) {
+            SCOPED_TRACE(fromScript ? "started from a script" : "started by a person");
+            ProgramProcess program(temp.path(), home, fromScript ? unattended : QStringList());
+            ASSERT_TRUE(program.started());
+            EXPECT_TRUE(program.waitForError(said).contains(said)) << program.waitForError(said).toStdString();
+            if (fromScript) {
+                EXPECT_EQ(program.endedStatus(60000), 1);
+            } else {
+                EXPECT_TRUE(program.running()) << "the box waits for the person";
+                EXPECT_EQ(program.terminate(), 1);
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/KIRN.sdb"))) << "no store is opened";
+    }
+
+    writeConfig(QStringLiteral("data"));
+    const QString data = documents + QStringLiteral("/data/KIRN");
+    const QString work = temp.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    runProgramBriefly(work, home, data + QStringLiteral("/Logs"));
+    EXPECT_EQ(logFilesIn(data + QStringLiteral("/Logs")).size(), 1);
+    const QString appId = appIdIn(data + QStringLiteral("/KIRN.sdb"));
+    ASSERT_FALSE(appId.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/data"))) << "nothing goes below the working folder";
+    // Started from another folder: the same store.
+    setLogsAside(data + QStringLiteral("/Logs"));
+    runProgramBriefly(temp.path(), home, data + QStringLiteral("/Logs"));
+    EXPECT_EQ(appIdIn(data + QStringLiteral("/KIRN.sdb")), appId) << "the worker finds the same store";
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("data"))));
+    // The settings row keeps the data root as the folder it is, whatever the working folder.
+    mapper::Database store(data + QStringLiteral("/KIRN.sdb"));
+    mapper::Statement query(store, QStringLiteral("SELECT KIRNDIR FROM VOSETTINGS"));
+    ASSERT_TRUE(query.step());
+    EXPECT_EQ(query.columnText(0), documents + QStringLiteral("/data"));
+}
+
+// A storage without room left, where the data folder is: the start says that it is full and ends
+// with status 1.
+TEST(ProgramStartTest, AFullStorageEndsTheStartSayingSo)
+{
+    QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    SmallStorage storage(home + QStringLiteral("/Documents/KIRN"), 4 * 1024 * 1024);
+    if (!storage.isMounted())
+        GTEST_SKIP() << "no storage of its own can be made here";
+    const QString data = storage.path();
+    runProgramBriefly(temp.path(), home, data + QStringLiteral("/Logs"));
+    storage.fill();
+    ProgramProcess program(
+        temp.path(), home, { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    ASSERT_TRUE(program.started());
+    const QString said
+        = QStringLiteral("KIRN cannot start: the storage of this device is full, so its data folder %1").arg(data);
+    EXPECT_TRUE(program.waitForError(said).contains(said)) << program.waitForError(said).toStdString();
+    EXPECT_EQ(program.endedStatus(60000), 1);
 }
 
 TEST(ProgramStartTest, ASecondStartOnADataFolderInUseSaysSoAndOpensNothing)

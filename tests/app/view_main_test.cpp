@@ -4,6 +4,7 @@
 #include "app/controls/callout_panel.h"
 #include "app/controls/control_mover.h"
 #include "app/controls/sidebar.h"
+#include "app/controls/sub_dialog.h"
 #include "app/controls/tool_header.h"
 #include "app/program_exit.h"
 #include "app/screen_frames.h"
@@ -169,6 +170,62 @@ TEST(ViewMainTest, TheBackKeyAndClosingGoBackUnlessTheKeyboardIsShown)
     view.close();
     EXPECT_EQ(presentation.GetCurrentView(), V::Welcome);
     EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAWelcome");
+}
+
+// A dialog that counts how it is left.
+class CountingDialog : public TSubDialog {
+public:
+    void DoCancel() override
+    {
+        ++cancels;
+        Close();
+    }
+    void WaitForAnswer(bool waiting) { SetWaitingForAnswer(waiting); }
+    int cancels = 0;
+
+protected:
+    QWidget *CreateFrame(QWidget *overlay) override { return new QWidget(overlay); }
+};
+
+TEST(ViewMainTest, TheBackKeyLeavesAnOpenDialogFirstAndNoDialogStaysOnAScreenLeft)
+{
+    TestMainViewApplication application;
+    TViewMain view(application);
+    TPresentationController &presentation = application.presentation;
+    ASSERT_TRUE(presentation.PresentView(V::Home));
+    ASSERT_TRUE(presentation.PresentView(V::CaseData));
+    view.show();
+
+    CountingDialog dialog;
+    dialog.Present(view.MainTab(V::CaseData));
+    EXPECT_EQ(TSubDialog::OpenDialogsIn(&view), QList<TSubDialog *> { &dialog });
+    // Waiting for the answer to its question, it is left by that answer, and the screen stays.
+    dialog.WaitForAnswer(true);
+    QTest::keyRelease(&view, Qt::Key_Back);
+    EXPECT_EQ(dialog.cancels, 0);
+    EXPECT_EQ(presentation.GetCurrentView(), V::CaseData);
+    dialog.WaitForAnswer(false);
+    QTest::keyRelease(&view, Qt::Key_Back);
+    EXPECT_EQ(dialog.cancels, 1);
+    EXPECT_TRUE(TSubDialog::OpenDialogsIn(&view).isEmpty());
+    EXPECT_EQ(presentation.GetCurrentView(), V::CaseData) << "the press that closed the dialog went no further";
+    QTest::keyRelease(&view, Qt::Key_Back);
+    EXPECT_EQ(presentation.GetCurrentView(), V::Home);
+
+    // A dialog still open on a screen that goes out of view is cancelled once the change is over.
+    ASSERT_TRUE(presentation.PresentView(V::CaseData));
+    CountingDialog left;
+    left.Present(view.MainTab(V::CaseData));
+    ASSERT_TRUE(presentation.PresentView(V::Account));
+    EXPECT_EQ(left.cancels, 0) << "not inside the change";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return left.cancels == 1; }));
+    EXPECT_TRUE(TSubDialog::OpenDialogsIn(&view).isEmpty());
+    // One on the screen shown stays.
+    CountingDialog shown;
+    shown.Present(view.MainTab(V::Account));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.cancels, 0);
+    EXPECT_EQ(TSubDialog::OpenDialogsIn(&view), QList<TSubDialog *> { &shown });
 }
 
 TEST(ViewMainTest, TheWaitMessageShowsAndHidesAroundATimedScreenChange)

@@ -292,7 +292,10 @@ TEST(LocalDatabaseTest, AStoreThatDoesNotReadIsKeptAsItIsBesideANewOne)
             EXPECT_EQ(store.DamagedCopy(), aside);
             EXPECT_TRUE(QFileInfo::exists(aside));
             EXPECT_EQ(readAll(aside), left) << "the damaged file is kept untouched";
-            EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("DB kept aside as ") + aside));
+            const QStringList log = folder.takeLog();
+            EXPECT_TRUE(StoreFolder::contains(log, QStringLiteral("DB kept aside as ") + aside));
+            // What the start found is not said as damage met while the program worked.
+            EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("damage was met while the program worked")));
             EXPECT_TRUE(store.DatabaseManager().validateDatabase().isValid());
             EXPECT_EQ(storedTables(store.SQLiteAdapter()), modelTables());
             EXPECT_EQ(store.ObjectManager()->FindFirst<TVOSettings>(), nullptr) << "the new store starts empty";

@@ -82,7 +82,8 @@ TestServer::TestServer(httplib::Server &server, OrganisationState &state)
     });
     // Logged before the answer is written, so a test that has its answer finds the line.
     m_server.set_post_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
-        response.set_header("Date", httpDate());
+        if (m_sendsDate)
+            response.set_header("Date", httpDate());
         logRequest(request, response);
     });
     routeTokens();
@@ -622,6 +623,16 @@ void TestServer::routeTestResources()
             return;
         }
         response.set_content(photo->second, "application/octet-stream");
+    });
+    // {"send": false}: the answers from now on carry no "Date" header; true: they do again.
+    m_server.Put("/_test/date", [this](const httplib::Request &request, httplib::Response &response) {
+        const Json json = bodyJson(request);
+        if (!json.is_object() || !json.contains("send") || !json["send"].is_boolean()) {
+            response.status = 400;
+            return;
+        }
+        m_sendsDate = json["send"].get<bool>();
+        response.status = 200;
     });
     // The file as the server holds it now, its last accepted upload.
     m_server.Get("/_test/file",

@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -71,6 +72,8 @@ private:
     std::condition_variable m_heldReleased;
     std::mutex m_requestLogMutex; // guards m_requestLog
     std::vector<std::string> m_requestLog;
+    // Off: the answers carry no "Date", as behind a proxy that drops it.
+    std::atomic<bool> m_sendsDate { true };
 };
 
 // The path below "/vlx/v1/" of every resource.

@@ -4,16 +4,20 @@
 #include "sync_run_fixture.h"
 
 #include "app/file_state_marks.h"
+#include "helpers/date_time.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
+#include "model/vo_settings.h"
 #include "platform/mapper/database.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <sqlite3.h>
 
@@ -183,6 +187,89 @@ TEST_F(SyncUploadTest, AClockFarFromTheServersRemovesNoFileByDateAndIsNamed)
     EXPECT_EQ(run->Shortfalls(), QStringList { said });
     EXPECT_FALSE(run->Success());
     EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), said));
+}
+
+// Behind a proxy that drops the server's "Date", the newest time the server gave the device still
+// tells a clock that is set back: the files' version stamps in the list (the seed's newest is
+// 2026-11-02 09:30 UTC, file F0000001) and the end of the last synchronisation. A clock before
+// either removes no file by its date and fails the run; a clock after both is trusted.
+TEST_F(SyncUploadTest, WithoutTheServersClockAClockBeforeWhatTheServerGaveRemovesNoFileByDate)
+{
+    server.setSendsDate(false);
+    downloadAndChange();
+    const QString areas = QStringLiteral("SELECT count(*) FROM ZAZ_AREA");
+    const QString areasBefore = sql(areas);
+    const QDateTime newestVersion(QDate(2026, 11, 2), QTime(9, 30), QTimeZone::utc());
+    const struct {
+        const char *name;
+        QDateTime device;
+        QDateTime lastSync; // invalid: none yet
+        QString said; // empty: the clock is trusted
+    } cases[] = {
+        { "a year before the newest file version", newestVersion.addDays(-365), QDateTime(),
+            QStringLiteral("The clock of this device shows 2025-11-02 09:30 UTC, before 2026-11-02 09:30 UTC, the "
+                           "time of the newest change on the server (file F0000001-0000-4000-8000-000000000001), so "
+                           "no file was chosen or removed by its date. Set the date and time of the device, then "
+                           "synchronise again.") },
+        { "before the last synchronisation", newestVersion.addDays(10), newestVersion.addDays(20),
+            QStringLiteral("The clock of this device shows 2026-11-12 09:30 UTC, before 2026-11-22 09:30 UTC, the "
+                           "time of the last synchronisation, so no file was chosen or removed by its date. Set the "
+                           "date and time of the device, then synchronise again.") },
+        { "a day within the newest file version", newestVersion.addSecs(-20 * 3600), QDateTime(), QString() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        app.Settings()->SetLastSync(
+            c.lastSync.isValid() ? DateTime::fromQDateTime(c.lastSync.toLocalTime()) : DateTime());
+        app.SaveAnchor();
+        auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+        // Every file is due in more than two days by this clock: chosen by date, none would come.
+        run->SetDaysAfterToday(2);
+        const QDateTime device = c.device;
+        run->deviceClock = [device] { return device; };
+        runToEnd(*run);
+        const std::string log = events.join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(run->Shortfalls(), c.said.isEmpty() ? QStringList() : QStringList { c.said }) << log;
+        EXPECT_EQ(run->Success(), c.said.isEmpty()) << log;
+        EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3")) << log;
+        EXPECT_EQ(sql(areas), areasBefore);
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(events.filter(c.said).size(), 1) << log;
+        }
+    }
+    // A sync that removes what it uploaded: with the clock a year back, nothing leaves the device.
+    events.clear();
+    app.Settings()->SetLastSync(DateTime());
+    app.SaveAnchor();
+    auto run = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssGetFiles, S::vlxssDisConnect });
+    run->SetDaysAfterToday(2);
+    run->deviceClock = [&newestVersion] { return newestVersion.addDays(-365); };
+    runToEnd(*run);
+    EXPECT_FALSE(run->Success());
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 3);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("3"))
+        << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql(areas), areasBefore);
+
+    // A later answer that names the server's clock (the list of files here) is the server's clock.
+    events.clear();
+    const QString now
+        = QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+        + QStringLiteral(" GMT");
+    server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" },
+        { "headers", { { "Date", now.toStdString() } } }, { "times", 1 } });
+    auto dated = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+    dated->deviceClock = [] { return QDateTime::currentDateTimeUtc().addDays(-30); };
+    runToEnd(*dated);
+    EXPECT_EQ(dated->Shortfalls(),
+        QStringList {
+            QStringLiteral("The clock of this device is 30 days behind the server's, so no file was chosen or "
+                           "removed by its date. Set the date and time of the device, then synchronise "
+                           "again.") })
+        << events.join(QLatin1Char('\n')).toStdString();
+    server.setSendsDate(true);
 }
 
 TEST_F(SyncUploadTest, TheDevicesClockIsComparedWithTheServersByADay)

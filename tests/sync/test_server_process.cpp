@@ -81,6 +81,17 @@ void TestServerProcess::clearFaults()
         throw std::runtime_error("the test server kept its faults");
 }
 
+void TestServerProcess::setSendsDate(bool sends)
+{
+    const std::string body = nlohmann::json { { "send", sends } }.dump();
+    const bool ok = withClient(m_port, m_tls, [&](auto &client) {
+        const auto result = client.Put("/_test/date", body, "application/json");
+        return result && result->status == 200;
+    });
+    if (!ok)
+        throw std::runtime_error("the test server did not take the Date switch");
+}
+
 std::vector<nlohmann::json> TestServerProcess::heldRequests()
 {
     const std::string text = withClient(m_port, m_tls, [&](auto &client) {

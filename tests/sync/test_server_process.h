@@ -1,6 +1,6 @@
 // The project's test server as a child process on a port of its own, with the test resources
 // ("/_test/faults", "/_test/held", "/_test/requests", "/_test/state", "/_test/photo",
-// "/_test/file") at hand.
+// "/_test/file", "/_test/date") at hand.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -31,6 +31,9 @@ public:
     void addFault(const nlohmann::json &fault);
     // Removes every fault and lets go of the answers a delay holds back.
     void clearFaults();
+    // Whether the answers carry the "Date" header (they do from the start); without it the server
+    // stands behind a proxy that drops it.
+    void setSendsDate(bool sends);
     // The requests ("method", "path") whose answer a delay holds back at this moment.
     std::vector<nlohmann::json> heldRequests();
     std::vector<nlohmann::json> requests();

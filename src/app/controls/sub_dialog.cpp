@@ -6,7 +6,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace kirn {
+
+namespace {
+
+// The dialogs presented and not closed yet, in the order they were presented. Main thread only.
+std::vector<TSubDialog *> &openDialogs()
+{
+    static std::vector<TSubDialog *> dialogs;
+    return dialogs;
+}
+
+void forget(TSubDialog *dialog)
+{
+    std::vector<TSubDialog *> &dialogs = openDialogs();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+}
+
+} // namespace
 
 TSubDialog::TSubDialog(QObject *parent)
     : QObject(parent)
@@ -15,6 +35,7 @@ TSubDialog::TSubDialog(QObject *parent)
 
 TSubDialog::~TSubDialog()
 {
+    forget(this);
     // The overlay belongs to the opener's view as a widget but to the dialog by lifetime; the view
     // may already be gone when the dialog is released.
     delete m_background.data();
@@ -27,6 +48,7 @@ void TSubDialog::Present(QWidget *parent)
     try {
         Prepare();
         m_background = new TSubDialogOverlay(this, parent);
+        openDialogs().push_back(this);
         m_frame = CreateFrame(m_background);
     } catch (...) {
         // A dialog that cannot open leaves nothing over the opener's view and closes, so that the
@@ -44,6 +66,18 @@ void TSubDialog::Present(QWidget *parent)
         m_frame->setFocus();
 }
 
+QList<TSubDialog *> TSubDialog::OpenDialogsIn(const QWidget *root)
+{
+    QList<TSubDialog *> open;
+    const std::vector<TSubDialog *> &dialogs = openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        const QWidget *background = (*it)->Background();
+        if (background != nullptr && root != nullptr && (root == background || root->isAncestorOf(background)))
+            open.append(*it);
+    }
+    return open;
+}
+
 QWidget *TSubDialog::Background() const
 {
     return m_background.data();
@@ -59,6 +93,7 @@ void TSubDialog::Close()
     if (m_closed)
         return;
     m_closed = true;
+    forget(this);
     if (m_background)
         m_background->setEnabled(false);
     if (m_onClose)

@@ -5,6 +5,7 @@
 
 #include "app/controls/alpha_color.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,10 @@ public:
     virtual void DoCancel() { Close(); }
 
     bool IsClosed() const { return m_closed; }
+    bool IsWaitingForAnswer() const { return m_waiting; }
+    // The dialogs presented inside `root` (its window, say) and not closed yet, the one presented
+    // last first: the one a person sees on top.
+    static QList<TSubDialog *> OpenDialogsIn(const QWidget *root);
     QWidget *Background() const;
     QWidget *Frame() const { return m_frame; }
 

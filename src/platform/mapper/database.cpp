@@ -19,7 +19,7 @@ constexpr int kBusyTimeoutMs = 5000;
 void leaveDamageMark(sqlite3 *handle, const QString &message)
 {
     const char *fileName = sqlite3_db_filename(handle, "main");
-    if (fileName == nullptr || *fileName == '\0')
+    if (fileName == nullptr || *fileName == '\0' || sqlite3_db_readonly(handle, "main") == 1)
         return;
     QFile mark(damageMarkOf(QString::fromUtf8(fileName)));
     if (mark.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -53,9 +53,15 @@ void checkResult(sqlite3 *handle, int resultCode, const QString &context)
 }
 
 Database::Database(const QString &fileName)
+    : Database(fileName, OpenMode::ReadWrite)
+{
+}
+
+Database::Database(const QString &fileName, OpenMode mode)
     : m_fileName(fileName)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+        | SQLITE_OPEN_FULLMUTEX;
     const int result = sqlite3_open_v2(fileName.toUtf8().constData(), &m_handle, flags, nullptr);
     if (result != SQLITE_OK) {
         const QString message

@@ -10,8 +10,15 @@ namespace kirn::mapper {
 
 class Database {
 public:
+    enum class OpenMode {
+        ReadWrite, // created when missing
+        ReadOnly, // only looked at: nothing is written to the file or beside it
+    };
+
     // Opens the file, creating it when it is missing. Raises SqliteError when it cannot be opened.
     explicit Database(const QString &fileName);
+    // Read-only, the file must exist.
+    Database(const QString &fileName, OpenMode mode);
     ~Database();
 
     Database(const Database &) = delete;
@@ -37,7 +44,8 @@ private:
 };
 
 // Raises SqliteError for a result code that is not a success, with the connection's message.
-// A result that says the file is damaged also leaves the mark of damageMarkOf beside the file.
+// A result that says the file is damaged also leaves the mark of damageMarkOf beside the file,
+// unless the connection is read-only: one that only looks tells its caller what it found.
 void checkResult(sqlite3 *handle, int resultCode, const QString &context);
 
 // The SQLite results that say the file itself is damaged, not that it is busy or unwritable.

@@ -8,12 +8,15 @@
 #include "app/controls/veltrin_image_button.h"
 #include "app/current_selection.h"
 #include "app/dialog_service.h"
+#include "app/file_conflict_marks.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
 #include "app/vo_application.h"
 #include "app/worker_thread.h"
 #include "helpers/log.h"
 #include "helpers/version_strings.h"
+#include "model/ibf_client_info.h"
+#include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
@@ -36,6 +39,23 @@ constexpr int kTimerMilliseconds = 100;
 TVeltrinObjectManager &manager()
 {
     return *objectStore->ObjectManager();
+}
+
+// The files on the device whose changes the server has not got, by their company (else their
+// file ID): a logout without synchronisation loses those changes.
+QStringList FilesWithUnsentChanges(const TIBF_UserExtension *anchor)
+{
+    QStringList names;
+    if (anchor == nullptr)
+        return names;
+    for (const TIBF_File *file : anchor->TransferFiles()) {
+        if (!HoldsUnsentChanges(file))
+            continue;
+        const TIBF_ClientInfo *client = file->ClientInfo();
+        const QString company = client ? client->Company().trimmed() : QString();
+        names << (company.isEmpty() ? file->FileID() : company);
+    }
+    return names;
 }
 
 } // namespace
@@ -258,8 +278,19 @@ void TControllerAccount::DoConnectionTested(bool connected, const QString &messa
         GDialogService().MessageDialog(QStringLiteral("Do you want to logout?"), QMessageBox::Question,
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, answered);
     else
-        GDialogService().MessageDialog(QStringLiteral("Files will not be synchronized!\nDo you want to logout?"),
-            QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, answered);
+        GDialogService().MessageDialog(LogoutWithoutSyncQuestion(), QMessageBox::Warning,
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, answered);
+}
+
+QString TControllerAccount::LogoutWithoutSyncQuestion() const
+{
+    const QStringList unsent = FilesWithUnsentChanges(m_application.StartupObject().anchorObject);
+    const QString lost = unsent.isEmpty()
+        ? QString()
+        : QStringLiteral("The changes to %1 were never sent to the server and will be lost: %2.\n")
+              .arg(unsent.size() == 1 ? QStringLiteral("this file") : QStringLiteral("these files"),
+                  unsent.join(QStringLiteral(", ")));
+    return QStringLiteral("Files will not be synchronized!\n") + lost + QStringLiteral("Do you want to logout?");
 }
 
 void TControllerAccount::DoConfirmedLogout(bool synchronize)

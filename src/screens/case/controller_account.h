@@ -45,6 +45,8 @@ private:
     void DoOnLogout();
     void DoConnectionTested(bool connected, const QString &message);
     void DoConfirmedLogout(bool synchronize);
+    // The warning of a logout without synchronisation; it names the files whose changes it loses.
+    QString LogoutWithoutSyncQuestion() const;
     void DoCopyToClipboard();
     void DoOnPWDChange();
     void DoOnOnScreenKeyboardClick();

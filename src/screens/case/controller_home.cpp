@@ -60,13 +60,6 @@ const QString kDeleteDecidedQuestion
                      "server's were never sent to the server and will be lost. "
                      "Do you want to delete the Project and all its content?");
 
-// What the next synchronisation would send of the file (its edits, its done mark), or an edit held
-// back until the person decides between this device's copy and the server's.
-bool HoldsUnsentChanges(const TIBF_File *file)
-{
-    return IsFileMarkedAsChanged(file) || IsFileMarkedAsDone(file) || IsFileChangedOnBothSides(file);
-}
-
 // What deleting the file loses, in words.
 QString DeleteQuestion(const TIBF_File *file)
 {

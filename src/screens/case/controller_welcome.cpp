@@ -9,6 +9,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/current_selection.h"
 #include "app/dialog_service.h"
+#include "app/error_text.h"
 #include "app/guarded_call.h"
 #include "app/performance_meter.h"
 #include "app/presentation_controller.h"
@@ -295,6 +296,14 @@ QString TControllerWelcome::GetFirstFailureText(const TVLXSyncThread &run) const
         reason = QStringLiteral("Files not loaded");
     else if (!state.IsPhotosDownloaded())
         reason = QStringLiteral("Photos not loaded");
+    // A storage that took nothing stopped the download: the person reads that in the line, not only
+    // in the log below it.
+    const QStringList storageFailures = { kStorageFullText, kStorageReadOnlyText, kStoreDamagedText };
+    if (run.isConnected && storageFailures.contains(run.errorString))
+        reason = reason.isEmpty() ? run.errorString : reason + QStringLiteral(": ") + run.errorString;
+    // Every download came, but the run left something undone (a photo that did not fit): it says what.
+    if (reason.isEmpty())
+        reason = run.errorString;
     return QStringLiteral("Failed: ") + reason;
 }
 

@@ -9,6 +9,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
 #include "app/data_folders.h"
+#include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
@@ -259,7 +260,11 @@ TEST_F(AccountScreenTest, LogoutWithoutSynchronisationWarnsAndEmptiesTheDeviceBu
         << dialogs.texts.join(u'|').toStdString() << "\n"
         << frame->memStatus->toPlainText().toStdString() << "\n"
         << folder.takeLog().join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Files will not be synchronized!\nDo you want to logout?") });
+    EXPECT_EQ(dialogs.texts,
+        QStringList {
+            QStringLiteral("Files will not be synchronized!\nThe changes to these files were never sent to the "
+                           "server and will be lost: Client 1 Ltd, Client 2 Ltd, Client 4 Ltd.\nDo you "
+                           "want to logout?") });
     EXPECT_EQ(uploads(), before) << "nothing may be uploaded";
     EXPECT_EQ(switcher.waitMessages, 0);
 
@@ -286,6 +291,56 @@ TEST_F(AccountScreenTest, LogoutWithoutSynchronisationWarnsAndEmptiesTheDeviceBu
     EXPECT_EQ(welcome->edtPassword->text(), QString());
     EXPECT_EQ(welcome->Controller().SyncThread(), nullptr);
     picture(welcome, "account_logout_welcome");
+}
+
+// The warning of a logout without synchronisation names exactly the files whose changes would be
+// lost (edits, a done mark, an edit held back for the person's choice); Cancel keeps everything.
+TEST_F(AccountScreenTest, ALogoutWithoutSynchronisationNamesTheFilesWhoseChangesItWouldLose)
+{
+    fillDevice();
+    const struct {
+        const char *name;
+        std::function<void(TIBF_File &)> mark; // for Client 2 Ltd; the others are sent
+        QString said;
+    } cases[] = {
+        { "an edit", [](TIBF_File &file) { MarkFileAsChanged(&file); },
+            QStringLiteral("Files will not be synchronized!\nThe changes to this file were never sent to the server "
+                           "and will be lost: Client 2 Ltd.\nDo you want to logout?") },
+        { "a done mark", [](TIBF_File &file) { MarkFileAsDone(&file); },
+            QStringLiteral("Files will not be synchronized!\nThe changes to this file were never sent to the server "
+                           "and will be lost: Client 2 Ltd.\nDo you want to logout?") },
+        { "an edit held back", [](TIBF_File &file) { MarkFileChangedOnBothSides(&file, QStringLiteral("v9")); },
+            QStringLiteral("Files will not be synchronized!\nThe changes to this file were never sent to the server "
+                           "and will be lost: Client 2 Ltd.\nDo you want to logout?") },
+        { "nothing unsent", [](TIBF_File &) {},
+            QStringLiteral("Files will not be synchronized!\nDo you want to logout?") },
+    };
+    dialogs.answer = QMessageBox::Cancel;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every file as the last synchronisation left it, then the one change of the case.
+        for (TIBF_File *file : app.StartupObject().anchorObject->TransferFiles()) {
+            TVOFileState *state = FindFileStateObjectForFile(file);
+            ASSERT_NE(state, nullptr);
+            state->SetIsModified(false);
+            state->SetMarkedAsDone(false);
+            state->SetIsChangedOnBothSides(false);
+            if (file->FileID() != QStringLiteral("NW-1002"))
+                continue;
+            c.mark(*file);
+        }
+        app.SaveAnchor();
+        dialogs.texts.clear();
+        enter();
+        frame->chbSyncBeforeLogout->setChecked(false);
+        click(frame->btnLogout);
+        ASSERT_TRUE(waitFor([this] { return !dialogs.texts.isEmpty(); }))
+            << frame->memStatus->toPlainText().toStdString();
+        EXPECT_EQ(dialogs.texts, QStringList { c.said });
+        EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Account) << "Cancel keeps the device as it is";
+        EXPECT_EQ(storedCount("ZAZ_FILE"), 3);
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
 }
 
 TEST_F(AccountScreenTest, LogoutWithSynchronisationUploadsTheFilesBeforeTheDeviceIsEmptied)

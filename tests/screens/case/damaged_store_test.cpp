@@ -61,6 +61,19 @@ protected:
         return QDir(QFileInfo(databaseFile()).path()).entryList({ QStringLiteral("KIRN.sdb.damaged-*") }, QDir::Files);
     }
 
+    // The logs of the starts on this store, joined.
+    QString logs() const
+    {
+        QString text;
+        const QDir folder(QDir(QFileInfo(databaseFile()).path()).filePath(QStringLiteral("Logs")));
+        for (const QString &name : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+            QFile log(folder.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(log.readAll());
+        }
+        return text;
+    }
+
     QByteArray bytesOf(const QString &name) const
     {
         QFile file(QDir(QFileInfo(databaseFile()).path()).filePath(name));
@@ -110,6 +123,10 @@ TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
         EXPECT_EQ(exitStatus(), 0);
         EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
+        // The log says what found the damage: the start, not the program while it worked.
+        EXPECT_TRUE(logs().contains(QStringLiteral("DB cannot be read: "))) << logs().toStdString();
+        EXPECT_FALSE(logs().contains(QStringLiteral("damage was met while the program worked")))
+            << logs().toStdString();
 
         // Damaged again, from a new store of its own: the message of the start.
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
@@ -121,6 +138,76 @@ TEST_F(DamagedStoreTest, TheProgramStartsSaysSoAndKeepsTheDamagedFile)
         ASSERT_EQ(keptAside().size(), 1);
         EXPECT_EQ(bytesOf(keptAside().first()), leftAgain);
         QDir(QFileInfo(databaseFile()).path()).removeRecursively();
+    }
+}
+
+// A worker's edit of Client 1 Ltd (its cell phone), stored and marked but not sent, then damage:
+// where only an index page is damaged, the file still reads, comes into the new store marked as it
+// was, and the next synchronisation sends the edit; where a page of the table of the area items is
+// gone, the file cannot be read whole, and the message names it as only in the kept copy.
+TEST_F(DamagedStoreTest, TheUnsentChangesOfADamagedStoreComeIntoTheNewOneOrAreNamed)
+{
+    const QString fileKey = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const auto ofTheFile = [&fileKey](const char *column) {
+        return QStringLiteral("upper(%1) LIKE '%%2%'").arg(QLatin1String(column), fileKey);
+    };
+    const QString client = QStringLiteral("FROM ZAZ_CLIENT_INFO c JOIN ZAZ_FILE f ON f.ZAZ_File_ClientInfo_ID = "
+                                          "c.ZAZ_ClientInfo_ID WHERE ")
+        + ofTheFile("f.ZAZ_File_ID");
+    const QString phone = QStringLiteral("SELECT c.PHONE_CELL ") + client;
+    const QString marked
+        = QStringLiteral("SELECT COALESCE(IS_MODIFIED, 0) FROM VOFILE_STATE WHERE ") + ofTheFile("FILE_OID");
+    const struct {
+        const char *name;
+        Damage damage;
+        const char *child;
+        bool kept;
+    } cases[] = {
+        { "an index page of the area items", zeroedPageOf("index", "ZAZ_AREA_ITEM"),
+            "DamagedStoreChild.SaysTheUnsentChangesAreKept", true },
+        { "the page of the area items", zeroedPageOf("the page of ZAZ_AREA_ITEM"),
+            "DamagedStoreChild.SaysTheUnsentChangesAreOnlyInTheKeptCopy", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(databaseFile()).path()).removeRecursively();
+        startProgram(
+            server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+        ASSERT_EQ(exitStatus(), 0);
+        rowsOf(QStringLiteral("UPDATE ZAZ_CLIENT_INFO SET PHONE_CELL = '555-0199' WHERE ZAZ_ClientInfo_ID = "
+                              "(SELECT c.ZAZ_ClientInfo_ID ")
+            + client + QLatin1Char(')'));
+        rowsOf(QStringLiteral("UPDATE VOFILE_STATE SET IS_MODIFIED = 1 WHERE ") + ofTheFile("FILE_OID"));
+        ASSERT_EQ(rowsOf(phone), QStringList { QStringLiteral("555-0199") });
+        QFile file(databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        const QByteArray left = c.damage.leave(databaseFile(), whole);
+        ASSERT_NE(left, whole);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+
+        startChild(server.url(), QString::fromLatin1(c.child));
+        EXPECT_EQ(exitStatus(), 0) << "the child's own checks";
+        ASSERT_EQ(keptAside().size(), 1);
+        EXPECT_EQ(bytesOf(keptAside().first()), left) << "the kept copy is untouched";
+        EXPECT_EQ(QDir(QFileInfo(databaseFile()).path()).entryList({ QStringLiteral("rescue-*") }), QStringList());
+        if (!c.kept) {
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
+            continue;
+        }
+        EXPECT_EQ(rowsOf(marked), QStringList { QStringLiteral("1") });
+        EXPECT_EQ(rowsOf(phone), QStringList { QStringLiteral("555-0199") });
+        EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA integrity_check")), QStringList { QStringLiteral("ok") });
+
+        // The next synchronisation of the new store sends the edit.
+        startProgram(
+            server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+        EXPECT_EQ(exitStatus(), 0) << lastSyncLog().toStdString();
+        EXPECT_TRUE(server.file(fileKey).contains("555-0199")) << server.file(fileKey).left(2000).toStdString();
+        EXPECT_EQ(rowsOf(marked), QStringList { QStringLiteral("0") });
     }
 }
 
@@ -240,6 +327,37 @@ TEST(DamagedStoreChild, StartsAndSaysTheLocalDataCannotBeRead)
         {}, QStringLiteral("could not be read"), QStringLiteral("program_damaged_store_message"));
     EXPECT_EQ(seen.exitStatus, 0);
     ExpectDamagedStoreMessage(seen.said);
+}
+
+// The starts of TheUnsentChangesOfADamagedStoreComeIntoTheNewOneOrAreNamed: the message names the
+// file whose changes were not sent, and says where they are.
+TEST(DamagedStoreChild, SaysTheUnsentChangesAreKept)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const StartSeen seen = RunStartAndReadBoxes(
+        {}, QStringLiteral("could not be read"), QStringLiteral("program_damaged_store_unsent_kept_message"));
+    EXPECT_EQ(seen.exitStatus, 0);
+    ExpectDamagedStoreMessage(seen.said);
+    EXPECT_TRUE(seen.said.join(QString()).endsWith(
+        QStringLiteral(" The changes to Client 1 Ltd that were not sent to the server yet were brought into the new "
+                       "local data and are sent at the next synchronisation.")))
+        << seen.said.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DamagedStoreChild, SaysTheUnsentChangesAreOnlyInTheKeptCopy)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const StartSeen seen = RunStartAndReadBoxes(
+        {}, QStringLiteral("could not be read"), QStringLiteral("program_damaged_store_unsent_left_message"));
+    EXPECT_EQ(seen.exitStatus, 0);
+    ExpectDamagedStoreMessage(seen.said);
+    EXPECT_TRUE(seen.said.join(QString()).endsWith(
+        QStringLiteral(" The changes to Client 1 Ltd were never sent to the server and could not be brought into the "
+                       "new local data: they are only in the kept copy. Please tell your support before you work on "
+                       "them again.")))
+        << seen.said.join(QLatin1Char('\n')).toStdString();
 }
 
 // The store reads at the opening and its settings page is zeroed before the start reads it, as

@@ -6,6 +6,7 @@
 #include "app/program_exit.h"
 #include "composition/running_program.h"
 #include "fixtures/qt_print.h"
+#include "fixtures/small_storage.h"
 #include "fixtures/virtual_display.h"
 #include "helpers/log.h"
 #include "model/credential_store.h"
@@ -215,6 +216,61 @@ TEST_F(SyncAtStartTest, TerminationDuringARunCancelsItAndEndsWithinSeconds)
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE")), QStringList { QStringLiteral("0") });
         EXPECT_EQ(
             lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Failed: The synchronisation was cancelled"));
+    }
+}
+
+// A photo (or a program's logo) from the server larger than the room left where it goes: the run
+// names it, leaves no part of it behind, and an unattended run ends with a failure. The others
+// still come.
+TEST_F(SyncAtStartTest, APhotoOrLogoThatDoesNotFitIsNamedAndTheRunFails)
+{
+    const struct {
+        const char *name;
+        QString run;
+        QString folder;
+        QString said;
+    } cases[] = {
+        // The photos come before the logos in "all"; "programs" fetches only the logos.
+        { "a photo", QStringLiteral("all"), QStringLiteral("Photos"),
+            QStringLiteral("A photo from the server could not be stored on this device: %1 (the storage of this "
+                           "device is full)") },
+        { "a logo", QStringLiteral("programs"), QStringLiteral("LOGOS"),
+            QStringLiteral("A logo from the server could not be stored on this device: %1 (the storage of this "
+                           "device is full)") },
+    };
+    const QByteArray large(512 * 1024, 'p');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QDir(documents()).filePath(QStringLiteral("KIRN"))).removeRecursively();
+        SmallStorage storage(QDir(documents()).filePath(QStringLiteral("KIRN/") + c.folder), 128 * 1024);
+        if (!storage.isMounted())
+            GTEST_SKIP() << "no storage of its own can be made here";
+        server.clearFaults();
+        server.clearRequests();
+        // The first picture asked for is larger than the whole storage of its folder.
+        server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Photos/Photo" }, { "status", 200 },
+            { "body", nlohmann::json { { "name", "large" }, { "data", large.toBase64().toStdString() } }.dump() },
+            { "times", 1 } });
+        startProgram(server.url(), { QStringLiteral("--sync"), c.run, QStringLiteral("--quit-after-sync") });
+        EXPECT_EQ(exitStatus(), 1);
+
+        QStringList asked;
+        for (const nlohmann::json &request : server.requests())
+            if (request.value("method", "") == "GET" && request.value("path", "") == "/vlx/v1/Photos/Photo")
+                asked << QString::fromStdString(request["params"].value("photoURI", ""))
+                             .remove(QStringLiteral("portal://"));
+        ASSERT_GE(asked.size(), 2);
+        const QString notStored = asked.first();
+        EXPECT_EQ(lastSyncLog().section(QLatin1Char('\n'), -1), QStringLiteral("Failed: ") + c.said.arg(notStored));
+        const QStringList stored = QDir(storage.path()).entryList(QDir::Files);
+        EXPECT_FALSE(stored.contains(notStored)) << stored.join(u',').toStdString();
+        // No part of it either, and the others came.
+        for (const QString &name : stored)
+            EXPECT_FALSE(name.startsWith(notStored)) << name.toStdString();
+        const QDir data(QDir(documents()).filePath(QStringLiteral("KIRN")));
+        for (const QString &name : asked.mid(1))
+            EXPECT_TRUE(data.exists(QStringLiteral("Photos/") + name) || data.exists(QStringLiteral("LOGOS/") + name))
+                << name.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/controls/tool_header.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/error_text.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
@@ -21,6 +22,7 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
+#include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/controller_welcome.h"
 #include "screens/case/welcome.h"
@@ -288,6 +290,41 @@ TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMis
     EXPECT_EQ(requestsTo("/vlx/v1/Files/AssignedFiles"), 1);
     // The log keeps both attempts.
     EXPECT_EQ(frame->memStatus->toPlainText().count(QStringLiteral("User: ina.installer")), 2);
+}
+
+// The storage fills while the first synchronisation brings the files: the red line says why the
+// files did not come, not only that they did not.
+// Disabled: since the download's isolation of received files came in, filling the store through the
+// test's own connection no longer stops the run's download (it ends "Done..."); the fixture must fill
+// the storage another way before this runs again.
+TEST_F(WelcomeScreenTest, DISABLED_AFirstSynchronisationThatFillsTheStorageSaysSoInItsLine)
+{
+    // The run waits for the list of files until the storage has no room left.
+    server.addFault(
+        { { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" }, { "delayMs", 600000 }, { "times", 1 } });
+    enter();
+    type(frame->edtURL, server.url());
+    type(frame->edtUsername, kInstaller);
+    type(frame->edtPassword, kInstallerPassword);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the files";
+    mapper::Database &connection = store.SQLiteAdapter();
+    connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
+    connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
+    for (const int size : { 512, 64, 8, 1 }) {
+        try {
+            for (int row = 0; row < 100000; ++row)
+                connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
+        } catch (const mapper::SqliteError &) {
+        }
+    }
+    server.clearFaults();
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); })) << screen().Step2Text().toStdString();
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Files not loaded: ") + kStorageFullText + kTryAgain)
+        << frame->memStatus->toPlainText().toStdString();
+    picture("welcome_storage_full");
+    connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    connection.execute(QStringLiteral("DROP TABLE FILLER"));
 }
 
 TEST_F(WelcomeScreenTest, AcceptedCredentialsStartTheRunOnEntryUnlessNoPasswordIsStored)
