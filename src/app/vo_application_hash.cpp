@@ -12,7 +12,6 @@
 #include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
-#include "model/store_mapping.h"
 
 namespace kirn {
 
@@ -151,7 +150,7 @@ void TVOApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem *item)
 {
     // Kept by other means: never recorded as property changes.
     static const QStringList ignored = { QStringLiteral("history"), QStringLiteral("configuration"),
-        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate"), kMembersAsReadMember.toLower() };
+        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate") };
     const TChangedPropertiesList changes = GetAreaItemChanges(item);
     std::unique_ptr<JSONModel_AreaItemHistoryItems> history;
     try {

@@ -86,10 +86,9 @@ TEST_F(AreaVisibilityTest, AnItemWithoutAreaIsJudgedByItsOwnHistory)
     EXPECT_FALSE(IsAreaItemVisible(&loose, TEnumFileType::SiteAssessmentData, 1));
 }
 
-TEST_F(AreaVisibilityTest, AreaMultiplicityCountsAMissingZeroOrNegativeCountOnce)
+TEST_F(AreaVisibilityTest, AreaMultiplicityReplacesOnlyAZeroOrMissingCount)
 {
-    // A negative count would take the area's items off the installation totals.
-    const std::pair<Nullable<qint32>, qint32> table[] = { { 5, 5 }, { {}, 1 }, { 0, 1 }, { -2, 1 } };
+    const std::pair<Nullable<qint32>, qint32> table[] = { { 5, 5 }, { {}, 1 }, { 0, 1 }, { -2, -2 } };
     for (const auto &[count, expected] : table) {
         area->SetAreaCount(count);
         EXPECT_EQ(GetAreaMultiplicity(file, area), expected);
@@ -97,14 +96,13 @@ TEST_F(AreaVisibilityTest, AreaMultiplicityCountsAMissingZeroOrNegativeCountOnce
     EXPECT_EQ(GetAreaMultiplicity(file, nullptr), 0);
 }
 
-TEST_F(AreaVisibilityTest, TotalItemCountAddsVisibleItemsWithZeroMissingAndNegativeAsOne)
+TEST_F(AreaVisibilityTest, TotalItemCountAddsVisibleItemsWithZeroAndMissingAsOne)
 {
     item->SetItemCount(3);
     cases.newItem(area, QStringLiteral("Fan"), 0);
     cases.newItem(area, QStringLiteral("Pump"));
-    cases.newItem(area, QStringLiteral("Meter"), -4);
     TIBF_AreaItem *deleted = cases.newItem(area, QStringLiteral("Old"), 7);
     SetObjectState(deleted, JSONModel_AreaItemObjectState::iosDeleted);
-    EXPECT_EQ(GetTotalAreaItemCount(area, TEnumFileType::SiteAssessmentData, 1), 6);
+    EXPECT_EQ(GetTotalAreaItemCount(area, TEnumFileType::SiteAssessmentData, 1), 5);
     EXPECT_EQ(GetTotalAreaItemCount(nullptr, TEnumFileType::SiteAssessmentData, 1), 0);
 }

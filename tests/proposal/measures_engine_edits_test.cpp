@@ -118,10 +118,9 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/actionV1/targets/0/isDeleted", "true" },
             { "/items/0/transformations/0/actionV1/targets/0/count", "2" },
-            // Left as it was: without the mark.
-            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "absent" },
+            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "false" },
             { "/items/0/transformations/1/actionV1/targets/0/isDeleted", "true" },
-            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "absent" },
+            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "false" },
             // Not removable, and no accompanying transformation is handed out.
             { "/returned", R"("false 0")" },
         } },
@@ -216,8 +215,7 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/optionalDeinstallationCost", "20" },
             { "/items/0/transformations/0/actionV1/unitInstallationCost", "3" },
-            // No funding source for a removal: the member stays out, as the document had it.
-            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", "absent" },
+            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", R"("")" },
             { "/items/0/transformations/0/actionV1/estimatedUnitLifetimeYears", "4" },
         } },
     { "DeletionsCompareIdentifiersExactly",

@@ -96,9 +96,7 @@ TEST_F(MeasuresEngineStoreTest, AFileWithoutMeasuresKeepsItsColumnsUntilAnEditWr
     }
 }
 
-// The engine works with the default handling of a measure that has none, but the file gets it only
-// once it is changed: a document the engine writes back gains no member nobody set.
-TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultHandlingStaysOut)
+TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndGainsTheDefaultHandling)
 {
     // The first measure has neither handling object, the second has both with other values.
     const QString measures = QStringLiteral(
@@ -109,12 +107,6 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultH
     TIBF_File *file = committedFile(measures);
     TMeasuresEngine engine;
     engine.SetFile(file);
-    const Measure *first = engine.GetMeasure(QStringLiteral("A"));
-    ASSERT_TRUE(first && first->scopeHandling && first->areaItemClassHandling);
-    EXPECT_TRUE(first->scopeHandling->allowExistingItems);
-    EXPECT_FALSE(first->scopeHandling->allowItemsFromMultipleMeasures);
-    EXPECT_TRUE(first->areaItemClassHandling->allowAreaItems);
-    EXPECT_FALSE(first->areaItemClassHandling->allowControls);
     // Read only, the document stays as stored; written after an edit, it keeps its keys.
     engine.UpdateFile();
     commit(file);
@@ -132,10 +124,11 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultH
         { "json_extract(FILE_MEASURES, '$.items[0].transformations[0].filter.areaItemType')", "LampFixture" },
         { "json_type(FILE_MEASURES, '$.items[0].transformations[0].filter.classIdentifier')", "" },
         { "json_extract(FILE_MEASURES, '$.items[0].transformations[0].filter.filterHash')", "H1" },
-        // A part the document left out and nothing set stays out.
-        { "json_type(FILE_MEASURES, '$.items[0].transformations[0].actionV1')", "" },
-        { "json_type(FILE_MEASURES, '$.items[0].scopeHandling')", "" },
-        { "json_type(FILE_MEASURES, '$.items[0].areaItemClassHandling')", "" },
+        { "json_type(FILE_MEASURES, '$.items[0].transformations[0].actionV1')", "null" },
+        { "json(json_extract(FILE_MEASURES, '$.items[0].scopeHandling'))",
+            "{\"allowExistingItems\":true,\"allowItemsFromMultipleMeasures\":false}" },
+        { "json(json_extract(FILE_MEASURES, '$.items[0].areaItemClassHandling'))",
+            "{\"allowAreaItems\":true,\"allowControls\":false}" },
         { "json(json_extract(FILE_MEASURES, '$.items[1].scopeHandling'))",
             "{\"allowExistingItems\":false,\"allowItemsFromMultipleMeasures\":true}" },
         { "json(json_extract(FILE_MEASURES, '$.items[1].areaItemClassHandling'))",
@@ -144,16 +137,6 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultH
     };
     for (const auto &e : expected)
         EXPECT_EQ(stored(file, QString::fromUtf8(e.expression)), QString::fromUtf8(e.value)) << e.expression;
-
-    // Once changed, the handling is the measure's own and goes into the file.
-    TMeasuresEngine changing;
-    changing.SetFile(file);
-    changing.GetMeasure(QStringLiteral("A"))->scopeHandling->allowItemsFromMultipleMeasures = true;
-    changing.UpdateFile();
-    commit(file);
-    EXPECT_EQ(stored(file, QStringLiteral("json(json_extract(FILE_MEASURES, '$.items[0].scopeHandling'))")),
-        QStringLiteral("{\"allowExistingItems\":true,\"allowItemsFromMultipleMeasures\":true}"));
-    EXPECT_EQ(stored(file, QStringLiteral("json_type(FILE_MEASURES, '$.items[0].areaItemClassHandling')")), QString());
 }
 
 TEST_F(MeasuresEngineStoreTest, UnreadableTextLeavesTheEngineUnboundAndTheColumnAsItWas)

@@ -180,10 +180,12 @@ void TControllerAccount::BeforeLeaveView()
     if (settings->GetUserData() == nullptr)
         settings->SetUserData(new TVOUserData);
     TVOUserData &profile = *settings->GetUserData();
+    // Only an id the person changed is "updated"; an unset flag stays unset.
     const QString externalID = view.edtExternalUserID->text();
-    profile.SetisExternalSystemUserIDUpdated(profile.isExternalSystemUserIDUpdated().valueOrDefault()
-        || externalID != profile.externalSystemUserID().valueOrDefault());
-    profile.SetexternalSystemUserID(externalID);
+    if (externalID != profile.externalSystemUserID().valueOrDefault()) {
+        profile.SetisExternalSystemUserIDUpdated(true);
+        profile.SetexternalSystemUserID(externalID);
+    }
     // The external password lives in the credential store; its column is kept empty.
     const QString externalPassword = view.edtExternalUserPassword->text();
     if (externalPassword != settings->ExternalSystemUserPassword())

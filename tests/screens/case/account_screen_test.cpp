@@ -538,6 +538,30 @@ TEST_F(AccountScreenTest, LeavingStoresTheAccountValuesAndThePasswordsOnlyInTheC
     EXPECT_TRUE(frame->chbEnableOnScreenKeyboard->isChecked());
 }
 
+// Left by back without input, the screen stores nothing of the profile: an external user id
+// that was never set is not "updated", and its unset flag stays unset.
+TEST_F(AccountScreenTest, LeftWithoutInputTheProfileStaysAsItWasStored)
+{
+    TVOSettings *settings = app.Settings();
+    settings->GetUserData()->SetisExternalSystemUserIDUpdated(Nullable<bool>());
+    store.ObjectManager()->SaveOrUpdate(settings);
+    store.ObjectManager()->SaveOrUpdate(settings->GetUserData());
+    store.ObjectManager()->Flush();
+    const auto profileColumns = [this] {
+        return stored(QStringLiteral("SELECT quote(EXTERNAL_SYSTEM_USER_ID) || '|' || "
+                                     "quote(IS_EXTERNAL_SYSTEM_USER_IDUPDATED) || '|' || "
+                                     "quote(EXTERNAL_SYSTEM_USER_PWD) FROM VOUSER_DATA"));
+    };
+    const QString before = profileColumns();
+    ASSERT_TRUE(before.contains(QStringLiteral("|NULL|"))) << before.toStdString();
+
+    enter();
+    click(frame->edtExternalUserID);
+    click(frame->NavigationHeader1->btnLeft);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(profileColumns(), before);
+}
+
 TEST_F(AccountScreenTest, WithoutASettingsRowTheScreenShowsNoAccountAndTheWayBackStaysOpen)
 {
     const auto settingsColumns = [this] {

@@ -30,12 +30,7 @@ inline QString ProgramChildHome()
 
 class ProgramProcessFixture : public testing::Test {
 protected:
-    // serverArguments: for the test server ("--seed", FOLDER); none: the project's seed.
-    explicit ProgramProcessFixture(const QStringList &serverArguments = {})
-        : server(serverArguments)
-    {
-        QDir().mkpath(documents());
-    }
+    ProgramProcessFixture() { QDir().mkpath(documents()); }
 
     QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
     QString databaseFile() const { return QDir(documents()).filePath(QStringLiteral("KIRN/KIRN.sdb")); }
