@@ -303,7 +303,8 @@ TEST_F(ProposalScreenTest, AViewChosenAndLeftStoresNothingAndKeepsTheTypedCosts)
 }
 
 // Tapping a row of the other costs and savings only to look (its dialog left by Done, the empty
-// row's text) and going on to another tab is no edit: nothing is stored and the file is not marked.
+// row's text) and going on to another tab is no edit: the proposal is not worked out again, nothing
+// is stored and the file is not marked.
 // A title typed in the dialog is stored and marks it.
 TEST_F(ProposalScreenTest, TappingAnOtherCostOrSavingsRowToLookMarksNothing)
 {
@@ -345,12 +346,18 @@ TEST_F(ProposalScreenTest, TappingAnOtherCostOrSavingsRowToLookMarksNothing)
 
     for (TProposalGrid *grid : { frame->sgAdditionalSavings, frame->sgAdditionalCosts }) {
         SCOPED_TRACE(grid->objectName().toStdString());
+        // Entered again after the visit that added the rows: what that visit changed counts no more.
         enter();
+        EXPECT_FALSE(controller().isModified());
         kirn::Tap(tabs, tabs->tabRect(1).center());
         openAndLeave(grid, QString());
         clickCell(grid, 1, 1);
         clickCell(grid, 1, 2);
+        // Nothing counts as a change: the tab change neither works the proposal out again nor writes.
+        EXPECT_FALSE(controller().isModified());
+        const int refreshes = controller().refreshCount();
         kirn::Tap(tabs, tabs->tabRect(0).center());
+        EXPECT_EQ(controller().refreshCount(), refreshes);
         kirn::Tap(tabs, tabs->tabRect(1).center());
         click(frame->NavigationHeader1->btnLeft);
         QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
@@ -362,6 +369,7 @@ TEST_F(ProposalScreenTest, TappingAnOtherCostOrSavingsRowToLookMarksNothing)
     enter();
     kirn::Tap(tabs, tabs->tabRect(1).center());
     openAndLeave(frame->sgAdditionalSavings, QStringLiteral("Rebate"));
+    EXPECT_TRUE(controller().isModified());
     kirn::Tap(tabs, tabs->tabRect(0).center());
     leave();
     EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].additionalProposalIncentives[0].title') "
