@@ -15,6 +15,7 @@
 #include "proposal/view_item_data.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -334,8 +335,15 @@ private:
     void alignTransformation(Measure &copy, TransformationV1 &transformation,
         const TransformationActionV1 &collectorAction, const TransformationActionV1 *collectorActionAsRead);
 
+    // The measures' text for the file: the default handling SetFile gave a measure without any is
+    // the engine's own and goes into the file only once it is changed.
+    QString measuresTextForFile();
+
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
+    // The measures (by identifier) that SetFile gave the default scope and class handling.
+    QSet<QString> m_defaultScopeHandling;
+    QSet<QString> m_defaultClassHandling;
     TIBF_File *m_fileRef = nullptr;
     // The documents as read or last written, in the engine's spelling.
     QString m_measuresWritten;

@@ -16,6 +16,7 @@
 #include "model/json/signable_documents.h"
 #include "model/json/transformation.h"
 #include "model/local_database.h"
+#include "model/utility_fuel_types.h"
 #include "model/vo_settings.h"
 #include "platform/script/interpreter.h"
 #include "platform/script/string_list.h"
@@ -26,6 +27,7 @@
 #include "rules/script_event.h"
 #include "script_binding/reflected_classes.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kirn {
@@ -258,7 +260,14 @@ void TExpressionEngine::addMinimalFileData(TIBF_File *theFile)
         TResult::text(building ? building->BuildingType() : QString()), rdtString);
     AddKeyValue(fileData, QStringLiteral("File.ZIP"), TResult::text(client ? client->Zip() : QString()), rdtString);
     if (theFile) {
+        // The rules know one utility per fuel type: the first; the file may hold another (two meters).
+        QHash<QString, const TIBF_Utility *> firstOfFuelType;
         for (TIBF_Utility *utility : theFile->Utilities()) {
+            if (const TIBF_Utility *first = firstOfFuelType.value(utility->FuelType())) {
+                LogOtherUtilityOfFuelType(*theFile, *first, *utility, QStringLiteral("Rules"));
+                continue;
+            }
+            firstOfFuelType.insert(utility->FuelType(), utility);
             const QString prefix = QStringLiteral("Utility.") + utility->FuelType() + QLatin1Char('.');
             AddKeyValue(fileData, prefix + QStringLiteral("Name"), TResult::text(utility->Name()), rdtString);
             AddKeyValue(fileData, prefix + QStringLiteral("Usage"), TResult::number(utility->Usage().valueOrDefault()),
