@@ -48,6 +48,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     analyzedMeasures.clear();
     uniqueAreas.reset();
     fileMeasures.reset();
+    m_measuresAsRead.reset();
     fileProposals.reset();
     fileConfigItems.reset();
     configItem = nullptr;
@@ -59,6 +60,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     // Everything is read before anything is kept: a text that cannot be read leaves the engine
     // unbound rather than holding an empty document that UpdateFile would write over it.
     auto measures = FromMeasureString(theFile->FileMeasures().valueOrDefault());
+    auto measuresAsRead = FromMeasureString(theFile->FileMeasures().valueOrDefault());
     auto proposals = FromProposalsString(theFile->FileProposals().valueOrDefault());
     // The configuration is only read (the flattened mark and the last stage) and never written
     // back: one that cannot be read counts as none, so that the measures stay usable.
@@ -73,6 +75,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
 
     m_fileRef = theFile;
     fileMeasures = std::move(measures);
+    m_measuresAsRead = std::move(measuresAsRead);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(config);
     lastFileStageID = fileConfigItems->GetLastStageID();

@@ -395,6 +395,8 @@ void TControllerProposalNew::AfterEnterView()
     // into the engine as leaving writes them, so that only a change by the person differs.
     UpdateMeasureEngine();
     m_engineAsShown = EngineState();
+    // A change of an earlier visit is no change of this one.
+    m_isModified = false;
 }
 
 void TControllerProposalNew::ApplyDynamicUIConfiguration()
