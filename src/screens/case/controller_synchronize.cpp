@@ -158,10 +158,17 @@ void TControllerSynchronize::AfterEnterView()
     numberOfClosedFiles = int(completedCases.size());
     completedCases.insert(completedCases.end(), notDone.begin(), notDone.end());
 
-    std::vector<TIBF_File *> transferFiles;
+    // The results travel to the server with a file that a run sends: they are worked out for those
+    // files and stored here. A file no one changed keeps its stored results (none stays none): values
+    // worked out on entry and left in memory would be written by the next screen that commits.
+    std::vector<TIBF_File *> filesToSend;
     for (TIBF_File *file : anchor->TransferFiles())
-        transferFiles.push_back(file);
-    UpdateProposalResultsOfFiles(transferFiles);
+        if (IsFileMarkedAsDone(file) || IsFileMarkedAsChanged(file))
+            filesToSend.push_back(file);
+    if (!filesToSend.empty()) {
+        UpdateProposalResultsOfFiles(filesToSend);
+        m_application.SaveAnchor();
+    }
     m_application.RehashFiles();
 
     m_stepText.clear();

@@ -1,10 +1,11 @@
 // The synchronisation screen: on entry it checks that the server answers the stored credentials,
-// stores the proposal results of every file on the device, rehashes the files and says how many
-// Done files a run will send. Its three buttons start a run of all stages, of the file stages or of
-// the program stages; the run's events fill the progress and step lines and the run log, and its
-// end stores the log in the settings row and shows the completion view, "Sync Failed" with the
-// run's last failure when the run did not succeed. While a run works the screen cannot be left,
-// and Cancel ends the run (at any stage, nothing stored half) instead of leaving.
+// stores the proposal results of the files a run will send (changed or Done; the others keep what
+// they hold), rehashes the files and says how many Done files a run will send. Its three buttons
+// start a run of all stages, of the file stages or of the program stages; the run's events fill the
+// progress and step lines and the run log, and its end stores the log in the settings row and shows
+// the completion view, "Sync Failed" with the run's last failure when the run did not succeed.
+// While a run works the screen cannot be left, and Cancel ends the run (at any stage, nothing
+// stored half) instead of leaving.
 #pragma once
 
 #include "app/view_controller_base_impl.h"

@@ -3,8 +3,10 @@
 // sentence about Done files and the proposal results stored on entry, a whole run with the screen
 // locked while it works, a failed run's completion view, and the log kept in the settings row.
 #include "app/controls/icon_font.h"
+#include "app/controls/navigation_header.h"
 #include "app/controls/shell_services.h"
 #include "app/controls/veltrin_button.h"
+#include "app/controls/veltrin_image_button.h"
 #include "app/dialog_service.h"
 #include "app/error_text.h"
 #include "app/file_state_marks.h"
@@ -16,6 +18,7 @@
 #include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/settle_timers.h"
 #include "fixtures/store_folder.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
@@ -27,6 +30,7 @@
 #include "platform/mapper/database.h"
 #include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
+#include "screens/case/case_data.h"
 #include "screens/case/controller_synchronize.h"
 #include "screens/case/synchronize.h"
 #include "sync/other_device_edit.h"
@@ -82,6 +86,10 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         frame = static_cast<TSynchronize *>(ScreenFrameMakers().at(TViewEnum::Synchronize)(&host, presentation));
         layout->addWidget(frame);
+        // The file's dashboard, the screen a worker opens next.
+        dashboard = static_cast<TCaseData *>(ScreenFrameMakers().at(TViewEnum::CaseData)(&host, presentation));
+        layout->addWidget(dashboard);
+        dashboard->hide();
         host.resize(768, 1024);
         presentation.InitializeControllers();
         host.show();
@@ -173,6 +181,7 @@ protected:
     TViewControllerBaseImpl home;
     QWidget host;
     TSynchronize *frame = nullptr;
+    TCaseData *dashboard = nullptr;
 };
 
 TEST_F(SynchronizeScreenTest, WithoutAConnectionOnlyCancelIsLeftAndTheLogSaysWhy)
@@ -206,7 +215,7 @@ TEST_F(SynchronizeScreenTest, WithoutAConnectionOnlyCancelIsLeftAndTheLogSaysWhy
     }
 }
 
-TEST_F(SynchronizeScreenTest, TheExplanationCountsTheDoneFilesAndEntryStoresEveryFilesProposalResults)
+TEST_F(SynchronizeScreenTest, TheExplanationCountsTheDoneFilesAndEntryStoresTheirProposalResults)
 {
     const std::vector<TIBF_File *> files = storeFiles(8);
     QList<QUuid> ids;
@@ -257,10 +266,46 @@ TEST_F(SynchronizeScreenTest, TheExplanationCountsTheDoneFilesAndEntryStoresEver
     EXPECT_TRUE(frame->lblStep->text().isEmpty());
     EXPECT_TRUE(frame->lblProgress->text().isEmpty());
     EXPECT_FALSE(frame->lblCircle1->isVisible());
-    // Every file, Done or not, has its (empty) results stored.
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ZAZ_FILE WHERE PROPOSAL_RESULTS = '{\"items\":[]}'")),
-        QStringLiteral("8"));
+    // The Done files, which a run sends, have their (empty) results stored; the others keep none.
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(FILE_ID || '=' || coalesce(PROPOSAL_RESULTS, 'NULL'), ' ') "
+                                    "FROM (SELECT * FROM ZAZ_FILE ORDER BY FILE_ID)")),
+        QStringLiteral("F-1=NULL F-2={\"items\":[]} F-3={\"items\":[]} F-4=NULL F-5={\"items\":[]} F-6=NULL "
+                       "F-7={\"items\":[]} F-8={\"items\":[]}"));
     picture("synchronize_ready");
+}
+
+// The results travel with the files a run sends. Entering the screen is no change of a file no one
+// changed: its stored results stay as they are (none stays none), also when the next screen, the
+// file's dashboard opened and left, commits, and the file stays unmarked. A file the person
+// changed gets its results stored on entry.
+TEST_F(SynchronizeScreenTest, EntryStoresTheResultsOfTheFilesARunSendsAndNoneOfTheOthers)
+{
+    const std::vector<TIBF_File *> files = storeFiles(2);
+    AddFilesToFileStateList(files);
+    MarkFileAsChanged(files[1]);
+    app.SaveAnchor();
+    const QString results = QStringLiteral(
+        "SELECT group_concat(FILE_ID || '=' || quote(PROPOSAL_RESULTS), ' ') FROM (SELECT * FROM ZAZ_FILE ORDER BY "
+        "FILE_ID)");
+    ASSERT_EQ(stored(results), QStringLiteral("F-1=NULL F-2=NULL"));
+    const QString stored = QStringLiteral("F-1=NULL F-2='{\"items\":[]}'");
+
+    enter();
+    ASSERT_EQ(enabledButtons(), QStringLiteral("1111"));
+    EXPECT_EQ(this->stored(results), stored) << "on entry";
+    click(frame->btnCancel);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+
+    // The fixture's switcher shows no frame: the dashboard takes the synchronisation screen's place.
+    frame->hide();
+    dashboard->show();
+    app.SetCurrentFile(files[0]);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::CaseData));
+    SettleTimers(40);
+    Tap(dashboard->NavigationHeader1->btnLeft);
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    EXPECT_EQ(this->stored(results), stored) << "after the dashboard's look";
+    EXPECT_FALSE(IsFileMarkedAsChanged(files[0]));
 }
 
 TEST_F(SynchronizeScreenTest, SyncAllLocksTheScreenWhileItWorksThenKeepsTheLogAndShowsSuccess)
