@@ -1,5 +1,6 @@
 #include "app/area_visibility.h"
 
+#include "app/count_weight.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/json/stage_models.h"
@@ -35,9 +36,9 @@ qint32 GetAreaMultiplicity(const TIBF_File *, const TIBF_Area *area)
 {
     if (!area)
         return 0;
-    // An area is similar only to itself.
-    const qint32 count = area->AreaCount().valueOr(0);
-    return count == 0 ? 1 : count;
+    // An area is similar only to itself. A count below 1 counts once: a negative one would take
+    // the area's items off every total.
+    return CountWeight(area->AreaCount());
 }
 
 qint32 GetTotalAreaItemCount(const TIBF_Area *area, TEnumFileType fileType, qint32 lastStageID)
@@ -48,8 +49,7 @@ qint32 GetTotalAreaItemCount(const TIBF_Area *area, TEnumFileType fileType, qint
     for (const TIBF_AreaItem *item : area->AreaItems()) {
         if (!IsAreaItemVisible(item, fileType, lastStageID))
             continue;
-        const qint32 count = item->ItemCount().valueOr(0);
-        total += count == 0 ? 1 : count;
+        total += CountWeight(item->ItemCount());
     }
     return total;
 }

@@ -16,10 +16,10 @@ bool IsAreaVisible(const TIBF_Area *area);
 // deleted item is hidden, and in the installation, verification and callback files without
 // transformations an item without an entry for the stage is hidden too.
 bool IsAreaItemVisible(const TIBF_AreaItem *item, TEnumFileType fileType, qint32 lastStageID);
-// The area's count, 1 for a missing or zero count (negative counts are added as they are); 0 for
-// no area.
+// The area's count, 1 for a missing, zero or negative count; 0 for no area.
 qint32 GetAreaMultiplicity(const TIBF_File *file, const TIBF_Area *area);
-// The item counts of the area's visible items, 1 for a missing or zero count; 0 for no area.
+// The item counts of the area's visible items, 1 for a missing, zero or negative count; 0 for no
+// area.
 qint32 GetTotalAreaItemCount(const TIBF_Area *area, TEnumFileType fileType, qint32 lastStageID);
 // The current stage of the file: the last element of its configuration; 0 for none.
 qint32 GetLastStageID(const TIBF_File *file);

@@ -1,4 +1,5 @@
 #include "app/dashboard_counts.h"
+#include "app/shown_script_states.h"
 
 #include "app/case_engines.h"
 #include "helpers/log.h"
@@ -46,7 +47,7 @@ const QString kAreaNotes = QStringLiteral("AreaNotes");
 
 template <typename Counts> int countAuditSteps(const TIBF_File *file, Counts counts)
 {
-    const auto steps = JSONAuditScriptDataArray::FromJSONString(file->AuditScriptData().valueOrDefault());
+    const auto steps = JSONAuditScriptDataArray::FromJSONString(ShownAuditScriptData(*file));
     int count = 0;
     for (const auto &step : steps->items) {
         if (step->stateData && counts(*step->stateData))

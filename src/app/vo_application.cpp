@@ -267,9 +267,7 @@ void TVOApplication::StoreWorkedOutState(TIBF_File *file)
     if (!file)
         return;
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
-    manager->StoreColumns(file, { QStringLiteral("AUDIT_SCRIPT_DATAS"), QStringLiteral("GLOBAL_SCRIPT_PROPERTIES") });
-    for (TIBF_ToDo *toDo : file->ToDo())
-        manager->StoreColumns(toDo, { QStringLiteral("AUDIT_STEP_STATE_DATA") });
+    manager->StoreColumns(file, { QStringLiteral("GLOBAL_SCRIPT_PROPERTIES") });
 }
 
 void TVOApplication::SetCurrentFile(TIBF_File *file)

@@ -155,14 +155,13 @@ public:
     void RecoverDeletedArea(TIBF_File *file, TIBF_Area *area);
     // Deletes a file with everything it owns from the device.
     void RemoveFile(TIBF_File *file);
-    // Start-up maintenance of every stored file: drops duplicate utilities and recomputes the hashes
-    // of items, areas and files, carrying a changed item hash into measure filters and notes.
+    // Start-up maintenance of every stored file: recomputes the hashes of items, areas and files,
+    // carrying a changed item hash into measure filters and notes. Every utility stays, also a
+    // second one of a fuel type (two meters).
     void RehashFiles();
     // The same for one file whose copy was put together anew (a merge of two devices' copies),
     // whose items may hold the hashes of either copy. Saves nothing.
     void RehashFile(TIBF_File *file);
-    // Deletes each utility whose fuel type (letter case ignored) repeats an earlier one's.
-    void CheckUtilities(TIBF_File *file);
 
     void MarkCurrentFileAsChanged() override;
     bool IsCurrentFileReadOnly() const;
@@ -211,9 +210,9 @@ public:
     private:
         QScopedValueRollback<bool> m_flag;
     };
-    // Stores at once what the dashboard works out from the file (the audit steps' states, the
-    // scripts' shared properties), so that it counts as no change of the file: a device that only
-    // looked at a file neither stamps it nor sends it. Other unsaved changes wait for the commit.
+    // Stores at once what the dashboard's step scripts put into the file's shared properties, so
+    // that it counts as no change of the file: a device that only looked at a file neither stamps
+    // it nor sends it. Other unsaved changes wait for the commit.
     void StoreWorkedOutState(TIBF_File *file);
 
     // What commits hold while they write: the catalog search index's loader unless a test puts

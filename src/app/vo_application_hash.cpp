@@ -12,6 +12,7 @@
 #include "model/json/json_marshaller.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
+#include "model/store_mapping.h"
 
 namespace kirn {
 
@@ -150,7 +151,7 @@ void TVOApplication::UpdateAreaItemHistoryPropertyChanges(TIBF_AreaItem *item)
 {
     // Kept by other means: never recorded as property changes.
     static const QStringList ignored = { QStringLiteral("history"), QStringLiteral("configuration"),
-        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate") };
+        QStringLiteral("areaitemhashid"), QStringLiteral("lastmodifieddate"), kMembersAsReadMember.toLower() };
     const TChangedPropertiesList changes = GetAreaItemChanges(item);
     std::unique_ptr<JSONModel_AreaItemHistoryItems> history;
     try {

@@ -15,7 +15,6 @@
 #include "model/ibf_control_area_item.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
-#include "model/ibf_utility.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/drawing_dtos.h"
 #include "model/json/stage_models.h"
@@ -270,7 +269,6 @@ void TVOApplication::RehashFiles()
     int changedFiles = 0;
     Log(ltInfo, QStringLiteral("Rehash Files - Start"));
     for (TIBF_File *file : files) {
-        CheckUtilities(file);
         if (RehashOneFile(file, engine, classesWithoutMapping))
             ++changedFiles;
     }
@@ -362,32 +360,6 @@ bool TVOApplication::RehashOneFile(
         UpdateHash(area, true, false);
     UpdateHash(file, true, false);
     return true;
-}
-
-void TVOApplication::CheckUtilities(TIBF_File *file)
-{
-    const QList<TIBF_Utility *> utilities = membersOf(file->Utilities());
-    QList<TIBF_Utility *> duplicates;
-    for (qsizetype first = 0; first < utilities.size(); ++first) {
-        for (qsizetype later = first + 1; later < utilities.size(); ++later) {
-            if (utilities[later]->FuelType().compare(utilities[first]->FuelType(), Qt::CaseInsensitive) == 0
-                && !duplicates.contains(utilities[later]))
-                duplicates.append(utilities[later]);
-        }
-    }
-    if (duplicates.isEmpty())
-        return;
-    SaveAnchor();
-    TVeltrinObjectManager *manager = objectStore->ObjectManager();
-    for (TIBF_Utility *utility : duplicates) {
-        Log(ltInfo,
-            QStringLiteral(
-                "CheckUtilities: deleted the utility \"%s\" of file %s: its fuel type %s repeats an earlier utility's"),
-            { utility->Name(), file->FileID(), utility->FuelType() });
-        file->Utilities().remove(utility);
-        if (manager->IsManaged(utility))
-            manager->Remove(utility);
-    }
 }
 
 } // namespace kirn

@@ -7,6 +7,7 @@
 #include "model/reflected_object.h"
 #include "platform/mapper/change_mark.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,18 @@ public:
     // For the store: the mark of the object manager that holds the object (none: not held).
     void SetChangeMark(mapper::ChangeMark *mark) { m_changeMark = mark; }
 
+    // The members of the object as the server last sent them, where the model's own writing would
+    // not give them back as they were (orm/members_as_read.h): compact JSON text, empty for an
+    // object made on this device or sent in the form this system writes. Kept by the store.
+    const QByteArray &MembersAsRead() const { return m_membersAsRead; }
+    void SetMembersAsRead(const QByteArray &record)
+    {
+        if (record == m_membersAsRead)
+            return;
+        MarkChanged();
+        m_membersAsRead = record;
+    }
+
     // Reflection: the object's class.
     const ClassInfo &GetClassInfo() const override;
     static const ClassInfo &staticClassInfo();
@@ -67,6 +80,7 @@ public:
 private:
     TDetailViewBOEditorAdapterBase *boEditorAdapter = nullptr;
     mapper::ChangeMark *m_changeMark = nullptr;
+    QByteArray m_membersAsRead;
 };
 
 } // namespace kirn

@@ -5,6 +5,7 @@
 namespace kirn {
 
 class ClassInfo;
+class JsonReadForm;
 
 class ReflectedObject {
 public:
@@ -15,6 +16,10 @@ public:
 
     virtual const ClassInfo &GetClassInfo() const;
     static const ClassInfo &staticClassInfo();
+
+    // The JSON models of model/json: the form the record was read in, which the one JSON
+    // marshaller keeps and writes back where nothing changed. None for every other class.
+    virtual JsonReadForm *jsonReadForm() const { return nullptr; }
 };
 
 } // namespace kirn

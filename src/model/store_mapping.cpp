@@ -246,6 +246,37 @@ mapper::ListMapping listField(const FieldInfo &field)
     return mapping;
 }
 
+// The members as the server sent them (TBOBaseObject::MembersAsRead): one column of every table,
+// kept as the bytes of their JSON text.
+mapper::FieldMapping membersAsReadField()
+{
+    mapper::FieldMapping mapping;
+    mapping.memberName = kMembersAsReadMember;
+    mapping.column.name = QStringLiteral("MEMBERS_AS_READ");
+    mapping.column.type = SqlType::Blob;
+    mapping.column.declaredType = QStringLiteral("BLOB");
+    mapping.read = [](const void *object) -> SqlValue {
+        const QByteArray &record = static_cast<const TBOBaseObject *>(object)->MembersAsRead();
+        if (record.isEmpty())
+            return std::monostate {};
+        return record;
+    };
+    mapping.write = [](void *object, const SqlValue &value) {
+        QByteArray record;
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&value))
+            record = *bytes;
+        else if (const QString *text = std::get_if<QString>(&value))
+            record = text->toUtf8();
+        static_cast<TBOBaseObject *>(object)->SetMembersAsRead(record);
+    };
+    return mapping;
+}
+
+bool travelsToTheServer(const ClassInfo &classInfo)
+{
+    return classInfo.name().startsWith(QLatin1String("TIBF_")) || classInfo.name().startsWith(QLatin1String("TIVF_"));
+}
+
 bool isEntity(const ClassInfo &classInfo)
 {
     return classInfo.IsDefined<EntityAttribute>() && classInfo.keyField();
@@ -281,6 +312,10 @@ mapper::EntityClass entityClassOf(const ClassInfo &classInfo)
             break;
         }
     }
+    // Only the entities that travel to and from the server (the building model's and the
+    // organisation's) are read from its documents; a derived class's table has it from its parent.
+    if (entityClass.parentName.isEmpty() && travelsToTheServer(classInfo))
+        entityClass.fields.push_back(membersAsReadField());
     entityClass.create = [&classInfo]() -> void * {
         std::unique_ptr<ReflectedObject> object = classInfo.createInstance();
         auto *entity = dynamic_cast<TBOBaseObject *>(object.get());

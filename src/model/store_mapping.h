@@ -15,6 +15,10 @@ class ClassInfo;
 class FieldInfo;
 class TBOBaseObject;
 
+// The member name under which the store reports the column of the members as the server sent them
+// (TBOBaseObject::MembersAsRead) among an object's changed columns; no property has this name.
+inline const QString kMembersAsReadMember = QStringLiteral("MembersAsRead");
+
 // Every entity class known to reflection, mapped once on first use.
 const mapper::MappingSet &StoreMappings();
 

@@ -5,6 +5,7 @@
 #include "helpers/number_text.h"
 #include "orm/base64_lines.h"
 #include "orm/json_value.h"
+#include "orm/members_as_read.h"
 #include "orm/object_graph_meter.h"
 #include "orm/object_graph_writer.h"
 
@@ -353,6 +354,8 @@ TVeltrinJsonDeserializer::Target TVeltrinJsonDeserializer::resolveTarget(const C
         target.base64Text = member.compare(QLatin1String("FileMeasures"), Qt::CaseInsensitive) == 0
             || member.compare(QLatin1String("FileProposals"), Qt::CaseInsensitive) == 0
             || member.compare(QLatin1String("MeasureLibrary"), Qt::CaseInsensitive) == 0;
+        if (const FieldInfo *field = target.handleField())
+            target.writersKey = key == MemberKey(field->name());
     }
     return target;
 }
@@ -362,6 +365,15 @@ void TVeltrinJsonDeserializer::readMembers(
 {
     // Every key of a class is looked up once per reader.
     std::unordered_map<std::string, Target> &targets = m_targets[&classInfo];
+    // What the document holds of the object, so that it goes back as it came.
+    MembersAsReadRecorder recorder(classInfo);
+    const auto loadRecorded = [&](const JsonMember &member, const Target &target) {
+        loadMember(scope, entity, target, member.value);
+        if (const FieldInfo *field = target.handleField())
+            recorder.addField(member.key, target.writersKey, *field, member.value, entity);
+        else // a property that computes its value: never written, so kept as it came
+            recorder.addUnknown(member.key, member.value);
+    };
     bool keyRead = false;
     for (const JsonMember &member : value.members) {
         if (isMarkerKey(member.key))
@@ -372,8 +384,11 @@ void TVeltrinJsonDeserializer::readMembers(
             if (keyRead) {
                 Target target;
                 target.field = classInfo.FindField(u"FID");
+                target.writersKey = true;
                 if (target.field && target.field->type().kind() == TypeInfo::Kind::Text)
-                    loadMember(scope, entity, target, member.value);
+                    loadRecorded(member, target);
+                else
+                    recorder.addUnknown(member.key, member.value);
                 continue;
             }
             keyRead = true;
@@ -383,7 +398,7 @@ void TVeltrinJsonDeserializer::readMembers(
             found = targets.emplace(member.key, resolveTarget(classInfo, fromUtf8(member.key))).first;
         const Target &target = found->second;
         if (target) {
-            loadMember(scope, entity, target, member.value);
+            loadRecorded(member, target);
             continue;
         }
         const QString prefixedKey = QLatin1Char('_') + fromUtf8(member.key);
@@ -391,7 +406,9 @@ void TVeltrinJsonDeserializer::readMembers(
             Log(ltInfo,
                 QStringLiteral("Json Property not found:  %1: %2").arg(prefixedKey, fromUtf8(member.value.jsonText())));
         }
+        recorder.addUnknown(member.key, member.value);
     }
+    entity.SetMembersAsRead(recorder.record());
 }
 
 TBOBaseObject *TVeltrinJsonDeserializer::readReferenced(const JsonValue &value)
@@ -537,13 +554,16 @@ void TVeltrinJsonDeserializer::loadList(
     }
 }
 
-Value TVeltrinJsonDeserializer::convert(const Target &target, const TypeInfo &type, const JsonValue &value)
+Value TVeltrinJsonDeserializer::convert(
+    const Target &target, const TypeInfo &type, const JsonValue &value, bool logMisfit)
 {
     const auto logged = [&]() {
-        Log(ltInfo,
-            QStringLiteral("invalid value type: %1 in %2.%3")
-                .arg(int(value.kind))
-                .arg(target.owner().name(), target.name()));
+        if (logMisfit) {
+            Log(ltInfo,
+                QStringLiteral("invalid value type: %1 in %2.%3")
+                    .arg(int(value.kind))
+                    .arg(target.owner().name(), target.name()));
+        }
         return zeroValue(type);
     };
     switch (type.kind()) {
@@ -692,6 +712,21 @@ void TVeltrinJsonDeserializer::store(TBOBaseObject &entity, const Target &target
             target.property->setValue(entity, value);
         }
     } catch (const Error &) {
+    }
+}
+
+std::optional<Value> MemberValueAsRead(const FieldInfo &field, const JsonValue &value)
+{
+    const TypeInfo &type = field.type();
+    if (type.isNullable() && value.isNull())
+        return Value();
+    TVeltrinJsonDeserializer::Target target;
+    target.field = &field;
+    target.base64Text = IsBase64TextField(field);
+    try {
+        return TVeltrinJsonDeserializer::convert(target, type, value, false);
+    } catch (const std::exception &) {
+        return std::nullopt;
     }
 }
 

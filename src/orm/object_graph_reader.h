@@ -7,11 +7,13 @@
 #pragma once
 
 #include "helpers/error.h"
+#include "model/value.h"
 
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +26,6 @@ class JsonValue;
 class PropertyInfo;
 class TBOBaseObject;
 class TypeInfo;
-class Value;
 
 // A JSON value that its member or the format cannot take; carries the reader's message.
 class EIncompatibleJsonValueType : public Error {
@@ -92,6 +93,8 @@ private:
         const PropertyInfo *property = nullptr;
         // One of the text members the format carries as Base64 ("FileMeasures" …).
         bool base64Text = false;
+        // The document names the member by the key the writer gives it.
+        bool writersKey = false;
         explicit operator bool() const { return field || property; }
         const TypeInfo &type() const;
         const QString &name() const;
@@ -107,7 +110,10 @@ private:
     void loadMember(Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value);
     void loadAssociation(Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value);
     void loadList(Scope &scope, TBOBaseObject &entity, const Target &target, const JsonValue &value);
-    Value convert(const Target &target, const TypeInfo &type, const JsonValue &value);
+    // The value of a member of a plain kind; logs a value of a kind the member cannot take, when
+    // told to, and gives the zero value for it.
+    static Value convert(const Target &target, const TypeInfo &type, const JsonValue &value, bool logMisfit = true);
+    friend std::optional<Value> MemberValueAsRead(const FieldInfo &field, const JsonValue &value);
     void store(TBOBaseObject &entity, const Target &target, const Value &value);
 
     const ClassInfo *resolveClass(const std::string &typeName);
@@ -127,6 +133,10 @@ private:
     std::vector<TBOBaseObject *> m_entities;
     std::vector<TDeferredLoadItem> m_deferredLoadItems;
 };
+
+// What the reader makes of the JSON value for a field of a plain kind (not a reference or list):
+// the value it stores, without a log line; none when the value does not read.
+std::optional<Value> MemberValueAsRead(const FieldInfo &field, const JsonValue &value);
 
 // The reader's type-name rule: split at ".", put "T" in front of a last part that begins with "I"
 // or "i", join again ("ZAZ_File" stays, "Ns.IBF_Area" becomes "Ns.TIBF_Area").

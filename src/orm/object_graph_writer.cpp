@@ -4,11 +4,18 @@
 #include "helpers/guid_text.h"
 #include "orm/base64_lines.h"
 #include "orm/json_text_writer.h"
+#include "orm/json_value.h"
+#include "orm/members_as_read.h"
+#include "orm/object_graph_reader.h"
 
 #include "model/bo_base_object.h"
 #include "model/lazy_handles.h"
 #include "model/reflection.h"
 #include "model/stored_names.h"
+
+#include <QSet>
+
+#include <optional>
 
 namespace kirn {
 
@@ -22,11 +29,14 @@ QString DocumentTypeName(const ClassInfo &classInfo)
     return StoredClassName(classInfo.name());
 }
 
-TVeltrinJsonSerializer::TVeltrinJsonSerializer()
-    : m_uuencodePropertyNames { QStringLiteral("FFileMeasures"), QStringLiteral("FFileProposals"),
-        QStringLiteral("FMeasureLibrary") }
+bool IsBase64TextField(const FieldInfo &field)
 {
+    static const QStringList names { QStringLiteral("FFileMeasures"), QStringLiteral("FFileProposals"),
+        QStringLiteral("FMeasureLibrary") };
+    return names.contains(field.name(), Qt::CaseInsensitive);
 }
+
+TVeltrinJsonSerializer::TVeltrinJsonSerializer() = default;
 
 void TVeltrinJsonSerializer::beginDocument()
 {
@@ -98,22 +108,72 @@ void TVeltrinJsonSerializer::writeEntity(JsonTextWriter &out, TBOBaseObject *ent
         out.key("$selfcontained");
         out.boolean(true);
     }
-    for (const FieldInfo *field : classInfo.fields()) {
-        if (isExcluded(*field))
-            continue;
-        if (idOnly && field->name() != QLatin1String("ID"))
-            continue;
-        if (field->IsDefined<MobileNoSyncAttribute>())
-            continue;
-        if (field->IsDefined<SyncOIDOnlyAttribute>()) {
-            out.key(MemberKey(field->name()));
-            ReferenceBase *reference = field->reference(*entity);
-            writeEntity(out, reference ? reference->object() : nullptr, false, true);
-            continue;
-        }
-        writeMember(out, *entity, *field);
+    if (idOnly) {
+        if (const FieldInfo *key = classInfo.keyField(); key && !isExcluded(*key))
+            writeMember(out, *entity, *key);
+    } else if (entity->MembersAsRead().isEmpty() || !writeMembersAsRead(out, *entity, classInfo)) {
+        writeMembers(out, *entity, classInfo);
     }
     out.endObject();
+}
+
+void TVeltrinJsonSerializer::writeMembers(JsonTextWriter &out, TBOBaseObject &entity, const ClassInfo &classInfo)
+{
+    for (const FieldInfo *field : WrittenFieldsOf(classInfo)) {
+        if (!isExcluded(*field))
+            writeField(out, entity, *field);
+    }
+}
+
+bool TVeltrinJsonSerializer::writeMembersAsRead(JsonTextWriter &out, TBOBaseObject &entity, const ClassInfo &classInfo)
+{
+    JsonValue storage;
+    std::vector<MemberAsRead> members;
+    if (!ReadMembersAsRead(entity.MembersAsRead(), classInfo, storage, members))
+        return false;
+    QSet<const FieldInfo *> written;
+    for (const MemberAsRead &member : members) {
+        const FieldInfo *field = member.field;
+        if (field) {
+            if (isExcluded(*field))
+                continue;
+            written.insert(field);
+        }
+        // A reference or list is always written from the model.
+        if (!member.kept || (field && !IsPlainMember(*field))) {
+            writeField(out, entity, *field);
+            continue;
+        }
+        // The form it came in, while the field holds what that form reads as: a value nobody
+        // changed goes back as it came.
+        if (field) {
+            const std::optional<Value> asRead = MemberValueAsRead(*field, *member.value);
+            if (!asRead || *asRead != field->getValue(entity)) {
+                out.key(member.key);
+                WriteMemberValue(out, *field, field->getValue(entity));
+                continue;
+            }
+        }
+        out.key(member.key);
+        out.raw(member.value->jsonText());
+    }
+    // What the document did not carry goes up only when it was set here.
+    for (const FieldInfo *field : WrittenFieldsOf(classInfo)) {
+        if (!written.contains(field) && !isExcluded(*field) && !HoldsNewObjectValue(*field, entity))
+            writeField(out, entity, *field);
+    }
+    return true;
+}
+
+void TVeltrinJsonSerializer::writeField(JsonTextWriter &out, TBOBaseObject &entity, const FieldInfo &field)
+{
+    if (field.IsDefined<SyncOIDOnlyAttribute>()) {
+        out.key(MemberKey(field.name()));
+        ReferenceBase *reference = field.reference(entity);
+        writeEntity(out, reference ? reference->object() : nullptr, false, true);
+        return;
+    }
+    writeMember(out, entity, field);
 }
 
 void TVeltrinJsonSerializer::writeMember(JsonTextWriter &out, TBOBaseObject &entity, const FieldInfo &field)
@@ -133,8 +193,12 @@ void TVeltrinJsonSerializer::writeMember(JsonTextWriter &out, TBOBaseObject &ent
     default:
         break;
     }
+    WriteMemberValue(out, field, field.getValue(entity));
+}
 
-    const Value value = field.getValue(entity);
+void WriteMemberValue(JsonTextWriter &out, const FieldInfo &field, const Value &value)
+{
+    const TypeInfo &type = field.type();
     if (value.isEmpty()) {
         out.null();
         return;
@@ -166,7 +230,7 @@ void TVeltrinJsonSerializer::writeMember(JsonTextWriter &out, TBOBaseObject &ent
         out.string(value.toEnum().name);
         return;
     case TypeInfo::Kind::Text:
-        if (m_uuencodePropertyNames.contains(field.name(), Qt::CaseInsensitive))
+        if (IsBase64TextField(field))
             out.string(EncodeBase64LinesUtf8(value.toText()));
         else
             out.string(value.toText());

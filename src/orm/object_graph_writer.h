@@ -18,6 +18,7 @@ class FieldInfo;
 class JsonTextWriter;
 class ObjectListBase;
 class TBOBaseObject;
+class Value;
 
 class TVeltrinJsonSerializer {
 public:
@@ -38,13 +39,24 @@ private:
     void beginDocument();
     void writeList(JsonTextWriter &out, ObjectListBase *list);
     void writeEntity(JsonTextWriter &out, TBOBaseObject *entity, bool isSelfContained, bool idOnly);
+    // Every member the writer writes, in its order.
+    void writeMembers(JsonTextWriter &out, TBOBaseObject &entity, const ClassInfo &classInfo);
+    // The members as the object's record of the server's document says; false when the record
+    // does not read.
+    bool writeMembersAsRead(JsonTextWriter &out, TBOBaseObject &entity, const ClassInfo &classInfo);
+    // The member of the field under its key (an identity-only object for SyncOIDOnly).
+    void writeField(JsonTextWriter &out, TBOBaseObject &entity, const FieldInfo &field);
     void writeMember(JsonTextWriter &out, TBOBaseObject &entity, const FieldInfo &field);
     bool isExcluded(const FieldInfo &field) const;
 
     QHash<const TBOBaseObject *, int> m_objectMap;
     int m_curId = 0;
-    QStringList m_uuencodePropertyNames;
 };
+
+// The value of a member of a plain kind (not a reference or list) as the writer writes it.
+void WriteMemberValue(JsonTextWriter &out, const FieldInfo &field, const Value &value);
+// The text members the format carries as Base64 of their UTF-8 bytes ("FFileMeasures" …).
+bool IsBase64TextField(const FieldInfo &field);
 
 // The member's key in the document: the field name less a leading upper-case "F" ("FFileID" →
 // "FileID", "FID" → "ID").

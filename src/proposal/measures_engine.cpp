@@ -48,6 +48,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     analyzedMeasures.clear();
     uniqueAreas.reset();
     fileMeasures.reset();
+    m_measuresAsRead.reset();
     fileProposals.reset();
     fileConfigItems.reset();
     configItem = nullptr;
@@ -59,6 +60,7 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     // Everything is read before anything is kept: a text that cannot be read leaves the engine
     // unbound rather than holding an empty document that UpdateFile would write over it.
     auto measures = FromMeasureString(theFile->FileMeasures().valueOrDefault());
+    auto measuresAsRead = FromMeasureString(theFile->FileMeasures().valueOrDefault());
     auto proposals = FromProposalsString(theFile->FileProposals().valueOrDefault());
     // The configuration is only read (the flattened mark and the last stage) and never written
     // back: one that cannot be read counts as none, so that the measures stay usable.
@@ -73,25 +75,30 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
 
     m_fileRef = theFile;
     fileMeasures = std::move(measures);
+    m_measuresAsRead = std::move(measuresAsRead);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(config);
     lastFileStageID = fileConfigItems->GetLastStageID();
     configItem = &fileConfigItems->GetEnsuredStage(lastFileStageID);
     uniqueAreas = std::make_unique<TUniqueAreas>(theFile);
 
+    m_defaultScopeHandling.clear();
+    m_defaultClassHandling.clear();
     for (Measure *measure : Items(fileMeasures->items)) {
         if (!measure->scopeHandling) {
             measure->scopeHandling = std::make_unique<MeasureScopeHandling>();
             measure->scopeHandling->allowExistingItems = true;
             measure->scopeHandling->allowItemsFromMultipleMeasures = false;
+            m_defaultScopeHandling.insert(measure->id);
         }
         if (!measure->areaItemClassHandling) {
             measure->areaItemClassHandling = std::make_unique<MeasureAreaItemClassHandling>();
             measure->areaItemClassHandling->allowAreaItems = true;
             measure->areaItemClassHandling->allowControls = false;
+            m_defaultClassHandling.insert(measure->id);
         }
     }
-    m_measuresWritten = ToMeasureString(fileMeasures.get());
+    m_measuresWritten = measuresTextForFile();
     m_proposalsWritten = ToProposalsString(fileProposals.get());
 }
 
@@ -101,7 +108,7 @@ void TMeasuresEngine::UpdateFile()
         return;
     // What the engine read, in its own spelling and with the defaults it fills in, is no change:
     // the file's texts stay as they were stored until their meaning changes.
-    const QString measures = ToMeasureString(fileMeasures.get());
+    const QString measures = measuresTextForFile();
     if (measures != m_measuresWritten) {
         m_fileRef->SetFileMeasures(measures);
         m_measuresWritten = measures;
@@ -111,6 +118,35 @@ void TMeasuresEngine::UpdateFile()
         m_fileRef->SetFileProposals(proposals);
         m_proposalsWritten = proposals;
     }
+}
+
+QString TMeasuresEngine::measuresTextForFile()
+{
+    if (!fileMeasures)
+        return QString();
+    // Taken out of their measures while the text is written, and given back after.
+    struct Taken {
+        std::vector<std::pair<Measure *, std::unique_ptr<MeasureScopeHandling>>> scopes;
+        std::vector<std::pair<Measure *, std::unique_ptr<MeasureAreaItemClassHandling>>> classes;
+        ~Taken()
+        {
+            for (auto &[measure, handling] : scopes)
+                measure->scopeHandling = std::move(handling);
+            for (auto &[measure, handling] : classes)
+                measure->areaItemClassHandling = std::move(handling);
+        }
+    } taken;
+    for (Measure *measure : Items(fileMeasures->items)) {
+        const MeasureScopeHandling *scope = measure->scopeHandling.get();
+        if (scope && m_defaultScopeHandling.contains(measure->id) && scope->allowExistingItems
+            && !scope->allowItemsFromMultipleMeasures)
+            taken.scopes.emplace_back(measure, std::move(measure->scopeHandling));
+        const MeasureAreaItemClassHandling *classes = measure->areaItemClassHandling.get();
+        if (classes && m_defaultClassHandling.contains(measure->id) && classes->allowAreaItems
+            && !classes->allowControls)
+            taken.classes.emplace_back(measure, std::move(measure->areaItemClassHandling));
+    }
+    return ToMeasureString(fileMeasures.get());
 }
 
 // ---- Text forms ---------------------------------------------------------------------------------

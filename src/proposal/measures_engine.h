@@ -15,6 +15,7 @@
 #include "proposal/view_item_data.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -331,15 +332,25 @@ private:
     // The first measure the proposal names that copies that collector.
     Measure *proposalCopyOf(const Proposal &proposal, const QString &collectorID) const;
     void alignCopy(Measure &copy, const Measure &collector);
-    void alignTransformation(
-        Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction);
+    void alignTransformation(Measure &copy, TransformationV1 &transformation,
+        const TransformationActionV1 &collectorAction, const TransformationActionV1 *collectorActionAsRead);
+
+    // The measures' text for the file: the default handling SetFile gave a measure without any is
+    // the engine's own and goes into the file only once it is changed.
+    QString measuresTextForFile();
 
     std::unique_ptr<TMeasures> fileMeasures;
     std::unique_ptr<Proposals> fileProposals;
+    // The measures (by identifier) that SetFile gave the default scope and class handling.
+    QSet<QString> m_defaultScopeHandling;
+    QSet<QString> m_defaultClassHandling;
     TIBF_File *m_fileRef = nullptr;
     // The documents as read or last written, in the engine's spelling.
     QString m_measuresWritten;
     QString m_proposalsWritten;
+    // The measures as read when the file was bound: what of a collector changed since then reaches
+    // its proposal copies; what did not leaves what was typed in the proposals alone.
+    std::unique_ptr<TMeasures> m_measuresAsRead;
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem *configItem = nullptr;
     qint32 lastFileStageID = 0;

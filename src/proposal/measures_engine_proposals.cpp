@@ -9,6 +9,8 @@
 #include "model/json/json_marshaller.h"
 #include "proposal/engine_application.h"
 #include "proposal/local_date_time_text.h"
+#include "proposal/recommended_item.h"
+#include "model/ibf_area_item.h"
 #include "proposal/text_compare.h"
 
 #include <QDateTime>
@@ -241,6 +243,9 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString &proposalID)
 
 void TMeasuresEngine::alignCopy(Measure &copy, const Measure &collector)
 {
+    const Measure *collectorAsRead = m_measuresAsRead
+        ? firstWithIdIgnoringCase(m_measuresAsRead->items, collector.id)
+        : nullptr;
     for (const TransformationV1 *transformation : Items(collector.transformations)) {
         if (firstWithIdIgnoringCase(copy.transformations, transformation->id))
             continue;
@@ -260,20 +265,52 @@ void TMeasuresEngine::alignCopy(Measure &copy, const Measure &collector)
     }
     for (const TransformationV1 *collectorTransformation : Items(collector.transformations)) {
         TransformationV1 *transformation = firstWithIdIgnoringCase(copy.transformations, collectorTransformation->id);
-        if (transformation && transformation->actionV1 && collectorTransformation->actionV1)
-            alignTransformation(copy, *transformation, *collectorTransformation->actionV1);
+        if (!transformation || !transformation->actionV1 || !collectorTransformation->actionV1)
+            continue;
+        const TransformationV1 *asRead = collectorAsRead
+            ? firstWithIdIgnoringCase(collectorAsRead->transformations, collectorTransformation->id)
+            : nullptr;
+        alignTransformation(copy, *transformation, *collectorTransformation->actionV1,
+            asRead ? asRead->actionV1.get() : nullptr);
     }
 }
 
-void TMeasuresEngine::alignTransformation(
-    Measure &copy, TransformationV1 &transformation, const TransformationActionV1 &collectorAction)
+void TMeasuresEngine::alignTransformation(Measure &copy, TransformationV1 &transformation,
+    const TransformationActionV1 &collectorAction, const TransformationActionV1 *collectorActionAsRead)
 {
     TransformationActionV1 &action = *transformation.actionV1;
-    action.jsonObject = collectorAction.jsonObject;
-    action.unitInstallationCost = collectorAction.unitInstallationCost;
-    action.unitItemCost = collectorAction.unitItemCost;
-    action.unitMaintenanceItemCost = collectorAction.unitMaintenanceItemCost;
-    action.note = collectorAction.note;
+    // A member of the collector that changed since the file was bound reaches the copy; one that
+    // did not leaves the copy's own value, which may have been typed in the proposal.
+    const auto changed = [&](auto member) {
+        return !collectorActionAsRead || collectorActionAsRead->*member != collectorAction.*member;
+    };
+    const bool installationCostFollows = changed(&TransformationActionV1::unitInstallationCost);
+    const bool itemCostFollows = changed(&TransformationActionV1::unitItemCost);
+    const bool maintenanceCostFollows = changed(&TransformationActionV1::unitMaintenanceItemCost);
+    if (changed(&TransformationActionV1::jsonObject) && action.jsonObject != collectorAction.jsonObject) {
+        // The collector's item, with the costs the copy's item holds where the copy keeps its costs.
+        const RecommendedItem taken(collectorAction.jsonObject);
+        const RecommendedItem held(action.jsonObject);
+        if (taken && held && !(installationCostFollows && itemCostFollows && maintenanceCostFollows)) {
+            if (!installationCostFollows)
+                taken.item()->SetLaborCost(held.item()->LaborCost());
+            if (!itemCostFollows)
+                taken.item()->SetMaterialCost(held.item()->MaterialCost());
+            if (!maintenanceCostFollows)
+                taken.item()->SetMaintenanceCostPerYear(held.item()->MaintenanceCostPerYear());
+            action.jsonObject = taken.ToText();
+        } else {
+            action.jsonObject = collectorAction.jsonObject;
+        }
+    }
+    if (installationCostFollows)
+        action.unitInstallationCost = collectorAction.unitInstallationCost;
+    if (itemCostFollows)
+        action.unitItemCost = collectorAction.unitItemCost;
+    if (maintenanceCostFollows)
+        action.unitMaintenanceItemCost = collectorAction.unitMaintenanceItemCost;
+    if (changed(&TransformationActionV1::note))
+        action.note = collectorAction.note;
 
     for (qsizetype i = collectorAction.targets.count() - 1; i >= 0; --i) {
         const AreaTarget &collectorTarget = *collectorAction.targets.at(i);

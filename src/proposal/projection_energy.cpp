@@ -2,6 +2,7 @@
 
 #include "model/ibf_file.h"
 #include "model/ibf_utility.h"
+#include "model/utility_fuel_types.h"
 #include "proposal/text_compare.h"
 
 namespace kirn {
@@ -63,16 +64,15 @@ QStringList MissingUtilities(const QStringList &usedTypes, const TIBF_File &file
 
 UtilityRates GetUtilityRates(const TIBF_File &file, const QString &energyType)
 {
-    for (const TIBF_Utility *utility : file.Utilities()) {
-        if (utility->FuelType() != energyType)
-            continue;
-        UtilityRates rates;
-        rates.base = utility->UnitCost().valueOr(0.0);
-        const double peak = utility->UnitCostPeak().valueOr(0.0);
-        rates.peak = peak != 0 ? peak : rates.base;
-        return rates;
-    }
-    return {};
+    const TIBF_Utility *utility
+        = FirstUtilityOfFuelType(file, energyType, Qt::CaseSensitive, QStringLiteral("Savings of the proposal"));
+    if (!utility)
+        return {};
+    UtilityRates rates;
+    rates.base = utility->UnitCost().valueOr(0.0);
+    const double peak = utility->UnitCostPeak().valueOr(0.0);
+    rates.peak = peak != 0 ? peak : rates.base;
+    return rates;
 }
 
 EntryEnergySavings::EntryEnergySavings()

@@ -20,8 +20,9 @@ QStringList UsedEnergyTypes(const std::vector<std::unique_ptr<TAreaViewItemDataC
 // The used types for which no utility of the file with exactly that fuel type has a unit cost.
 QStringList MissingUtilities(const QStringList &usedTypes, const TIBF_File &file);
 
-// The price of one unit of an energy type: the first utility of exactly that fuel type sets it;
-// its peak price falls back to the base price when it is 0. Both 0 without a utility.
+// The price of one unit of an energy type: the first utility of exactly that fuel type sets it
+// (the log names the file's other utilities of that fuel); its peak price falls back to the base
+// price when it is 0. Both 0 without a utility.
 struct UtilityRates {
     double base = 0;
     double peak = 0;

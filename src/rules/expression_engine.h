@@ -275,9 +275,12 @@ private:
     void replaceKey(const QString &key, const TResult &value);
     void storeResult(TBOBaseObject *theItem, const QString &propertyName, const TResult *treeValue,
         const script::Value *scriptValue, TModifiedProperties &modifiedRTTIProperties);
-    // Writes the dynamic user-interface configuration into the file's device state at destruction
-    // and commits, when the scripts changed what the engine keeps for them.
+    // Shows the dynamic user-interface configuration the scripts changed (it is worked out to show
+    // the file, not stored) and commits, at destruction, when the scripts changed the file's global
+    // properties or ran audit steps.
     void writeBackDynamicUIConfiguration();
+    // After a button routine: what it changed of the set-up program step is the person's and stored.
+    void storeWhatTheTapChanged(TIBF_File *theFile);
     // Whether the file's global script properties differ from when the script host was made, or
     // audit steps ran on this engine.
     bool hasScriptStateChanged() const;
@@ -309,8 +312,11 @@ private:
     Nullable<QString> m_globalScriptPropertiesAtStart;
     // The configuration as read, in the engine's spelling: the same meaning is no change.
     QString m_dynamicUIConfigurationAsRead;
-    // Audit-step runs store states in the file and its to-dos: their engines always commit.
+    // Audit-step runs may change the file's global properties: their engines always commit.
     bool m_auditStepsPrepared = false;
+    // The set-up program step's entry as shown before a button routine ran: what the routine
+    // changed of it is the person's.
+    QString m_stepAsShown;
 };
 
 } // namespace kirn

@@ -3,6 +3,8 @@
 // the to-do, or an audit script of the program, whose state lives in the file's audit-script data.
 #include "rules/expression_engine.h"
 
+#include "app/file_state_marks.h"
+#include "app/shown_script_states.h"
 #include "helpers/log.h"
 #include "model/ibf_file.h"
 #include "model/ibf_to_do.h"
@@ -65,39 +67,33 @@ void logState(const JSONAuditStepStateData &state)
     Log(ltScriptState, QStringLiteral("State.rightButtonGlyph = ") + state.rightButtonGlyph);
 }
 
-// The steps' data go into the file only when a script changed them: the entry that reading made
-// for the step, with its default state, is no change, and neither is another spelling of the
-// stored text. A file that holds no data yet keeps holding none.
-void storeAuditScriptData(TIBF_File *file, const JSONAuditScriptDataArray &states, const JSONAuditScriptData &step)
+// What the person sees of one program step: the state and the texts a script gives it.
+QString stepText(const JSONAuditScriptData &step)
 {
-    const QString text = states.ToJSONString();
-    const QString stored = file->AuditScriptData().valueOrDefault();
-    if (text == stored)
-        return;
-    try {
-        const auto read = JSONAuditScriptDataArray::FromJSONString(stored);
-        read->GetEnsuredData(step.scriptID, step.order);
-        if (read->ToJSONString() == text)
-            return;
-    } catch (const Error &) {
-        // A stored text that does not read is replaced by what the script left.
-    }
-    file->SetAuditScriptData(text);
+    return (step.stateData ? step.stateData->ToJSONString() : QString()) + QLatin1Char('\n') + step.detailText
+        + QLatin1Char('\n') + step.html;
 }
 
-// The same for a to-do step's state: its default state is what an empty text reads as.
-void storeToDoState(TIBF_ToDo *toDo, const JSONAuditStepStateData &state)
+// A button routine changed the step: its entry, as the person now sees it, goes into the stored
+// data, whose other entries stay as they were stored (or none, when none were); the file's data
+// as shown follows.
+void storeTappedStep(TIBF_File *file, const JSONAuditScriptDataArray &shown, const JSONAuditScriptData &step)
 {
-    const QString text = state.ToJSONString();
-    const QString stored = toDo->AuditStepStateData().valueOrDefault();
-    if (text == stored)
-        return;
+    std::unique_ptr<JSONAuditScriptDataArray> stored;
     try {
-        if (JSONAuditStepStateData::FromJSONString(stored)->ToJSONString() == text)
-            return;
+        stored = JSONAuditScriptDataArray::FromJSONString(file->AuditScriptData().valueOrDefault());
     } catch (const Error &) {
+        // A stored text that does not read is replaced by the data as shown.
+        file->SetAuditScriptData(shown.ToJSONString());
+        ShowAuditScriptData(*file, shown.ToJSONString());
+        return;
     }
-    toDo->SetAuditStepStateData(text);
+    JSONAuditScriptData &entry = stored->GetEnsuredData(step.scriptID, step.order);
+    entry.detailText = step.detailText;
+    entry.html = step.html;
+    entry.stateData = step.stateData ? JSONAuditStepStateData::FromJSONString(step.stateData->ToJSONString()) : nullptr;
+    file->SetAuditScriptData(stored->ToJSONString());
+    ShowAuditScriptData(*file, shown.ToJSONString());
 }
 
 void storeGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties)
@@ -106,14 +102,12 @@ void storeGlobalScriptProperties(TIBF_File *file, const GlobalProperties &proper
         file->SetGlobalScriptProperties(properties.ToJSONString());
 }
 
-// After a button or evaluation routine: what the script changed of the global properties and,
-// for a program audit script, of the per-file data goes back into the file.
+// After a button or evaluation routine: what the script changed of the global properties goes
+// back into the file.
 void writeBackAfterRoutine(const TExpressionEngine &engine, TIBF_File *file)
 {
     if (engine.FGlobalScriptProperties)
         storeGlobalScriptProperties(file, *engine.FGlobalScriptProperties);
-    if (engine.States && engine.fullStateProgamBased)
-        storeAuditScriptData(file, *engine.States, *engine.fullStateProgamBased);
 }
 
 } // namespace
@@ -157,9 +151,10 @@ void TExpressionEngine::SetupEngineForAuditScript(TIBF_File *theFile, const Audi
     releaseStates();
     State = nullptr;
     m_toDoState.reset();
-    States = JSONAuditScriptDataArray::FromJSONString(theFile->AuditScriptData().valueOrDefault());
+    States = JSONAuditScriptDataArray::FromJSONString(ShownAuditScriptData(*theFile));
     fullStateProgamBased = &States->GetEnsuredData(auScript.scriptID, auScript.order);
     State = fullStateProgamBased->stateData.get();
+    m_stepAsShown = stepText(*fullStateProgamBased);
     publishState();
     scripter->compile();
 }
@@ -171,7 +166,7 @@ void TExpressionEngine::SetupEngineForAuditScript(TIBF_File *theFile, TIBF_ToDo 
     FAuditScriptExpressionRef = nullptr;
     prepareAuditScript(theFile, auScript->script);
     releaseStates();
-    m_toDoState = JSONAuditStepStateData::FromJSONString(auditStepItem->AuditStepStateData().valueOrDefault());
+    m_toDoState = JSONAuditStepStateData::FromJSONString(ShownAuditStepState(*auditStepItem));
     State = m_toDoState.get();
     publishState();
     scripter->compile();
@@ -253,11 +248,12 @@ void TExpressionEngine::HandleAuditScriptState()
 
     if (FAuditStepItemRef) {
         releaseStates();
-        m_toDoState = JSONAuditStepStateData::FromJSONString(FAuditStepItemRef->AuditStepStateData().valueOrDefault());
+        m_toDoState = JSONAuditStepStateData::FromJSONString(ShownAuditStepState(*FAuditStepItemRef));
         State = m_toDoState.get();
         try {
             if (runStateRoutine()) {
-                storeToDoState(FAuditStepItemRef, *State);
+                // A state worked out to show the step is no change of the file.
+                ShowAuditStepState(*FAuditStepItemRef, State->ToJSONString());
                 logState(*State);
             }
         } catch (const std::exception &error) {
@@ -273,12 +269,13 @@ void TExpressionEngine::HandleAuditScriptState()
         releaseStates();
         State = nullptr;
         m_toDoState.reset();
-        States = JSONAuditScriptDataArray::FromJSONString(FFileRef->AuditScriptData().valueOrDefault());
+        States = JSONAuditScriptDataArray::FromJSONString(ShownAuditScriptData(*FFileRef));
         fullStateProgamBased = &States->GetEnsuredData(auScript.scriptID, auScript.order);
         State = fullStateProgamBased->stateData.get();
         try {
             if (runStateRoutine()) {
-                storeAuditScriptData(FFileRef, *States, *fullStateProgamBased);
+                // States worked out to show the steps are no change of the file.
+                ShowAuditScriptData(*FFileRef, States->ToJSONString());
                 logState(*State);
             }
         } catch (const std::exception &error) {
@@ -292,6 +289,16 @@ void TExpressionEngine::HandleAuditScriptState()
 }
 
 // ---- Button events and the evaluation ----
+
+void TExpressionEngine::storeWhatTheTapChanged(TIBF_File *theFile)
+{
+    // A to-do step's record changes only in the engine; a program step's entry is kept.
+    if (FAuditStepItemRef == nullptr && States && fullStateProgamBased
+        && stepText(*fullStateProgamBased) != m_stepAsShown) {
+        storeTappedStep(theFile, *States, *fullStateProgamBased);
+        MarkFileAsEdited(theFile);
+    }
+}
 
 bool TExpressionEngine::runAuditClick(const AuditClick &click, TIBF_File *theFile, TIBF_ToDo *auditStepItem,
     const AuditScriptExpression *auScript, TDataAccessorOpenAction &openAction)
@@ -348,6 +355,7 @@ bool TExpressionEngine::runAuditClick(const AuditClick &click, TIBF_File *theFil
         } else {
             engine.scripter->call(routine);
             writeBackAfterRoutine(engine, theFile);
+            engine.storeWhatTheTapChanged(theFile);
             openAction = engine.accessor->openAction;
             result = openAction.openItemType != daotNone;
         }

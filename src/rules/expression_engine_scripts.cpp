@@ -3,6 +3,7 @@
 
 #include "app/controls/palette.h"
 #include "app/file_state_marks.h"
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "helpers/format.h"
 #include "helpers/log.h"
@@ -16,6 +17,7 @@
 #include "model/json/signable_documents.h"
 #include "model/json/transformation.h"
 #include "model/local_database.h"
+#include "model/utility_fuel_types.h"
 #include "model/vo_settings.h"
 #include "platform/script/interpreter.h"
 #include "platform/script/string_list.h"
@@ -26,6 +28,7 @@
 #include "rules/script_event.h"
 #include "script_binding/reflected_classes.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kirn {
@@ -172,7 +175,7 @@ void TExpressionEngine::EnsureScripter()
     QString configuration;
     if (FFileRef) {
         if (const TVOFileState *state = FindFileStateObjectForFile(FFileRef))
-            configuration = state->DynamicUIConfiguration().valueOrDefault();
+            configuration = ShownDynamicUIConfiguration(*state);
     }
     dynamicUIConfiguration = JSONDynamicUIConfiguration::FromJSONString(configuration);
     m_dynamicUIConfigurationAsRead = dynamicUIConfiguration->ToJSONString();
@@ -258,7 +261,14 @@ void TExpressionEngine::addMinimalFileData(TIBF_File *theFile)
         TResult::text(building ? building->BuildingType() : QString()), rdtString);
     AddKeyValue(fileData, QStringLiteral("File.ZIP"), TResult::text(client ? client->Zip() : QString()), rdtString);
     if (theFile) {
+        // The rules know one utility per fuel type: the first; the file may hold another (two meters).
+        QHash<QString, const TIBF_Utility *> firstOfFuelType;
         for (TIBF_Utility *utility : theFile->Utilities()) {
+            if (const TIBF_Utility *first = firstOfFuelType.value(utility->FuelType())) {
+                LogOtherUtilityOfFuelType(*theFile, *first, *utility, QStringLiteral("Rules"));
+                continue;
+            }
+            firstOfFuelType.insert(utility->FuelType(), utility);
             const QString prefix = QStringLiteral("Utility.") + utility->FuelType() + QLatin1Char('.');
             AddKeyValue(fileData, prefix + QStringLiteral("Name"), TResult::text(utility->Name()), rdtString);
             AddKeyValue(fileData, prefix + QStringLiteral("Usage"), TResult::number(utility->Usage().valueOrDefault()),
@@ -498,16 +508,15 @@ void TExpressionEngine::writeBackDynamicUIConfiguration()
                 .arg(FFileRef->FileID()));
         return;
     }
-    // The configuration the scripts left as they read it (its defaults filled in, in the engine's
-    // spelling) is not written back: the stored text stays as it was.
+    // The scripts work the configuration out at each look to lay the screens out: what they
+    // changed is shown, not stored; the stored text stays as it was.
     const QString configuration = dynamicUIConfiguration->ToJSONString();
-    const bool configurationChanged = configuration != m_dynamicUIConfigurationAsRead;
+    if (configuration != m_dynamicUIConfigurationAsRead)
+        ShowDynamicUIConfiguration(*state, configuration);
     // Committing walks every object of the store; when the scripts changed nothing of their own,
     // the caller's commit writes what the rules stored into items.
-    if (!configurationChanged && !hasScriptStateChanged())
+    if (!hasScriptStateChanged())
         return;
-    if (configurationChanged)
-        state->SetDynamicUIConfiguration(configuration);
     if (GApplication && GApplication->Settings() && objectStore && objectStore->ObjectManager()) {
         objectStore->ObjectManager()->SaveOrUpdate(GApplication->Settings());
         objectStore->ObjectManager()->Flush();

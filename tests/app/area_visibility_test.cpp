@@ -86,9 +86,10 @@ TEST_F(AreaVisibilityTest, AnItemWithoutAreaIsJudgedByItsOwnHistory)
     EXPECT_FALSE(IsAreaItemVisible(&loose, TEnumFileType::SiteAssessmentData, 1));
 }
 
-TEST_F(AreaVisibilityTest, AreaMultiplicityReplacesOnlyAZeroOrMissingCount)
+TEST_F(AreaVisibilityTest, AreaMultiplicityCountsAMissingZeroOrNegativeCountOnce)
 {
-    const std::pair<Nullable<qint32>, qint32> table[] = { { 5, 5 }, { {}, 1 }, { 0, 1 }, { -2, -2 } };
+    // A negative count would take the area's items off the installation totals.
+    const std::pair<Nullable<qint32>, qint32> table[] = { { 5, 5 }, { {}, 1 }, { 0, 1 }, { -2, 1 } };
     for (const auto &[count, expected] : table) {
         area->SetAreaCount(count);
         EXPECT_EQ(GetAreaMultiplicity(file, area), expected);
@@ -96,13 +97,14 @@ TEST_F(AreaVisibilityTest, AreaMultiplicityReplacesOnlyAZeroOrMissingCount)
     EXPECT_EQ(GetAreaMultiplicity(file, nullptr), 0);
 }
 
-TEST_F(AreaVisibilityTest, TotalItemCountAddsVisibleItemsWithZeroAndMissingAsOne)
+TEST_F(AreaVisibilityTest, TotalItemCountAddsVisibleItemsWithZeroMissingAndNegativeAsOne)
 {
     item->SetItemCount(3);
     cases.newItem(area, QStringLiteral("Fan"), 0);
     cases.newItem(area, QStringLiteral("Pump"));
+    cases.newItem(area, QStringLiteral("Meter"), -4);
     TIBF_AreaItem *deleted = cases.newItem(area, QStringLiteral("Old"), 7);
     SetObjectState(deleted, JSONModel_AreaItemObjectState::iosDeleted);
-    EXPECT_EQ(GetTotalAreaItemCount(area, TEnumFileType::SiteAssessmentData, 1), 5);
+    EXPECT_EQ(GetTotalAreaItemCount(area, TEnumFileType::SiteAssessmentData, 1), 6);
     EXPECT_EQ(GetTotalAreaItemCount(nullptr, TEnumFileType::SiteAssessmentData, 1), 0);
 }

@@ -213,6 +213,45 @@ TEST_F(RehashFilesTest, AChangedHashIsCarriedIntoMeasureFiltersAndNotes)
     EXPECT_EQ(isModified(file), QStringLiteral("0"));
 }
 
+// Documents as the server sends them, with members this version does not know, blanks and
+// members it knows left out. The rehash changes the hashes and stamps the stages; every other
+// member stays as it was, a photo note gains none of the members it did not carry, and the file's
+// configuration, which nothing changes, keeps its text.
+TEST_F(RehashFilesTest, DocumentsTheRehashRewritesKeepEveryMemberItDoesNotChange)
+{
+    const QString configuration = QStringLiteral(
+        R"({"stages": [{"id": "C1", "stageID": 1, "fileType": "SiteAssessmentData", "serverCfg": {"x": 1}}],)"
+        R"( "serverTop": true})");
+    file->SetConfiguration(configuration);
+    file->SetHistory(QStringLiteral(R"({"stages":[{"id":"H1","stageID":1,"userID":"u-server",)"
+                                    R"("lastChanged":"2026-01-02T03:04:05.000Z","serverStageNote":"s"}],"serverFlag":7})"));
+    hall->SetHistory(QStringLiteral(R"({"stages":[{"id":"A1","stageID":1,"serverStageNote":"a"}],)"
+                                    R"("itemState":"iosActive","serverAreaFlag":[1]})"));
+    file->SetAreaItemNotes(QStringLiteral(
+        R"({"photoNotes":[{"hash":"V1-Fan","text":"dusty","photoPath":"portal://fan.png","serverNoteField":"n"}],)"
+        R"("textNotes":[{"hash":"V1-Lamp","text":"flickers","serverNoteField":2}],"serverNotes":"top"})"));
+    cases.app.SaveAnchor();
+    hash.version = QStringLiteral("V2");
+    cases.app.RehashFiles();
+
+    EXPECT_EQ(file->Configuration().value(), configuration);
+    EXPECT_EQ(column(QStringLiteral("SELECT AREA_ITEM_NOTES FROM ZAZ_FILE")),
+        QStringList({ QStringLiteral(
+            R"({"photoNotes":[{"hash":"V2-Fan","text":"dusty","photoPath":"portal://fan.png","serverNoteField":"n"}],)"
+            R"("textNotes":[{"hash":"V2-Lamp","text":"flickers","serverNoteField":2}],"serverNotes":"top"})") }));
+    // The stamps are the rehash's own; the rest is as it was.
+    const auto withoutStamps = [](QString text) {
+        static const QRegularExpression stamp(
+            QStringLiteral(R"~(,"(lastChanged|userID|fullName)":("[^"]*"|null))~"));
+        return text.remove(stamp);
+    };
+    EXPECT_EQ(withoutStamps(file->History().value()).toStdString(),
+        R"({"stages":[{"id":"H1","stageID":1,"serverStageNote":"s"}],"serverFlag":7})");
+    EXPECT_EQ(withoutStamps(hall->History().value()).toStdString(),
+        R"({"stages":[{"id":"A1","stageID":1,"serverStageNote":"a"}],"itemState":"iosActive",)"
+        R"("serverAreaFlag":[1]})");
+}
+
 TEST_F(RehashFilesTest, ARehashThatFindsEveryHashCurrentStampsAndMarksNothing)
 {
     const QStringList before = stampsOf(file);
@@ -349,10 +388,13 @@ TEST_F(RehashFilesTest, AFileWhoseMeasuresDoNotReadKeepsItsHashesAndTheOthersAre
     EXPECT_EQ(broken->FileMeasures().value(), QStringLiteral("{broken"));
 }
 
-TEST_F(RehashFilesTest, DuplicateFuelTypesAreDeletedAndLogged)
+// Two meters of electricity are two utilities of one fuel type: the rehash keeps both, and so
+// the next upload does not remove one from the server.
+TEST_F(RehashFilesTest, EveryUtilityStaysAlsoASecondOfOneFuelType)
 {
     const std::pair<const char *, const char *> utilities[]
-        = { { "Main meter", "Electricity" }, { "Boiler", "Gas" }, { "Second meter", "electricity" } };
+        = { { "Main meter", "Electricity" }, { "Boiler", "Gas" }, { "Second meter", "electricity" },
+              { "Third meter", "Electricity" } };
     for (const auto &[name, fuel] : utilities) {
         auto *utility = new TIBF_Utility;
         utility->SetName(QString::fromLatin1(name));
@@ -364,12 +406,9 @@ TEST_F(RehashFilesTest, DuplicateFuelTypesAreDeletedAndLogged)
     cases.folder.takeLog();
     cases.app.RehashFiles();
 
-    EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM ZAZ_UTILITY")),
-        QStringList({ QStringLiteral("Boiler"), QStringLiteral("Main meter") }));
-    EXPECT_EQ(file->Utilities().count(), 2);
-    const QStringList log = cases.folder.takeLog();
-    const QStringList deletions = log.filter(QStringLiteral("CheckUtilities: deleted"));
-    ASSERT_EQ(deletions.size(), 1);
-    EXPECT_TRUE(deletions[0].contains(QStringLiteral("Second meter")));
-    EXPECT_TRUE(deletions[0].contains(QStringLiteral("electricity")));
+    EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM ZAZ_UTILITY ORDER BY NAME")),
+        QStringList({ QStringLiteral("Boiler"), QStringLiteral("Main meter"), QStringLiteral("Second meter"),
+            QStringLiteral("Third meter") }));
+    EXPECT_EQ(file->Utilities().count(), 4);
+    EXPECT_TRUE(cases.folder.takeLog().filter(QStringLiteral("deleted the utility")).isEmpty());
 }

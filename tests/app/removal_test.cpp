@@ -181,8 +181,8 @@ TEST_F(RemovalTest, TheDrawingsOfTheGivenFileLoseTheAreaNotThoseOfTheCurrentFile
     EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%Hall%'")), 1);
 }
 
-// A size beyond the range of a single is written back as the largest single, never as null: the
-// column still reads after the area's links are taken out.
+// A size beyond the range of a single reads as the largest single; nobody changed it, so it goes
+// back as it came, never as null: the column still reads after the area's links are taken out.
 TEST_F(RemovalTest, DrawingsWithANumberBeyondSinglePrecisionStillReadAfterTheRemoval)
 {
     QString text = drawings();
@@ -197,7 +197,8 @@ TEST_F(RemovalTest, DrawingsWithANumberBeyondSinglePrecisionStillReadAfterTheRem
     ASSERT_EQ(written.DrawingCount(), 2);
     EXPECT_EQ(written.AreaLinks(0).size(), 2);
     EXPECT_EQ(written.drawings[0].targetSize, QSizeF(3.4028234663852886e38, 1));
-    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral("FILE_DRAWINGS LIKE '%3.4028234663852886e+38%'")), 1);
+    EXPECT_EQ(rows("ZAZ_FILE", QStringLiteral(R"(FILE_DRAWINGS LIKE '%"targetSize":[1e+39,1]%')")), 1)
+        << file->FileDrawings().value().toStdString();
 }
 
 // Drawings that cannot be read must not block the removal: they are logged and kept byte for byte.

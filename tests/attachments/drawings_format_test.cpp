@@ -223,7 +223,9 @@ TEST(DrawingsFormatTest, AShortArrayMakesTheWholeTextUnreadable)
     }
 }
 
-// Trailing components win: the point form comes first and is overwritten by x and y.
+// Trailing components win: the point form comes first and is overwritten by x and y. Members left
+// out read as empty; a drawing read so goes back without them, while one made on this device is
+// written whole.
 TEST(DrawingsFormatTest, TheTrailingComponentsWinAndMissingMembersStayEmpty)
 {
     const TDrawingDTOs read = TDrawingDTOs::FromJson(
@@ -239,5 +241,9 @@ TEST(DrawingsFormatTest, TheTrailingComponentsWinAndMissingMembersStayEmpty)
     EXPECT_EQ(drawing.title, QString());
     EXPECT_EQ(drawing.targetSize, QSizeF(0, 0));
     EXPECT_EQ(TDrawingDTOs::FromJson(QStringLiteral(R"({"drawings":[{}]})")).ToJson(),
+        QStringLiteral(R"({"drawings":[{}]})"));
+    TDrawingDTOs made;
+    made.drawings.append(TDrawingDTO());
+    EXPECT_EQ(made.ToJson(),
         QStringLiteral(R"({"drawings":[{"title":"","id":"","data":[],"areaLinks":[],"targetSize":[0.0,0.0]}]})"));
 }

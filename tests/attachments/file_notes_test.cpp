@@ -196,23 +196,28 @@ TEST_F(FileNotesTest, AStoredNoteReadInTheMemoAndLeftByDoneKeepsItsText)
 
 TEST_F(FileNotesTest, ANoteAsTheServerSendsItIsWrittenBackWithoutInventedMembers)
 {
-    // The server's notes carry neither id, author nor time; a null time is no time either.
-    const char *const columns[] = {
-        R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote"}]})",
-        R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote","lastChangedDateTime":null}]})",
+    // The server's notes carry neither id, author nor time; a null time is no time either, and
+    // goes back as the null it came as.
+    const struct {
+        const char *column;
+        const char *written;
+    } cases[] = {
+        { R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote"}]})",
+            R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote before June"}]})" },
+        { R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote","lastChangedDateTime":null}]})",
+            R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote before June",)"
+            R"("lastChangedDateTime":null}]})" },
     };
-    for (const char *column : columns) {
-        SCOPED_TRACE(column);
-        file->SetFileNotes(QString::fromUtf8(column));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        file->SetFileNotes(QString::fromUtf8(c.column));
         app.SaveAnchor();
         open();
         EXPECT_EQ(cell(0, 2), QString());
         clickCell(0, 1);
         typeAndLeave(QStringLiteral("Customer asks for a quote before June"));
         kirn::Tap(dialog->View()->btnDone);
-        EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")),
-            QStringLiteral(
-                R"({"photoNotes":[],"textNotes":[{"hash":"","text":"Customer asks for a quote before June"}]})"));
+        EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), QString::fromUtf8(c.written));
     }
 }
 

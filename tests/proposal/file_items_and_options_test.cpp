@@ -278,5 +278,26 @@ TEST_F(FileItemsAndOptionsTest, ProgressCountsLiveOccurrencesTimesAreaCopiesAndW
     EXPECT_EQ(lines(listed), "LED 7 M1/T1\nLED Tube 1 M1/T2\nSensor 2 M1/T5");
 }
 
+// Area 1 holds T1's two live units; a count below 1 weighs one copy of the area, never a negative
+// number of copies, and the stored count stays as it was.
+TEST_F(FileItemsAndOptionsTest, ProgressWeighsAnAreaWithACountBelowOneAsOneCopy)
+{
+    bind(R"({"items":[{"id":"M1","transformations":[
+      {"id":"T1","operation":"exchange","actionV1":{"jsonObject":"%LED","targets":[
+        {"areaCompareID":"%A1","count":2,"availableIndicator":1},{"areaCompareID":"%A2","count":3}]}}]}]})");
+    TIBF_Area *first = c.engine.GetAreaForID(AreaKey(1));
+    ASSERT_TRUE(first);
+    for (const qint32 count : { -3, 0 }) {
+        first->SetAreaCount(count);
+        qint32 installedCount = -1;
+        qint32 totalCount = -1;
+        c.engine.CollectInstallationProgressForFile(
+            false, QString(), installedCount, totalCount, TEnumFileType::InstallationData);
+        EXPECT_EQ(installedCount, 2) << count;
+        EXPECT_EQ(totalCount, 2 + 3) << count;
+        EXPECT_EQ(first->AreaCount(), Nullable<qint32>(count));
+    }
+}
+
 } // namespace
 } // namespace kirn

@@ -118,9 +118,10 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/actionV1/targets/0/isDeleted", "true" },
             { "/items/0/transformations/0/actionV1/targets/0/count", "2" },
-            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "false" },
+            // Left as it was: without the mark.
+            { "/items/0/transformations/0/actionV1/targets/1/isDeleted", "absent" },
             { "/items/0/transformations/1/actionV1/targets/0/isDeleted", "true" },
-            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "false" },
+            { "/items/0/transformations/1/actionV1/targets/1/isDeleted", "absent" },
             // Not removable, and no accompanying transformation is handed out.
             { "/returned", R"("false 0")" },
         } },
@@ -215,7 +216,8 @@ const EditCase kEdits[] = {
         {
             { "/items/0/transformations/0/optionalDeinstallationCost", "20" },
             { "/items/0/transformations/0/actionV1/unitInstallationCost", "3" },
-            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", R"("")" },
+            // No funding source for a removal: the member stays out, as the document had it.
+            { "/items/0/transformations/0/actionV1/selectedFundingSourceName", "absent" },
             { "/items/0/transformations/0/actionV1/estimatedUnitLifetimeYears", "4" },
         } },
     { "DeletionsCompareIdentifiersExactly",

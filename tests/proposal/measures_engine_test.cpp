@@ -96,7 +96,9 @@ TEST_F(MeasuresEngineStoreTest, AFileWithoutMeasuresKeepsItsColumnsUntilAnEditWr
     }
 }
 
-TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndGainsTheDefaultHandling)
+// The engine works with the default handling of a measure that has none, but the file gets it only
+// once it is changed: a document the engine writes back gains no member nobody set.
+TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndTheEnginesDefaultHandlingStaysOut)
 {
     // The first measure has neither handling object, the second has both with other values.
     const QString measures = QStringLiteral(
@@ -107,6 +109,12 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndGainsTheDefaultHan
     TIBF_File *file = committedFile(measures);
     TMeasuresEngine engine;
     engine.SetFile(file);
+    const Measure *first = engine.GetMeasure(QStringLiteral("A"));
+    ASSERT_TRUE(first && first->scopeHandling && first->areaItemClassHandling);
+    EXPECT_TRUE(first->scopeHandling->allowExistingItems);
+    EXPECT_FALSE(first->scopeHandling->allowItemsFromMultipleMeasures);
+    EXPECT_TRUE(first->areaItemClassHandling->allowAreaItems);
+    EXPECT_FALSE(first->areaItemClassHandling->allowControls);
     // Read only, the document stays as stored; written after an edit, it keeps its keys.
     engine.UpdateFile();
     commit(file);
@@ -124,11 +132,10 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndGainsTheDefaultHan
         { "json_extract(FILE_MEASURES, '$.items[0].transformations[0].filter.areaItemType')", "LampFixture" },
         { "json_type(FILE_MEASURES, '$.items[0].transformations[0].filter.classIdentifier')", "" },
         { "json_extract(FILE_MEASURES, '$.items[0].transformations[0].filter.filterHash')", "H1" },
-        { "json_type(FILE_MEASURES, '$.items[0].transformations[0].actionV1')", "null" },
-        { "json(json_extract(FILE_MEASURES, '$.items[0].scopeHandling'))",
-            "{\"allowExistingItems\":true,\"allowItemsFromMultipleMeasures\":false}" },
-        { "json(json_extract(FILE_MEASURES, '$.items[0].areaItemClassHandling'))",
-            "{\"allowAreaItems\":true,\"allowControls\":false}" },
+        // A part the document left out and nothing set stays out.
+        { "json_type(FILE_MEASURES, '$.items[0].transformations[0].actionV1')", "" },
+        { "json_type(FILE_MEASURES, '$.items[0].scopeHandling')", "" },
+        { "json_type(FILE_MEASURES, '$.items[0].areaItemClassHandling')", "" },
         { "json(json_extract(FILE_MEASURES, '$.items[1].scopeHandling'))",
             "{\"allowExistingItems\":false,\"allowItemsFromMultipleMeasures\":true}" },
         { "json(json_extract(FILE_MEASURES, '$.items[1].areaItemClassHandling'))",
@@ -137,6 +144,16 @@ TEST_F(MeasuresEngineStoreTest, AStoredDocumentKeepsItsKeysAndGainsTheDefaultHan
     };
     for (const auto &e : expected)
         EXPECT_EQ(stored(file, QString::fromUtf8(e.expression)), QString::fromUtf8(e.value)) << e.expression;
+
+    // Once changed, the handling is the measure's own and goes into the file.
+    TMeasuresEngine changing;
+    changing.SetFile(file);
+    changing.GetMeasure(QStringLiteral("A"))->scopeHandling->allowItemsFromMultipleMeasures = true;
+    changing.UpdateFile();
+    commit(file);
+    EXPECT_EQ(stored(file, QStringLiteral("json(json_extract(FILE_MEASURES, '$.items[0].scopeHandling'))")),
+        QStringLiteral("{\"allowExistingItems\":true,\"allowItemsFromMultipleMeasures\":true}"));
+    EXPECT_EQ(stored(file, QStringLiteral("json_type(FILE_MEASURES, '$.items[0].areaItemClassHandling')")), QString());
 }
 
 TEST_F(MeasuresEngineStoreTest, UnreadableTextLeavesTheEngineUnboundAndTheColumnAsItWas)

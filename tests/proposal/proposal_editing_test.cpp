@@ -220,6 +220,30 @@ TEST_F(ProposalEditingTest, AlignmentFollowsTheCollectorsAndKeepsTheProposalsPri
     EXPECT_TRUE(engine.CheckProposalOnlyContainsProposalMeasures(id));
 }
 
+TEST_F(ProposalEditingTest, AlignmentKeepsTheCostsTypedInTheProposalWhereTheCollectorsCostsStayed)
+{
+    bind(kTwoCollectors);
+    const QString id = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+    const QString copy1 = engine.GetProposal(id)->measureIDs.at(0);
+    engine.UpdateItemCosts(QStringLiteral("T1"), 12, 8, 5, 0, 0, 15, 0, 2, 0, copy1, QString());
+    engine.UpdateFile();
+    const QString typed = file.FileMeasures().value();
+
+    // Aligned again with nothing changed in the inventory, the document stays as it was.
+    engine.EqualizeProposalMeasures(id);
+    engine.UpdateFile();
+    EXPECT_EQ(file.FileMeasures().value(), typed);
+
+    // A count changed in the inventory reaches the proposal; the typed costs stay.
+    engine.GetTransformation(QStringLiteral("M1"), QStringLiteral("T1"))->actionV1->targets.at(1)->count = 7;
+    engine.EqualizeProposalMeasures(id);
+    const TransformationActionV1 &aligned = *engine.GetTransformation(copy1, QStringLiteral("T1"))->actionV1;
+    EXPECT_EQ(occurrence(copy1, QStringLiteral("T1"), QStringLiteral("{B}"))->count, 7);
+    EXPECT_EQ(aligned.unitItemCost, 12);
+    EXPECT_EQ(aligned.unitInstallationCost, 8);
+    EXPECT_EQ(aligned.unitMaintenanceItemCost, 5);
+}
+
 TEST_F(ProposalEditingTest, AlignmentDropsEntriesOfMissingMeasuresAndCopiesNewCollectors)
 {
     bind(kTwoCollectors);

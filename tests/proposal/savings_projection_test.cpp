@@ -216,6 +216,26 @@ TEST(SavingsProjectionTest, EdgeCases)
     }
 }
 
+// Two meters of one fuel: the savings take the first utility's price, and the log names each other
+// utility of that fuel (of any letter case), so that nobody wonders why the second's is not used.
+TEST(SavingsProjectionTest, TheFirstUtilityOfAFuelPricesItAndTheLogNamesTheOthers)
+{
+    SavingsProjectionCase c;
+    c.utility("Gas", 1.2, 1.5);
+    c.utility("gas", 0.9);
+    c.utility("Gas", 0.5);
+    c.utility("Electricity", 0.2);
+    c.cases.folder.takeLog();
+    const UtilityRates rates = GetUtilityRates(*c.file, QStringLiteral("Gas"));
+    EXPECT_EQ(rates.base, 1.2);
+    EXPECT_EQ(rates.peak, 1.5);
+    EXPECT_EQ(GetUtilityRates(*c.file, QStringLiteral("Electricity")).base, 0.2);
+    const QStringList log = c.cases.folder.takeLog().filter(QStringLiteral("holds another utility"));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("of fuel type Gas, \"\"; the first, \"\", is used")));
+    EXPECT_EQ(c.file->Utilities().count(), 4);
+}
+
 TEST(SavingsProjectionTest, ACountBeyondSixtyFourBitsIsRefusedWithAMessage)
 {
     // Three areas of 2147483647 copies each get 2147483647 new units per copy: about 1.4e19 units.

@@ -4,6 +4,7 @@
 #include "rules/expression_engine.h"
 
 #include "app/file_state_marks.h"
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/rules/short_script_events.h"
@@ -65,11 +66,16 @@ protected:
         return script;
     }
 
-    // The entry of a script identifier in the file's audit-script data, read as plain JSON.
+    // The entry of a script identifier in the file's audit-script data as stored, or as shown,
+    // read as plain JSON.
     QJsonObject storedEntry(const QString &scriptID) const
     {
-        const QJsonArray items
-            = parse(file->AuditScriptData().valueOrDefault()).value(QStringLiteral("items")).toArray();
+        return entryOf(file->AuditScriptData().valueOrDefault(), scriptID);
+    }
+    QJsonObject shownEntry(const QString &scriptID) const { return entryOf(ShownAuditScriptData(*file), scriptID); }
+    static QJsonObject entryOf(const QString &data, const QString &scriptID)
+    {
+        const QJsonArray items = parse(data).value(QStringLiteral("items")).toArray();
         for (const QJsonValue &item : items) {
             if (item.toObject().value(QStringLiteral("scriptID")).toString() == scriptID)
                 return item.toObject();
@@ -80,7 +86,8 @@ protected:
     TIBF_ToDo *toDo = nullptr;
 };
 
-TEST_F(AuditStepTest, HandleStateStoresTheToDoStepStateInTheToDo)
+// The state a to-do step's routine works out is shown, not stored: the to-do keeps no state.
+TEST_F(AuditStepTest, HandleStateShowsTheToDoStepStateAndStoresNone)
 {
     toDo->SetAuditStepScript(auditScriptJson({ "procedure HandleState;", "begin", "  State.isCompleted := True;",
         "  State.rightButtonText := 'ZIP ' + KIRN.GetProperty('File.ZIP');", "end;" }));
@@ -89,7 +96,8 @@ TEST_F(AuditStepTest, HandleStateStoresTheToDoStepStateInTheToDo)
     engine.ProcessAuditStepObject(toDo);
     engine.EndAuditScriptProcessing();
 
-    const QJsonObject state = parse(toDo->AuditStepStateData().valueOrDefault());
+    EXPECT_TRUE(toDo->AuditStepStateData().isNull());
+    const QJsonObject state = parse(ShownAuditStepState(*toDo));
     EXPECT_TRUE(state.value(QStringLiteral("isCompleted")).toBool());
     EXPECT_EQ(state.value(QStringLiteral("rightButtonText")).toString(), QStringLiteral("ZIP 12345"));
     // What the script left alone keeps the state of a step that has not run yet.
@@ -109,10 +117,13 @@ TEST_F(AuditStepTest, HandleStateStoresTheToDoStepStateInTheToDo)
     EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("State.infoButtonText")));
 }
 
-TEST_F(AuditStepTest, HandleStateStoresAProgramScriptsStateInTheFilesAuditScriptData)
+// The states a program's routines work out are shown, from the stored data; the stored data stay
+// as they were.
+TEST_F(AuditStepTest, HandleStateShowsAProgramScriptsStateAndStoresNone)
 {
-    file->SetAuditScriptData(QStringLiteral(
-        R"({"items":[{"order":1,"scriptID":"walk","detailText":"kept","html":"","stateData":{"isCompleted":true}}]})"));
+    const QString stored = QStringLiteral(
+        R"({"items":[{"order":1,"scriptID":"walk","detailText":"kept","html":"","stateData":{"isCompleted":true}}]})");
+    file->SetAuditScriptData(stored);
     const AuditScriptExpression enabling = programScript({ "procedure HandleState;", "begin",
         "  State.isEnabled := True;", "  State.leftButtonText := State.rightButtonText;", "end;" });
     const AuditScriptExpression untouched = [this] {
@@ -126,15 +137,20 @@ TEST_F(AuditStepTest, HandleStateStoresAProgramScriptsStateInTheFilesAuditScript
     engine.ProcessAuditStepObject(untouched);
     engine.EndAuditScriptProcessing();
 
-    const QJsonObject photos = storedEntry(QStringLiteral("photos"));
+    EXPECT_EQ(file->AuditScriptData().valueOrDefault(), stored);
+    const QJsonObject photos = shownEntry(QStringLiteral("photos"));
     EXPECT_EQ(photos.value(QStringLiteral("order")).toInt(), 3);
     const QJsonObject photosState = photos.value(QStringLiteral("stateData")).toObject();
     EXPECT_TRUE(photosState.value(QStringLiteral("isEnabled")).toBool());
     EXPECT_EQ(photosState.value(QStringLiteral("leftButtonText")).toString(), QStringLiteral("Open..."));
-    // A routine that leaves the state alone stores nothing: no entry reads as the default state.
-    EXPECT_TRUE(storedEntry(QStringLiteral("notes")).isEmpty());
-    // Other scripts' entries stay as they were.
-    const QJsonObject walk = storedEntry(QStringLiteral("walk"));
+    // A routine that leaves the state alone shows the default state.
+    EXPECT_TRUE(shownEntry(QStringLiteral("notes"))
+                    .value(QStringLiteral("stateData"))
+                    .toObject()
+                    .value(QStringLiteral("isVisible"))
+                    .toBool());
+    // Other scripts' entries are shown as they were stored.
+    const QJsonObject walk = shownEntry(QStringLiteral("walk"));
     EXPECT_EQ(walk.value(QStringLiteral("detailText")).toString(), QStringLiteral("kept"));
     EXPECT_TRUE(walk.value(QStringLiteral("stateData")).toObject().value(QStringLiteral("isCompleted")).toBool());
     EXPECT_TRUE(StoreFolder::contains(folder.takeLog(), QStringLiteral("Execute script version: 9")));
@@ -221,7 +237,9 @@ TEST_F(AuditStepTest, AProgramScriptsClickKeepsItsDataAndANavigationlessClickAns
     EXPECT_EQ(openAction.openItemType, daotArea);
 }
 
-TEST_F(AuditStepTest, AClickKeepsTheScriptsUserInterfaceConfigurationInTheFilesDeviceState)
+// The user-interface configuration a click's script changes lays the screens out: it is shown, and
+// the device state keeps none.
+TEST_F(AuditStepTest, AClickShowsTheScriptsUserInterfaceConfigurationAndStoresNone)
 {
     TVOApplication application;
     auto *settings = new TVOSettings;
@@ -235,7 +253,8 @@ TEST_F(AuditStepTest, AClickKeepsTheScriptsUserInterfaceConfigurationInTheFilesD
     EXPECT_FALSE(TExpressionEngine::HandleAuditScriptOnClicked(file, toDo, nullptr, openAction));
     const TVOFileState *state = FindFileStateObjectForFile(file);
     ASSERT_NE(state, nullptr);
-    const QJsonObject configuration = parse(state->DynamicUIConfiguration().valueOrDefault());
+    EXPECT_TRUE(state->DynamicUIConfiguration().isNull());
+    const QJsonObject configuration = parse(ShownDynamicUIConfiguration(*state));
     ASSERT_TRUE(configuration.contains(QStringLiteral("isEnabledPhotoButton")));
     EXPECT_FALSE(configuration.value(QStringLiteral("isEnabledPhotoButton")).toBool());
 }

@@ -130,7 +130,9 @@ TEST_F(EngineDataTest, AnItemListedTwiceIsSetUpOnceAndTheRestOfTheFileStill)
     EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Expression Engine: area ") + GuidToText(second->ID())));
 }
 
-TEST_F(EngineDataTest, RuleSetsSeeTheUtilityAndRecordKeysAndDuplicatesAreRefused)
+// Two meters of gas: the rules know one utility per fuel type, the first; the log says that the
+// file holds another, and the person is not asked about it.
+TEST_F(EngineDataTest, RuleSetsSeeTheFirstUtilityOfAFuelTypeAndTheRecordKeys)
 {
     for (const char *name : { "First gas", "Second gas" }) {
         auto *utility = new TIBF_Utility;
@@ -151,11 +153,12 @@ TEST_F(EngineDataTest, RuleSetsSeeTheUtilityAndRecordKeysAndDuplicatesAreRefused
     const QString result = engine.CalculateExpressions(
         *exs->items.first(), file, area, item, nullptr, written, nullptr, QString(), false, QString(), false, false);
     EXPECT_EQ(result, QStringLiteral("{\"gas\":\"First gas\",\"zip\":\"12345\"}"));
-    ASSERT_EQ(messages.messages.size(), 2);
-    EXPECT_TRUE(
-        messages.messages.at(0).startsWith(QStringLiteral("Duplicates not allowed for property Utility.Gas.Name in ")));
-    EXPECT_TRUE(messages.messages.at(1).startsWith(
-        QStringLiteral("Duplicates not allowed for property Utility.Gas.Usage in ")));
+    EXPECT_EQ(messages.messages, QStringList());
+    EXPECT_TRUE(StoreFolder::contains(folder.takeLog(),
+        QStringLiteral("Rules: file %1 holds another utility of fuel type Gas, \"Second gas\"; the first, "
+                       "\"First gas\", is used")
+            .arg(file->FileID())));
+    EXPECT_EQ(file->Utilities().count(), 2);
     EXPECT_TRUE(engine.areaItemData->value(QStringLiteral("Internal.IsDeleting")).dataType == rdtBoolean);
     EXPECT_FALSE(engine.areaItemData->value(QStringLiteral("Existing.IsDefined")).valueBoolean);
 }

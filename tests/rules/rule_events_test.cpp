@@ -1,6 +1,7 @@
 #include "rules/expression_engine.h"
 
 #include "app/file_state_marks.h"
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
@@ -224,9 +225,10 @@ TEST_F(RuleEventsTest, AnObjectWithoutRuleSetsIsCompleteWithoutAResultLine)
 }
 
 // The engine of an event commits the store when it goes only if its scripts changed the file's
-// user-interface configuration or global script properties. A pending change of another object
-// shows whether it committed.
-TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfigurationOrGlobalProperties)
+// global script properties; the user-interface configuration they change is worked out to lay the
+// screens out, shown and not stored. A pending change of another object shows whether it
+// committed.
+TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedGlobalPropertiesAndShowsItsConfiguration)
 {
     TVOApplication application;
     auto *settings = new TVOSettings;
@@ -244,7 +246,7 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
         // The defaults a script reads into an empty configuration are no change of it.
         { "first script: the device state has no configuration yet", "Result := 1;", false },
         { "a script that changes nothing", "Result := 1;", false },
-        { "the configuration changed", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;", true },
+        { "the configuration changed", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;", false },
         { "the same configuration again", "DynamicUIConfiguration.isEnabledPhotoButton := False;\nResult := 1;",
             false },
         { "a global property set", "KIRN.GlobalPropertySet('Visits', 1);\nResult := 1;", true },
@@ -270,8 +272,8 @@ TEST_F(RuleEventsTest, AnEventCommitsOnlyWhenItsScriptsChangedTheirConfiguration
 
     const TVOFileState *state = FindFileStateObjectForFile(file);
     ASSERT_NE(state, nullptr);
-    const QJsonObject configuration
-        = QJsonDocument::fromJson(state->DynamicUIConfiguration().valueOrDefault().toUtf8()).object();
+    EXPECT_TRUE(state->DynamicUIConfiguration().isNull()) << "the configuration is not stored";
+    const QJsonObject configuration = QJsonDocument::fromJson(ShownDynamicUIConfiguration(*state).toUtf8()).object();
     ASSERT_TRUE(configuration.contains(QStringLiteral("isEnabledPhotoButton")));
     EXPECT_FALSE(configuration.value(QStringLiteral("isEnabledPhotoButton")).toBool());
     EXPECT_TRUE(file->GlobalScriptProperties().valueOrDefault().contains(QStringLiteral("\"2\"")))

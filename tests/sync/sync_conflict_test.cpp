@@ -276,6 +276,24 @@ TEST_F(SyncConflictTest, EditsOfDifferentValuesAreMergedAndSentAndAValueChangedO
     }
 }
 
+// A newer device adds a member this version does not know; this device changes the phone. The
+// merge takes the member as one more value changed on the server's side only: the server ends up
+// with both.
+TEST_F(SyncConflictTest, AMemberOnlyANewerDeviceKnowsIsMergedAsAValue)
+{
+    download();
+    OtherDeviceEdits(server, kSeedFile1, kInstallerName, kInstallerPassword, R"("Company":"Client 1 Ltd")",
+        R"("Company":"Client 1 Ltd","FutureClientMember":{"tier":"gold"})");
+    editPhoneOnDevice();
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run->mergedFiles.size(), 1);
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty());
+    EXPECT_EQ(serverValue("PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue("FutureClientMember"), QStringLiteral(R"({"tier":"gold"})"));
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+}
+
 // The device keeps the copy it last had of the server's with each file, written with the file, and
 // lets it go with the file.
 TEST_F(SyncConflictTest, TheBaseCopyOfAFileIsKeptWithItAndGoesWithIt)
@@ -553,7 +571,10 @@ TEST_F(SyncConflictTest, TheDeviceWhoseSentValueAChoiceReplacedIsToldOnce)
             if (!tell.recorded)
                 return;
             // What keeping its own value on the other device records in the file's history.
-            nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+            // The copy carries no History while nobody wrote one: the device sends back what it read.
+            const JsonValue *stored = root.find("History");
+            nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+                stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
             if (!history.is_object())
                 history = nlohmann::ordered_json::object();
             history["replacedValues"].push_back({ { "id", "{R" + std::to_string(round) + "}" },
@@ -736,7 +757,10 @@ TEST_F(SyncConflictTest, ANotesTextAChoiceOnAnotherDeviceReplacedIsNamedInWords)
             if (note.value("id", "") == noteID.toStdString())
                 note["text"] = "Meter in the cellar";
         SetText(root, "FileNotes", document.dump());
-        nlohmann::ordered_json history = nlohmann::ordered_json::parse(root.find("History")->text, nullptr, false);
+        // The copy carries no History while nobody wrote one: the device sends back what it read.
+        const JsonValue *stored = root.find("History");
+        nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+            stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
         if (!history.is_object())
             history = nlohmann::ordered_json::object();
         history["replacedValues"].push_back({ { "id", "{R1}" }, { "objectType", "ZAZ_File" },

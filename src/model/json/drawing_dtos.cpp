@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace kirn {
 
@@ -120,9 +121,21 @@ const OrderedJson &objectOf(const OrderedJson &value, const char *what)
     return value;
 }
 
-TPathDataDTO readElement(const OrderedJson &object)
+using JsonHolder = std::shared_ptr<const OrderedJson>;
+
+// The form of an object read from a part of the document the holder keeps.
+JsonReadForm formOf(const JsonHolder &holder, const OrderedJson &object)
+{
+    JsonReadForm form;
+    if (holder)
+        form.json = JsonHolder(holder, &object);
+    return form;
+}
+
+TPathDataDTO readElement(const OrderedJson &object, const JsonHolder &holder = {})
 {
     TPathDataDTO element;
+    element.form = formOf(holder, object);
     element.pathType = readText(object, "pathType");
     element.pathData = readText(object, "pathData");
     element.foreGroundColor = readColor(object, "foreGroundColor");
@@ -145,24 +158,25 @@ TPathDataDTO readElement(const OrderedJson &object)
     return element;
 }
 
-TLinkAreaDTO readLink(const OrderedJson &object)
+TLinkAreaDTO readLink(const OrderedJson &object, const JsonHolder &holder = {})
 {
     return { readText(object, "areaCompareID"), readText(object, "name"), readPoint(object, "position"),
-        readSize(object, "scale") };
+        readSize(object, "scale"), formOf(holder, object) };
 }
 
-TDrawingDTO readDrawing(const OrderedJson &object)
+TDrawingDTO readDrawing(const OrderedJson &object, const JsonHolder &holder = {})
 {
     TDrawingDTO drawing;
+    drawing.form = formOf(holder, object);
     drawing.title = readText(object, "title");
     drawing.id = readText(object, "id");
     if (const OrderedJson *data = readArray(object, "data")) {
         for (const OrderedJson &element : *data)
-            drawing.data.append(readElement(objectOf(element, "data")));
+            drawing.data.append(readElement(objectOf(element, "data"), holder));
     }
     if (const OrderedJson *links = readArray(object, "areaLinks")) {
         for (const OrderedJson &link : *links)
-            drawing.areaLinks.append(readLink(objectOf(link, "areaLinks")));
+            drawing.areaLinks.append(readLink(objectOf(link, "areaLinks"), holder));
     }
     drawing.targetSize = readSize(object, "targetSize");
     return drawing;
@@ -223,14 +237,52 @@ OrderedJson linkJson(const TLinkAreaDTO &link)
     return object;
 }
 
-OrderedJson drawingJson(const TDrawingDTO &drawing)
+// `written`, an object as this model writes it, over the form it was read in: a member whose
+// written value is that of the object as read (`asRead`) stays as it came; a changed member takes
+// its new value; a member the form did not hold is added only when it differs from a new object's
+// (`fresh`); members the model does not know stay.
+OrderedJson overForm(const OrderedJson &form, const OrderedJson &written, const OrderedJson &asRead,
+    const OrderedJson &fresh)
+{
+    OrderedJson result = form;
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const bool inForm = form.contains(it.key());
+        const OrderedJson &before = inForm ? asRead : fresh;
+        if (!before.contains(it.key()) || before.at(it.key()) != it.value())
+            result[it.key()] = it.value();
+    }
+    return result;
+}
+
+bool hasForm(const JsonReadForm &form)
+{
+    return form.json && form.json->is_object();
+}
+
+OrderedJson keptElementJson(const TPathDataDTO &element)
+{
+    if (!hasForm(element.form))
+        return elementJson(element);
+    return overForm(
+        *element.form.json, elementJson(element), elementJson(readElement(*element.form.json)), elementJson({}));
+}
+
+OrderedJson keptLinkJson(const TLinkAreaDTO &link)
+{
+    if (!hasForm(link.form))
+        return linkJson(link);
+    return overForm(*link.form.json, linkJson(link), linkJson(readLink(*link.form.json)), linkJson({}));
+}
+
+// keepForms: elements and links over the forms they were read in.
+OrderedJson drawingJson(const TDrawingDTO &drawing, bool keepForms = false)
 {
     OrderedJson data = OrderedJson::array();
     for (const TPathDataDTO &element : drawing.data)
-        data.push_back(elementJson(element));
+        data.push_back(keepForms ? keptElementJson(element) : elementJson(element));
     OrderedJson links = OrderedJson::array();
     for (const TLinkAreaDTO &link : drawing.areaLinks)
-        links.push_back(linkJson(link));
+        links.push_back(keepForms ? keptLinkJson(link) : linkJson(link));
     OrderedJson object = OrderedJson::object();
     object["title"] = utf8(drawing.title);
     object["id"] = utf8(drawing.id);
@@ -238,6 +290,22 @@ OrderedJson drawingJson(const TDrawingDTO &drawing)
     object["areaLinks"] = std::move(links);
     object["targetSize"] = sizeJson(drawing.targetSize);
     return object;
+}
+
+// A drawing over its form; one made anew (by the drawing screen) over the form of the drawing of
+// its identifier in the document read, if there was one.
+OrderedJson keptDrawingJson(const TDrawingDTO &drawing, const OrderedJson *document)
+{
+    const OrderedJson *form = hasForm(drawing.form) ? drawing.form.json.get() : nullptr;
+    if (!form && document && document->contains(kDrawings) && document->at(kDrawings).is_array()) {
+        for (const OrderedJson &read : document->at(kDrawings)) {
+            if (read.is_object() && read.value("id", OrderedJson()) == utf8(drawing.id))
+                form = &read;
+        }
+    }
+    if (!form)
+        return drawingJson(drawing, true);
+    return overForm(*form, drawingJson(drawing, true), drawingJson(readDrawing(*form)), drawingJson({}));
 }
 
 } // namespace
@@ -248,23 +316,36 @@ TDrawingDTOs TDrawingDTOs::FromJson(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
         return result;
-    const OrderedJson document = TextToJson(trimmed);
-    if (!document.is_object())
+    const JsonHolder document = std::make_shared<const OrderedJson>(TextToJson(trimmed));
+    if (!document->is_object())
         fail("not a JSON object");
-    if (const OrderedJson *list = readArray(document, kDrawings)) {
+    if (const OrderedJson *list = readArray(*document, kDrawings)) {
         for (const OrderedJson &drawing : *list)
-            result.drawings.append(readDrawing(objectOf(drawing, kDrawings)));
+            result.drawings.append(readDrawing(objectOf(drawing, kDrawings), document));
     }
+    result.form.json = document;
+    result.form.text = std::make_shared<const QString>(text);
     return result;
 }
 
 QString TDrawingDTOs::ToJson() const
 {
+    const OrderedJson *read = hasForm(form) ? form.json.get() : nullptr;
     OrderedJson list = OrderedJson::array();
     for (const TDrawingDTO &drawing : drawings)
-        list.push_back(drawingJson(drawing));
-    OrderedJson document = OrderedJson::object();
-    document[kDrawings] = std::move(list);
+        list.push_back(keptDrawingJson(drawing, read));
+    if (!read) {
+        OrderedJson document = OrderedJson::object();
+        document[kDrawings] = std::move(list);
+        return JsonToText(document);
+    }
+    OrderedJson document = *read;
+    // The list as it came while no drawing changed (the forms of its numbers included).
+    if (!(document.contains(kDrawings) && document.at(kDrawings) == list))
+        document[kDrawings] = std::move(list);
+    // A document that did not change keeps its text.
+    if (document == *read && form.text)
+        return *form.text;
     return JsonToText(document);
 }
 

@@ -2,7 +2,10 @@
 // drawing with its title, identifier, drawn elements, canvas size and the links that tie spots of
 // the sketch to areas of the file. Every member is written, in a fixed order; points, sizes and
 // rectangles as arrays of their components, colours as signed 32-bit integers, single-precision
-// numbers as the double equal to the single.
+// numbers as the double equal to the single. What was read is written back as it was read, with
+// only the changed members replaced: members this model does not know stay, and a member the text
+// left out is added only when it was set (a drawing made anew under the identifier of one read
+// takes that one's form).
 #pragma once
 
 #include "model/json/json_marshaller.h"
@@ -31,6 +34,9 @@ struct TPathDataDTO {
     float right = 0;
     float bottom = 0;
 
+    // The object it was read from; none when it was made here.
+    JsonReadForm form {};
+
     bool operator==(const TPathDataDTO &) const = default;
 };
 
@@ -42,6 +48,9 @@ struct TLinkAreaDTO {
     QPointF position;
     QSizeF scale { 0, 0 };
 
+    // The object it was read from; none when it was made here.
+    JsonReadForm form {};
+
     bool operator==(const TLinkAreaDTO &) const = default;
 };
 
@@ -51,6 +60,9 @@ struct TDrawingDTO {
     QList<TPathDataDTO> data;
     QList<TLinkAreaDTO> areaLinks;
     QSizeF targetSize { 0, 0 };
+
+    // The object it was read from; none when it was made here.
+    JsonReadForm form {};
 
     bool operator==(const TDrawingDTO &) const = default;
 };
@@ -64,6 +76,8 @@ public:
     QString ToJson() const;
 
     QList<TDrawingDTO> drawings;
+    // The document it was read from; none when it was made here.
+    JsonReadForm form {};
 
     qsizetype DrawingCount() const { return drawings.size(); }
     QString DrawingTitle(qsizetype drawing) const { return drawings.at(drawing).title; }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace kirn {
 
@@ -197,7 +198,11 @@ Value scalarValue(const FieldInfo &field, const TypeInfo &type, const OrderedJso
     misfit(field, json);
 }
 
-void readArray(const FieldInfo &field, ReflectedObject *arrayObject, const OrderedJson &json)
+using JsonHolder = std::shared_ptr<const OrderedJson>;
+
+void readObject(const JsonHolder &holder, const OrderedJson &json, ReflectedObject &object);
+
+void readArray(const JsonHolder &holder, const FieldInfo &field, ReflectedObject *arrayObject, const OrderedJson &json)
 {
     if (auto *raw = dynamic_cast<JsonRawValue *>(arrayObject)) {
         raw->setJson(json);
@@ -212,7 +217,7 @@ void readArray(const FieldInfo &field, ReflectedObject *arrayObject, const Order
         for (const OrderedJson &element : json) {
             // A null element has no record to hold.
             if (!element.is_null())
-                JsonToObject(element, records->appendNew());
+                readObject(holder, element, records->appendNew());
         }
         return;
     }
@@ -236,12 +241,12 @@ void readArray(const FieldInfo &field, ReflectedObject *arrayObject, const Order
     misfit(field, json);
 }
 
-void readField(const FieldInfo &field, ReflectedObject &object, const OrderedJson &json)
+void readField(const JsonHolder &holder, const FieldInfo &field, ReflectedObject &object, const OrderedJson &json)
 {
     const TypeInfo &type = field.type();
     switch (type.kind()) {
     case TypeInfo::Kind::List:
-        readArray(field, field.getValue(object).toObject(), json);
+        readArray(holder, field, field.getValue(object).toObject(), json);
         return;
     case TypeInfo::Kind::Object: {
         if (json.is_null()) {
@@ -251,7 +256,7 @@ void readField(const FieldInfo &field, ReflectedObject &object, const OrderedJso
         if (!json.is_object() || !type.referencedClass())
             misfit(field, json);
         std::unique_ptr<ReflectedObject> record = type.referencedClass()->createInstance();
-        JsonToObject(json, *record);
+        readObject(holder, json, *record);
         field.setValue(object, Value::object(record.release()));
         return;
     }
@@ -267,6 +272,78 @@ void readField(const FieldInfo &field, ReflectedObject &object, const OrderedJso
         return;
     }
     field.setValue(object, scalarValue(field, type, json));
+}
+
+// Reads the record from `json`, a part of the document `holder` keeps, and keeps its form; without
+// a holder it keeps none.
+void readObject(const JsonHolder &holder, const OrderedJson &json, ReflectedObject &object)
+{
+    if (!json.is_object())
+        throw JsonReadError(QStringLiteral("%1 expects a JSON object, not %2")
+                                .arg(object.GetClassInfo().name(), QString::fromLatin1(json.type_name())));
+    if (JsonReadForm *form = object.jsonReadForm()) {
+        form->json = holder ? JsonHolder(holder, &json) : JsonHolder();
+        form->text.reset();
+    }
+    for (const FieldInfo *field : object.GetClassInfo().fields()) {
+        const auto it = json.find(utf8(JsonKeyOf(*field)));
+        if (it == json.end())
+            continue;
+        readField(holder, *field, object, *it);
+    }
+}
+
+// The record as it was written before the form kept: every member in declaration order.
+OrderedJson objectToJsonAsModel(const ReflectedObject &object)
+{
+    OrderedJson json = OrderedJson::object();
+    for (const FieldInfo *field : object.GetClassInfo().fields()) {
+        const Value value = field->getValue(object);
+        if (field->GetCustomAttribute<JsonOmitWhenEmptyAttribute>() && holdsNothing(value))
+            continue;
+        json[utf8(JsonKeyOf(*field))] = valueToJson(value);
+    }
+    return json;
+}
+
+// The record written over the form it was read in: a member that holds what its form reads as
+// stays as it came, a changed member takes its new value, a member the form did not hold is added
+// only when it holds something a new record does not, and members the model does not know stay.
+OrderedJson objectToJsonOverForm(const ReflectedObject &object, const JsonHolder &form)
+{
+    const ClassInfo &classInfo = object.GetClassInfo();
+    OrderedJson json = *form;
+    std::unique_ptr<ReflectedObject> asRead; // the record as the form reads, made when needed
+    std::unique_ptr<ReflectedObject> fresh; // a new record, made when needed
+    for (const FieldInfo *field : classInfo.fields()) {
+        const std::string key = utf8(JsonKeyOf(*field));
+        const Value value = field->getValue(object);
+        const bool omitted = field->GetCustomAttribute<JsonOmitWhenEmptyAttribute>() && holdsNothing(value);
+        OrderedJson now = valueToJson(value);
+        const auto it = form->find(key);
+        if (it != form->end()) {
+            if (now == *it)
+                continue;
+            if (!asRead) {
+                asRead = classInfo.createInstance();
+                readObject(form, *form, *asRead);
+            }
+            if (now == valueToJson(field->getValue(*asRead)))
+                continue;
+            if (omitted)
+                json.erase(key);
+            else
+                json[key] = std::move(now);
+            continue;
+        }
+        if (omitted)
+            continue;
+        if (!fresh)
+            fresh = classInfo.createInstance();
+        if (now != valueToJson(field->getValue(*fresh)))
+            json[key] = std::move(now);
+    }
+    return json;
 }
 
 } // namespace
@@ -285,14 +362,10 @@ QString JsonKeyOf(const FieldInfo &field)
 
 OrderedJson ObjectToJson(const ReflectedObject &object)
 {
-    OrderedJson json = OrderedJson::object();
-    for (const FieldInfo *field : object.GetClassInfo().fields()) {
-        const Value value = field->getValue(object);
-        if (field->GetCustomAttribute<JsonOmitWhenEmptyAttribute>() && holdsNothing(value))
-            continue;
-        json[utf8(JsonKeyOf(*field))] = valueToJson(value);
-    }
-    return json;
+    const JsonReadForm *form = object.jsonReadForm();
+    if (form && form->json && form->json->is_object() && object.GetClassInfo().canCreateInstance())
+        return objectToJsonOverForm(object, form->json);
+    return objectToJsonAsModel(object);
 }
 
 void JsonToObject(const OrderedJson &json, ReflectedObject &object)
@@ -300,12 +373,9 @@ void JsonToObject(const OrderedJson &json, ReflectedObject &object)
     if (!json.is_object())
         throw JsonReadError(QStringLiteral("%1 expects a JSON object, not %2")
                                 .arg(object.GetClassInfo().name(), QString::fromLatin1(json.type_name())));
-    for (const FieldInfo *field : object.GetClassInfo().fields()) {
-        const auto it = json.find(utf8(JsonKeyOf(*field)));
-        if (it == json.end())
-            continue;
-        readField(*field, object, *it);
-    }
+    // JSON the program made itself (a copy of a record through JSON) or an answer it only reads: a
+    // record read from it is the program's own, written whole.
+    readObject(JsonHolder(), json, object);
 }
 
 QString JsonToText(const OrderedJson &json)
@@ -354,14 +424,21 @@ OrderedJson BytesToJsonOrDiscarded(std::string_view utf8)
 
 QString ObjectToJsonString(const ReflectedObject &object)
 {
-    return JsonToText(ObjectToJson(object));
+    const OrderedJson json = ObjectToJson(object);
+    // A document that did not change keeps its text.
+    if (const JsonReadForm *form = object.jsonReadForm(); form && form->text && form->json && json == *form->json)
+        return *form->text;
+    return JsonToText(json);
 }
 
 void JsonStringToObject(const QString &text, ReflectedObject &object)
 {
     if (text.isEmpty())
         return;
-    JsonToObject(TextToJson(text), object);
+    const JsonHolder document = std::make_shared<const OrderedJson>(TextToJson(text));
+    readObject(document, *document, object);
+    if (JsonReadForm *form = object.jsonReadForm())
+        form->text = std::make_shared<const QString>(text);
 }
 
 void LogBadColumnJson(const QString &entityClass, const QUuid &key, const QString &column, const QString &error)

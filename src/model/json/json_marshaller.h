@@ -30,8 +30,13 @@ public:
 // The key a field is written under.
 QString JsonKeyOf(const FieldInfo &field);
 
+// A record read from text (JsonStringToObject, DocumentFromJsonString) is written over the form it
+// was read in: members that did not change stay as they came, members the model does not know
+// stay, and a member the text left out is added only when it holds what a new record does not.
+// Other records are written whole.
 OrderedJson ObjectToJson(const ReflectedObject &object);
-// Raises JsonReadError when the JSON is not an object or a member does not fit.
+// Raises JsonReadError when the JSON is not an object or a member does not fit. The records read
+// keep no form: JSON in hand is the program's own (a copy of a record) or an answer only read.
 void JsonToObject(const OrderedJson &json, ReflectedObject &object);
 
 // Compact JSON text.
@@ -42,6 +47,7 @@ OrderedJson TextToJson(const QString &text);
 // nests deeper than kMaxJsonDepth, so that the refusal carries its reason.
 OrderedJson BytesToJsonOrDiscarded(std::string_view utf8);
 
+// A document read from text that did not change gives that text again.
 QString ObjectToJsonString(const ReflectedObject &object);
 // Fills the object from the text; the empty text leaves it as it is. Raises JsonReadError.
 void JsonStringToObject(const QString &text, ReflectedObject &object);

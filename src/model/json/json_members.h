@@ -22,12 +22,26 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
 namespace kirn {
+
+// The form a record of a JSON model was read in: its JSON object as it came (a part of the whole
+// document, which it keeps alive) and, on the document's root record, the document's text. The
+// marshaller writes back what was read, with only the changed members replaced: members the model
+// does not know stay, members it knows but the text left out are not added unless set. It is no
+// part of the record's value: two records compare alike whatever their forms.
+class JsonReadForm {
+public:
+    std::shared_ptr<const nlohmann::ordered_json> json;
+    std::shared_ptr<const QString> text;
+
+    friend bool operator==(const JsonReadForm &, const JsonReadForm &) { return true; }
+};
 
 // The key a member is written under when the naming rule does not give it.
 struct JsonKeyAttribute : Attribute {
@@ -272,7 +286,13 @@ template <> struct TypeOfImpl<JsonRawValue> {
 // Inside the class body of a JSON model whose members are listed in KIRN_JSON_MEMBERS_<ClassName>.
 #define KIRN_JSON_MODEL(ClassName)                                                                                     \
     KIRN_CLASS(ClassName, ::kirn::ReflectedObject)                                                                     \
+    mutable ::kirn::JsonReadForm m_jsonReadForm;                                                                       \
+                                                                                                                       \
 public:                                                                                                                \
+    ::kirn::JsonReadForm *jsonReadForm() const override                                                                \
+    {                                                                                                                  \
+        return &m_jsonReadForm;                                                                                        \
+    }                                                                                                                  \
     /* The class name without describing the class: models may refer to each other. */                                 \
     static constexpr const char *kJsonClassName = #ClassName;                                                          \
     KIRN_JSON_MEMBERS_##ClassName(KIRN_JSON_DECLARE)

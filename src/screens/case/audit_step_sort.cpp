@@ -1,4 +1,5 @@
 #include "screens/case/audit_step_sort.h"
+#include "app/shown_script_states.h"
 
 #include "model/ibf_program.h"
 #include "model/ibf_to_do.h"
@@ -76,7 +77,7 @@ std::unique_ptr<AuditScriptExpression> ToDoAuditScript(const TIBF_ToDo *toDo)
 
 std::unique_ptr<JSONAuditStepStateData> ToDoStepState(const TIBF_ToDo *toDo)
 {
-    const QString text = toDo->AuditStepStateData().valueOrDefault();
+    const QString text = ShownAuditStepState(*toDo);
     if (text.trimmed().isEmpty())
         return JSONAuditStepStateData::CreateDefault();
     try {
@@ -91,7 +92,7 @@ std::unique_ptr<JSONAuditStepStateData> ToDoStepState(const TIBF_ToDo *toDo)
 std::unique_ptr<JSONAuditScriptDataArray> FileAuditScriptDatas(const TIBF_File *file)
 {
     try {
-        return JSONAuditScriptDataArray::FromJSONString(file->AuditScriptData().valueOrDefault());
+        return JSONAuditScriptDataArray::FromJSONString(ShownAuditScriptData(*file));
     } catch (const Error &error) {
         LogBadColumnJson(file->GetClassInfo().name(), file->ID(), QStringLiteral("AuditScriptDatas"),
             error.message());
@@ -101,7 +102,7 @@ std::unique_ptr<JSONAuditScriptDataArray> FileAuditScriptDatas(const TIBF_File *
 
 bool ToDoStepStateReads(const TIBF_ToDo *toDo)
 {
-    const QString text = toDo->AuditStepStateData().valueOrDefault();
+    const QString text = ShownAuditStepState(*toDo);
     if (text.trimmed().isEmpty())
         return true;
     return ReadColumnDocument<JSONAuditStepStateData>(

@@ -1,4 +1,5 @@
 #include "screens/case/controller_building_info.h"
+#include "app/shown_script_states.h"
 
 #include "app/as_shown_state.h"
 #include "app/controls/nav_header_client_info.h"
@@ -81,7 +82,7 @@ void TControllerBuildinginfo::BeforeEnterView()
 
     view.btnAddUtility->hide();
     const TVOFileState *state = FindFileStateObjectForFile(file);
-    const QString configuration = state ? state->DynamicUIConfiguration().valueOrDefault() : QString();
+    const QString configuration = state ? ShownDynamicUIConfiguration(*state) : QString();
     if (state && !configuration.isEmpty() && configuration != QLatin1String("null")) {
         try {
             view.btnAddUtility->setVisible(

@@ -1,4 +1,5 @@
 #include "screens/case/controller_case_data.h"
+#include "app/shown_script_states.h"
 
 #include "app/as_shown_state.h"
 #include "app/case_finders.h"
@@ -507,38 +508,43 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
         clock.restart();
     };
     // The states are worked out from the file, not changed by the person looking at it: they are
-    // stored as they come, and neither mark nor stamp the file.
+    // kept for showing only (the store keeps the file as it was), and what the scripts share in
+    // the file's global properties neither marks nor stamps it.
     TVOApplication::WorkingOutStateMark workingOut;
     // All steps share one budget, so that looping steps hold the screen once, not once each.
     const ScriptEvent scriptEvent;
     // A state text that does not read is logged; the step keeps its default state and nothing is
-    // written over the text.
-    TExpressionEngine engine;
-    if (!DynamicConfigurationReads()) {
-        // The engine reads the device state's configuration too: the steps keep their states.
-    } else if (auto scripts = ProgramAuditScripts(file)) {
-        if (FileAuditScriptDatas(file)) {
+    // written over the text. The engine shows the layout configuration its scripts changed when it
+    // goes, before the layout is applied.
+    {
+        TExpressionEngine engine;
+        if (!DynamicConfigurationReads()) {
+            // The engine reads the device state's configuration too: the steps keep their states.
+        } else if (auto scripts = ProgramAuditScripts(file)) {
+            if (FileAuditScriptDatas(file)) {
+                engine.BeginAuditScriptProcessing(file);
+                phase("Setup");
+                for (const auto &step : ProgramSortObjects(file, *scripts)) {
+                    if (step->auScript == nullptr)
+                        continue;
+                    engine.ProcessAuditStepObject(*step->auScript);
+                    phase("Process");
+                }
+                engine.EndAuditScriptProcessing();
+            }
+        } else {
             engine.BeginAuditScriptProcessing(file);
             phase("Setup");
-            for (const auto &step : ProgramSortObjects(file, *scripts)) {
-                if (step->auScript == nullptr)
+            for (const auto &step : FileSortObjects(file)) {
+                // An unset IsAuditStep is shown as a step but its state routine does not run.
+                if (step->item == nullptr || !step->item->IsAuditStep().valueOr(false)
+                    || !ToDoStepStateReads(step->item))
                     continue;
-                engine.ProcessAuditStepObject(*step->auScript);
+                engine.ProcessAuditStepObject(step->item);
                 phase("Process");
             }
             engine.EndAuditScriptProcessing();
         }
-    } else {
-        engine.BeginAuditScriptProcessing(file);
-        phase("Setup");
-        for (const auto &step : FileSortObjects(file)) {
-            // An unset IsAuditStep is shown as a step but its state routine does not run.
-            if (step->item == nullptr || !step->item->IsAuditStep().valueOr(false) || !ToDoStepStateReads(step->item))
-                continue;
-            engine.ProcessAuditStepObject(step->item);
-            phase("Process");
-        }
-        engine.EndAuditScriptProcessing();
     }
     m_application.StoreWorkedOutState(file);
     ApplyDynamicLayout();
@@ -552,7 +558,7 @@ std::unique_ptr<JSONDynamicUIConfiguration> TControllerCaseData::ReadDynamicConf
     if (state == nullptr)
         return nullptr;
     try {
-        return JSONDynamicUIConfiguration::FromJSONString(state->DynamicUIConfiguration().valueOrDefault());
+        return JSONDynamicUIConfiguration::FromJSONString(ShownDynamicUIConfiguration(*state));
     } catch (const Error &error) {
         LogBadColumnJson(state->GetClassInfo().name(), state->ID(), QStringLiteral("DynamicUIConfiguration"),
             error.message());

@@ -57,7 +57,13 @@ TControllerWelcome::TControllerWelcome(
     presentation.RegisterViewController(TViewEnum::Welcome, this);
 }
 
-TControllerWelcome::~TControllerWelcome() = default;
+TControllerWelcome::~TControllerWelcome()
+{
+    // The run's release below waits for the server's answer to its logout, and timers come due
+    // meanwhile: the way to the home screen ends with this screen.
+    delayTimer.stop();
+    prepareTimer.stop();
+}
 
 std::vector<TVLXSyncStage> TControllerWelcome::StagesStillMissing(const TVOSyncState &state)
 {

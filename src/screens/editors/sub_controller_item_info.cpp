@@ -1,4 +1,5 @@
 #include "screens/editors/sub_controller_item_info.h"
+#include "app/shown_script_states.h"
 
 #include "app/area_item_lookup.h"
 #include "app/area_visibility.h"
@@ -99,8 +100,7 @@ std::unique_ptr<JSONDynamicUIConfiguration> dynamicConfiguration(TIBF_File *file
 {
     const TVOFileState *state = file ? FindFileStateObjectForFile(file) : nullptr;
     try {
-        return JSONDynamicUIConfiguration::FromJSONString(
-            state ? state->DynamicUIConfiguration().valueOrDefault() : QString());
+        return JSONDynamicUIConfiguration::FromJSONString(state ? ShownDynamicUIConfiguration(*state) : QString());
     } catch (const std::exception &error) {
         Log(ltExcept,
             QStringLiteral("Item info: dynamic user interface configuration not readable: %1")

@@ -1,4 +1,5 @@
 #include "screens/editors/sub_controller_recommended_info.h"
+#include "app/shown_script_states.h"
 
 #include "app/controls/icon_font.h"
 #include "app/controls/palette.h"
@@ -35,8 +36,7 @@ bool areaNameDisabled()
     TIBF_File *file = GApplication->CurrentFile();
     const TVOFileState *state = file ? FindFileStateObjectForFile(file) : nullptr;
     try {
-        return JSONDynamicUIConfiguration::FromJSONString(
-            state ? state->DynamicUIConfiguration().valueOrDefault() : QString())
+        return JSONDynamicUIConfiguration::FromJSONString(state ? ShownDynamicUIConfiguration(*state) : QString())
             ->isAddAreaNameToAreaItemNameDisabled;
     } catch (const std::exception &error) {
         Log(ltExcept,

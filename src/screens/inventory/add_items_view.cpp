@@ -1,5 +1,6 @@
 // The add-items page's life cycle, its modes, the area panel and the rows of the area's items.
 #include "screens/inventory/add_items_view.h"
+#include "app/shown_script_states.h"
 
 #include "app/area_item_details.h"
 #include "app/area_item_lookup.h"
@@ -295,7 +296,7 @@ std::unique_ptr<JSONDynamicUIConfiguration> AddItemsView::dynamicConfiguration()
 {
     QString text;
     if (const TVOFileState *state = FindFileStateObjectForFile(file()))
-        text = state->DynamicUIConfiguration().valueOrDefault();
+        text = ShownDynamicUIConfiguration(*state);
     try {
         return JSONDynamicUIConfiguration::FromJSONString(text);
     } catch (const JsonReadError &error) {

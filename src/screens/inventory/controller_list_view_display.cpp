@@ -1,4 +1,5 @@
 #include "screens/inventory/controller_list_view_display.h"
+#include "app/shown_script_states.h"
 
 #include "app/area_item_lookup.h"
 #include "app/controls/button_styles.h"
@@ -268,7 +269,7 @@ void TControllerListViewDisplay::readDynamicUIConfiguration()
 {
     QString text;
     if (const TVOFileState *state = FindFileStateObjectForFile(m_application.CurrentFile()))
-        text = state->DynamicUIConfiguration().valueOrDefault();
+        text = ShownDynamicUIConfiguration(*state);
     std::unique_ptr<JSONDynamicUIConfiguration> configuration;
     try {
         configuration = JSONDynamicUIConfiguration::FromJSONString(text);

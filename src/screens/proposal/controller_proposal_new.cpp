@@ -1,5 +1,6 @@
 // The proposal screen's hooks, band, navigation, filters, tabs and the full refresh.
 #include "screens/proposal/controller_proposal_new.h"
+#include "app/shown_script_states.h"
 
 #include "app/controls/button_styles.h"
 #include "app/controls/nav_header_client_info.h"
@@ -394,6 +395,8 @@ void TControllerProposalNew::AfterEnterView()
     // into the engine as leaving writes them, so that only a change by the person differs.
     UpdateMeasureEngine();
     m_engineAsShown = EngineState();
+    // A change of an earlier visit is no change of this one.
+    m_isModified = false;
 }
 
 void TControllerProposalNew::ApplyDynamicUIConfiguration()
@@ -403,7 +406,7 @@ void TControllerProposalNew::ApplyDynamicUIConfiguration()
         return;
     std::unique_ptr<JSONDynamicUIConfiguration> configuration;
     try {
-        configuration = JSONDynamicUIConfiguration::FromJSONString(state->DynamicUIConfiguration().valueOrDefault());
+        configuration = JSONDynamicUIConfiguration::FromJSONString(ShownDynamicUIConfiguration(*state));
     } catch (const Error &error) {
         LogBadColumnJson(
             state->GetClassInfo().name(), state->ID(), QStringLiteral("DynamicUIConfiguration"), error.message());

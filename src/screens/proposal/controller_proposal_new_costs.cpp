@@ -86,28 +86,36 @@ void TControllerProposalNew::GridAddtionalCostsCellClick(int row, int column)
 {
     if (!m_proposalDTOs || m_tempSubController)
         return;
-    m_isModified = true;
+    // Only a delete or an add is a change; a row opened to look at, or a tap on the empty row's
+    // text, is none.
     const int items = int(m_proposalDTOs->additionalCostDTO.size());
-    if (row < items && column == 0)
+    if (row < items && column == 0) {
+        m_isModified = true;
         DeleteAdditionalItem(false, row);
-    else if (row < items)
+    } else if (row < items) {
         OpenIncentiveDialog(false, row);
-    else if (row == items && column == 0)
+    } else if (row == items && column == 0) {
+        m_isModified = true;
         AddAdditionalItem(false);
+    }
 }
 
 void TControllerProposalNew::GridAddtionalIncentivesCellClick(int row, int column)
 {
     if (!m_proposalDTOs || m_tempSubController)
         return;
-    m_isModified = true;
+    // Only a delete or an add is a change; a row opened to look at, or a tap on the empty row's
+    // text, is none.
     const int items = int(m_proposalDTOs->additionalIncentiveDTO.size());
-    if (row < items && column == 0)
+    if (row < items && column == 0) {
+        m_isModified = true;
         DeleteAdditionalItem(true, row);
-    else if (row < items)
+    } else if (row < items) {
         OpenIncentiveDialog(true, row);
-    else if (row == items && column == 0)
+    } else if (row == items && column == 0) {
+        m_isModified = true;
         AddAdditionalItem(true);
+    }
 }
 
 void TControllerProposalNew::DeleteAdditionalItem(bool isSaving, int row)
@@ -201,6 +209,7 @@ void TControllerProposalNew::DoProposalIncentiveClose()
     // not even the proposal's time of change.
     if (auto *dialog = qobject_cast<TSubControllerProposalIncentive *>(m_tempSubController.data());
         dialog && m_proposalDTOs && AdditionalItemDiffers(dialog->dto)) {
+        m_isModified = true;
         SetAdditionalItem(dialog->dto.isSaving, m_dialogItemID, dialog->dto.title, dialog->dto.cost);
         InitializeViewModelAdditionalIncentivesAndCosts();
         CalculateCostAndSavings();

@@ -70,6 +70,36 @@ TEST(DrawingDTOsTest, RemovingAnAreasLinksKeepsTheRestAsWritten)
     EXPECT_EQ(drawings.ToJson(), expected);
 }
 
+// Drawings as a newer device writes them: members this model does not know at every level, numbers
+// as integers, members left out. Removing a link changes the links alone; a drawing made anew under
+// the identifier of one read (as the drawing screen makes it) keeps that one's other members; and a
+// document nothing changed keeps its text.
+TEST(DrawingDTOsTest, WrittenBackDrawingsKeepWhatTheModelDoesNotKnow)
+{
+    const QString document = QStringLiteral(
+        R"({"drawings":[{"title":"Ground floor","id":"D1","layer":2,"data":[{"pathType":"line","lineThickness":2,)"
+        R"("dash":[1,2]}],"areaLinks":[{"areaCompareID":"A","name":"Hall","position":[[1,2],1,2],"pin":"red"},)"
+        R"({"areaCompareID":"B","name":"Office","position":[[3,4],3,4]}],"targetSize":[800,600]}],"version":3})");
+    EXPECT_EQ(TDrawingDTOs::FromJson(document).ToJson(), document);
+
+    TDrawingDTOs unlinked = TDrawingDTOs::FromJson(document);
+    EXPECT_EQ(unlinked.RemoveAreaLinks(QStringLiteral("B")), 1);
+    EXPECT_EQ(unlinked.ToJson(),
+        QStringLiteral(R"({"drawings":[{"title":"Ground floor","id":"D1","layer":2,"data":[{"pathType":"line",)"
+                       R"("lineThickness":2,"dash":[1,2]}],"areaLinks":[{"areaCompareID":"A","name":"Hall",)"
+                       R"("position":[[1,2],1,2],"pin":"red"}],"targetSize":[800,600]}],"version":3})"));
+
+    TDrawingDTOs redrawn = TDrawingDTOs::FromJson(document);
+    TDrawingDTO drawing;
+    drawing.id = QStringLiteral("D1");
+    drawing.title = QStringLiteral("Ground floor");
+    drawing.targetSize = QSizeF(800, 600);
+    redrawn.drawings[0] = drawing;
+    EXPECT_EQ(redrawn.ToJson(),
+        QStringLiteral(R"({"drawings":[{"title":"Ground floor","id":"D1","layer":2,"data":[],"areaLinks":[],)"
+                       R"("targetSize":[800,600]}],"version":3})"));
+}
+
 TEST(DrawingDTOsTest, EmptyAndBadText)
 {
     for (const char *empty : { "", "null", " NULL " }) {

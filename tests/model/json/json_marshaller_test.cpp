@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace kirn {
@@ -125,6 +126,75 @@ TEST(JsonMarshallerTest, EnumerationsReadByNameInAnyCaseOrByPosition)
     EXPECT_EQ(
         DocumentFromJsonString<TestDocument>(QStringLiteral(R"({"colour":"TCGREEN"})"))->colour, TTestColour::tcGreen);
     EXPECT_EQ(DocumentFromJsonString<TestDocument>(QStringLiteral(R"({"colour":2})"))->colour, TTestColour::tcBlue);
+}
+
+// A document as another device or a newer server writes it: blanks, members this model does not
+// know (at the top, in a record and in an array's records), members it knows left out, an integer
+// in a number member and a null in an optional one.
+const char *const kServerText = R"({ "server": {"rev": 7, "by": "portal"}, "name": "n", "count": 2, "ratio": 1,
+  "optional": null, "parts": [ {"label": "a", "size": 3, "serverPart": true}, {"label": "b"} ],
+  "part": {"label": "p", "extra": [1, 2]} })";
+
+TEST(JsonMarshallerTest, ADocumentThatDidNotChangeKeepsItsText)
+{
+    const auto document = DocumentFromJsonString<TestDocument>(QString::fromUtf8(kServerText));
+    EXPECT_EQ(ObjectToJsonString(*document), QString::fromUtf8(kServerText));
+    // A value set to what it holds is no change either.
+    document->ratio = 1;
+    document->parts.at(0)->size = 3;
+    EXPECT_EQ(ObjectToJsonString(*document), QString::fromUtf8(kServerText));
+}
+
+// Written back, a read document keeps every member it did not change, known or not, in its form
+// and place; a changed member takes its new value; a member the text left out is added only when
+// it was set; a record made here is written whole, a record removed is gone.
+TEST(JsonMarshallerTest, AChangedDocumentReplacesOnlyWhatChanged)
+{
+    const QString kept = QStringLiteral(R"({"server":{"rev":7,"by":"portal"},"name":"n",)");
+    const QString part = QStringLiteral(R"("part":{"label":"p","extra":[1,2]})");
+    const QString partA = QStringLiteral(R"({"label":"a","size":3,"serverPart":true})");
+    struct Case {
+        const char *name;
+        std::function<void(TestDocument &)> change;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "a value", [](TestDocument &d) { d.count = 5; },
+            kept + QStringLiteral(R"("count":5,"ratio":1,"optional":null,"parts":[)") + partA
+                + QStringLiteral(R"(,{"label":"b"}],)") + part + QStringLiteral("}") },
+        { "a number in a record, an optional value",
+            [](TestDocument &d) {
+                d.parts.at(1)->size = 0.5;
+                d.optional = 2.5;
+            },
+            kept + QStringLiteral(R"("count":2,"ratio":1,"optional":2.5,"parts":[)") + partA
+                + QStringLiteral(R"(,{"label":"b","size":0.5}],)") + part + QStringLiteral("}") },
+        { "members the text left out",
+            [](TestDocument &d) {
+                d.active = true;
+                d.tags.append(QStringLiteral("t"));
+                d.part->size = 4;
+            },
+            kept + QStringLiteral(R"("count":2,"ratio":1,"optional":null,"parts":[)") + partA
+                + QStringLiteral(R"(,{"label":"b"}],"part":{"label":"p","extra":[1,2],"size":4.0},"active":true,)")
+                + QStringLiteral(R"("tags":["t"]})") },
+        { "a record made here, a record removed",
+            [](TestDocument &d) {
+                d.parts.removeAt(1);
+                d.parts.appendNew().label = QStringLiteral("c");
+            },
+            kept + QStringLiteral(R"("count":2,"ratio":1,"optional":null,"parts":[)") + partA
+                + QStringLiteral(R"(,{"label":"c","size":0.0}],)") + part + QStringLiteral("}") },
+        { "the record replaced", [](TestDocument &d) { d.part = std::make_unique<TestPart>(); },
+            kept + QStringLiteral(R"("count":2,"ratio":1,"optional":null,"parts":[)") + partA
+                + QStringLiteral(R"(,{"label":"b"}],"part":{"label":"","size":0.0}})") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = DocumentFromJsonString<TestDocument>(QString::fromUtf8(kServerText));
+        c.change(*document);
+        EXPECT_EQ(ObjectToJsonString(*document), c.expected);
+    }
 }
 
 TEST(JsonMarshallerTest, NumbersThatAreNotFiniteAreWrittenAsNull)

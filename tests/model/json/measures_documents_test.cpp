@@ -27,7 +27,7 @@ TEST(MeasuresDocumentsTest, EmptyDocumentsWriteEmptyItemLists)
     EXPECT_EQ(TFundingSources().ToJsonString(), QStringLiteral("{\"fundingSources\":[]}"));
 }
 
-TEST(MeasuresDocumentsTest, AbsentPartsReadAsNoneAndWriteAsNull)
+TEST(MeasuresDocumentsTest, AbsentPartsReadAsNoneAndANewRecordWritesThemAsNull)
 {
     const auto measures = DocumentFromColumnText<TMeasures>(
         QStringLiteral(R"({"items":[{"id":"m1","transformations":[{"id":"t1","operation":"add"}]}]})"));
@@ -40,7 +40,11 @@ TEST(MeasuresDocumentsTest, AbsentPartsReadAsNoneAndWriteAsNull)
     EXPECT_FALSE(transformation->filter);
     EXPECT_FALSE(transformation->actionV1);
 
-    const OrderedJson written = TextToJson(ObjectToJsonString(*transformation));
+    // Written back, the record gains no member the text left out; one made here writes them all.
+    EXPECT_EQ(ObjectToJsonString(*transformation), QStringLiteral(R"({"id":"t1","operation":"add"})"));
+    TransformationV1 made;
+    made.id = QStringLiteral("t1");
+    const OrderedJson written = TextToJson(ObjectToJsonString(made));
     EXPECT_TRUE(written.at("filter").is_null());
     EXPECT_TRUE(written.at("actionV1").is_null());
     EXPECT_EQ(written.at("id"), "t1");

@@ -8,10 +8,12 @@
 #include "app/controls/rectangle.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
+#include "app/dashboard_counts.h"
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/screen_switcher.h"
+#include "app/shown_script_states.h"
 #include "app/url_opening.h"
 #include "attachments/sub_controller_pdf.h"
 #include "attachments/sub_controller_upload_file.h"
@@ -1019,45 +1021,94 @@ namespace {
 // A file downloaded and never opened on this device: its device entry is unmarked and it holds no
 // steps' states yet. Two looks at its dashboard keep the states they work out, and leave the file
 // unmarked, unstamped and new.
+// What the steps' scripts work out is what the person sees (the steps in their order, the one its
+// script completes green, the counts of the home screen), and it is shown only: the store keeps
+// the steps' states as it had them (none), every column stays byte for byte and the file unmarked
+// and unstamped, at each look and after a new start, which works the states out anew.
 class LookingAtTheDashboardTest : public CaseDashboardTest {
 protected:
-    void expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(const QString &statesQuery)
+    void expectEachLookShowsTheStatesAndLeavesTheStoreAsItWas(const QString &statesQuery, bool programSteps)
     {
         AddFileToFileStateList(file);
         app.SaveAnchor();
-        const QString stamp = QStringLiteral("SELECT quote(LAST_MODIFIED_DATE) || '|' || quote(HISTORY) || '|' || "
-                                             "FILE_STATE FROM ZAZ_FILE");
-        const QString stampBefore = stored(stamp);
-        ASSERT_EQ(stored(statesQuery), QStringLiteral("NULL"));
-
-        for (int visit = 1; visit <= 2; ++visit) {
-            SCOPED_TRACE(visit);
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        ASSERT_EQ(stored(statesQuery), QStringLiteral("NULL\nNULL"));
+        for (const char *look : { "the first look", "the second look", "a look after a new start" }) {
+            SCOPED_TRACE(look);
+            if (QLatin1String(look) == QLatin1String("a look after a new start"))
+                ForgetShownScriptStates();
             enter();
-            ASSERT_EQ(rowCount(), 1);
+            ASSERT_EQ(rowCount(), 2);
+            EXPECT_EQ((QStringList { title(0), title(1) }), (QStringList { "Sign-off", "Walk-through" }));
+            EXPECT_EQ(colour(0), 0x80CCCCCCu) << "disabled, as its script works out";
+            EXPECT_EQ(colour(1), 0xFFD6EFD5u) << "completed, as its script works out";
+            if (programSteps) {
+                EXPECT_EQ(GetAuditScriptCount(file), 2);
+                EXPECT_EQ(GetAuditScriptCompletedCount(file), 1);
+            }
             presentation.PresentView(TViewEnum::Home);
             SettleTimers(20);
-            EXPECT_NE(stored(statesQuery), QStringLiteral("NULL")) << "the worked-out states are kept";
-            EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(IS_MODIFIED, 0) FROM VOFILE_STATE")), QStringLiteral("0"));
-            EXPECT_EQ(stored(stamp), stampBefore);
+            EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+            EXPECT_FALSE(IsFileMarkedAsChanged(file));
         }
         EXPECT_EQ(file->FileState(), TEnumFileState::New);
+    }
+    static QJsonObject walkThrough()
+    {
+        return script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 2, stateLines(true, true));
+    }
+    static QJsonObject signOff()
+    {
+        return script(QStringLiteral("sign"), QStringLiteral("Sign-off"), 1, stateLines(false, false));
     }
 };
 
 TEST_F(LookingAtTheDashboardTest, StepsOfTheProgram)
 {
-    setScripts({ script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true)) });
-    expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) FROM ZAZ_FILE"));
+    setScripts({ walkThrough(), signOff() });
+    // The steps' states are one column of the file: the second line is the file's global properties.
+    expectEachLookShowsTheStatesAndLeavesTheStoreAsItWas(
+        QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) || char(10) || quote(GLOBAL_SCRIPT_PROPERTIES) FROM ZAZ_FILE"),
+        true);
 }
 
 TEST_F(LookingAtTheDashboardTest, StepsOfTheFile)
 {
-    TIBF_ToDo *step = addToDo(QString(), true);
-    step->SetAuditStepTitle(QStringLiteral("Walk-through"));
-    step->SetAuditStepScript(
-        json(script(QStringLiteral("walk"), QStringLiteral("Walk-through"), 1, stateLines(true, true))));
-    expectTwoLooksKeepTheStatesAndLeaveTheFileAsItWas(
-        QStringLiteral("SELECT quote(AUDIT_STEP_STATE_DATA) FROM ZAZ_TO_DO"));
+    for (const QJsonObject &stepScript : { walkThrough(), signOff() }) {
+        TIBF_ToDo *step = addToDo(QString(), true);
+        step->SetAuditStepTitle(stepScript.value(QStringLiteral("title")).toString());
+        step->SetAuditStepScript(json(stepScript));
+    }
+    expectEachLookShowsTheStatesAndLeavesTheStoreAsItWas(
+        QStringLiteral("SELECT group_concat(quote(AUDIT_STEP_STATE_DATA), char(10)) FROM ZAZ_TO_DO"), false);
+}
+
+// A state the person sets by a tap is stored and marks the file: the tapped step's entry only,
+// not the states the other steps' scripts worked out to show them.
+TEST_F(LookingAtTheDashboardTest, AStepThePersonCompletesIsStoredAlone)
+{
+    setScripts({ walkThrough(),
+        script(QStringLiteral("sign"), QStringLiteral("Sign-off"), 1,
+            stateLines(true, false) + clickLines(QStringLiteral("  State.isCompleted := True;"))) });
+    AddFileToFileStateList(file);
+    app.SaveAnchor();
+    enter();
+    ASSERT_EQ(rowCount(), 2);
+    ASSERT_EQ(title(0), QStringLiteral("Sign-off"));
+    EXPECT_EQ(colour(0), 0xFFFFFFFFu);
+    click(0, "ButtonMiddleRight");
+    SettleTimers(40);
+    ASSERT_EQ(rowCount(), 2);
+    EXPECT_EQ(colour(0), 0xFFD6EFD5u) << "the tap completed it";
+    EXPECT_EQ(colour(1), 0xFFD6EFD5u) << "still shown as its script works it out";
+    EXPECT_EQ(GetAuditScriptCompletedCount(file), 2);
+    presentation.PresentView(TViewEnum::Home);
+    SettleTimers(20);
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(json_extract(value, '$.scriptID') || '=' || "
+                                    "json_extract(value, '$.stateData.isCompleted')) FROM ZAZ_FILE, "
+                                    "json_each(AUDIT_SCRIPT_DATAS, '$.items')")),
+        QStringLiteral("sign=1"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 // What a server may send for the dashboard: no steps' states and no shared properties yet (both
@@ -1146,6 +1197,41 @@ TEST_F(LookingAtAServersFileTest, StepsThatChangeNothingLeaveTheFileAsItCame)
     EXPECT_EQ(stored(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) || '|' || quote(GLOBAL_SCRIPT_PROPERTIES) FROM "
                                     "ZAZ_FILE WHERE FILE_ID = 'NW-7801'")),
         QStringLiteral("NULL|NULL"));
+}
+
+// A file as the server sends it, with its program's own step script (which enables the step and
+// switches buttons of the layout on), opened on the dashboard and left: the person sees the step
+// and the buttons, and the store's rows stay byte for byte as the server sent them, the steps'
+// states and the device's layout configuration included, and the file unmarked.
+TEST_F(LookingAtAServersFileTest, TheDashboardOfAFileAsSentShowsWhatItsScriptWorksOutAndStoresNothing)
+{
+    QFile served(QStringLiteral(KIRN_TEST_SERVER_SEED_AS_SENT "/programs/lighting.json"));
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    const QJsonObject servedProgram = QJsonDocument::fromJson(served.readAll()).object();
+    program->SetAuditScriptItems(json(servedProgram.value(QStringLiteral("AuditScriptItems")).toObject()));
+    cases.manager().SaveOrUpdate(program);
+    QFile seed(QStringLiteral(KIRN_TEST_SERVER_SEED_AS_SENT "/files/file5.json"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    TIBF_File *read = openServerFile(seed.readAll());
+    ASSERT_NE(read, nullptr);
+    app.SaveAnchor();
+    const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+    ASSERT_EQ(stored(QStringLiteral("SELECT quote(AUDIT_SCRIPT_DATAS) FROM ZAZ_FILE WHERE FILE_ID = 'NW-2005'")),
+        QStringLiteral("NULL"));
+    ASSERT_EQ(stored(QStringLiteral("SELECT count(*) FROM VOFILE_STATE WHERE DYNAMIC_UICONFIGURATION IS NOT NULL")),
+        QStringLiteral("0"));
+    for (int look = 1; look <= 2; ++look) {
+        SCOPED_TRACE(look);
+        enter();
+        ASSERT_EQ(rowCount(), 2);
+        EXPECT_EQ((QStringList { title(0), title(1) }), (QStringList { "Walk the building", "To Do Item" }));
+        EXPECT_EQ(colour(0), 0xFFFFFFFFu) << "enabled by its script";
+        EXPECT_TRUE(frame->btnProjectInfo->isVisible()) << "switched on by the step's script";
+        EXPECT_TRUE(frame->btnAddToDoItem->isVisible()) << "switched on by the step's script";
+        tapBack();
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+        EXPECT_FALSE(IsFileMarkedAsChanged(read));
+    }
 }
 
 // A to-do looked at in its dialog and left by Done or Cancel keeps its task as it came, CR LF and

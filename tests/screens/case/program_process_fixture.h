@@ -30,7 +30,12 @@ inline QString ProgramChildHome()
 
 class ProgramProcessFixture : public testing::Test {
 protected:
-    ProgramProcessFixture() { QDir().mkpath(documents()); }
+    // serverArguments: for the test server ("--seed", FOLDER); none: the project's seed.
+    explicit ProgramProcessFixture(const QStringList &serverArguments = {})
+        : server(serverArguments)
+    {
+        QDir().mkpath(documents());
+    }
 
     QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
     QString databaseFile() const { return QDir(documents()).filePath(QStringLiteral("KIRN/KIRN.sdb")); }

@@ -1,8 +1,9 @@
 // The welcome screen reached through the program's composition, on a fresh store against the test
 // server on 127.0.0.1, driven by typing and clicks on the offscreen platform: missing input, the
 // first synchronisation up to the home screen, a withheld catalog and the retry that fetches only
-// what is missing, the automatic run with accepted credentials, and the password kept out of the
-// store and the logs.
+// what is missing, a storage that fills during the download, a screen taken down right after
+// "Done...", the automatic run with accepted credentials, and the password kept out of the store
+// and the logs.
 #include "app/controls/icon_font.h"
 #include "app/controls/rectangle.h"
 #include "app/controls/shell_services.h"
@@ -124,6 +125,9 @@ protected:
 
     void picture(const char *name)
     {
+        // A longer line makes its panel taller one layout level at a time, each by a posted request.
+        for (int level = 0; level < 5; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
         frame->grab().save(
@@ -293,21 +297,34 @@ TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMis
 }
 
 // The storage fills while the first synchronisation brings the files: the red line says why the
-// files did not come, not only that they did not.
-// Disabled: since the download's isolation of received files came in, filling the store through the
-// test's own connection no longer stops the run's download (it ends "Done..."); the fixture must fill
-// the storage another way before this runs again.
-TEST_F(WelcomeScreenTest, DISABLED_AFirstSynchronisationThatFillsTheStorageSaysSoInItsLine)
+// files did not come, not only that they did not; nothing stored before is lost, no half of the
+// files is stored, and once there is room again the same screen brings them.
+TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLine)
 {
-    // The run waits for the list of files until the storage has no room left.
-    server.addFault(
-        { { "method", "GET" }, { "path", "/vlx/v1/Files/AssignedFiles" }, { "delayMs", 600000 }, { "times", 1 } });
+    // Client 1 Ltd's file carries a long note, which needs pages of its own: the rows of the seed's
+    // small files would still fit into what is left free inside the store's pages.
+    const QString fileKey = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const QString note = QStringLiteral("Customer asks for a quote before June");
+    const QString longNote = QStringLiteral("Boiler room, lamps and meters noted in detail. ").repeated(400);
+    QString document = QString::fromUtf8(server.file(fileKey));
+    ASSERT_TRUE(document.contains(note));
+    document.replace(note, longNote);
+    const nlohmann::json longFile = { { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
+        { "body", document.toStdString() }, { "id", fileKey.toStdString() } };
+    // The run waits for that file until the storage has no room left.
+    nlohmann::json held = longFile;
+    held["delayMs"] = 600000;
+    held["times"] = 1;
+    server.addFault(held);
     enter();
     type(frame->edtURL, server.url());
     type(frame->edtUsername, kInstaller);
     type(frame->edtPassword, kInstallerPassword);
     click(frame->btnFinalizeAccountSetup);
-    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the files";
+    ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the file";
+    const QString programsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM"));
+    ASSERT_NE(programsBefore, QStringLiteral("0"));
+    // The store's file may not grow, and its free pages are taken.
     mapper::Database &connection = store.SQLiteAdapter();
     connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
     connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
@@ -322,9 +339,49 @@ TEST_F(WelcomeScreenTest, DISABLED_AFirstSynchronisationThatFillsTheStorageSaysS
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); })) << screen().Step2Text().toStdString();
     EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Files not loaded: ") + kStorageFullText + kTryAgain)
         << frame->memStatus->toPlainText().toStdString();
+    EXPECT_FALSE(app.Settings()->GetSyncState()->IsFirstSyncDone());
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Welcome);
     picture("welcome_storage_full");
+    // Nothing stored before was lost, and no file came in part.
+    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT USERNAME FROM VOSETTINGS")), kInstaller);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM")), programsBefore);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("0"));
+
+    // Room again: the next attempt brings the files, the long note whole.
     connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     connection.execute(QStringLiteral("DROP TABLE FILLER"));
+    server.addFault(longFile);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    EXPECT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT FILE_NOTES FROM ZAZ_FILE WHERE upper(ZAZ_FILE_ID) LIKE '%F0000001%'"))
+                    .contains(longNote));
+    ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+}
+
+// The program is closed as soon as "Done..." shows: the welcome screen goes, and its way to the
+// home screen with it. Nothing of that way runs while the screen is taken down, though the run's
+// logout then waits for the server's answer and lets the screen's timers come due.
+TEST_F(WelcomeScreenTest, AScreenTakenDownRightAfterDoneGoesNoFurther)
+{
+    // The run's own logout answers at once; the one at the screen's end is slow.
+    server.addFault({ { "method", "DELETE" }, { "path", "/vlx/v1/Tokens/Token" }, { "delayMs", 1200 }, { "skip", 1 } });
+    enter();
+    type(frame->edtURL, server.url());
+    type(frame->edtUsername, kInstaller);
+    type(frame->edtPassword, kInstallerPassword);
+    click(frame->btnFinalizeAccountSetup);
+    ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
+    ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();
+    ASSERT_TRUE(screen().IsHomePending());
+    folder.takeLog();
+    delete frame;
+    frame = nullptr;
+    const QStringList log = folder.takeLog();
+    EXPECT_FALSE(StoreFolder::contains(log, QStringLiteral("Rehash Files - Start")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::Welcome);
 }
 
 TEST_F(WelcomeScreenTest, AcceptedCredentialsStartTheRunOnEntryUnlessNoPasswordIsStored)

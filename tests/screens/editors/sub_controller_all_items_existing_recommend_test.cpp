@@ -373,6 +373,12 @@ TEST_F(RecommendTest, PicksAreWrittenOnDoneAsExchangesOfTheItemInEachOfItsAreas)
         QStringList { QStringLiteral("LED Retrofit|exchange|HL|LED 20W|20.0|") + targets });
     EXPECT_EQ(stored.filter(QStringLiteral("|Panel|")).filter(QStringLiteral("|HL|")),
         QStringList { QStringLiteral("Custom Measure|exchange|HL|Panel|0.0|") + targets });
+    // Exchanges and targets made here are written whole, the target's mark included.
+    EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(json_type(g.value, '$.isDeleted'), ' ') FROM ZAZ_FILE, "
+                                 "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t, "
+                                 "json_each(t.value, '$.actionV1.targets') g "
+                                 "WHERE json_extract(m.value, '$.title') = 'Custom Measure'")),
+        QStringLiteral("false false false false false false"));
     // The automatic item's lifetime goes with it.
     EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(t.value, '$.actionV1.estimatedUnitLifetimeYears') FROM ZAZ_FILE, "
                                  "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
@@ -396,9 +402,16 @@ TEST_F(RecommendTest, AnOverlayTapCommitsLikeDone)
     EXPECT_FALSE(view.btnDone->isEnabled());
     const QStringList stored = storedTransformations();
     EXPECT_EQ(stored.filter(QStringLiteral("|LED Corn 20W|")).size(), 1) << stored.join('\n').toStdString();
+    // The exchange revived is the one the document held (X2), and it had no item cost: the cost it
+    // reads as is no change, so the member stays out as the document had it.
     EXPECT_EQ(stored.filter(QStringLiteral("|exchange|HL|LED 12W|")),
-        QStringList { QStringLiteral("Lighting Upgrade|exchange|HL|LED 12W|0.0|%1:4 %2:1")
+        QStringList { QStringLiteral("Lighting Upgrade|exchange|HL|LED 12W||%1:4 %2:1")
                           .arg(InventoryAreaKey(2), InventoryAreaKey(3)) });
+    EXPECT_EQ(sql(QStringLiteral("SELECT json_extract(t.value, '$.id') || ':' || "
+                                 "ifnull(json_type(t.value, '$.actionV1.unitItemCost'), 'absent') FROM ZAZ_FILE, "
+                                 "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t "
+                                 "WHERE json_extract(t.value, '$.id') = 'X2'")),
+        QStringLiteral("X2:absent"));
 }
 
 TEST_F(RecommendTest, DeletingAPickLeavesNoTraceAndDeletingAHeldOptionRemovesItsOccurrencesInTheEngine)

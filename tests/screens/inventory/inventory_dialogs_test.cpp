@@ -168,13 +168,15 @@ TEST_F(InventoryDialogsTest, AnItemsRightButtonOpensItsRecommendationsAndTheList
     s.tapSwitch(s.frame->swAllShowRecommended);
     EXPECT_EQ(
         s.rowTexts(), QStringList({ "T8 Lamp", "LED 9W", "      Driver", "LED Tube", "Panel", "Exit Sign", "Boiler" }));
-    // The removal reaches the store when the screen is left.
+    // The removal reaches the store when the screen is left. The other targets were read without
+    // the mark and nobody changed them: they stay without it.
     s.leave();
     EXPECT_EQ(s.inventory.stored(QStringLiteral(
-                  "SELECT json_extract(t.value, '$.id') || ':' || json_extract(g.value, '$.isDeleted') FROM ZAZ_FILE, "
-                  "json_each(FILE_MEASURES, '$.items') m, json_each(m.value, '$.transformations') t, "
-                  "json_each(t.value, '$.actionV1.targets') g WHERE json_extract(t.value, '$.id') LIKE 'X%'")),
-        QStringLiteral("X1:0\nX1:0\nX2:1\nX2:1\nX3:0\nX3:0"));
+                  "SELECT json_extract(t.value, '$.id') || ':' || ifnull(json_extract(g.value, '$.isDeleted'), "
+                  "'absent') FROM ZAZ_FILE, json_each(FILE_MEASURES, '$.items') m, "
+                  "json_each(m.value, '$.transformations') t, json_each(t.value, '$.actionV1.targets') g "
+                  "WHERE json_extract(t.value, '$.id') LIKE 'X%'")),
+        QStringLiteral("X1:absent\nX1:absent\nX2:1\nX2:1\nX3:absent\nX3:absent"));
 }
 
 TEST_F(InventoryDialogsTest, TheRightButtonOpensNothingForAnOptionOrWhenTheProgramTakesNoRecommendations)

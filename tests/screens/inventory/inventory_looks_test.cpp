@@ -9,6 +9,8 @@
 #include "fixtures/settle_timers.h"
 #include "fixtures/stored_columns.h"
 #include "model/json/stage_models.h"
+#include "proposal/document_items.h"
+#include "proposal/measures_engine.h"
 #include "screens/editors/layout_line.h"
 #include "screens/editors/notes_panel.h"
 #include "screens/editors/sub_controller_date_time.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -166,6 +169,34 @@ TEST_F(InventoryLooksTest, TheAddItemsDialogsLeftWithNothingTypedChangeNothing)
     EXPECT_EQ(s.dialogs.texts, QStringList());
     s.leave();
     expectAsBefore("leaving the screen");
+}
+
+// A proposal whose copies hold costs the person typed on the proposal screen (the driver's too):
+// looking at the inventory and leaving it leaves them, and the whole store, as they were.
+TEST_F(InventoryLooksTest, LeavingKeepsTheCostsTypedInAProposal)
+{
+    {
+        TMeasuresEngine engine;
+        engine.SetFile(s.inventory.file);
+        const QString id = engine.AddProposal(QStringLiteral("Proposal 1"), QString());
+        for (const QString &copyID : engine.GetProposal(id)->measureIDs) {
+            for (const TransformationV1 *transformation : Items(engine.GetMeasure(copyID)->transformations)) {
+                if (transformation->actionV1)
+                    engine.UpdateItemCosts(transformation->id, 12, 8, 5, 0, 0, 0, 0, 0, 0, copyID, QString());
+            }
+        }
+        engine.UpdateFile();
+    }
+    s.app.SaveAnchor();
+    FindFileStateObjectForFile(s.inventory.file)->SetIsModified(false);
+    before = stored();
+    const QString typed = s.inventory.file->FileMeasures().value();
+    ASSERT_TRUE(typed.contains(QRegularExpression(QStringLiteral(R"("unitItemCost":12(\.0)?[,}])"))));
+
+    s.enter();
+    s.leave();
+    expectAsBefore("leaving the screen");
+    EXPECT_EQ(s.inventory.file->FileMeasures().value(), typed);
 }
 
 TEST_F(InventoryLooksTest, TheAllItemsDialogsLeftWithNothingTypedChangeNothing)

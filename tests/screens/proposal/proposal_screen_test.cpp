@@ -14,6 +14,7 @@
 #include "model/json/transformation.h"
 #include "proposal/measures_engine.h"
 #include "screens/proposal/sub_controller_proposal_filter.h"
+#include "screens/proposal/sub_controller_proposal_incentive.h"
 #include "screens/proposal/sub_controller_proposal_item_cost.h"
 #include "webservices/rest_service_model.h"
 
@@ -299,6 +300,82 @@ TEST_F(ProposalScreenTest, AViewChosenAndLeftStoresNothingAndKeepsTheTypedCosts)
     }
     EXPECT_EQ(storedCosts("X1"), QStringLiteral("120.0,55.0"));
     EXPECT_EQ(storedCosts("D"), QStringLiteral("20.0,9.0"));
+}
+
+// Tapping a row of the other costs and savings only to look (its dialog left by Done, the empty
+// row's text) and going on to another tab is no edit: the proposal is not worked out again, nothing
+// is stored and the file is not marked.
+// A title typed in the dialog is stored and marks it.
+TEST_F(ProposalScreenTest, TappingAnOtherCostOrSavingsRowToLookMarksNothing)
+{
+    enter();
+    TProposalGrid *items = frame->sgProposedItems;
+    clickCell(items, 2, 0);
+    for (const int typedRow : { 0, 2 }) {
+        clickCell(items, typedRow, 7);
+        auto *costs = qobject_cast<TSubControllerProposalItemCost *>(controller().tempSubController());
+        ASSERT_NE(costs, nullptr);
+        costs->View()->edtCostMaterial->setFocus();
+        costs->View()->edtCostMaterial->selectAll();
+        QTest::keyClick(costs->View()->edtCostMaterial, Qt::Key_Delete);
+        QTest::keyClicks(costs->View()->edtCostMaterial, QStringLiteral("12"));
+        click(costs->View()->btnDone);
+        QTRY_COMPARE(controller().tempSubController(), nullptr);
+    }
+    frame->tcProposalView->setCurrentIndex(1);
+    for (TProposalGrid *grid : { frame->sgAdditionalCosts, frame->sgAdditionalSavings }) {
+        clickCell(grid, 0, 0);
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+    }
+    leave();
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    app.SaveAnchor();
+    const QString row = QStringLiteral("SELECT quote(FILE_PROPOSALS) || quote(FILE_MEASURES) || quote(HISTORY) || "
+                                       "quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE");
+    const QString before = stored(row);
+    QTabBar *tabs = frame->tcProposalView->tabBar();
+    const auto openAndLeave = [&](TProposalGrid *grid, const QString &title) {
+        clickCell(grid, 0, 1);
+        auto *dialog = qobject_cast<TSubControllerProposalIncentive *>(controller().tempSubController());
+        ASSERT_NE(dialog, nullptr);
+        if (!title.isEmpty())
+            dialog->View()->edtTitle->setText(title);
+        click(dialog->View()->btnDone);
+        QTRY_COMPARE(controller().tempSubController(), nullptr);
+    };
+
+    for (TProposalGrid *grid : { frame->sgAdditionalSavings, frame->sgAdditionalCosts }) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        // Entered again after the visit that added the rows: what that visit changed counts no more.
+        enter();
+        EXPECT_FALSE(controller().isModified());
+        kirn::Tap(tabs, tabs->tabRect(1).center());
+        openAndLeave(grid, QString());
+        clickCell(grid, 1, 1);
+        clickCell(grid, 1, 2);
+        // Nothing counts as a change: the tab change neither works the proposal out again nor writes.
+        EXPECT_FALSE(controller().isModified());
+        const int refreshes = controller().refreshCount();
+        kirn::Tap(tabs, tabs->tabRect(0).center());
+        EXPECT_EQ(controller().refreshCount(), refreshes);
+        kirn::Tap(tabs, tabs->tabRect(1).center());
+        click(frame->NavigationHeader1->btnLeft);
+        QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+        app.SaveAnchor();
+        EXPECT_EQ(stored(row), before);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+
+    enter();
+    kirn::Tap(tabs, tabs->tabRect(1).center());
+    openAndLeave(frame->sgAdditionalSavings, QStringLiteral("Rebate"));
+    EXPECT_TRUE(controller().isModified());
+    kirn::Tap(tabs, tabs->tabRect(0).center());
+    leave();
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].additionalProposalIncentives[0].title') "
+                                    "FROM ZAZ_FILE")),
+        QStringLiteral("Rebate"));
+    EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
 TEST_F(ProposalScreenTest, DeletingTheOnlyProposalIsRefusedAndAConfirmedDeleteShowsTheFirst)
