@@ -5,15 +5,18 @@
 #include "app/presentation_controller.h"
 #include "app/view_main.h"
 #include "app/vo_application.h"
-#include "fixtures/settle_timers.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 
 #include <bit>
 
@@ -71,6 +74,45 @@ QString ShapeOf(const LookControl &control)
     default:
         return control.description;
     }
+}
+
+// The longest a screen defers its work by (a timer of a controller, which no window holds), with a
+// margin for a timer that fires a little late.
+constexpr int kDeferredWorkMs = 11;
+
+// Runs the event loop for the given time: a timer fires when it is due, not at the next 10 ms step
+// of QTest's waits, which a walk of thousands of taps would wait for again and again.
+void RunEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename Condition> bool RunEventsUntil(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        RunEvents(1);
+    }
+    return true;
+}
+
+// The longest a window defers work it does after a tap: a single-shot timer of a second or more is a
+// highlight fading back (a menu entry's, after its tap) or the start's splash, which no look waits for.
+constexpr int kLongestDeferredWorkMs = 500;
+
+// Whether a window (or one of its children) still holds deferred work: a single-shot timer to fire.
+bool WindowTimerPending()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        for (const QTimer *timer : window->findChildren<QTimer *>())
+            if (timer->isActive() && timer->isSingleShot() && timer->interval() <= kLongestDeferredWorkMs)
+                return true;
+    return false;
 }
 
 QString FrameClassOf(const QWidget *overlay)
@@ -144,9 +186,10 @@ TIBF_File *LookWalk::file()
 
 void LookWalk::settle()
 {
-    (void)QTest::qWaitFor([&] { return !presentation().IsTimedChangePending(); }, 20000);
+    (void)RunEventsUntil([&] { return !presentation().IsTimedChangePending(); }, 20000);
     // The screens defer their work by 1 to 10 ms: what the timers of windows still hold is waited for.
-    SettleTimers(10);
+    RunEvents(kDeferredWorkMs);
+    (void)RunEventsUntil([] { return !WindowTimerPending(); }, 5000);
 }
 
 void LookWalk::goHome()
