@@ -11,6 +11,7 @@
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
 
+#include "fixtures/download_lookup.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
@@ -47,21 +48,12 @@ class MembersAsReadTest : public testing::Test {
 protected:
     MembersAsReadTest() { RegisterModelClasses(); }
 
-    // As the download does: each object the store's, or a new one with the server's key saved at
-    // once; then written to the file.
+    // The document read into the store as the download reads it, then saved with the file.
     static void download(StoreFolder &folder, const QByteArray &document)
     {
         TLocalDatabase store(folder.setup);
         TVeltrinJsonDeserializer reader;
-        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-            const QUuid key = TextToGuid(id);
-            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-                return found;
-            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-            c.keyField()->setValue(*entity, Value::guid(key));
-            store.ObjectManager()->VeltrinSaveWithID(entity);
-            return entity;
-        });
+        FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
         const std::optional<JsonValue> json = ParseJson(document);
         ASSERT_TRUE(json);
         auto *file = reader.FromJson(*json, TIBF_File::staticClassInfo());
