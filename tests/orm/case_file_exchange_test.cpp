@@ -12,7 +12,6 @@
 #include "fixtures/download_lookup.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/model_registration.h"
 #include "model/reflection.h"
 
@@ -156,9 +155,7 @@ TEST(CaseFileExchangeTest, AFileInTheServersFormsIsReadLinkedWithOneLogLinePerUn
     TestObjects objects;
     TVeltrinJsonDeserializer reader;
     reader.SetOnFindObject([&objects](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        TBOBaseObject *entity = objects.make(c);
-        c.keyField()->setValue(*entity, Value::guid(TextToGuid(id)));
-        return entity;
+        return objects.makeWithKey(c, id);
     });
     const std::optional<JsonValue> document = ParseJson(std::string_view(kServerFile));
     ASSERT_TRUE(document);

@@ -14,7 +14,6 @@
 #include "fixtures/download_lookup.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
@@ -213,11 +212,8 @@ TEST_F(MembersAsReadTest, AFileInTheWritersOwnFormLeavesNoRecord)
     const std::string written = TVeltrinJsonSerializer().ToJsonUtf8(source);
     TestObjects read;
     TVeltrinJsonDeserializer reader;
-    reader.SetOnFindObject([&read](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        TBOBaseObject *entity = read.make(c);
-        c.keyField()->setValue(*entity, Value::guid(TextToGuid(id)));
-        return entity;
-    });
+    reader.SetOnFindObject(
+        [&read](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) { return read.makeWithKey(c, id); });
     ASSERT_TRUE(reader.FromJson(*ParseJson(written), TIBF_File::staticClassInfo()));
     ASSERT_GT(reader.entities().size(), 10u);
     for (const TBOBaseObject *entity : reader.entities()) {
