@@ -7,6 +7,7 @@
 #include "app/presentation_controller.h"
 #include "app/vo_application.h"
 #include "composition/running_program.h"
+#include "fixtures/process_program_events_until.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/tap.h"
 #include "helpers/log.h"
@@ -45,13 +46,7 @@ const QString kPassword = QStringLiteral("Install&Pass+1");
 
 template <class Condition> bool waitFor(Condition condition, int milliseconds = 180000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return condition();
+    return ProcessProgramEventsUntil(condition, milliseconds);
 }
 
 // Where typed keys go after a tap on the edit: the focus, which the tap gave to the edit (the edit
