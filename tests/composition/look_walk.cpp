@@ -76,10 +76,6 @@ QString ShapeOf(const LookControl &control)
     }
 }
 
-// The longest a screen defers its work by (a timer of a controller, which no window holds), with a
-// margin for a timer that fires a little late.
-constexpr int kDeferredWorkMs = 11;
-
 // Runs the event loop for the given time: a timer fires when it is due, not at the next 10 ms step
 // of QTest's waits, which a walk of thousands of taps would wait for again and again.
 void RunEvents(int milliseconds)
@@ -187,8 +183,7 @@ TIBF_File *LookWalk::file()
 void LookWalk::settle()
 {
     (void)RunEventsUntil([&] { return !presentation().IsTimedChangePending(); }, 20000);
-    // The screens defer their work by 1 to 10 ms: what the timers of windows still hold is waited for.
-    RunEvents(kDeferredWorkMs);
+    // The screens defer their work by timers of their windows: what those still hold is waited for.
     (void)RunEventsUntil([] { return !WindowTimerPending(); }, 5000);
 }
 
