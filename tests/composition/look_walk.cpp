@@ -183,7 +183,10 @@ TIBF_File *LookWalk::file()
 void LookWalk::settle()
 {
     (void)RunEventsUntil([&] { return !presentation().IsTimedChangePending(); }, 20000);
-    // The screens defer their work by timers of their windows: what those still hold is waited for.
+    // A close or a step back is posted, or put off by a millisecond, by a timer with no object a walk can
+    // see: one turn of the event loop runs it.
+    RunEvents(1);
+    // The screens defer their other work by timers of their windows: what those still hold is waited for.
     (void)RunEventsUntil([] { return !WindowTimerPending(); }, 5000);
 }
 
