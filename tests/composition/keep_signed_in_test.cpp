@@ -8,6 +8,7 @@
 #include "app/vo_application.h"
 #include "composition/running_program.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/log.h"
 #include "model/vo_settings.h"
@@ -45,13 +46,7 @@ const QString kPassword = QStringLiteral("Install&Pass+1");
 
 template <class Condition> bool waitFor(Condition condition, int milliseconds = 180000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return condition();
+    return RunEventsUntil(condition, milliseconds, DeferredDeletes::Done);
 }
 
 // Where typed keys go after a tap on the edit: the focus, which the tap gave to the edit (the edit

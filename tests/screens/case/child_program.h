@@ -9,6 +9,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "composition/running_program.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/log.h"
 
@@ -44,13 +45,7 @@ public:
 
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 60000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return condition();
+        return RunEventsUntil(condition, milliseconds, DeferredDeletes::Done);
     }
 
     // Settles what the last change armed (deferred clicks, dialogs released from a timer).
