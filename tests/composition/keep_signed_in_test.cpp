@@ -7,8 +7,8 @@
 #include "app/presentation_controller.h"
 #include "app/vo_application.h"
 #include "composition/running_program.h"
+#include "fixtures/process_program_events_until.h"
 #include "fixtures/recording_dialogs.h"
-#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/log.h"
 #include "model/vo_settings.h"
@@ -46,7 +46,7 @@ const QString kPassword = QStringLiteral("Install&Pass+1");
 
 template <class Condition> bool waitFor(Condition condition, int milliseconds = 180000)
 {
-    return RunEventsUntil(condition, milliseconds, DeferredDeletes::Done);
+    return ProcessProgramEventsUntil(condition, milliseconds);
 }
 
 // Where typed keys go after a tap on the edit: the focus, which the tap gave to the edit (the edit

@@ -9,9 +9,9 @@
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
 
+#include "fixtures/download_lookup.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/model_registration.h"
 #include "model/reflection.h"
 
@@ -19,20 +19,6 @@
 
 namespace kirn {
 namespace {
-
-// As the download does: the store's entity, or a new one with the server's key, saved at once.
-void readFromStore(TVeltrinJsonDeserializer &reader, TLocalDatabase &store)
-{
-    reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        const QUuid key = TextToGuid(id);
-        if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-            return found;
-        auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-        c.keyField()->setValue(*entity, Value::guid(key));
-        store.ObjectManager()->VeltrinSaveWithID(entity);
-        return entity;
-    });
-}
 
 TEST(CaseFileExchangeTest, ACaseFileReadIntoAnEmptyStoreWritesTheSameTextWithItsLinksStored)
 {
@@ -45,7 +31,7 @@ TEST(CaseFileExchangeTest, ACaseFileReadIntoAnEmptyStoreWritesTheSameTextWithIts
     {
         TLocalDatabase store(folder.setup);
         TVeltrinJsonDeserializer reader;
-        readFromStore(reader, store);
+        FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
         ASSERT_TRUE(reader.FromJson(*ParseJson(written), TIBF_File::staticClassInfo()));
         store.ObjectManager()->Flush();
     }
@@ -169,9 +155,7 @@ TEST(CaseFileExchangeTest, AFileInTheServersFormsIsReadLinkedWithOneLogLinePerUn
     TestObjects objects;
     TVeltrinJsonDeserializer reader;
     reader.SetOnFindObject([&objects](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        TBOBaseObject *entity = objects.make(c);
-        c.keyField()->setValue(*entity, Value::guid(TextToGuid(id)));
-        return entity;
+        return objects.makeWithKey(c, id);
     });
     const std::optional<JsonValue> document = ParseJson(std::string_view(kServerFile));
     ASSERT_TRUE(document);

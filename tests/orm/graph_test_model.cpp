@@ -1,5 +1,7 @@
 #include "orm/graph_test_model.h"
 
+#include "helpers/guid_text.h"
+
 namespace kirn {
 
 KIRN_DEFINE_CLASS(TIBF_TstFile)
@@ -38,6 +40,13 @@ TBOBaseObject *TestObjects::make(const ClassInfo &classInfo)
     auto *entity = dynamic_cast<TBOBaseObject *>(object.get());
     if (entity)
         m_objects.push_back(std::move(object));
+    return entity;
+}
+
+TBOBaseObject *TestObjects::makeWithKey(const ClassInfo &classInfo, const QString &key)
+{
+    TBOBaseObject *entity = make(classInfo);
+    classInfo.keyField()->setValue(*entity, Value::guid(TextToGuid(key)));
     return entity;
 }
 

@@ -99,6 +99,8 @@ public:
         return raw;
     }
     TBOBaseObject *make(const ClassInfo &classInfo);
+    // A new object of the class with the key a document names it by (a GUID text).
+    TBOBaseObject *makeWithKey(const ClassInfo &classInfo, const QString &key);
     size_t count() const { return m_objects.size(); }
 
 private:

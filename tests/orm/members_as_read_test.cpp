@@ -11,9 +11,9 @@
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
 
+#include "fixtures/download_lookup.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_client_info.h"
@@ -47,21 +47,12 @@ class MembersAsReadTest : public testing::Test {
 protected:
     MembersAsReadTest() { RegisterModelClasses(); }
 
-    // As the download does: each object the store's, or a new one with the server's key saved at
-    // once; then written to the file.
+    // The document read into the store as the download reads it, then saved with the file.
     static void download(StoreFolder &folder, const QByteArray &document)
     {
         TLocalDatabase store(folder.setup);
         TVeltrinJsonDeserializer reader;
-        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-            const QUuid key = TextToGuid(id);
-            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-                return found;
-            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-            c.keyField()->setValue(*entity, Value::guid(key));
-            store.ObjectManager()->VeltrinSaveWithID(entity);
-            return entity;
-        });
+        FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
         const std::optional<JsonValue> json = ParseJson(document);
         ASSERT_TRUE(json);
         auto *file = reader.FromJson(*json, TIBF_File::staticClassInfo());
@@ -221,11 +212,8 @@ TEST_F(MembersAsReadTest, AFileInTheWritersOwnFormLeavesNoRecord)
     const std::string written = TVeltrinJsonSerializer().ToJsonUtf8(source);
     TestObjects read;
     TVeltrinJsonDeserializer reader;
-    reader.SetOnFindObject([&read](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        TBOBaseObject *entity = read.make(c);
-        c.keyField()->setValue(*entity, Value::guid(TextToGuid(id)));
-        return entity;
-    });
+    reader.SetOnFindObject(
+        [&read](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) { return read.makeWithKey(c, id); });
     ASSERT_TRUE(reader.FromJson(*ParseJson(written), TIBF_File::staticClassInfo()));
     ASSERT_GT(reader.entities().size(), 10u);
     for (const TBOBaseObject *entity : reader.entities()) {

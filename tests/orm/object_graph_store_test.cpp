@@ -5,8 +5,8 @@
 #include "orm/object_graph_reader.h"
 #include "orm/object_graph_writer.h"
 
+#include "fixtures/download_lookup.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/model_registration.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +31,7 @@ TEST(ObjectGraphStoreTest, ADocumentReadIntoAnEmptyStoreWritesTheSameText)
     {
         TLocalDatabase store(folder.setup);
         TVeltrinJsonDeserializer reader;
-        // As the download does: the store's entity, or a new one with the server's key saved at once.
-        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-            const QUuid key = TextToGuid(id);
-            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-                return found;
-            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-            c.keyField()->setValue(*entity, Value::guid(key));
-            store.ObjectManager()->VeltrinSaveWithID(entity);
-            return entity;
-        });
+        FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
         ASSERT_TRUE(reader.FromJson(*ParseJson(written), TIBF_TstFile::staticClassInfo()));
         store.ObjectManager()->Flush();
     }

@@ -1,7 +1,7 @@
 // The test server's seeded files are object-graph documents the system itself can read: each one
 // goes into an empty local store with its areas and items.
+#include "fixtures/download_lookup.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/ibf_area.h"
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
@@ -33,15 +33,7 @@ TEST(SeedFilesTest, EverySeededFileReadsIntoAnEmptyStore)
         const auto json = ParseJson(file.readAll());
         ASSERT_TRUE(json) << name.toStdString();
         TVeltrinJsonDeserializer reader;
-        reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-            const QUuid key = TextToGuid(id);
-            if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-                return found;
-            auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-            c.keyField()->setValue(*entity, Value::guid(key));
-            store.ObjectManager()->VeltrinSaveWithID(entity);
-            return entity;
-        });
+        FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
         auto *read = dynamic_cast<TIBF_File *>(reader.FromJson(*json, TIBF_File::staticClassInfo()));
         ASSERT_TRUE(read) << name.toStdString();
         store.ObjectManager()->Flush();

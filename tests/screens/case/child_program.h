@@ -9,7 +9,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "composition/running_program.h"
-#include "fixtures/run_events_until.h"
+#include "fixtures/process_program_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/log.h"
 
@@ -45,7 +45,7 @@ public:
 
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 60000)
     {
-        return RunEventsUntil(condition, milliseconds, DeferredDeletes::Done);
+        return ProcessProgramEventsUntil(condition, milliseconds);
     }
 
     // Settles what the last change armed (deferred clicks, dialogs released from a timer).

@@ -96,6 +96,14 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
+    // The test server's address and the installer's name and password, as a person types them.
+    void typeCredentials()
+    {
+        type(frame->edtURL, server.url());
+        type(frame->edtUsername, kInstaller);
+        type(frame->edtPassword, kInstallerPassword);
+    }
+
     void click(QWidget *widget) { kirn::Tap(widget); }
 
     // Done, or failed with the inputs enabled again (a run disables them until its end).
@@ -164,9 +172,7 @@ TEST_F(WelcomeScreenTest, TypedCredentialsRunTheFirstSynchronisationAndTheHomeSc
     // The first file arrives slowly, so that the running panel can be looked at.
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "delayMs", 1500 }, { "times", 1 } });
     enter();
-    type(frame->edtURL, server.url());
-    type(frame->edtUsername, kInstaller);
-    type(frame->edtPassword, kInstallerPassword);
+    typeCredentials();
     EXPECT_EQ(frame->edtPassword->echoMode(), QLineEdit::Password);
     click(frame->btnFinalizeAccountSetup);
     EXPECT_FALSE(frame->btnFinalizeAccountSetup->isEnabled());
@@ -268,9 +274,7 @@ TEST_F(WelcomeScreenTest, AWithheldCatalogIsNamedAndTheRetryFetchesOnlyWhatIsMis
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/AreaItems/AreaItemsForUserAsZIP" }, { "status", 500 },
         { "times", 11 } });
     enter();
-    type(frame->edtURL, server.url());
-    type(frame->edtUsername, kInstaller);
-    type(frame->edtPassword, kInstallerPassword);
+    typeCredentials();
     click(frame->btnFinalizeAccountSetup);
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
     EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Catalogs not loaded") + kTryAgain);
@@ -314,9 +318,7 @@ TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLin
     held["times"] = 1;
     server.addFault(held);
     enter();
-    type(frame->edtURL, server.url());
-    type(frame->edtUsername, kInstaller);
-    type(frame->edtPassword, kInstallerPassword);
+    typeCredentials();
     click(frame->btnFinalizeAccountSetup);
     ASSERT_TRUE(waitFor([this] { return !server.heldRequests().empty(); })) << "the run never asked for the file";
     const QString programsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM"));
@@ -365,9 +367,7 @@ TEST_F(WelcomeScreenTest, AScreenTakenDownRightAfterDoneGoesNoFurther)
     // The run's own logout answers at once; the one at the screen's end is slow.
     server.addFault({ { "method", "DELETE" }, { "path", "/vlx/v1/Tokens/Token" }, { "delayMs", 1200 }, { "skip", 1 } });
     enter();
-    type(frame->edtURL, server.url());
-    type(frame->edtUsername, kInstaller);
-    type(frame->edtPassword, kInstallerPassword);
+    typeCredentials();
     click(frame->btnFinalizeAccountSetup);
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
     ASSERT_EQ(screen().Step2Text(), QStringLiteral("Done...")) << frame->memStatus->toPlainText().toStdString();

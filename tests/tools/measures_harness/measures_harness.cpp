@@ -20,8 +20,8 @@
 // the classes named by --mapped get a mapping without columns, so that their recommended items
 // hash their class identifier and name.
 #include "fixtures/class_mapping_definitions.h"
+#include "fixtures/download_lookup.h"
 #include "fixtures/store_folder.h"
-#include "helpers/guid_text.h"
 #include "model/area_item_class_mappings.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
@@ -70,15 +70,7 @@ TIBF_File *readFile(TLocalDatabase &store, const QString &path)
     if (!document)
         throw Error(path + QStringLiteral(" is not JSON"));
     TVeltrinJsonDeserializer reader;
-    reader.SetOnFindObject([&store](TVeltrinJsonDeserializer &, const ClassInfo &c, const QString &id) {
-        const QUuid key = TextToGuid(id);
-        if (TBOBaseObject *found = store.ObjectManager()->Find(c, key))
-            return found;
-        auto *entity = static_cast<TBOBaseObject *>(c.createInstance().release());
-        c.keyField()->setValue(*entity, Value::guid(key));
-        store.ObjectManager()->VeltrinSaveWithID(entity);
-        return entity;
-    });
+    FindObjectsAsTheDownloadDoes(reader, *store.ObjectManager());
     auto *file = dynamic_cast<TIBF_File *>(reader.FromJson(*document, TIBF_File::staticClassInfo()));
     if (!file)
         throw Error(path + QStringLiteral(" holds no file"));
