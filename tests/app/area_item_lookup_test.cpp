@@ -3,6 +3,7 @@
 #include "app/area_item_lookup_loader.h"
 #include "app/search_index_file.h"
 #include "fixtures/log_capture.h"
+#include "fixtures/run_events_until.h"
 #include "helpers/error.h"
 #include "model/ibf_building_info.h"
 #include "model/ibf_client_info.h"
@@ -26,10 +27,7 @@ namespace {
 
 template <class Condition> bool processEventsUntil(Condition condition)
 {
-    const QDeadlineTimer deadline(30000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return RunEventsUntil(condition, 30000);
 }
 
 QString raisedMessage(const std::function<void()> &action)

@@ -2,6 +2,7 @@
 
 #include "app/guarded_call.h"
 #include "fixtures/log_capture.h"
+#include "fixtures/run_events_until.h"
 #include "helpers/error.h"
 
 #include <QCoreApplication>
@@ -115,9 +116,7 @@ struct Screens {
 
     void waitForTimedChange()
     {
-        const QDeadlineTimer deadline(5000);
-        while (presentation.IsTimedChangePending() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([this] { return !presentation.IsTimedChangePending(); }, 5000);
     }
 };
 

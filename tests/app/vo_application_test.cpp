@@ -7,6 +7,7 @@
 #include "app/vo_application.h"
 #include "fixtures/case_store.h"
 #include "fixtures/class_mapping_definitions.h"
+#include "fixtures/run_events_until.h"
 #include "model/area_item_class_mappings.h"
 #include "model/area_item_permissions.h"
 #include "model/ibf_program.h"
@@ -178,9 +179,7 @@ TEST_F(VOApplicationTest, TheCurrentProgramsPermissionsNarrowTheCatalogSearch)
                     "boil,Boiler,{0A1B2C3D-0000-4000-8000-000000000003},False,Gas boiler,H3,False,\r\n");
     }
     app.areaItemlookup->Initialize();
-    const QDeadlineTimer deadline(30000);
-    while (!app.areaItemlookup->GetIsListAvailable() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunEventsUntil([this] { return app.areaItemlookup->GetIsListAvailable(); }, 30000);
     ASSERT_TRUE(app.areaItemlookup->GetIsListAvailable());
 
     auto *program = new TIBF_Program;

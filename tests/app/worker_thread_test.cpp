@@ -1,6 +1,7 @@
 #include "app/worker_thread.h"
 
 #include "fixtures/log_capture.h"
+#include "fixtures/run_events_until.h"
 #include "helpers/error.h"
 
 #include <QCoreApplication>
@@ -18,10 +19,7 @@ namespace {
 // Lets the main thread run the end handlers and deferred deletes until the condition holds.
 template <class Condition> bool processEventsUntil(Condition condition)
 {
-    const QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return RunEventsUntil(condition, 10000);
 }
 
 struct EndReport {

@@ -11,6 +11,7 @@
 #include "attachments/file_documents.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
@@ -111,11 +112,7 @@ protected:
     // Turns the event loop until the condition holds (at most two minutes).
     void waitFor(const std::function<bool()> &condition)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_TRUE(condition());
+        ASSERT_TRUE(RunEventsUntil(condition, 120000));
     }
 
     std::vector<nlohmann::json> emails() { return server.state()["emails"].get<std::vector<nlohmann::json>>(); }

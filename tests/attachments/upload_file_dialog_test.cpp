@@ -11,6 +11,7 @@
 #include "attachments/sub_controller_pdf.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
@@ -81,10 +82,7 @@ protected:
 
     void waitForDoneEnabled()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!dialog->View()->btnDone->isEnabled() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        RunEventsUntil([this] { return dialog->View()->btnDone->isEnabled(); }, 120000);
         ASSERT_TRUE(dialog->View()->btnDone->isEnabled()) << "the run did not end";
     }
 

@@ -5,6 +5,7 @@
 #include "composition/program_report_server.h"
 
 #include "fixtures/case_store.h"
+#include "fixtures/run_events_until.h"
 #include "model/json/measure_result_dtos.h"
 #include "webservices/report_rest_server.h"
 #include "webservices/rest_service_model.h"
@@ -15,6 +16,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -40,8 +42,8 @@ Answer get(int port, const std::string &path)
             answer = { result->status, result->body };
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The client's own time limits end the request.
+    RunEventsUntil([&done] { return done.load(); }, std::numeric_limits<int>::max());
     client.join();
     return answer;
 }

@@ -1054,28 +1054,19 @@ TEST_F(DayInTheFieldTest, AnUntouchedDeviceRestartedAndSynchronisedKeepsAnotherD
 }
 
 // Device A only looks at the shared file after device B changed it on the server, and
-// synchronises: whatever A's looking left marked, B's edit is not replaced on the server.
-TEST_F(DayInTheFieldTest, LookingAtAFileOnOneDeviceNeverReplacesTheOtherDevicesEdit)
-{
-    ASSERT_TRUE(server.isListening());
-    lookAtTheSharedFileAfterTheOtherDeviceEditedIt();
-    const QByteArray serverBefore = server.file(kFirstFileId);
-    ASSERT_TRUE(serverBefore.contains("555-0199"));
-    // The completion line tells whether the looking marked the file (then it names the file as
-    // changed on both sides); that is the next test's matter.
-    synchronise(device, kAnyResult);
-    EXPECT_EQ(server.file(kFirstFileId), serverBefore) << "device A's copy replaced device B's edit";
-}
-
-// The same look and synchronisation is a plain one: nothing goes up, and B's edit comes to A.
+// synchronises: the run is a plain one, whatever A's looking left marked B's edit is not replaced
+// on the server (checked apart from the run's outcome), nothing goes up, and B's edit comes to A.
+// One setting of the two devices shows all of it.
 TEST_F(DayInTheFieldTest, LookingAtAFileOnOneDeviceSendsNothingAndBringsTheOtherDevicesEdit)
 {
     ASSERT_TRUE(server.isListening());
     const QString phone = QStringLiteral("SELECT PHONE_CELL FROM ZAZ_CLIENT_INFO WHERE COMPANY = 'Client 1 Ltd'");
     lookAtTheSharedFileAfterTheOtherDeviceEditedIt();
+    const QByteArray serverBefore = server.file(kFirstFileId);
+    ASSERT_TRUE(serverBefore.contains("555-0199"));
     server.clearRequests();
     synchronise(device);
-    EXPECT_TRUE(server.file(kFirstFileId).contains("555-0199")) << "device A's copy replaced device B's edit";
+    EXPECT_EQ(server.file(kFirstFileId), serverBefore) << "device A's copy replaced device B's edit";
     EXPECT_EQ(device.stored(phone), QStringLiteral("555-0199"));
     EXPECT_EQ(countUploads(), 0) << "a file nobody changed went up";
 }

@@ -8,6 +8,7 @@
 
 #include "fixtures/compressed_bytes.h"
 #include "fixtures/qt_print.h"
+#include "fixtures/run_events_until.h"
 
 #include <QElapsedTimer>
 
@@ -142,16 +143,13 @@ TEST_F(SyncHostileAnswersTest, ACancelledRunEndsAtOnceSendsNothingMoreAndStoresN
                     return true;
             return false;
         };
-        QElapsedTimer timer;
-        timer.start();
-        while (!held() && !done && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([&] { return held() || done; }, 120000);
         ASSERT_TRUE(held()) << "the run never waited there";
 
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         run->Cancel();
-        while (!done && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([&] { return done; }, 120000);
         app.SetSynchronizing(false);
         ASSERT_TRUE(done) << "the run did not end";
         EXPECT_LT(timer.elapsed(), 5000) << "the run waited on after it was cancelled";

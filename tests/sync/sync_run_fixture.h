@@ -5,6 +5,7 @@
 
 #include "app/vo_application.h"
 #include "fixtures/fresh_device_settings.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/store_folder.h"
 #include "model/local_database.h"
 #include "rest_session.h"
@@ -62,10 +63,7 @@ protected:
         done = false;
         app.SetSynchronizing(true);
         run.Execute();
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        RunEventsUntil([this] { return done; }, 120000);
         app.SetSynchronizing(false);
         ASSERT_TRUE(done) << "the run did not end";
     }

@@ -1,6 +1,7 @@
 // The stage loop of a synchronisation run against the test server: the recorded events of a
 // failed login, of an ignorable stage that keeps failing, of a stage that fails for good after its
 // retries, of an empty list and of a stage that raises.
+#include "fixtures/run_events_until.h"
 #include "sync_run_fixture.h"
 
 #include <QDir>
@@ -79,11 +80,7 @@ TEST_F(SyncRunTest, OnlyTheServersRefusalOfTheCredentialsSignsTheWorkerOut)
         bool ended = false;
         run.SetOnDone([&ended](TVLXSyncThread *) { ended = true; });
         run.Execute();
-        QElapsedTimer timer;
-        timer.start();
-        while (!ended && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(RunEventsUntil([&ended] { return ended; }, 120000));
         EXPECT_EQ(run.isConnected, c.name == std::string("accepted"));
         // What the next start reads.
         store.ClearObjectManager();

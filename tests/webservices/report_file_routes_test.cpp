@@ -5,6 +5,7 @@
 
 #include "app/data_folders.h"
 #include "fixtures/case_store.h"
+#include "fixtures/run_events_until.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/json/signable_documents.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -129,8 +131,8 @@ protected:
             reply = send(port, method, path, body, contentType);
             done = true;
         });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The client's own time limits end the request.
+        RunEventsUntil([&done] { return done.load(); }, std::numeric_limits<int>::max());
         client.join();
         return reply;
     }

@@ -19,6 +19,7 @@
 #include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/store_folder.h"
 #include "fixtures/tap.h"
 #include "model/ibf_file.h"
@@ -117,11 +118,7 @@ protected:
 
     template <class Condition> bool waitFor(Condition condition)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        return RunEventsUntil(condition, 120000);
     }
 
     // The first synchronisation of the installer, as the welcome screen runs it: the installer's

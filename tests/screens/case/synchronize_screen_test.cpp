@@ -18,6 +18,7 @@
 #include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/settle_timers.h"
 #include "fixtures/store_folder.h"
 #include "fixtures/tap.h"
@@ -114,11 +115,7 @@ protected:
     // Turns the event loop until the condition holds (at most two minutes: a run logs in often).
     template <class Condition> bool waitFor(Condition condition)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
+        return RunEventsUntil(condition, 120000);
     }
 
     void click(QWidget *widget) { Tap(widget); }

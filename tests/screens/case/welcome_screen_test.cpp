@@ -18,6 +18,7 @@
 #include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/store_folder.h"
 #include "fixtures/tap.h"
 #include "model/local_database.h"
@@ -86,11 +87,7 @@ protected:
 
     template <class Condition> bool waitFor(Condition condition)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        return RunEventsUntil(condition, 120000);
     }
 
     void type(TVeltrinEdit *edit, const QString &text)

@@ -12,6 +12,7 @@
 #include "fixtures/inventory_case.h"
 #include "fixtures/log_capture.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "model/json/measures.h"
 #include "model/json/transformation.h"
@@ -117,9 +118,7 @@ protected:
     {
         TAreaItemLookup &lookup = *app.areaItemlookup;
         lookup.Initialize();
-        const QDeadlineTimer deadline(30000);
-        while (lookup.GetIsInitializing() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([&lookup] { return !lookup.GetIsInitializing(); }, 30000);
         ASSERT_TRUE(lookup.GetIsListAvailable());
     }
     static QString spareID(int n)

@@ -9,6 +9,7 @@
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "helpers/error.h"
 #include "helpers/guid_text.h"
@@ -153,9 +154,7 @@ protected:
         index.close();
         TAreaItemLookup &lookup = *cases.app.areaItemlookup;
         lookup.Initialize();
-        const QDeadlineTimer deadline(30000);
-        while (lookup.GetIsInitializing() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([&lookup] { return !lookup.GetIsInitializing(); }, 30000);
         ASSERT_TRUE(lookup.GetIsListAvailable());
         ASSERT_EQ(lookup.UnfilteredItems().size(), 3u);
     }

@@ -11,6 +11,7 @@
 
 #include "app/area_item_lookup.h"
 #include "app/data_folders.h"
+#include "fixtures/run_events_until.h"
 #include "fixtures/tap.h"
 #include "model/area_item_permissions.h"
 #include "model/ibf_area.h"
@@ -67,9 +68,7 @@ public:
         file.close();
         TAreaItemLookup &lookup = *app.areaItemlookup;
         lookup.Initialize();
-        const QDeadlineTimer deadline(30000);
-        while (lookup.GetIsInitializing() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunEventsUntil([&lookup] { return !lookup.GetIsInitializing(); }, 30000);
         ASSERT_TRUE(lookup.GetIsListAvailable());
     }
     void writeCatalogItem(

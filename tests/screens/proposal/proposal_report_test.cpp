@@ -8,6 +8,7 @@
 #include "app/controls/veltrin_number_box.h"
 #include "app/data_folders.h"
 #include "attachments/sub_controller_document.h"
+#include "fixtures/run_events_until.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/measure_result_dtos.h"
 #include "model/json/proposals.h"
@@ -31,6 +32,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using namespace kirn;
@@ -61,8 +63,8 @@ Reply send(int port, const std::string &method, const std::string &path, const s
             reply = { result->status, result->body };
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The client's own time limits end the request.
+    RunEventsUntil([&done] { return done.load(); }, std::numeric_limits<int>::max());
     client.join();
     return reply;
 }
