@@ -86,7 +86,7 @@ void RunEvents(int milliseconds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template <typename Condition> bool RunEventsUntil(Condition condition, int timeoutMs)
+template <typename Condition> bool RunWalkEventsUntil(Condition condition, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -182,12 +182,12 @@ TIBF_File *LookWalk::file()
 
 void LookWalk::settle()
 {
-    (void)RunEventsUntil([&] { return !presentation().IsTimedChangePending(); }, 20000);
+    (void)RunWalkEventsUntil([&] { return !presentation().IsTimedChangePending(); }, 20000);
     // A close or a step back is posted, or put off by a millisecond, by a timer with no object a walk can
     // see: one turn of the event loop runs it.
     RunEvents(1);
     // The screens defer their other work by timers of their windows: what those still hold is waited for.
-    (void)RunEventsUntil([] { return !WindowTimerPending(); }, 5000);
+    (void)RunWalkEventsUntil([] { return !WindowTimerPending(); }, 5000);
 }
 
 void LookWalk::goHome()
