@@ -20,7 +20,10 @@
 #include "screens/case/home.h"
 #include "sync/test_server_process.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QSet>
+#include <QUuid>
 #include <QLineEdit>
 #include <QTest>
 
@@ -44,15 +47,35 @@ struct SweptUser {
     const char *seedFolder;
     const char *userName;
     const char *password;
+    // The user whose sweep of the same seed walks the files this user shares with them: a file is
+    // shown the same whoever opened it, so each file of a seed is walked once.
+    const char *sharedFilesWalkedFor = nullptr;
 };
 
 constexpr SweptUser kInstaller { nullptr, "ina.installer", "Install&Pass+1" };
 constexpr SweptUser kInspector { nullptr, "ivo.inspector", "Inspect/Pass=2" };
 
-constexpr SweptUser On(const char *seedFolder, SweptUser user)
+constexpr SweptUser On(const char *seedFolder, SweptUser user, const char *sharedFilesWalkedFor = nullptr)
 {
     user.seedFolder = seedFolder;
+    user.sharedFilesWalkedFor = sharedFilesWalkedFor;
     return user;
+}
+
+// The keys of the seed's files that it also gives to the user of that profile.
+QSet<QUuid> FilesOfTheSeedGivenTo(const char *seedFolder, const char *profileID)
+{
+    QFile list(QString::fromUtf8(seedFolder) + QStringLiteral("/files.json"));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QUuid> keys;
+    const nlohmann::json files = nlohmann::json::parse(list.readAll().toStdString(), nullptr, false);
+    for (const nlohmann::json &file : files.is_array() ? files : nlohmann::json::array()) {
+        const nlohmann::json assigned = file.value("assignedTo", nlohmann::json::array());
+        if (std::find(assigned.begin(), assigned.end(), profileID) != assigned.end())
+            keys << QUuid(QString::fromStdString(file["descriptor"].value("id", std::string())));
+    }
+    return keys;
 }
 
 // One sweep a user of a seed, each a suite of its own, so that the sweeps run side by side.
@@ -171,6 +194,20 @@ void LookOnlySweepTest::Sweep()
                                        : QStringLiteral("no client")) };
     ASSERT_FALSE(files.isEmpty());
     QStringList opened;
+    if (user.sharedFilesWalkedFor) {
+        const QSet<QUuid> walkedElsewhere = FilesOfTheSeedGivenTo(user.seedFolder, user.sharedFilesWalkedFor);
+        ASSERT_FALSE(walkedElsewhere.isEmpty()) << "the seed lists no file of " << user.sharedFilesWalkedFor;
+        for (auto file = files.begin(); file != files.end();)
+            if (walkedElsewhere.contains(file->first)) {
+                opened << file->second + QStringLiteral(": walked by the sweep of ") +
+                        QString::fromUtf8(user.sharedFilesWalkedFor);
+                file = files.erase(file);
+            } else {
+                ++file;
+            }
+        ASSERT_FALSE(files.isEmpty()) << "every file of this user is walked by another sweep";
+        ASSERT_FALSE(opened.isEmpty()) << "no file of this user is also given to " << user.sharedFilesWalkedFor;
+    }
     QStringList faults;
     int faultyLooks = 0;
     for (const auto &[id, name] : files) {
@@ -222,11 +259,12 @@ void LookOnlySweepTest::Sweep()
 
 // The test server's own seed, as each of its users receives it: the installer gets the site
 // assessment, the installation file and the locked file; the inspector the site assessment, the
-// inspection file and the locked file. The other seed's files hold what a server may send: the
+// inspection file and the locked file, and walks only the inspection file (the installer's sweep
+// walks the other two). The other seed's files hold what a server may send: the
 // installer gets two site assessments (utilities without a vendor or a cost, notes with line breaks,
 // a stored proposal with typed costs; a fixture whose property is of a type the editors do not
 // know), the inspector an installation file and an inspection file.
-constexpr SweptUser kSwept[] = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector),
+constexpr SweptUser kSwept[] = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector, "u-installer-1"),
     On(KIRN_TEST_SERVER_SEED_AS_SENT, kInstaller), On(KIRN_TEST_SERVER_SEED_AS_SENT, kInspector) };
 
 template <int kUser>
