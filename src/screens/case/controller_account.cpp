@@ -65,6 +65,7 @@ TControllerAccount::TControllerAccount(
     : view(view)
     , m_presentation(presentation)
     , m_application(application)
+    , timer(&view)
     , m_self(std::make_shared<TControllerAccount *>(this))
 {
     presentation.RegisterViewController(TViewEnum::Account, this);

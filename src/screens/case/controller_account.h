@@ -70,7 +70,8 @@ private:
     TPresentationController &m_presentation;
     TVOApplication &m_application;
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
-    // The deferred click of the keyboard box and the last step of the reset.
+    // The deferred click of the keyboard box and the last step of the reset; a child of the screen,
+    // which owns this controller, so that it is found among its window's children.
     QTimer timer;
     std::function<void()> m_timerEvent;
     // The logout run of this visit: made on entering with the credentials stored then, freed on

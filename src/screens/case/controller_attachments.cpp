@@ -78,6 +78,7 @@ TControllerAttachments::TControllerAttachments(
     : view(view)
     , m_presentation(presentation)
     , m_application(application)
+    , deferredUpdateTimer(&view)
 {
     presentation.RegisterViewController(TViewEnum::Attachments, this);
 }

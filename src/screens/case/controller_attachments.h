@@ -64,6 +64,8 @@ private:
     // read again cannot act on a document of the old copy.
     int m_reading = 0;
     QPointer<TSubDialog> tempSubController;
+    // The timers are children of the screen, which owns this controller and so outlives them: what a
+    // screen still has to do is found among its window's children.
     QTimer deferredUpdateTimer;
 };
 

@@ -157,6 +157,10 @@ TControllerHome::TControllerHome(THome &view, TPresentationController &presentat
     : view(view)
     , m_presentation(presentation)
     , m_application(application)
+    , delayTimer(&view)
+    , delayTimerLeave(&view)
+    , delayDeleteTimer(&view)
+    , delayGeoCodeTimer(&view)
 {
     presentation.RegisterViewController(TViewEnum::Home, this);
 }

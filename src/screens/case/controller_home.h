@@ -79,6 +79,8 @@ private:
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
     TItemLookup<TIBF_File> itemLookup;
     QHash<const TIBF_File *, RowValues> m_rowValues;
+    // The timers are children of the screen, which owns this controller and so outlives them: what a
+    // screen still has to do is found among its window's children.
     QTimer delayTimer;
     QTimer delayTimerLeave;
     QTimer delayDeleteTimer;

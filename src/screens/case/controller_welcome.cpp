@@ -53,6 +53,8 @@ TControllerWelcome::TControllerWelcome(
     : view(view)
     , m_presentation(presentation)
     , m_application(application)
+    , delayTimer(&view)
+    , prepareTimer(&view)
 {
     presentation.RegisterViewController(TViewEnum::Welcome, this);
 }

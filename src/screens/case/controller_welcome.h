@@ -73,6 +73,8 @@ private:
     TPresentationController &m_presentation;
     TVOApplication &m_application;
     std::unique_ptr<TControllerPartToolHeaderSimple> cpToolHeaderSimple;
+    // The timers are children of the screen, which owns this controller and so outlives them: what a
+    // screen still has to do is found among its window's children.
     QTimer delayTimer;
     // Starts PrepareHome once "Done..." is drawn, so that the work runs during the pause before
     // the home screen instead of after it.
