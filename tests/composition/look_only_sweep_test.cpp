@@ -12,6 +12,8 @@
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
+#include "model/ibf_client_info.h"
+#include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "look_device.h"
