@@ -98,7 +98,9 @@ end;
 procedure CharacterWrites;
 var s, t: string; i: Integer;
 begin
-  s := LongText(4000000);
+  // Longer than the others: copying is the cheapest work of all, and an optimised build on a
+  // quick machine copied 900 times 4 million characters within the limit.
+  s := LongText(16000000);
   for i := 1 to 900 do
   begin
     t := s;
