@@ -6,6 +6,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(Qt6Keychain REQUIRED)
 if(KIRN_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Generated cases: properties that must hold for every value, control or order of edits.
+  find_package(rapidcheck CONFIG REQUIRED)
   # The build finds each test program's suites with a script (cmake/test_suites.py).
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
