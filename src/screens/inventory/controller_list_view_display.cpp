@@ -26,7 +26,6 @@
 #include "model/ibf_program.h"
 #include "model/json/dynamic_ui_configuration.h"
 #include "model/json/json_marshaller.h"
-#include "model/json/proposals.h"
 #include "model/json/stage_models.h"
 #include "model/vo_settings.h"
 #include "proposal/file_items_and_options.h"
@@ -286,13 +285,8 @@ void TControllerListViewDisplay::BeforeLeaveView()
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
         if (measuresReadable) {
-            if (Proposals *proposals = measureEngine->GetProposals()) {
-                QStringList ids;
-                for (const auto &proposal : proposals->items)
-                    ids << proposal->id;
-                for (const QString &id : ids)
-                    measureEngine->EqualizeProposalMeasures(id);
-            }
+            // The proposals take what the visit changed in the measures; a look aligns nothing.
+            measureEngine->AlignProposalsWithChanges();
             measureEngine->UpdateFile();
         }
         m_application.UpdateHash(file, false, true);
