@@ -14,6 +14,7 @@
 #include "proposal/unique_view_items.h"
 #include "proposal/view_item_data.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -149,7 +150,12 @@ public:
         QStringList &removableAssociatedTransformationIDs);
     void RemoveOccurenceInAllTransformations(const QString &areaID);
     void RemoveOccurencesForHashInAllTransformations(const QString &areaItemHash, const QStringList &areas);
+    // Every transformation, in every measure and proposal copy, and every controlled item that
+    // names the item by the old hash names it by the new one.
     void ChangeHashInAllTransformations(const QString &areaItemHash, const QString &newHash);
+    // The same for the item in these areas alone: a transformation whose other areas keep the item
+    // of the old hash gives these areas' occurrences (and what accompanies them there) to a part of
+    // its own under the new hash, split alike in the collector and its proposal copies.
     void ChangeHashInSpecificTransformations(
         const QString &areaItemHash, const QString &newHash, const QStringList &areas);
     // Moves the occurrence in one area into a new transformation with another item; returns the new
@@ -336,6 +342,8 @@ private:
     // The transformations of the collector measures that carry a recommendation note.
     template <typename Visit> void forEachRecommendedNote(Visit visit) const;
 
+    void splitOffAreas(Measure &measure, TransformationV1 &original, const QStringList &areas, const QString &newHash,
+        QHash<QString, QString> &identifiers);
     // The first measure the proposal names that copies that collector.
     Measure *proposalCopyOf(const Proposal &proposal, const QString &collectorID) const;
     // With changesOnly, only what changed in the collector since the measures as read reaches the
