@@ -318,31 +318,33 @@ void AddItemsView::DoAddItemsExistingMultiplicityDone()
         popup->btnEdit->setEnabled(false);
     }
     const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
-    TIBF_AreaItem *item = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr;
-    if (item) {
-        const int oldCount = atLeastOne(item->ItemCount().valueOr(0));
-        const int newCount = countFromPopup();
-        item->SetItemCount(newCount);
-        if (newCount != oldCount) {
-            m_application.UpdateAreaItemHistoryPropertyChanges(item);
-            const QString areaText = item->Area() ? GuidToText(item->Area()->CompareID().valueOr(QUuid())) : QString();
-            TMeasuresEngine *engine = measuresReadable() ? owner.MeasureEngine() : nullptr;
-            // Counts that stood with the item's move with it; others keep theirs.
-            for (const auto &option : entry->itemLink->optionalReplacements) {
-                if (!engine)
-                    break;
-                if (atLeastOne(option->count) == oldCount)
-                    engine->UpdateSpecificItemAreaTargetCount(
-                        option->transformationID, option->responsibleMeasureID, areaText, newCount);
-                for (const auto &associated : option->associatedItems) {
-                    if (atLeastOne(associated->count) == oldCount)
-                        engine->UpdateSpecificItemAreaTargetCount(
-                            associated->transformationID, associated->responsibleMeasureID, areaText, newCount);
-                }
-            }
+    if (TIBF_AreaItem *item = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr)
+        changeItemCount(*item, entry->itemLink, countFromPopup());
+    afterCountChange();
+}
+
+void AddItemsView::changeItemCount(TIBF_AreaItem &item, const TAreaItemWithOptions *link, int newCount)
+{
+    const int oldCount = atLeastOne(item.ItemCount().valueOr(0));
+    item.SetItemCount(newCount);
+    if (newCount == oldCount)
+        return;
+    m_application.UpdateAreaItemHistoryPropertyChanges(&item);
+    TMeasuresEngine *engine = measuresReadable() ? owner.MeasureEngine() : nullptr;
+    if (!engine || !link)
+        return;
+    const QString areaText = item.Area() ? GuidToText(item.Area()->CompareID().valueOr(QUuid())) : QString();
+    // Counts that stood with the item's move with it; others keep theirs.
+    for (const auto &option : link->optionalReplacements) {
+        if (atLeastOne(option->count) == oldCount)
+            engine->UpdateSpecificItemAreaTargetCount(
+                option->transformationID, option->responsibleMeasureID, areaText, newCount);
+        for (const auto &associated : option->associatedItems) {
+            if (atLeastOne(associated->count) == oldCount)
+                engine->UpdateSpecificItemAreaTargetCount(
+                    associated->transformationID, associated->responsibleMeasureID, areaText, newCount);
         }
     }
-    afterCountChange();
 }
 
 void AddItemsView::DoAddItemsAdditionalMultiplicityDone()
