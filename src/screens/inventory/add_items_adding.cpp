@@ -389,10 +389,7 @@ void AddItemsView::DoAddItemCountDone()
     if (newItem && fromFile && !countOnly)
         spreadRecommendations(newItem);
     // The item and what names it (measures, proposal copies) are stored together.
-    if (measuresReadable()) {
-        owner.MeasureEngine()->AlignProposalsWithChanges();
-        owner.MeasureEngine()->UpdateFile();
-    }
+    owner.CommitMeasures();
     m_application.SaveAnchor();
 
     if (newItem) {

@@ -454,10 +454,9 @@ void AddItemsView::DoAddItemsRemoveItem()
         const QString hash = item->AreaItemHashID();
         const QString areaText = areaCompareText();
         m_application.RemoveAreaItem(file(), item);
-        if (measuresReadable()) {
+        if (measuresReadable())
             owner.MeasureEngine()->RemoveOccurencesForHashInAllTransformations(hash, { areaText });
-            owner.MeasureEngine()->UpdateFile();
-        }
+        owner.CommitMeasures();
         m_application.SaveAnchor();
         afterRemoval(false);
         refillForAdding();
@@ -781,7 +780,7 @@ void AddItemsView::DoAddItemsRecommendedInfoClose()
                     renameSplitItem(*split, newID);
                 }
             }
-            current->UpdateFile();
+            owner.CommitMeasures();
             m_application.SaveAnchor();
             refresh();
         });

@@ -284,15 +284,20 @@ void TControllerListViewDisplay::BeforeLeaveView()
 {
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
-        if (measuresReadable) {
-            // The proposals take what the visit changed in the measures; a look aligns nothing.
-            measureEngine->AlignProposalsWithChanges();
-            measureEngine->UpdateFile();
-        }
+        // The proposals take what the visit changed in the measures; a look aligns nothing.
+        CommitMeasures();
         m_application.UpdateHash(file, false, true);
         m_application.SaveAnchor();
     }
     CloseItemCount();
+}
+
+void TControllerListViewDisplay::CommitMeasures()
+{
+    if (!measuresReadable || !measureEngine)
+        return;
+    measureEngine->AlignProposalsWithChanges();
+    measureEngine->UpdateFile();
 }
 
 void TControllerListViewDisplay::AfterLeaveView()
