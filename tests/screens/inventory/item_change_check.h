@@ -5,6 +5,7 @@
 // proposals price the same items as before plus the change, and nothing else in the file changed.
 #pragma once
 
+#include "fixtures/inventory_case.h"
 #include "fixtures/stored_columns.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -70,16 +71,6 @@ struct StoredCase {
 };
 
 namespace item_check {
-
-inline QString query(const QString &databaseFile, const QString &sql)
-{
-    mapper::Database store(databaseFile);
-    mapper::Statement statement(store, sql);
-    QStringList rows;
-    while (statement.step())
-        rows << statement.columnText(0);
-    return rows.join(QLatin1Char('\n'));
-}
 
 inline bool areaCompareEquals(const QString &a, const QString &b)
 {
@@ -150,10 +141,11 @@ inline QMap<QString, QList<PricedRow>> pricesOf(TIBF_File *file)
 
 } // namespace item_check
 
-// The file as the store holds it; `file` is the store's object of it, for the pricing.
-inline StoredCase ReadStoredCase(const QString &databaseFile, TIBF_File *file)
+// The file as the store of the case holds it; `file` is the store's object of it, for the pricing.
+inline StoredCase ReadStoredCase(InventoryCase &inventory, TIBF_File *file)
 {
     using namespace item_check;
+    const QString databaseFile = inventory.cases.folder.databaseFile();
     StoredCase read;
     read.columns = StoredCaseColumns(databaseFile);
     {
@@ -173,19 +165,29 @@ inline StoredCase ReadStoredCase(const QString &databaseFile, TIBF_File *file)
         }
     }
     const QString measuresText
-        = query(databaseFile, QStringLiteral("SELECT coalesce(FILE_MEASURES, '') FROM ZAZ_FILE"));
+        = inventory.stored(QStringLiteral("SELECT coalesce(FILE_MEASURES, '') FROM ZAZ_FILE"));
     const QString proposalsText
-        = query(databaseFile, QStringLiteral("SELECT coalesce(FILE_PROPOSALS, '') FROM ZAZ_FILE"));
+        = inventory.stored(QStringLiteral("SELECT coalesce(FILE_PROPOSALS, '') FROM ZAZ_FILE"));
     const auto measures = TMeasuresEngine::FromMeasureString(measuresText);
     read.measures = itemsOf(TMeasuresEngine::ToMeasureString(measures.get()));
     read.proposals
         = itemsOf(TMeasuresEngine::ToProposalsString(TMeasuresEngine::FromProposalsString(proposalsText).get()));
     read.links = linksOf(*measures);
     read.notes = QJsonDocument::fromJson(
-        query(databaseFile, QStringLiteral("SELECT coalesce(AREA_ITEM_NOTES, '') FROM ZAZ_FILE")).toUtf8())
+        inventory.stored(QStringLiteral("SELECT coalesce(AREA_ITEM_NOTES, '') FROM ZAZ_FILE")).toUtf8())
                      .object();
     read.prices = pricesOf(file);
     return read;
+}
+
+// The visible item of that name in the area of that name.
+inline const StoredItem *VisibleItem(const StoredCase &stored, const QString &area, const QString &name)
+{
+    for (const StoredItem &item : stored.items) {
+        if (item.visible && item.area == area && item.name == name)
+            return &item;
+    }
+    return nullptr;
 }
 
 // Each live link names a visible item of its area by that item's hash.

@@ -328,15 +328,6 @@ bool IsCommitStamp(const QString &cell)
     return table == QLatin1String("ZAZ_AREA") && stamps.contains(name);
 }
 
-const StoredItem *Item(const StoredCase &stored, const QString &area, const QString &name)
-{
-    for (const StoredItem &item : stored.items) {
-        if (item.visible && item.area == area && item.name == name)
-            return &item;
-    }
-    return nullptr;
-}
-
 const StoredItem *ItemWithKey(const StoredCase &stored, const QString &key)
 {
     for (const StoredItem &item : stored.items) {
@@ -397,7 +388,7 @@ QMap<QString, PricedRow> ByName(const QList<PricedRow> &rows)
 void ExpectOnlyTheChange(const Way &way, const StoredCase &before, const StoredCase &after)
 {
     ExpectEveryLinkNamesAnItem(after, way.name);
-    const StoredItem *lampBefore = Item(before, kSeedLobby, kSeedLamp);
+    const StoredItem *lampBefore = VisibleItem(before, kSeedLobby, kSeedLamp);
     ASSERT_NE(lampBefore, nullptr);
 
     // Counts: a link that counted as many as its item counts as many as the item now.
@@ -514,12 +505,12 @@ void RunWay(const Way &way, const SeedVariant &variant)
     SeedInventoryCase s(SeedFileVariant(variant));
     ASSERT_NE(s.file, nullptr);
     s.app.SaveAnchor();
-    const StoredCase before = ReadStoredCase(s.inventory.cases.folder.databaseFile(), s.file);
+    const StoredCase before = ReadStoredCase(s.inventory, s.file);
     ExpectEveryLinkNamesAnItem(before, "as the file came");
     WayRun run { s, variant };
     way.act(run);
     s.app.SaveAnchor();
-    const StoredCase after = ReadStoredCase(s.inventory.cases.folder.databaseFile(), s.file);
+    const StoredCase after = ReadStoredCase(s.inventory, s.file);
     ExpectOnlyTheChange(way, before, after);
     EXPECT_TRUE(IsFileMarkedAsChanged(s.file)) << way.name;
 }
@@ -566,8 +557,8 @@ TEST(ItemChangeWaysMergeTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
     const QByteArray base = SeedFileVariant(variant);
     SeedInventoryCase s(base);
     ASSERT_NE(s.file, nullptr);
-    const StoredCase before = ReadStoredCase(s.inventory.cases.folder.databaseFile(), s.file);
-    const StoredItem *lamp = Item(before, kSeedLobby, kSeedLamp);
+    const StoredCase before = ReadStoredCase(s.inventory, s.file);
+    const StoredItem *lamp = VisibleItem(before, kSeedLobby, kSeedLamp);
     ASSERT_NE(lamp, nullptr);
 
     // The other device's copy, as the server holds it after its upload.
@@ -614,13 +605,13 @@ TEST(ItemChangeWaysMergeTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
     ASSERT_NE(s.file, nullptr);
     s.app.SaveAnchor();
 
-    const StoredCase after = ReadStoredCase(s.inventory.cases.folder.databaseFile(), s.file);
+    const StoredCase after = ReadStoredCase(s.inventory, s.file);
     ExpectEveryLinkNamesAnItem(after, "after the merge");
-    const StoredItem *merged = Item(after, kSeedLobby, kSeedLamp);
+    const StoredItem *merged = VisibleItem(after, kSeedLobby, kSeedLamp);
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->count, 3);
     EXPECT_EQ(merged->hash, typedHash);
-    EXPECT_EQ(Item(after, kSeedLobby, kSeedFixture)->count, 5);
+    EXPECT_EQ(VisibleItem(after, kSeedLobby, kSeedFixture)->count, 5);
     int links = 0;
     for (const HashLink &link : after.links) {
         if (link.hash == typedHash && !link.deleted) {
@@ -654,15 +645,18 @@ TEST(ItemChangeWaysGeneratedTest, EveryWayOnGeneratedVariantsOfTheSeedsFile)
     metadata.description = "every way on a generated variant of the seed's first file";
     const auto result = rc::detail::checkTestable(
         [] {
+            // Drawn evenly, whatever size the case has reached.
+            const auto evenly
+                = [](int from, int to) { return *rc::gen::resize(rc::kNominalSize, rc::gen::inRange(from, to)); };
             SeedVariant variant;
-            variant.lampCount = *rc::gen::inRange(1, 6);
+            variant.lampCount = evenly(1, 6);
             variant.lampInOffice = *rc::gen::arbitrary<bool>();
-            variant.officeLampCount = *rc::gen::inRange(1, 4);
+            variant.officeLampCount = evenly(1, 4);
             variant.notes = *rc::gen::arbitrary<bool>();
             variant.lobbySchedule = *rc::gen::arbitrary<bool>();
             variant.typedProposal = *rc::gen::arbitrary<bool>();
             variant.emptyProposal = *rc::gen::arbitrary<bool>();
-            const int way = *rc::gen::inRange(0, int(Ways().size()));
+            const int way = evenly(0, int(Ways().size()));
             RC_PRE(Applies(Ways().at(way), variant));
             RC_TAG(Ways().at(way).name);
             // The checks report to GoogleTest; here their failures become the case's.

@@ -33,16 +33,7 @@ void MakeFirstProposal(SeedInventoryCase &s)
 StoredCase Read(SeedInventoryCase &s)
 {
     s.app.SaveAnchor();
-    return ReadStoredCase(s.inventory.cases.folder.databaseFile(), s.file);
-}
-
-const StoredItem *ItemOf(const StoredCase &stored, const QString &area, const QString &name)
-{
-    for (const StoredItem &item : stored.items) {
-        if (item.visible && item.area == area && item.name == name)
-            return &item;
-    }
-    return nullptr;
+    return ReadStoredCase(s.inventory, s.file);
 }
 
 QList<HashLink> LinksTo(const StoredCase &stored, const QString &hash)
@@ -77,7 +68,7 @@ TEST_P(OneMoreLampTest, ChangesTheCountAloneAndTheRecommendationAndPriceFollow)
     ASSERT_NE(s.file, nullptr);
     MakeFirstProposal(s);
     const StoredCase before = Read(s);
-    const StoredItem *lamp = ItemOf(before, kSeedLobby, kSeedLamp);
+    const StoredItem *lamp = VisibleItem(before, kSeedLobby, kSeedLamp);
     ASSERT_NE(lamp, nullptr);
     ASSERT_EQ(lamp->count, 2);
     ASSERT_EQ(LinksTo(before, lamp->hash).size(), 2) << "the collector and its copy";
@@ -102,7 +93,7 @@ TEST_P(OneMoreLampTest, ChangesTheCountAloneAndTheRecommendationAndPriceFollow)
     s.leave();
 
     const StoredCase after = Read(s);
-    const StoredItem *counted = ItemOf(after, kSeedLobby, kSeedLamp);
+    const StoredItem *counted = VisibleItem(after, kSeedLobby, kSeedLamp);
     ASSERT_NE(counted, nullptr);
     EXPECT_EQ(counted->count, 3);
     EXPECT_EQ(counted->hash, lamp->hash);
