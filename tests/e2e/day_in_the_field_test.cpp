@@ -627,6 +627,41 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     device.picture(QStringLiteral("3-inventory"));
     tapRowAt(inventory, rowTexts(inventory).indexOf(QStringLiteral("Lobby")), "ButtonMiddleLeft");
     ASSERT_TRUE(device.waitFor([&] { return device.find<QLineEdit>(QStringLiteral("edtAddAdrea")) != nullptr; }, 20000));
+
+    // One more lamp in the lobby from each list: the lower list's "Lamp 1" says that its count was
+    // updated, the top row's count button counts one more. The lamp keeps its values and its hash,
+    // and the lobby keeps "LED lamp 9W" in its place.
+    const QString lobbyLamp = QStringLiteral("SELECT ITEM_COUNT || '|' || COALESCE(S100_1, '-') || '|' || "
+                                             "AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp 1'");
+    const QString lampAsSent = device.stored(lobbyLamp);
+    ASSERT_TRUE(lampAsSent.startsWith(QStringLiteral("2|-|"))) << lampAsSent.toStdString();
+    const QString lampHash = lampAsSent.section(QLatin1Char('|'), 2);
+    const QString replacement = QStringLiteral("LED lamp 9W");
+    auto *lobbyItems = device.find<TVOListView>(QStringLiteral("lvAddItemsInArea"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(lobbyItems).contains(replacement); }, 20000))
+        << rowTexts(lobbyItems).join(QLatin1Char(',')).toStdString();
+    auto *lowerList = device.find<TVOListView>(QStringLiteral("lvAddItemsSearch"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(lowerList).contains(QStringLiteral("Lamp 1")); }, 20000))
+        << rowTexts(lowerList).join(QLatin1Char(',')).toStdString();
+    dialogs.texts.clear();
+    tapRowAt(lowerList, rowTexts(lowerList).indexOf(QStringLiteral("Lamp 1")), "ButtonMiddleRight");
+    auto *lobbyCount = device.find<QWidget>(QStringLiteral("frmItemCount"));
+    ASSERT_NE(lobbyCount, nullptr);
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("btnDone")));
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("frmItemCount")) == nullptr; }, 5000));
+    EXPECT_EQ(dialogs.texts,
+        QStringList {
+            QStringLiteral("The same specific item already exists in this Area.\r\nThe count was updated.") });
+    EXPECT_EQ(device.stored(lobbyLamp), QStringLiteral("3|-|") + lampHash);
+    ASSERT_TRUE(rowTexts(lobbyItems).contains(replacement))
+        << rowTexts(lobbyItems).join(QLatin1Char(',')).toStdString();
+    tapRowAt(lobbyItems, rowTexts(lobbyItems).indexOf(replacement), "ButtonMiddleLeft");
+    lobbyCount = device.find<QWidget>(QStringLiteral("frmItemCount"));
+    ASSERT_NE(lobbyCount, nullptr);
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("VeltrinButton2")));
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("btnDone")));
+    QTest::qWait(40);
+    device.picture(QStringLiteral("3-lobby-counted"));
     replaceText(device.find<QLineEdit>(QStringLiteral("edtAddAdrea")), QStringLiteral("Garage"));
     for (const QString &name :
         { QStringLiteral("Lamp model 1"), QStringLiteral("Fixture model 2"), QStringLiteral("Lamp generic") }) {
@@ -741,6 +776,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(recommended.value("F1", 0.0), 9.0) << recommended.dump();
 
     back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(lobbyLamp), QStringLiteral("4|-|") + lampHash);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
         QStringLiteral("2"));
     EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-') || '|' || "
@@ -752,6 +788,16 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
     auto *items = device.find<QTableView>(QStringLiteral("sgProposedItems"));
     ASSERT_TRUE(device.waitFor([&] { return items && items->model()->rowCount() > 0; }, 20000));
+    // The lobby's four lamps are replaced at the retrofit's prices and costs per lamp.
+    QStringList proposedRows;
+    for (int row = 0; row < items->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column < items->model()->columnCount(); ++column)
+            cells << items->model()->index(row, column).data().toString().trimmed();
+        proposedRows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_TRUE(proposedRows.contains(QStringLiteral("LED lamp 9W|4|$11.00|$7.00|$0.00|$18.00|$9.00|$4.00|$13.00")))
+        << proposedRows.join(QLatin1Char('\n')).toStdString();
     click(device.find<QWidget>(QStringLiteral("btnEditPrice")));
     auto *allocation = device.find<QComboBox>(QStringLiteral("cbFundingSource"));
     ASSERT_NE(allocation, nullptr);
@@ -1009,66 +1055,6 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     const int secondUploads = fileOnServer(secondFileId).value("uploads", 0);
     EXPECT_GE(secondUploads, secondUploadsBefore + 1);
     EXPECT_LE(secondUploads, secondUploadsBefore + 2);
-}
-
-// One more lamp in the lobby from each list of the add-items page: the lower list's "Lamp 1" says
-// that its count was updated, and the top row's count button counts one more. The lamp keeps its
-// values and its hash, the lobby keeps "LED lamp 9W" in its place, the proposal prices four LED lamps,
-// and the server's copy after the synchronisation names the lamp by the same hash.
-TEST_F(DayInTheFieldTest, OneMoreLampFromEitherListKeepsTheLobbysRecommendationAndItsPrice)
-{
-    ASSERT_TRUE(server.isListening());
-    const QString lamp = QStringLiteral("SELECT ITEM_COUNT || '|' || COALESCE(S100_1, '-') || '|' || AREA_ITEM_HASH_ID "
-                                        "FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp 1'");
-    device.start();
-    logIn(device, kInstaller, kInstallerPassword);
-    const QString was = device.stored(lamp);
-    ASSERT_TRUE(was.startsWith(QStringLiteral("2|-|"))) << was.toStdString();
-    openFirstFile(device);
-    TVOListView *items = openAreaItems(device, QStringLiteral("Lobby"));
-    ASSERT_NE(items, nullptr);
-    const QString replaced = QStringLiteral("LED lamp 9W");
-    ASSERT_TRUE(rowTexts(items).contains(replaced)) << rowTexts(items).join(QLatin1Char(',')).toStdString();
-    auto *search = device.find<TVOListView>(QStringLiteral("lvAddItemsSearch"));
-    ASSERT_TRUE(device.waitFor([&] { return rowTexts(search).contains(QStringLiteral("Lamp 1")); }, 20000))
-        << rowTexts(search).join(QLatin1Char(',')).toStdString();
-    dialogs.texts.clear();
-    tapRowAt(search, rowTexts(search).indexOf(QStringLiteral("Lamp 1")), "ButtonMiddleRight");
-    auto *count = device.find<QWidget>(QStringLiteral("frmItemCount"));
-    ASSERT_NE(count, nullptr);
-    click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
-    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("frmItemCount")) == nullptr; }, 5000));
-    EXPECT_EQ(dialogs.texts,
-        QStringList { QStringLiteral("The same specific item already exists in this Area.\r\n"
-                                     "The count was updated.") });
-    EXPECT_EQ(device.stored(lamp), QStringLiteral("3|-|") + was.section(QLatin1Char('|'), 2));
-    ASSERT_TRUE(rowTexts(items).contains(replaced)) << rowTexts(items).join(QLatin1Char(',')).toStdString();
-    tapRowAt(items, rowTexts(items).indexOf(replaced), "ButtonMiddleLeft");
-    count = device.find<QWidget>(QStringLiteral("frmItemCount"));
-    ASSERT_NE(count, nullptr);
-    click(count->findChild<QWidget *>(QStringLiteral("VeltrinButton2")));
-    click(count->findChild<QWidget *>(QStringLiteral("btnDone")));
-    QTest::qWait(40);
-    device.picture(QStringLiteral("one-more-lamp"));
-    leaveAreaItems(device);
-    EXPECT_EQ(device.stored(lamp), QStringLiteral("4|-|") + was.section(QLatin1Char('|'), 2));
-
-    // The proposal screen's first proposal: four LED lamps at the retrofit's prices and costs per lamp.
-    openOn(device, QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
-    auto *proposed = device.find<QTableView>(QStringLiteral("sgProposedItems"));
-    ASSERT_TRUE(device.waitFor([&] { return proposed && proposed->model()->rowCount() > 0; }, 20000));
-    device.picture(QStringLiteral("one-more-lamp-proposal"));
-    QStringList shown;
-    for (int row = 0; row < proposed->model()->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 1; column < proposed->model()->columnCount(); ++column)
-            cells << proposed->model()->index(row, column).data().toString().trimmed();
-        shown << cells.join(QLatin1Char('|'));
-    }
-    EXPECT_EQ(shown, QStringList { QStringLiteral("LED lamp 9W|4|$11.00|$7.00|$0.00|$18.00|$9.00|$4.00|$13.00") });
-    backThrough(device, { TViewEnum::CaseData, TViewEnum::Home });
-    synchronise(device);
-    EXPECT_TRUE(server.file(kFirstFileId).contains(was.section(QLatin1Char('|'), 2).toUtf8()));
 }
 
 TEST_F(DayInTheFieldTest, AnUntouchedDeviceRestartedAndSynchronisedKeepsAnotherDevicesEdit)

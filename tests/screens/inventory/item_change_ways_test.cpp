@@ -4,7 +4,7 @@
 // price the same items as before plus the change, and nothing else in the file changed.
 //
 // The generated cases run a small fixed sample; any other seed or number of cases:
-//   RC_PARAMS="seed=N max_success=M" kirn_screens_inventory_test --gtest_filter='ItemChangeWays*'
+//   RC_PARAMS="seed=N max_success=M" kirn_screens_inventory_test --gtest_filter='ItemChangesTest.EveryWayOnGenerated*'
 #include "item_change_check.h"
 #include "seed_file_variant.h"
 
@@ -519,37 +519,22 @@ void RunWay(const Way &way, const SeedVariant &variant)
 const SeedVariant kAsSent {};
 const SeedVariant kEverything { 3, true, 2, true, true, true, true };
 
-class ItemChangeWaysTest : public testing::TestWithParam<int> { };
-
-TEST_P(ItemChangeWaysTest, KeepTheLinksOfEveryMeasureAndChangeNothingElse)
+// Each way on the seed's file as it comes and on the variant with everything (where the way applies).
+TEST(ItemChangeWaysTest, EveryWayKeepsTheLinksOfEveryMeasureAndChangesNothingElse)
 {
-    const Way &way = Ways().at(GetParam());
-    for (const SeedVariant &variant : { kAsSent, kEverything }) {
-        if (Applies(way, variant))
-            RunWay(way, variant);
+    for (const Way &way : Ways()) {
+        for (const SeedVariant &variant : { kAsSent, kEverything }) {
+            if (Applies(way, variant))
+                RunWay(way, variant);
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryWay, ItemChangeWaysTest, testing::Range(0, int(Ways().size())), [](const testing::TestParamInfo<int> &info) {
-        std::string name;
-        bool upper = true;
-        for (const char c : std::string(Ways().at(info.param).name)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-                upper = false;
-            } else {
-                upper = true;
-            }
-        }
-        return name;
-    });
 
 // The lobby lamp's wattage typed on another device (which moved the retrofit to the lamp's new hash)
 // and the fixture counted again there, one more lamp here: the merged copy holds both edits, its
 // measures and their copies name the lamp by the hash its merged values give, counted as here, and
 // the proposal prices three LED lamps at the prices typed in it. No question is asked.
-TEST(ItemChangeWaysMergeTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
+TEST(ItemChangesTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
 {
     SeedVariant variant;
     variant.typedProposal = true;
@@ -633,7 +618,7 @@ TEST(ItemChangeWaysMergeTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
 }
 
 // Generated files and ways from a seed: a fixed sample here, any seed by RC_PARAMS.
-TEST(ItemChangeWaysGeneratedTest, EveryWayOnGeneratedVariantsOfTheSeedsFile)
+TEST(ItemChangesTest, EveryWayOnGeneratedVariantsOfTheSeedsFile)
 {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
     if (qEnvironmentVariableIsEmpty("RC_PARAMS")) {
@@ -641,7 +626,7 @@ TEST(ItemChangeWaysGeneratedTest, EveryWayOnGeneratedVariantsOfTheSeedsFile)
         params.maxSuccess = 3;
     }
     rc::detail::TestMetadata metadata;
-    metadata.id = "ItemChangeWaysGeneratedTest/EveryWayOnGeneratedVariantsOfTheSeedsFile";
+    metadata.id = "ItemChangesTest/EveryWayOnGeneratedVariantsOfTheSeedsFile";
     metadata.description = "every way on a generated variant of the seed's first file";
     const auto result = rc::detail::checkTestable(
         [] {

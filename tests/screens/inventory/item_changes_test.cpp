@@ -55,14 +55,7 @@ void OpenLobby(SeedInventoryCase &s)
     EXPECT_EQ(AddItemsCase::dataOf(s.areaList(), 0, "det1"), QStringLiteral("Replaces \"Lamp 1\""));
 }
 
-enum class LampList { TopRow, LowerList };
-
-class OneMoreLampTest : public testing::TestWithParam<LampList> { };
-
-// The proposal screen's first proposal holds a copy of the "LED retrofit": one more lamp from
-// either list makes the lamp 3, and the measure and its copy 3, under the lamp's hash; the Lobby
-// keeps its recommendation, the lamp its values, and the proposal prices three LED lamps.
-TEST_P(OneMoreLampTest, ChangesTheCountAloneAndTheRecommendationAndPriceFollow)
+void OneMoreLamp(bool topRow)
 {
     SeedInventoryCase s(SeedText(QStringLiteral("files/file1.json")));
     ASSERT_NE(s.file, nullptr);
@@ -75,7 +68,7 @@ TEST_P(OneMoreLampTest, ChangesTheCountAloneAndTheRecommendationAndPriceFollow)
     ASSERT_EQ(before.prices.value(QStringLiteral("Proposal 1")).size(), 1);
 
     OpenLobby(s);
-    if (GetParam() == LampList::TopRow) {
+    if (topRow) {
         s.tapIn(s.areaList(), 0, "ButtonMiddleLeft");
         s.confirmCount(QStringLiteral("3"));
         EXPECT_EQ(s.dialogs.texts, QStringList());
@@ -114,14 +107,20 @@ TEST_P(OneMoreLampTest, ChangesTheCountAloneAndTheRecommendationAndPriceFollow)
     EXPECT_TRUE(IsFileMarkedAsChanged(s.file));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherList, OneMoreLampTest, testing::Values(LampList::TopRow, LampList::LowerList),
-    [](const testing::TestParamInfo<LampList> &info) {
-        return info.param == LampList::TopRow ? std::string("TopRow") : std::string("LowerList");
-    });
+// The proposal screen's first proposal holds a copy of the "LED retrofit": one more lamp from
+// either list makes the lamp 3, and the measure and its copy 3, under the lamp's hash; the Lobby
+// keeps its recommendation, the lamp its values, and the proposal prices three LED lamps.
+TEST(ItemChangesTest, OneMoreLampFromEitherListChangesTheCountAloneAndTheRecommendationAndPriceFollow)
+{
+    for (const bool topRow : { true, false }) {
+        SCOPED_TRACE(topRow ? "the top row" : "the lower list");
+        OneMoreLamp(topRow);
+    }
+}
 
 // A file the server sends with a proposal that names no measure: every look at its inventory, by
 // every way out, leaves it as it came, the proposal without measures, the file unmarked.
-TEST(ALookAtTheInventoryTest, AlignsNothingNotEvenAProposalWithoutMeasures)
+TEST(ItemChangesTest, ALookAtTheInventoryAlignsNothingNotEvenAProposalWithoutMeasures)
 {
     SeedInventoryCase s(SeedFileWith({ { QStringLiteral("FileProposals"),
         SentDocument({ { QStringLiteral("items"),
