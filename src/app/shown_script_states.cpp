@@ -1,6 +1,7 @@
 #include "app/shown_script_states.h"
 
 #include "model/ibf_file.h"
+#include "model/json/global_properties.h"
 #include "model/ibf_to_do.h"
 #include "model/vo_settings.h"
 
@@ -113,6 +114,13 @@ void ShowGlobalScriptProperties(const TIBF_File &file, const QString &text)
 {
     keepWorkedOut(
         &ShownTexts::globalScriptProperties, keyOf(file), file.GlobalScriptProperties().valueOrDefault(), text);
+}
+
+void StoreGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties)
+{
+    // Properties the routine left as they were shown are not written back in another spelling.
+    if (!properties.IsReadFrom(ShownGlobalScriptProperties(*file)))
+        file->SetGlobalScriptProperties(properties.ToJSONString());
 }
 
 QString ShownDynamicUIConfiguration(const TVOFileState &state)

@@ -11,6 +11,7 @@
 
 namespace kirn {
 
+class GlobalProperties;
 class TIBF_File;
 class TIBF_ToDo;
 class TVOFileState;
@@ -32,6 +33,9 @@ void ShowAuditStepHTMLText(const TIBF_ToDo &toDo, const QString &text);
 // The file's global script properties as shown: what the state routines shared with each other.
 QString ShownGlobalScriptProperties(const TIBF_File &file);
 void ShowGlobalScriptProperties(const TIBF_File &file, const QString &text);
+// What a routine run in reply to the person (a tap, an edit's rules) left in the shared
+// properties: stored where it differs from what was shown, which it goes on from.
+void StoreGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties);
 
 // The device's layout configuration of the file as shown.
 QString ShownDynamicUIConfiguration(const TVOFileState &state);

@@ -1159,10 +1159,11 @@ protected:
                                         "json_extract(GLOBAL_SCRIPT_PROPERTIES, '$.items[#-1].value') FROM ZAZ_FILE")),
             QStringLiteral("tapped=yes"));
         EXPECT_TRUE(IsFileMarkedAsChanged(file));
-        if (!programSteps)
+        if (!programSteps) {
             EXPECT_EQ(stored(QStringLiteral("SELECT AUDIT_STEP_DETAIL_TEXT || '|' || quote(AUDIT_STEP_HTMLTEXT) FROM "
                                             "ZAZ_TO_DO")),
                 QStringLiteral("Tapped|NULL"));
+        }
     }
 };
 
