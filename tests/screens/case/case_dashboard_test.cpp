@@ -326,6 +326,8 @@ TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmptyInTheListsPlace)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_TRUE(list()->isVisible());
     EXPECT_FALSE(frame->lblNoAuditStepItems->isVisible());
+    // On a loaded machine the list's layout may come after the screen's timers.
+    SettleTimers(0, [&] { return list()->geometry() == text; });
     EXPECT_EQ(list()->geometry(), text);
 }
 
