@@ -143,6 +143,24 @@ TEST_F(ProposalDialogsTest, TheMarginChoiceIsKeptForTheNextDialogAndCancelHandsB
     EXPECT_EQ(cases.settings().ApplyPriceMethod().valueOrDefault(), 1);
 }
 
+// Done with nothing typed hands back the costs as they came, whatever the boxes show of them: a
+// number of seventeen digits shown rounded to cents, a negative cost the boxes cannot show.
+TEST_F(ProposalDialogsTest, DoneWithNothingTypedHandsBackTheCostsAsTheyCame)
+{
+    const TSubControllerProposalItemCostDTO input { QStringLiteral("Lamp"), 12.345678901234567, -3.5,
+        0.30000000000000004, 1e15, 1e-7, 2 };
+    TSubControllerProposalItemCost dialog;
+    dialog.dto = input;
+    present(dialog);
+    click(dialog.View()->btnDone);
+    EXPECT_EQ(dialog.dto.priceMaterial, input.priceMaterial);
+    EXPECT_EQ(dialog.dto.priceLabor, input.priceLabor);
+    EXPECT_EQ(dialog.dto.costMaterial, input.costMaterial);
+    EXPECT_EQ(dialog.dto.costLabor, input.costLabor);
+    EXPECT_EQ(dialog.dto.taxMaterial, input.taxMaterial);
+    EXPECT_EQ(dialog.dto.taxInstallation, input.taxInstallation);
+}
+
 TEST_F(ProposalDialogsTest, IncentiveDialogHandsBackTitleAndAmountOnDoneOnly)
 {
     for (const bool saving : { false, true }) {
