@@ -213,15 +213,20 @@ TEST_F(ProposalDialogsTest, FilterDialogListsEachClassOnceAndHandsBackTheChecked
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(ProposalDialogsTest, FilterDialogOfAFileWithoutItemsGivesAnEmptyFilter)
+// Done with nothing changed hands the filter back as it came, in its own spelling and with the
+// classes the file does not offer (none here): a look changes no filter.
+TEST_F(ProposalDialogsTest, FilterDialogLeftByDoneWithNothingChangedHandsBackTheFilterAsItCame)
 {
     cases.newArea(file, QStringLiteral("Empty"));
-    TSubControllerProposalFilter dialog;
-    dialog.dto.filterString = QStringLiteral("Ceiling");
-    present(dialog);
-    EXPECT_EQ(dialog.View()->lbCheckListBox->count(), 0);
-    click(dialog.View()->btnDone);
-    EXPECT_EQ(dialog.dto.filterString, QString());
+    for (const char *filter : { "Ceiling", "A long   text, Ceiling" }) {
+        SCOPED_TRACE(filter);
+        TSubControllerProposalFilter dialog;
+        dialog.dto.filterString = QString::fromUtf8(filter);
+        present(dialog);
+        EXPECT_EQ(dialog.View()->lbCheckListBox->count(), 0);
+        click(dialog.View()->btnDone);
+        EXPECT_EQ(dialog.dto.filterString, QString::fromUtf8(filter));
+    }
 }
 
 } // namespace
