@@ -526,7 +526,12 @@ int GeneratedSweepCount()
     return 1;
 }
 
-QStringList WriteGeneratedSeed(const QString &baseSeed, const QString &folder, std::uint64_t seed)
+int GeneratedSweepFiles()
+{
+    return std::getenv("RC_PARAMS") ? 2 : 1;
+}
+
+QStringList WriteGeneratedSeed(const QString &baseSeed, const QString &folder, std::uint64_t seed, int files)
 {
     Draw draw(seed);
     copyFolder(baseSeed, folder);
@@ -557,7 +562,8 @@ QStringList WriteGeneratedSeed(const QString &baseSeed, const QString &folder, s
         { "{B0000000-0000-4000-8000-0000000000B2}", true, "GEN-2" } };
     int index = 0;
     for (const auto &kind : kinds) {
-        ++index;
+        if (++index > files)
+            break;
         Json file = fileTemplate;
         file["FileID"] = kind.fileID;
         file["Program"]["ID"] = kind.program;

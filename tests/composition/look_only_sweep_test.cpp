@@ -320,9 +320,9 @@ TEST_F(LookOnlySweepOfWhatAServerMaySendAsInspector,
 
 // Files of generated values (generated_case_files.h): every member of every object drawn from the
 // table of its type, and programs whose step routines work out script properties and step texts,
-// swept as the installer. CI runs the sample of the fixed seed; any other seed, and more of them,
-// with RC_PARAMS="seed=N max_success=M" (each a seed folder of its own, N, N+1, ...). A failure
-// names the seed that replays it and keeps the generated folder.
+// swept as the installer. CI runs the first file of the fixed seed; any other seed, and more of
+// them, with both files, with RC_PARAMS="seed=N max_success=M" (each a seed folder of its own, N,
+// N+1, ...). A failure names the seed that replays it and keeps the generated folder.
 TEST(LookOnlySweepOfGeneratedFiles, LookingAtEveryScreenAndDialogOfFilesOfGeneratedValuesChangesNothing)
 {
     const std::uint64_t first = GeneratedSweepSeed();
@@ -330,13 +330,14 @@ TEST(LookOnlySweepOfGeneratedFiles, LookingAtEveryScreenAndDialogOfFilesOfGenera
         const std::uint64_t seed = first + std::uint64_t(run);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
+        const int files = GeneratedSweepFiles();
         const QStringList made = WriteGeneratedSeed(
-            QStringLiteral(KIRN_TEST_SERVER_SEED_AS_SENT), folder.path() + QStringLiteral("/seed"), seed);
+            QStringLiteral(KIRN_TEST_SERVER_SEED_AS_SENT), folder.path() + QStringLiteral("/seed"), seed, files);
         std::cout << "Generated from seed " << seed << ":\n  " << made.join(QStringLiteral("\n  ")).toStdString()
                   << "\n";
         {
             LookOnlySweep sweep(kInstaller, folder.path() + QStringLiteral("/seed"),
-                { QStringLiteral("GEN-1"), QStringLiteral("GEN-2") });
+                QStringList({ QStringLiteral("GEN-1"), QStringLiteral("GEN-2") }).mid(0, files));
             sweep.Sweep();
         }
         if (testing::Test::HasFailure()) {
