@@ -8,6 +8,7 @@
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/count_weight.h"
 #include "app/dialog_service.h"
 #include "app/vo_application.h"
 #include "attachments/sub_controller_area_item_photos.h"
@@ -302,15 +303,6 @@ int AddItemsView::countFromPopup() const
     return std::max(1, value);
 }
 
-namespace {
-
-int atLeastOne(int count)
-{
-    return std::max(1, count);
-}
-
-} // namespace
-
 void AddItemsView::DoAddItemsExistingMultiplicityDone()
 {
     if (TfrmItemCount *popup = owner.itemCountDialog) {
@@ -325,7 +317,7 @@ void AddItemsView::DoAddItemsExistingMultiplicityDone()
 
 void AddItemsView::changeItemCount(TIBF_AreaItem &item, const TAreaItemWithOptions *link, int newCount)
 {
-    const int oldCount = atLeastOne(item.ItemCount().valueOr(0));
+    const int oldCount = CountWeight(item.ItemCount());
     item.SetItemCount(newCount);
     if (newCount == oldCount)
         return;
@@ -336,11 +328,11 @@ void AddItemsView::changeItemCount(TIBF_AreaItem &item, const TAreaItemWithOptio
     const QString areaText = item.Area() ? GuidToText(item.Area()->CompareID().valueOr(QUuid())) : QString();
     // Counts that stood with the item's move with it; others keep theirs.
     for (const auto &option : link->optionalReplacements) {
-        if (atLeastOne(option->count) == oldCount)
+        if (CountWeight(option->count) == oldCount)
             engine->UpdateSpecificItemAreaTargetCount(
                 option->transformationID, option->responsibleMeasureID, areaText, newCount);
         for (const auto &associated : option->associatedItems) {
-            if (atLeastOne(associated->count) == oldCount)
+            if (CountWeight(associated->count) == oldCount)
                 engine->UpdateSpecificItemAreaTargetCount(
                     associated->transformationID, associated->responsibleMeasureID, areaText, newCount);
         }
@@ -357,19 +349,19 @@ void AddItemsView::DoAddItemsAdditionalMultiplicityDone()
     const TOptionalReplacement *shown
         = entry && entry->itemLink ? optionAt(*entry->itemLink, entry->optionIndex) : nullptr;
     if (shown && measuresReadable()) {
-        const int oldCount = atLeastOne(shown->count);
+        const int oldCount = CountWeight(shown->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount) {
             TMeasuresEngine *engine = owner.MeasureEngine();
             const QString &areaID = entry->itemLink->areaID;
             for (const auto &option : entry->itemLink->optionalReplacements) {
-                if (atLeastOne(option->count) == oldCount)
+                if (CountWeight(option->count) == oldCount)
                     engine->UpdateSpecificItemAreaTargetCount(
                         option->transformationID, option->responsibleMeasureID, areaID, newCount);
             }
             for (const auto &option : entry->itemLink->optionalReplacements) {
                 for (const auto &associated : option->associatedItems) {
-                    if (atLeastOne(associated->count) == oldCount)
+                    if (CountWeight(associated->count) == oldCount)
                         engine->UpdateSpecificItemAreaTargetCount(
                             associated->transformationID, associated->responsibleMeasureID, areaID, newCount);
                 }
@@ -391,7 +383,7 @@ void AddItemsView::DoAddItemsAssociatedMultiplicityDone()
         : nullptr;
     if (associated && measuresReadable()) {
         // The count as the row shows it: a stored 0 reads 1.
-        const int oldCount = atLeastOne(associated->count);
+        const int oldCount = CountWeight(associated->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount)
             owner.MeasureEngine()->UpdateSpecificItemAreaTargetCount(
@@ -410,7 +402,7 @@ void AddItemsView::DoAddItemsAssociatedToExistingMultiplicityDone()
     const TOptionalReplacement *option
         = entry && entry->itemLink ? optionAt(*entry->itemLink, entry->associationIndex) : nullptr;
     if (option && measuresReadable()) {
-        const int oldCount = atLeastOne(option->count);
+        const int oldCount = CountWeight(option->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount)
             owner.MeasureEngine()->UpdateSpecificItemAreaTargetCount(
