@@ -115,10 +115,11 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
     // The old copy goes with everything it owns; the state of the file is no part of it.
     manager->RemoveAll({ old });
     // The merged copy holds the server's objects too: it passes every check a downloaded file
-    // passes, or it is refused whole.
-    ReceivedFileReader reader([](const ClassInfo &objectClass, const QString &id, bool &created) {
-        return storedOrNew(objectClass, id, created);
-    });
+    // passes, or it is refused whole; only its program is the one this device's copy names, which
+    // the device may no longer hold (a program no longer assigned).
+    ReceivedFileReader reader([](const ClassInfo &objectClass, const QString &id,
+                                  bool &created) { return storedOrNew(objectClass, id, created); },
+        false);
     TIBF_File *file = &reader.Read(document, fileID, fileName);
     if (anchor) {
         if (place >= 0 && place <= anchor->TransferFiles().count())

@@ -37,6 +37,9 @@ const QString kDevicePhone = QStringLiteral("555-0101");
 
 const std::vector<TVLXSyncStage> kGetFiles
     = { S::vlxssConnect, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect };
+// A fresh device's: the programs its files name come first.
+const std::vector<TVLXSyncStage> kGetProgramsAndFiles
+    = { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect };
 
 // The value of a JSON text ("1e-400", "\"x\"", "[1]").
 JsonValue Json(const std::string &text)
@@ -323,7 +326,7 @@ TEST_F(SyncHostileFilesTest, AListedVersionWithALineBreakNeverBecomesAHeaderLine
     // File 1's answer names no version; files 2 and 4 come with the server's own.
     serveFile(kSeedFile1, server.file(kSeedFile1).toStdString());
 
-    auto run = makeRun(kGetFiles);
+    auto run = makeRun(kGetProgramsAndFiles);
     runToEnd(*run);
     EXPECT_EQ(eventsWith(QStringLiteral("File not stored: Client 1 Ltd (") + kSeedFile1
                   + QStringLiteral("): the server names its version with a text that is not a short printable text 0")),
@@ -347,28 +350,60 @@ TEST_F(SyncHostileFilesTest, AListedVersionWithALineBreakNeverBecomesAHeaderLine
 }
 
 // A file that gives one identifier to two objects does not read: stored, one of them would be lost
-// on the device and with the next upload on the server. It is refused and named; the device keeps
-// its copy with both, and the other files are stored.
-TEST_F(SyncHostileFilesTest, AFileThatUsesOneIdentifierForTwoObjectsIsRefusedAndNamed)
+// on the device and with the next upload on the server; nor does a file that names a program this
+// device does not have: stored, it would hang from an empty program. Each is refused and named;
+// the device keeps its copy as it was, no program is made up, and the other files are stored.
+TEST_F(SyncHostileFilesTest, AFileThatUsesOneIdentifierForTwoObjectsOrNamesAnUnknownProgramIsRefusedAndNamed)
 {
     download();
     const QString rows2 = fileRows(kSeedFile2);
-    serveFile(kSeedFile2, changed(server.file(kSeedFile2), [](JsonValue &root) {
-        JsonValue *lobby = ObjectOfType(root, "ZAZ_Area");
-        ASSERT_NE(lobby, nullptr);
-        // The lobby's second item carries the first one's identifier.
-        SetMember(MemberOf(*lobby, "AreaItems").elements.at(1), "ID", Json(std::string("\"") + kLamp2 + "\""));
-    }));
-    auto run = makeRun(kGetFiles);
-    runToEnd(*run);
-    EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2
-                  + QStringLiteral(": it uses the identifier %1 for two objects (AreaItem) 0").arg(kLamp2)),
-        1)
-        << log();
-    EXPECT_EQ(fileRows(kSeedFile2), rows2);
-    EXPECT_EQ(run->FilesNotStored(), QList<QUuid> { TextToGuid(kSeedFile2) });
-    EXPECT_EQ(run->fileIDs, QStringList({ kSeedFile1, kSeedFile4 }));
-    EXPECT_FALSE(run->Success());
+    const QString programRows = QStringLiteral(
+        "SELECT group_concat(ZAZ_Program_ID || ' ' || coalesce(TITLE, '(none)'), ', ') FROM ZAZ_PROGRAM");
+    const QString programsBefore = sql(programRows);
+    const char *const unknownProgram = "{B0000000-0000-4000-8000-0000000000B9}";
+    const QString fileKey = QStringLiteral("{") + kSeedFile2 + QStringLiteral("}");
+    const struct {
+        const char *name;
+        std::function<void(JsonValue &root)> change;
+        QString reason;
+    } cases[] = {
+        { "two items of one identifier",
+            [](JsonValue &root) {
+                JsonValue *lobby = ObjectOfType(root, "ZAZ_Area");
+                ASSERT_NE(lobby, nullptr);
+                // The lobby's second item carries the first one's identifier.
+                SetMember(MemberOf(*lobby, "AreaItems").elements.at(1), "ID", Json(std::string("\"") + kLamp2 + "\""));
+            },
+            QStringLiteral("it uses the identifier %1 for two objects (AreaItem)").arg(kLamp2) },
+        { "the client record carries the file's own identifier",
+            [&](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "ID", fileKey.toStdString()); },
+            QStringLiteral("it uses the identifier %1 for two objects (ClientInfo)").arg(fileKey) },
+        { "a program this device does not have",
+            [&](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_Program"), "ID", unknownProgram); },
+            QStringLiteral("it names a program this device does not have (%1): Sync All brings the programs "
+                           "assigned to you")
+                .arg(QString::fromLatin1(unknownProgram)) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        server.clearFaults();
+        serveFile(kSeedFile2, changed(server.file(kSeedFile2), c.change));
+        auto run = makeRun(kGetFiles);
+        runToEnd(*run);
+        EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2 + QStringLiteral(": ") + c.reason
+                      + QStringLiteral(" 0")),
+            1)
+            << log();
+        EXPECT_EQ(fileRows(kSeedFile2), rows2);
+        EXPECT_EQ(sql(QStringLiteral("SELECT COMPANY FROM ZAZ_CLIENT_INFO WHERE upper(ZAZ_ClientInfo_ID) LIKE "
+                                     "'%C0000002%'")),
+            QStringLiteral("Client 2 Ltd"));
+        EXPECT_EQ(sql(programRows), programsBefore);
+        EXPECT_EQ(run->FilesNotStored(), QList<QUuid> { TextToGuid(kSeedFile2) });
+        EXPECT_EQ(run->fileIDs, QStringList({ kSeedFile1, kSeedFile4 }));
+        EXPECT_FALSE(run->Success());
+    }
 }
 
 // The list names file 2 a second time where file 4 stood, and the answer for file 2 holds file 3's
@@ -384,7 +419,7 @@ TEST_F(SyncHostileFilesTest, AnAnswerThatHoldsAnotherFileIsRefusedAndTheFileAske
     ASSERT_FALSE(file3.isEmpty());
     serveFile(kSeedFile2, file3.toStdString());
 
-    auto run = makeRun(kGetFiles);
+    auto run = makeRun(kGetProgramsAndFiles);
     runToEnd(*run);
     EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2
                   + QStringLiteral(": the server's answer for it holds another file ({F0000003-0000-4000-8000-"

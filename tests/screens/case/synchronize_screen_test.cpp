@@ -129,6 +129,15 @@ protected:
 
     QStringList logLines() const { return frame->memStatus->toPlainText().split(QLatin1Char('\n')); }
 
+    // What the device's first synchronisation brought: the programs, then the files.
+    void firstSync()
+    {
+        for (TVeltrinButton *button : { frame->btnUpdatePrograms, frame->btnSyncFiles }) {
+            runToEnd(button);
+            ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+
     // Which of Sync All, Sync Files, Update Programs and Cancel are enabled.
     QString enabledButtons() const
     {
@@ -508,11 +517,10 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
         return count;
     };
     enter();
-    runToEnd(frame->btnSyncFiles);
-    ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    firstSync();
 
     // Different values: merged and sent, no question.
-    editPhone(QStringLiteral("555-0100"));
+    editPhone(fileId, QStringLiteral("555-0100"));
     otherDeviceSets("Zip", QStringLiteral("01971"));
     runToEnd(frame->btnSyncFiles);
     EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
