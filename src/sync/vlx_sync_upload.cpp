@@ -333,12 +333,18 @@ void TVLXSyncThread::DoPostFiles()
     const auto goesOut = [&device, &waitsForChoice](const TIBF_File *file) {
         return !waitsForChoice(file) && (device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file));
     };
-    const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
+    // A file a text of which does not read is named first and not counted among those that go up.
     // Each file is found again at its turn: a merged copy the store refused leaves no object
     // loaded before valid.
     std::vector<QUuid> keys;
-    for (const TIBF_File *file : toSend)
+    int count = 0;
+    for (TIBF_File *file : toSend) {
+        if (goesOut(file) && LeftOutForItsTexts(*file)) {
+            continue;
+        }
         keys.push_back(file->ID());
+        count += goesOut(file) ? 1 : 0;
+    }
     toSend.clear();
     int position = 0;
     for (const QUuid &key : keys) {
@@ -350,8 +356,6 @@ void TVLXSyncThread::DoPostFiles()
             continue;
         }
         QString positionText;
-        if (goesOut(sending) && LeftOutForItsTexts(*sending))
-            continue;
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);

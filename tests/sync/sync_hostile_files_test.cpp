@@ -566,8 +566,8 @@ TEST_F(SyncHostileFilesTest, AFileWhoseTextsOrMeasuresDoNotReadIsRefusedWhenItAr
 }
 
 // A stored file whose notes and an area's history no reader takes (stored before the device checked
-// texts on arrival) is left out of the run and named; every stage still runs, the rehash after the
-// download included, and the other files' edits go up.
+// texts on arrival) is left out of the run and named, and not counted among the files that go up;
+// every stage still runs, the rehash after the download included, and the other files' edits go up.
 TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOthersGoUp)
 {
     download();
@@ -590,6 +590,10 @@ TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOther
     EXPECT_GE(eventsWith(named), 1) << log().substr(0, 4000);
     EXPECT_EQ(events.at(events.size() - 2), QStringLiteral("end vlxssDisConnect vlxssDisConnect 1")) << log();
     EXPECT_EQ(eventsWith(QStringLiteral("Finally failed")), 0);
+    // The upload counts the files that go up: the one left out is not counted as one still to come.
+    EXPECT_EQ(events.filter(QStringLiteral("progress vlxssPostFiles (")),
+        QStringList { QStringLiteral("progress vlxssPostFiles (1 of 1) 1") })
+        << log();
     // File 1's edit went up; file 2 did not, and keeps its edit on the device.
     EXPECT_EQ(serverValue(kSeedFile1, "PhoneCell"), kDevicePhone);
     EXPECT_NE(serverValue(kSeedFile2, "PhoneCell"), kDevicePhone);
