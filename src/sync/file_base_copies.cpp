@@ -55,6 +55,20 @@ bool sameMember(const ObjectMemberValue &a, const ObjectMemberValue &b)
     return a.objectType == b.objectType && a.objectID == b.objectID && a.member == b.member;
 }
 
+bool sameObject(const ObjectMemberValue &a, const ObjectMemberValue &b)
+{
+    return a.objectType == b.objectType && a.objectID == b.objectID;
+}
+
+// Whether the copy still holds what this device sent: the object removed, or the value as sent.
+bool stillAsSent(const ObjectGraphIndex &copy, const ObjectMemberValue &sent)
+{
+    if (sent.member.isEmpty())
+        return !copy.holds(sent.objectType, sent.objectID);
+    return copy.holds(sent.objectType, sent.objectID)
+        && copy.valueOf(sent.objectType, sent.objectID, sent.member) == sent.value;
+}
+
 TVOFileBaseCopy &ensuredBaseCopy(const QUuid &fileID)
 {
     if (TVOFileBaseCopy *found = BaseCopyOfFile(fileID))
@@ -104,11 +118,13 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
         const QByteArray stored = DocumentOfFile(file);
         if (const std::optional<JsonValue> copy = parsed(stored)) {
             const ObjectGraphIndex index(*copy);
-            notices = ReplacedValueNotices(file, index, sent);
+            // The copy this one replaces names what is gone from it.
+            const std::optional<JsonValue> previous = parsed(base.Document());
+            const std::optional<ObjectGraphIndex> before
+                = previous ? std::optional<ObjectGraphIndex>(std::in_place, *previous) : std::nullopt;
+            notices = ReplacedValueNotices(file, index, sent, before ? &*before : nullptr);
             // What the copy no longer holds as sent is another's now.
-            std::erase_if(sent, [&](const ObjectMemberValue &value) {
-                return index.valueOf(value.objectType, value.objectID, value.member) != value.value;
-            });
+            std::erase_if(sent, [&](const ObjectMemberValue &value) { return !stillAsSent(index, value); });
         }
     }
     base.SetServerVersion(version);
@@ -129,7 +145,10 @@ void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QBy
         try {
             if (const std::optional<JsonValue> before = parsed(NormalizedFileDocument(previous))) {
                 for (ObjectMemberValue &changed : ChangedValues(*before, *now)) {
-                    std::erase_if(values, [&](const ObjectMemberValue &value) { return sameMember(value, changed); });
+                    // A removal stands for every value of the object this device sent.
+                    std::erase_if(values, [&](const ObjectMemberValue &value) {
+                        return changed.member.isEmpty() ? sameObject(value, changed) : sameMember(value, changed);
+                    });
                     values.push_back(std::move(changed));
                 }
             }

@@ -290,10 +290,9 @@ Settlement SettleChosenValues(TIBF_File &file)
             } catch (const std::exception &) {
                 return; // a history that does not read takes no record; the choice stands all the same
             }
+            // A removal the choice undid, or a change it removed, is recorded too: the removed side's
+            // value is empty (an object's kept side holds "true", an element's its value).
             for (const MergeCollision &collision : merge.result.collisions) {
-                // A removal replaces no value: the object or element itself went or stayed.
-                if (collision.member.isEmpty() || collision.mine.isEmpty() || collision.theirs.isEmpty())
-                    continue;
                 auto &record = history->replacedValues.appendNew();
                 record.id = GuidToText(QUuid::createUuid());
                 record.objectType = collision.objectType;

@@ -431,13 +431,14 @@ void TControllerSynchronize::ShowFilesLeftAsTheyWere(const TVLXSyncThread &run, 
         m_otherLines << QStringLiteral("One file changed here and on the server was merged and sent");
     else if (merged > 1)
         m_otherLines << QStringLiteral("%1 files changed here and on the server were merged and sent").arg(merged);
+    // A value replaced, a removal undone, a change removed: each a change of this device's undone.
     const int replaced = int(run.replacedByOthers.size());
     if (replaced == 1)
         m_otherLines << QStringLiteral(
-            "One value this device had sent was replaced by another device's choice (the log names it)");
+            "One change this device had sent was undone by another device's choice (the log names it)");
     else if (replaced > 1)
         m_otherLines << QStringLiteral(
-            "%1 values this device had sent were replaced by another device's choice (the log names them)")
+            "%1 changes this device had sent were undone by another device's choice (the log names them)")
                             .arg(replaced);
     const int notStored = int(run.FilesNotStored().size());
     if (notStored == 1)
