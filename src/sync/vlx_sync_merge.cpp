@@ -105,12 +105,16 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges)
 {
     const QString refusedOver = files.serverVersionAtConflict;
-    TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
+    const TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
     // Without the copy both were made from, nothing tells whose value changed: the whole file is
-    // held back as it was before the device kept base copies.
-    if (base == nullptr || !base->PackedDocument().hasValue() || base->ServerVersion() != ServerVersionOfFile(file))
+    // held back as it was before the device kept base copies. Unless the server's copy is one
+    // this device sent, its answer lost: that is looked at first.
+    const bool hasBase
+        = base != nullptr && base->PackedDocument().hasValue() && base->ServerVersion() == ServerVersionOfFile(file);
+    const bool mayHoldOwnCopy = HasCopiesGoingOut(file->ID());
+    if (!hasBase && !mayHoldOwnCopy)
         return KeepChangedOnBothSides(files, *file);
-    const QByteArray baseCopy = base->Document();
+    const QByteArray baseCopy = hasBase ? base->Document() : QByteArray();
 
     const QString company = FileNameOfFile(*file);
     if (merges >= kMostMergesOfAFile) {
@@ -143,6 +147,23 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     if (version.isEmpty())
         return HoldBackRefusedMerge(company, file->FileID(),
             QStringLiteral("the server names its version with a text that is not a short printable text"));
+
+    if (mayHoldOwnCopy && IsCopyThisDeviceSent(file->ID(), serverCopy)) {
+        // The server took this device's earlier upload, whose answer was lost: its values there are
+        // this device's own, and its later edits go up over that copy.
+        const QString notice = company
+            + QStringLiteral(": the server holds the copy this device sent before, whose answer was lost; this "
+                             "device's later changes go up over it");
+        Log(ltInfo, notice + QStringLiteral(" (") + file->FileID() + QStringLiteral(")"));
+        StageProgress(currentStage, notice, true);
+        KeepUploadedBaseCopy(file->ID(), version, serverCopy);
+        UploadOfFileAccepted(file, version);
+        return UploadFile(files, file, positionText, failedResourceFirst, merges + 1);
+    }
+    if (!hasBase) {
+        files.serverVersionAtConflict = version;
+        return KeepChangedOnBothSides(files, *file);
+    }
 
     FileMerge merge;
     try {

@@ -206,7 +206,9 @@ private:
     // The server refused the file because its copy changed since the base: fetches that copy and
     // merges the two. Without collisions the merged copy becomes the file and is sent over the
     // server's copy it was merged with; with collisions the file is held back for the person's
-    // choice; without a base copy the whole file is (as before the merge existed).
+    // choice; without a base copy the whole file is (as before the merge existed). A server's copy
+    // that is one this device sent before, its answer lost, is no other device's edit: it becomes
+    // the base, and the file goes up over it.
     UploadOutcome MergeWithServer(
         TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges);
     // Merges a file the person chose for as chosen before it is sent; false (with the progress

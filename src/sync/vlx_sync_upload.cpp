@@ -201,8 +201,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     if (isSuccess)
         return accepted();
     // Not a failure to retry: sending again, or to the failed-file resource, cannot help.
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage, errorString, false);
     StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
@@ -213,8 +215,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
     if (isSuccess)
         return accepted();
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage,
         QStringLiteral("Retry failed for fileID: ") + fileID

@@ -897,5 +897,47 @@ TEST_F(SyncConflictTest, AChangeOrRemovalAChoiceOnAnotherDeviceUndidIsNamedInWor
     }
 }
 
+// The server took the merged copy this device sent, but its answer never came (the run was cut
+// while it waited); the worker then changes the same value again. The server's copy is this
+// device's own: its value there collides with nothing, and the new value goes up without a question.
+TEST_F(SyncConflictTest, AValueTheServerTookFromThisDeviceIsNoCollisionWhenTheAnswerWasLost)
+{
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    // The first upload is refused (412); the merged copy's upload is held until the run is cut.
+    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "delayMs", 600000 },
+        { "skip", 1 }, { "times", 1 } });
+    events.clear();
+    auto cut = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssGetFiles,
+        S::vlxssPostDownloadActivities, S::vlxssDisConnect });
+    done = false;
+    app.SetSynchronizing(true);
+    cut->Execute();
+    ASSERT_TRUE(RunEventsUntil([this] { return !server.heldRequests().empty(); }, 60000))
+        << events.join(QLatin1Char('\n')).toStdString();
+    cut->Cancel();
+    ASSERT_TRUE(RunEventsUntil([this] { return done; }, 60000));
+    app.SetSynchronizing(false);
+    // The server takes the held upload all the same, as a server does whose client went away.
+    server.clearFaults();
+    ASSERT_TRUE(RunEventsUntil([this] { return serverValue("PhoneCell") == kDevicePhone; }, 20000));
+    ASSERT_EQ(serverValue("Zip"), kOtherZip);
+    reloadStore();
+    ASSERT_TRUE(IsFileMarkedAsChanged(file1()));
+
+    const QString again = QStringLiteral("555-0199");
+    editPhoneOnDevice(again);
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(serverValue("PhoneCell"), again);
+    EXPECT_EQ(serverValue("Zip"), kOtherZip);
+    EXPECT_EQ(devicePhone(), again);
+    EXPECT_EQ(deviceZip(), kOtherZip);
+}
+
 } // namespace
 } // namespace kirn
