@@ -69,11 +69,15 @@ void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, co
     // The store's own message names tables and statements: the log keeps it, the person is told
     // what became of the file.
     Log(ltExcept, what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-    errorString = IsStorageFull(error) ? kStorageFullText
-                                       : company
+    if (IsStorageFailure(error)) {
+        // Another attempt would fetch the server's copy again only to fail the same way.
+        FailStageForGood(ErrorTextForPeople(error));
+    } else {
+        errorString = company
             + QStringLiteral(": could not be merged on this device; this device's copy stays as it was, not "
                              "sent, and the next synchronisation tries again");
-    isSuccess = false;
+        isSuccess = false;
+    }
     StageProgress(currentStage, errorString, false);
 }
 

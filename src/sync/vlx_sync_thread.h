@@ -218,7 +218,8 @@ private:
     // the file stays as it was, unsent, and is named with the reason; the stage goes on.
     UploadOutcome HoldBackRefusedMerge(const QString &company, const QString &fileID, const QString &reason);
     // The merge or the storing of its result failed: the stage fails, the person is told in plain
-    // words, the log keeps `what` with the error's own message.
+    // words, the log keeps `what` with the error's own message. A failure of the device's storage
+    // is not tried again.
     void FailToMerge(const QString &company, const QString &what, const std::exception &error);
     // Names each value this device sent that another device's choice replaced.
     void ReportReplacedValues(const QStringList &notices);

@@ -7,8 +7,10 @@
 #include "other_device_edit.h"
 #include "sync_run_fixture.h"
 
+#include "app/error_text.h"
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
+#include "fixtures/full_store.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
 #include "model/area_item_class_mappings.h"
@@ -937,6 +939,32 @@ TEST_F(SyncConflictTest, AValueTheServerTookFromThisDeviceIsNoCollisionWhenTheAn
     EXPECT_EQ(serverValue("Zip"), kOtherZip);
     EXPECT_EQ(devicePhone(), again);
     EXPECT_EQ(deviceZip(), kOtherZip);
+}
+
+// The storage fills up while a file is merged with the server's copy: said in plain words, and not
+// tried again (each attempt would fetch the server's copy again, to fail the same way); the device
+// keeps its edit, marked, and the server's copy stays as it was.
+TEST_F(SyncConflictTest, AFullStorageDuringAMergeIsSaidPlainlyAndNotTriedAgain)
+{
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    const QByteArray serverBefore = server.file(kSeedFile1);
+    TakeAllRoomOfStore(store.SQLiteAdapter());
+    auto run = syncFiles();
+    GiveBackRoomOfStore(store.SQLiteAdapter());
+    const std::string log = events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(run->Success());
+    EXPECT_EQ(run->errorString, kStorageFullText) << log;
+    EXPECT_EQ(countRequests("GET", "/vlx/v1/Files/File"), 1) << "the server's copy, fetched once; " << log;
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << log;
+    EXPECT_EQ(events.filter(QStringLiteral("Security Manager")).size(), 0) << log;
+    EXPECT_TRUE(events.filter(QStringLiteral("SQLite")).isEmpty()) << log;
+    EXPECT_EQ(server.file(kSeedFile1), serverBefore);
+    reloadStore();
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 } // namespace

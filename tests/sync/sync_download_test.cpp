@@ -6,11 +6,11 @@
 
 #include "app/error_text.h"
 #include "app/file_state_marks.h"
+#include "fixtures/full_store.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/ibf_program.h"
 #include "platform/mapper/database.h"
-#include "platform/mapper/sqlite_error.h"
 
 #include <sqlite3.h>
 
@@ -492,30 +492,13 @@ TEST_F(SyncDownloadIsolationTest, StorageThatTakesNothingIsSaidPlainlyAndNotRetr
     runDownload({ S::vlxssConnect, S::vlxssGetPrograms });
     ASSERT_TRUE(success);
     mapper::Database &connection = store.SQLiteAdapter();
-    const auto pageCount = [this] { return sql(QStringLiteral("PRAGMA page_count")); };
     const struct {
         const char *name;
         std::function<void()> take;
         std::function<void()> giveBack;
         QString said;
     } cases[] = {
-        { "full",
-            [&] {
-                connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
-                connection.execute(QStringLiteral("PRAGMA max_page_count = ") + pageCount());
-                for (const int size : { 512, 64, 8, 1 }) {
-                    try {
-                        for (int row = 0; row < 100000; ++row)
-                            connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
-                    } catch (const mapper::SqliteError &) {
-                    }
-                }
-            },
-            [&] {
-                connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-                connection.execute(QStringLiteral("DROP TABLE FILLER"));
-            },
-            kStorageFullText },
+        { "full", [&] { TakeAllRoomOfStore(connection); }, [&] { GiveBackRoomOfStore(connection); }, kStorageFullText },
         { "read-only", [&] { connection.execute(QStringLiteral("PRAGMA query_only = 1")); },
             [&] { connection.execute(QStringLiteral("PRAGMA query_only = 0")); }, kStorageReadOnlyText },
     };
