@@ -35,12 +35,12 @@ bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
 {
     // Taken now: a merged copy the store refuses leaves no object of before valid.
     const QString company = FileNameOfFile(*file);
-    const QString fileID = file->FileID();
+    const QUuid key = file->ID();
     Settlement settlement;
     try {
         settlement = SettleChosenValues(*file);
     } catch (const FileRefused &refusal) {
-        HoldBackRefusedMerge(company, fileID, refusal.message());
+        LeaveUnmerged(key, company, refusal.message());
         return false;
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The choice for %1 could not be merged").arg(company), error);
@@ -81,19 +81,22 @@ void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, co
     StageProgress(currentStage, errorString, false);
 }
 
-TVLXSyncThread::UploadOutcome TVLXSyncThread::HoldBackRefusedMerge(
-    const QString &company, const QString &fileID, const QString &reason)
+TVLXSyncThread::UploadOutcome TVLXSyncThread::LeaveUnmerged(
+    const QUuid &fileKey, const QString &company, const QString &reason)
 {
-    // The file stays as it was on the device (the store rolled the merged copy back), unsent; the
-    // next synchronisation merges it with the server's copy again.
-    const QString notice = company + QStringLiteral(": merged with the server's copy, it does not read (") + reason
-        + QStringLiteral("); held back, not sent");
-    Log(ltExcept, notice + QStringLiteral(" (") + fileID + QStringLiteral(")"));
-    changedOnBothSides.append(notice);
+    // The file stays as it was on the device (the store rolled the merged copy back), unsent and
+    // marked; every synchronisation merges it with the server's copy again, until that works.
+    const QString notice = company + QStringLiteral(": could not be merged with the server's copy (") + reason
+        + QStringLiteral("); not sent, it stays here");
+    Log(ltExcept, notice + QStringLiteral(" (") + GuidToText(fileKey) + QStringLiteral(")"));
+    notMergedFiles.append(company + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    if (TIBF_File *file = objectStore->ObjectManager()->Find<TIBF_File>(fileKey))
+        MarkFileNotMerged(file, reason);
     errorString.clear();
+    // Named, not failed: the stage goes on with the other files.
+    StageProgress(currentStage, notice, false);
     isSuccess = true;
-    StageProgress(currentStage, notice, true);
-    return UploadOutcome::ChangedOnBothSides;
+    return UploadOutcome::NotMerged;
 }
 
 void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
@@ -149,7 +152,7 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     if (!IsUsableVersion(version))
         version = refusedOver;
     if (version.isEmpty())
-        return HoldBackRefusedMerge(company, file->FileID(),
+        return LeaveUnmerged(file->ID(), company,
             QStringLiteral("the server names its version with a text that is not a short printable text"));
 
     if (mayHoldOwnCopy && IsCopyThisDeviceSent(file->ID(), serverCopy)) {
@@ -201,12 +204,12 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
 
     QStringList replaced;
     // Taken now: a merged copy the store refuses leaves no object of before valid.
-    const QString fileID = file->FileID();
+    const QUuid key = file->ID();
     try {
         const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
-        file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
+        file = StoreMergedCopy(key, document, serverCopy, version, {}, &replaced);
     } catch (const FileRefused &refusal) {
-        return HoldBackRefusedMerge(company, fileID, refusal.message());
+        return LeaveUnmerged(key, company, refusal.message());
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The merged copy of %1 could not be stored").arg(company), error);
         return UploadOutcome::Failed;

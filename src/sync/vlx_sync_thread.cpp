@@ -304,6 +304,14 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(m_programsLeftOut.size())
                             .arg(m_programsLeftOut.join(QStringLiteral(", ")));
     }
+    if (notMergedFiles.size() == 1) {
+        m_shortfalls << QStringLiteral("One file could not be merged with the server's copy and was not sent: %1")
+                            .arg(notMergedFiles.first());
+    } else if (notMergedFiles.size() > 1) {
+        m_shortfalls << QStringLiteral("%1 files could not be merged with the server's copies and were not sent: %2")
+                            .arg(notMergedFiles.size())
+                            .arg(notMergedFiles.join(QStringLiteral(", ")));
+    }
     if (m_leftOutForTexts.size() == 1) {
         m_shortfalls << QStringLiteral("One file on this device was left out, a text of it does not read: %1")
                             .arg(m_leftOutForTexts.first());

@@ -319,7 +319,9 @@ void TVLXSyncThread::DoPostFiles()
     fileTypes.clear();
     // A retried stage names the files it holds back anew.
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     GApplication->StartupObject().CheckAnchorObject();
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
@@ -344,6 +346,7 @@ void TVLXSyncThread::DoPostFiles()
     int count = 0;
     for (TIBF_File *file : toSend) {
         if (goesOut(file) && LeftOutForItsTexts(*file)) {
+            ++filesLeftOut;
             continue;
         }
         keys.push_back(file->ID());
@@ -372,7 +375,7 @@ void TVLXSyncThread::DoPostFiles()
         const UploadOutcome outcome = UploadFile(files, sending, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;
-        if (outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides)
+        if (!StaysOnDevice(outcome))
             uploaded.append(sending->ID());
     }
     if (isSuccess) {
@@ -390,12 +393,16 @@ void TVLXSyncThread::DoPostCurrentFile()
     fileIDs.clear();
     fileTypes.clear();
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     TIBF_File *file = GApplication->CurrentFile();
     if (file != nullptr && IsFileChangedOnBothSides(file)) {
         HoldBackUntilChosen(*file);
-    } else if (file != nullptr && !LeftOutForItsTexts(*file)) {
+    } else if (file != nullptr && LeftOutForItsTexts(*file)) {
+        ++filesLeftOut;
+    } else if (file != nullptr) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         if (!SettleChoiceOf(file)) {
@@ -403,7 +410,7 @@ void TVLXSyncThread::DoPostCurrentFile()
             return;
         }
         const UploadOutcome outcome = UploadFile(files, file, positionText, true);
-        if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
+        if (isSuccess && !StaysOnDevice(outcome)) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
                 KeepUploadedFilesForDownload({ file->ID() });
             else

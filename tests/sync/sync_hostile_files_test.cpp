@@ -206,8 +206,10 @@ protected:
 
 // After a 412 the server's copy of file 1 brings objects of file 2 (an item; an area with its two
 // items). Stored, the merged copy would move them out of file 2 and send them up in file 1: it is
-// held back, unsent and named, both files stay as they were, and file 2 still downloads.
-TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBackUnsentAndNamed)
+// not stored and not sent, both files stay as they were, and file 2 still downloads. The run fails
+// for file 1, naming it with the reason, and file 1 keeps its edit, marked as not merged, also in
+// later runs; once the server's copy can be merged, the edit goes up and the mark goes.
+TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileFailsTheRunForThatFileUntilItCanBeMerged)
 {
     download();
     const struct {
@@ -233,6 +235,8 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
             },
             QStringLiteral("its Area %1 belongs to the file %2 on this device").arg(kLobby2, kClient2) },
     };
+    const QString notMergedMark = QStringLiteral(
+        "SELECT coalesce(NOT_MERGED_REASON, '') FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
     // Each case changes the copy the device downloaded.
     const QByteArray seedCopy = server.file(kSeedFile1);
     const QString rows1 = fileRows(kSeedFile1);
@@ -249,12 +253,18 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "first run" : "next run");
             auto sync = syncFiles();
-            const QString notice = QStringLiteral("Client 1 Ltd: merged with the server's copy, it does not read (")
-                + c.refusal + QStringLiteral("); held back, not sent");
-            EXPECT_EQ(sync->changedOnBothSides, QStringList { notice }) << log();
-            EXPECT_EQ(eventsWith(QStringLiteral("progress vlxssPostFiles ") + notice + QStringLiteral(" 1")), 1)
+            const QString notice = QStringLiteral("Client 1 Ltd: could not be merged with the server's copy (")
+                + c.refusal + QStringLiteral("); not sent, it stays here");
+            EXPECT_EQ(eventsWith(QStringLiteral("progress vlxssPostFiles ") + notice + QStringLiteral(" 0")), 1)
                 << log();
+            // No question: nothing of it is for the person to choose.
+            EXPECT_TRUE(sync->changedOnBothSides.isEmpty()) << log();
             EXPECT_TRUE(sync->mergedFiles.isEmpty());
+            EXPECT_FALSE(sync->Success());
+            EXPECT_EQ(sync->Shortfalls(),
+                QStringList { QStringLiteral("One file could not be merged with the server's copy and was not sent: "
+                                             "Client 1 Ltd (")
+                    + c.refusal + QLatin1Char(')') });
             // Refused once with 412, then nothing more: the merged copy never went up.
             EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << log();
             EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
@@ -265,9 +275,22 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
             ASSERT_TRUE(file(kSeedFile1));
             EXPECT_EQ(file(kSeedFile1)->ClientInfo()->PhoneCell(), kDevicePhone);
             EXPECT_TRUE(IsFileMarkedAsChanged(file(kSeedFile1)));
+            EXPECT_FALSE(IsFileChangedOnBothSides(file(kSeedFile1)));
+            EXPECT_EQ(sql(notMergedMark), c.refusal);
             EXPECT_TRUE(sync->FilesNotStored().isEmpty()) << log();
         }
     }
+
+    // The server's copy reads again (another device sent a sound one): the edit goes up, merged.
+    OtherDeviceUploads(server, kSeedFile1, kInstallerName, kInstallerPassword,
+        changed(seedCopy, [](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "Zip", "01979"); }));
+    auto sync = syncFiles();
+    EXPECT_TRUE(sync->Success()) << log();
+    EXPECT_EQ(sync->mergedFiles.size(), 1) << log();
+    EXPECT_EQ(serverValue(kSeedFile1, "PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue(kSeedFile1, "Zip"), QStringLiteral("01979"));
+    EXPECT_FALSE(IsFileMarkedAsChanged(file(kSeedFile1)));
+    EXPECT_EQ(sql(notMergedMark), QString());
 }
 
 // The server's copy fetched for the merge names a version that cannot go back in a header (ten
