@@ -165,8 +165,8 @@ TEST_F(SyncDownloadTest, AFileThatDoesNotReadIsNamedAndLeftOutAndTheOthersAreSto
         { "body",
             R"({"$typename":"ZAZ_File","$id":1,"$selfcontained":true,"ID":"{F0000002-0000-4000-8000-000000000002}","Areas":[{"$typename":)" },
         { "skip", 1 } });
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities,
-        S::vlxssDisConnect });
+    auto run = makeRun(
+        { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
     run->maxRetryCount = 0;
     runToEnd(*run);
     // Every stage ran, and the run does not call itself a success: it names what it left out.
@@ -343,8 +343,8 @@ TEST_F(SyncDownloadIsolationTest, AFileWhoseAnswerIsAlwaysCutIsLeftOutAfterItsAt
 {
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "cutAfter", 40 },
         { "body", seedDocument(kSeedFile2) }, { "id", kSeedFile2.toStdString() } });
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities,
-        S::vlxssDisConnect });
+    auto run = makeRun(
+        { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
     runToEnd(*run);
     const std::string log = events.join(QLatin1Char('\n')).toStdString();
 
