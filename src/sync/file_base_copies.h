@@ -5,6 +5,8 @@
 // that the device learns when a person's choice on another device replaced one of them.
 #pragma once
 
+#include "orm/file_document.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,12 +31,5 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
 void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QByteArray &sent);
 // Inside the caller's transaction.
 void RemoveBaseCopies(const QList<QUuid> &fileIDs);
-
-// The file's document as this device writes it for the server.
-QByteArray DocumentOfFile(TIBF_File &file);
-// A document of the server's as this device would write it after storing it (read into objects
-// that belong to no store): a value that did not change then reads alike in every copy. Empty
-// when the text holds no file; a document that does not read raises.
-QByteArray NormalizedFileDocument(const QByteArray &document);
 
 } // namespace kirn
