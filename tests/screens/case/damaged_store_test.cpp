@@ -290,7 +290,8 @@ TEST_F(DamagedStoreTest, TheUnsentWorkOfADamagedStoreIsKeptOrNamedWhicheverTable
         EXPECT_EQ(bytesOf(keptAside().first()), left) << "the kept copy is untouched";
         QFile text(said);
         ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        ExpectKeptOrNamed(databaseFile(), QString::fromUtf8(text.readAll()), work, {}, true);
+        ExpectKeptOrNamed(databaseFile(), QDir(dataFolder).filePath(keptAside().first()),
+            QString::fromUtf8(text.readAll()), work, {});
     }
 }
 
