@@ -4,9 +4,9 @@
 // and not sent yet, Dahlia Farm made on this device and never sent, Elm Street Diner as
 // downloaded. One page of it zeroed, its work is rescued into a new store: each file with work is
 // there as it was or named, as Home names it, in what the start says, with what is lost; Elm is
-// named nowhere. A run damages the pages that hold rows and a sample of the others drawn from a
-// fixed seed; KIRN_DAMAGED_PAGES=all damages every page, KIRN_DAMAGED_PAGES=<seed> draws another
-// sample.
+// named nowhere. A run damages the root of every table, every page that is no root and a sample of
+// the roots of indexes drawn from a fixed seed; KIRN_DAMAGED_PAGES=all damages every page,
+// KIRN_DAMAGED_PAGES=<seed> draws another sample.
 #include "app/unsent_files_rescue.h"
 
 #include "app/file_conflict_marks.h"
@@ -99,9 +99,9 @@ SmallStore MakeSmallStore(const QString &outside)
     return small;
 }
 
-// Every page; or the first page, the root page of each table that holds rows, every page that is
-// no root (the rest of a table, the long values that go on in a page of their own), and a sample
-// of the others (the roots of empty tables and of indexes) drawn from the seed.
+// Every page; or the first page, the root page of every table, every page that is no root (the
+// rest of a table, the long values that go on in a page of their own), and a sample of the roots
+// of indexes drawn from the seed.
 std::vector<qint64> PagesToDamage(const QString &storeFile, qint64 pageCount, std::string &chosen)
 {
     const QByteArray asked = qgetenv("KIRN_DAMAGED_PAGES");
@@ -120,11 +120,7 @@ std::vector<qint64> PagesToDamage(const QString &storeFile, qint64 pageCount, st
             database, QStringLiteral("SELECT name, type, rootpage FROM sqlite_schema WHERE rootpage > 0"));
         while (objects.step()) {
             roots.insert(objects.columnInt64(2));
-            if (objects.columnText(1) != QStringLiteral("table"))
-                continue;
-            mapper::Statement rows(
-                database, QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(objects.columnText(0)));
-            if (rows.step() && rows.columnInt64(0) == 1)
+            if (objects.columnText(1) == QStringLiteral("table"))
                 pages.insert(objects.columnInt64(2));
         }
     }
@@ -132,10 +128,13 @@ std::vector<qint64> PagesToDamage(const QString &storeFile, qint64 pageCount, st
         if (!roots.count(page))
             pages.insert(page);
     const quint32 seed = asked.isEmpty() ? kSampleSeed : asked.toUInt();
-    chosen = "the first page, the roots of tables with rows, the pages that are no root, and roots drawn from seed "
+    chosen = "the first page, the roots of the tables, the pages that are no root, and index roots drawn from seed "
         + std::to_string(seed) + " (KIRN_DAMAGED_PAGES=" + std::to_string(seed) + " draws them again)";
     QRandomGenerator random(seed);
-    const std::vector<qint64> others(roots.begin(), roots.end());
+    std::vector<qint64> others;
+    for (const qint64 root : roots)
+        if (!pages.count(root))
+            others.push_back(root);
     for (int i = 0; i < kSampledRoots && !others.empty(); ++i)
         pages.insert(others[random.bounded(quint32(others.size()))]);
     return { pages.begin(), pages.end() };
