@@ -2,6 +2,7 @@
 
 #include "app/guarded_call.h"
 #include "fixtures/log_capture.h"
+#include "fixtures/qt_print.h"
 #include "fixtures/run_events_until.h"
 #include "helpers/error.h"
 
