@@ -98,16 +98,26 @@ bool TPresentationController::Back()
 
 bool TPresentationController::LeaveForProgramEnd()
 {
+    // A change behind the wait message is given up: no screen is entered once the program ends,
+    // and a screen whose leaving the change began is not left a second time.
+    const bool leavingBegun = m_waitStep == WaitStep::EnterNew;
+    const bool changePending = m_waitStep != WaitStep::Idle;
+    m_waitStep = WaitStep::Idle;
+    waitStepTimer.stop();
     TViewControllerBaseImpl *left = currentController;
-    if (left == nullptr)
-        return true;
-    if (!left->CanLeaveView())
-        return false;
-    left->BeforeLeaveView();
-    currentController = nullptr;
-    currentView = TViewEnum::None;
-    RunAfterChangeHook(TViewEnum::None, [left] { left->AfterLeaveView(); });
-    return true;
+    bool result = true;
+    if (left != nullptr && (leavingBegun || left->CanLeaveView())) {
+        if (!leavingBegun)
+            left->BeforeLeaveView();
+        currentController = nullptr;
+        currentView = TViewEnum::None;
+        RunAfterChangeHook(TViewEnum::None, [left] { left->AfterLeaveView(); });
+    } else if (left != nullptr) {
+        result = false;
+    }
+    if (changePending && controllerMain != nullptr)
+        controllerMain->HideWaitMessage();
+    return result;
 }
 
 bool TPresentationController::BackWithWaitMessage(const QString &message)

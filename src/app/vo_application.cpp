@@ -11,8 +11,8 @@
 #include "app/file_state_marks.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
-#include "app/terminal_message.h"
 #include "app/store_graph_preload.h"
+#include "app/terminal_message.h"
 #include "helpers/error.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_helper.h"
@@ -176,15 +176,7 @@ void TVOApplication::ReportDamagedStore(const RescuedUnsentFiles &rescued)
         "The local data on this device could not be read. It is kept unchanged as %1. The program has started "
         "with new local data: sign in and synchronise to bring your files from the server again.")
                        .arg(QDir::toNativeSeparators(copy));
-    if (!rescued.kept.isEmpty())
-        text += QStringLiteral(" The changes to %1 that were not sent to the server yet were brought into the new "
-                               "local data and are sent at the next synchronisation.")
-                    .arg(rescued.kept.join(QStringLiteral(", ")));
-    if (!rescued.leftInCopy.isEmpty())
-        text += QStringLiteral(" The changes to %1 were never sent to the server and could not be brought into the "
-                               "new local data: they are only in the kept copy. Please tell your support before you "
-                               "work on them again.")
-                    .arg(rescued.leftInCopy.join(QStringLiteral(", ")));
+    text += RescuedUnsentFilesText(rescued);
     SayOnTerminal(text);
     GDialogService().ShowMessage(text);
 }

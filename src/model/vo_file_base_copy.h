@@ -30,11 +30,12 @@ class TVOFileBaseCopy : public TBOBaseObject {
     KIRN_MEMBERS_TVOFileBaseCopy(KIRN_DECLARE)
 
         public :
-        // The documents are kept compressed: a file's JSON text shrinks to about a tenth.
-        QByteArray Document() const
-    {
-        return unpacked(PackedDocument());
-    }
+        // What ChosenSide holds once the person answered: this device's values, or the server's.
+        static inline const QString kMine = QStringLiteral("mine");
+    static inline const QString kTheirs = QStringLiteral("theirs");
+
+    // The documents are kept compressed: a file's JSON text shrinks to about a tenth.
+    QByteArray Document() const { return unpacked(PackedDocument()); }
     void SetDocument(const QByteArray &document) { SetPackedDocument(packed(document)); }
     // The server's copy a person has still to choose against; empty when there is none.
     QByteArray ServerCopy() const { return unpacked(PackedServerCopy()); }

@@ -1,6 +1,7 @@
 #include "orm/object_graph_merge.h"
 
 #include "model/json/json_marshaller.h"
+#include "model/json/stage_models.h"
 #include "orm/json_text_writer.h"
 #include "orm/text_document_merge.h"
 
@@ -840,6 +841,113 @@ std::vector<ObjectMemberValue> ChangedValues(const JsonValue &base, const JsonVa
         }
     }
     return changed;
+}
+
+namespace {
+
+// A value of a stage record that says nothing: empty, false, zero, or the state a record starts in.
+bool isNeutral(const OrderedJson &value)
+{
+    static const QStringList kStartStates = { EnumInfoOf(JSONModel_AreaItemObjectState()).valueName(0),
+        EnumInfoOf(JSONModel_AreaHistoryItemState()).valueName(0),
+        EnumInfoOf(JSONModel_AreaItemHistoryItemState()).valueName(0) };
+    if (value.is_null() || (value.is_boolean() && !value.get<bool>()) || (value.is_number() && value == 0))
+        return true;
+    if (value.is_string())
+        return value.get<std::string>().empty()
+            || kStartStates.contains(QString::fromStdString(value.get<std::string>()));
+    if (value.is_structured())
+        return std::all_of(value.begin(), value.end(), [](const OrderedJson &element) { return isNeutral(element); });
+    return false;
+}
+
+// A text of stage records (History, Configuration) as far as a person's work wrote it: without
+// the identifier, time and user every device stamps on a record as it works out a file, and
+// without records that hold nothing else.
+std::string personsRecords(const Member *member)
+{
+    if (member == nullptr || member->json == nullptr || member->json->kind == JsonValue::Null)
+        return {};
+    if (member->json->kind != JsonValue::Text)
+        return member->text;
+    OrderedJson records;
+    try {
+        records = BytesToJsonOrDiscarded(member->json->text);
+    } catch (const std::exception &) {
+        return member->text;
+    }
+    if (!records.is_object())
+        return member->text;
+    OrderedJson kept = OrderedJson::object();
+    for (auto entry = records.begin(); entry != records.end(); ++entry) {
+        if (entry.key() != "stages" || !entry->is_array()) {
+            if (!isNeutral(*entry))
+                kept[entry.key()] = *entry;
+            continue;
+        }
+        std::vector<OrderedJson> stages;
+        for (OrderedJson stage : *entry) {
+            if (stage.is_object()) {
+                for (const char *stamp : { "id", "lastChanged", "userID", "fullName" })
+                    stage.erase(stamp);
+                OrderedJson rest = stage;
+                rest.erase("stageID");
+                if (isNeutral(rest))
+                    continue;
+            }
+            stages.push_back(std::move(stage));
+        }
+        std::stable_sort(stages.begin(), stages.end(), [](const OrderedJson &a, const OrderedJson &b) {
+            return a.value("stageID", OrderedJson()).dump() < b.value("stageID", OrderedJson()).dump();
+        });
+        if (!stages.empty())
+            kept["stages"] = stages;
+    }
+    return kept.empty() ? std::string() : kept.dump();
+}
+
+// A text member's document as far as a person's work wrote it, as one text.
+std::string personsDocument(TextDocumentKind kind, const Member *member)
+{
+    if (member == nullptr || member->json == nullptr || member->json->kind != JsonValue::Text)
+        return member ? member->text : std::string();
+    const OrderedJson document = PersonsPartOfTextDocument(kind, member->json->text);
+    return document.is_discarded() ? member->text : document.dump();
+}
+
+} // namespace
+
+bool HoldsChangesSince(const JsonValue &base, const JsonValue &now)
+{
+    Graph baseGraph;
+    Graph nowGraph;
+    baseGraph.read(base);
+    nowGraph.read(now);
+    if (baseGraph.root != nowGraph.root || baseGraph.objects.size() != nowGraph.objects.size())
+        return true;
+    // What a device works out or stamps by itself, as it hashes and stamps a file it downloaded.
+    const auto workedOut = [](const std::string &member) {
+        return member == "AreaItemHashID" || member == "ProposalResults" || member == kLastModifiedDate
+            || member == "CompareID";
+    };
+    const auto changed = [&](const GraphObject &one, const GraphObject &other) {
+        return std::any_of(one.members.begin(), one.members.end(), [&](const Member &member) {
+            if (workedOut(member.name))
+                return false;
+            const Member *otherMember = other.find(member.key);
+            if (member.name == kHistory || member.name == kConfiguration)
+                return personsRecords(&member) != personsRecords(otherMember);
+            if (const std::optional<TextDocumentKind> kind = TextDocumentKindOf(member.name))
+                return personsDocument(*kind, &member) != personsDocument(*kind, otherMember);
+            return !sameValue(&member, otherMember);
+        });
+    };
+    for (const auto &[identity, object] : nowGraph.objects) {
+        const GraphObject *before = baseGraph.find(identity);
+        if (before == nullptr || changed(object, *before) || changed(*before, object))
+            return true;
+    }
+    return false;
 }
 
 ObjectGraphIndex::ObjectGraphIndex(const JsonValue &document)

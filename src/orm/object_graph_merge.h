@@ -71,6 +71,14 @@ struct ObjectMemberValue {
 // out.
 std::vector<ObjectMemberValue> ChangedValues(const JsonValue &base, const JsonValue &now);
 
+// Whether `now` holds a change since `base`: a value, a reference or a list of an object, an
+// object added or removed, or a record of a person's work in a history or configuration. What a
+// device works out or stamps by itself as it hashes and stamps a file (the item hash, also where a
+// note or a measure names the item by it, the proposal results, the time of the last save, an
+// area's compare identifier, the identifier, time and user of a stage record, a record that holds
+// nothing else) is left out: it changes without anyone's edit.
+bool HoldsChangesSince(const JsonValue &base, const JsonValue &now);
+
 // The objects of one document by type and "ID", for looking up single values.
 class ObjectGraphIndex {
 public:

@@ -531,6 +531,14 @@ OrderedJson ReadTextDocument(TextDocumentKind kind, const std::string &text)
     return document;
 }
 
+OrderedJson PersonsPartOfTextDocument(TextDocumentKind kind, const std::string &text)
+{
+    const OrderedJson document = ReadTextDocument(kind, text);
+    if (document.is_discarded() || document.is_null())
+        return document;
+    return textdoc::withoutFigures(textdoc::schemaOf(kind), document);
+}
+
 std::optional<TextMergeResult> MergeTextDocuments(TextDocumentKind kind, const std::string *base,
     const std::string &mine, const std::string &theirs, const TextMergeContext &context)
 {

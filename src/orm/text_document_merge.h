@@ -74,6 +74,11 @@ std::optional<TextMergeResult> MergeTextDocuments(TextDocumentKind kind, const s
 // not read.
 OrderedJson ReadTextDocument(TextDocumentKind kind, const std::string &text);
 
+// The document a member's text holds as far as a person's work wrote it: without the figures the
+// program works out again (the item hashes it names) and the stamps of a last change. Null for an
+// empty text, discarded when the text does not read.
+OrderedJson PersonsPartOfTextDocument(TextDocumentKind kind, const std::string &text);
+
 // What stands at a path of a document: the value, and each list element the path passes with its
 // list's key, outermost first (what names the value). None when the path leads nowhere.
 struct TextPlace {

@@ -1,17 +1,12 @@
 #include "sync/file_base_copies.h"
 
-#include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
-#include "model/reflection.h"
-#include "model/value.h"
 #include "model/vo_file_base_copy.h"
+#include "orm/file_document.h"
 #include "orm/json_value.h"
-#include "orm/object_graph.h"
 #include "orm/object_graph_merge.h"
-#include "orm/object_graph_reader.h"
-#include "orm/object_graph_writer.h"
 #include "sync/collision_texts.h"
 
 #include <nlohmann/json.hpp>
@@ -231,38 +226,6 @@ void RemoveBaseCopies(const QList<QUuid> &fileIDs)
             removed.push_back(base);
     if (!removed.empty())
         objectStore->ObjectManager()->RemoveAll(removed);
-}
-
-QByteArray DocumentOfFile(TIBF_File &file)
-{
-    TVeltrinJsonSerializer writer;
-    const std::string text = writer.ToJsonUtf8(&file);
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-QByteArray NormalizedFileDocument(const QByteArray &document)
-{
-    const std::optional<JsonValue> json = parsed(document);
-    if (!json)
-        return QByteArray();
-    ObjectGraph graph;
-    TVeltrinJsonDeserializer reader;
-    // Every object the text names becomes a fresh object of the graph, never one of the store.
-    reader.SetOnFindObject([&graph](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-        std::unique_ptr<ReflectedObject> object = objectClass.createInstance();
-        auto *entity = dynamic_cast<TBOBaseObject *>(object.get());
-        if (entity == nullptr)
-            return entity;
-        objectClass.keyField()->setValue(*entity, Value::guid(TextToGuid(id)));
-        graph.adopt(std::move(object));
-        return entity;
-    });
-    graph.setRoot(reader.FromJson(*json, TIBF_File::staticClassInfo()));
-    if (!graph.root())
-        return QByteArray();
-    TVeltrinJsonSerializer writer;
-    const std::string text = writer.ToJsonUtf8(graph.root());
-    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 } // namespace kirn

@@ -6,6 +6,8 @@
 // replaced or undid one of them, and the copies it sent whose answers it has not had.
 #pragma once
 
+#include "orm/file_document.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,12 +41,5 @@ bool IsCopyThisDeviceSent(const QUuid &fileID, const QByteArray &serverCopy);
 bool HasCopiesGoingOut(const QUuid &fileID);
 // Inside the caller's transaction.
 void RemoveBaseCopies(const QList<QUuid> &fileIDs);
-
-// The file's document as this device writes it for the server.
-QByteArray DocumentOfFile(TIBF_File &file);
-// A document of the server's as this device would write it after storing it (read into objects
-// that belong to no store): a value that did not change then reads alike in every copy. Empty
-// when the text holds no file; a document that does not read raises.
-QByteArray NormalizedFileDocument(const QByteArray &document);
 
 } // namespace kirn

@@ -33,9 +33,6 @@ namespace kirn {
 
 namespace {
 
-const QString kMine = QStringLiteral("mine");
-const QString kTheirs = QStringLiteral("theirs");
-
 JsonValue readable(const QByteArray &document)
 {
     std::optional<JsonValue> json = ParseJson(document);
@@ -236,7 +233,7 @@ void ChooseForCollidingValues(const TIBF_File &file, CollisionSide chosen)
     TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
     if (base == nullptr || !IsFileChangedOnBothSides(&file))
         return;
-    base->SetChosenSide(chosen == CollisionSide::Mine ? kMine : kTheirs);
+    base->SetChosenSide(chosen == CollisionSide::Mine ? TVOFileBaseCopy::kMine : TVOFileBaseCopy::kTheirs);
     objectStore->ObjectManager()->SaveOrUpdate(base);
     // Saves the settings row, and with it the choice.
     ChoiceMadeForFile(&file);
@@ -260,7 +257,8 @@ Settlement SettleChosenValues(TIBF_File &file)
     const TVOFileBaseCopy *base = BaseCopyOfFile(file.ID());
     if (base == nullptr || !base->ChosenSide().hasValue() || !base->PackedServerCopy().hasValue())
         return settlement;
-    const CollisionSide chosen = base->ChosenSide().value() == kMine ? CollisionSide::Mine : CollisionSide::Theirs;
+    const CollisionSide chosen
+        = base->ChosenSide().value() == TVOFileBaseCopy::kMine ? CollisionSide::Mine : CollisionSide::Theirs;
     const QByteArray serverCopy = base->ServerCopy();
     const QString version = base->ServerCopyVersion().valueOrDefault();
     const std::vector<CollidingValue> asked = CollidingValuesOf(file);

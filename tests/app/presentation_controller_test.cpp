@@ -2,6 +2,7 @@
 
 #include "app/guarded_call.h"
 #include "fixtures/log_capture.h"
+#include "fixtures/qt_print.h"
 #include "fixtures/run_events_until.h"
 #include "helpers/error.h"
 
@@ -328,6 +329,48 @@ TEST(PresentationControllerTest, ATimedChangeRunsBehindTheWaitMessageOverTwoTick
         EXPECT_EQ(s.journal, expected);
         EXPECT_EQ(s.presentation.GetCurrentView(), c.current);
         EXPECT_EQ(s.presentation.ViewStack(), c.stackAfter);
+    }
+}
+
+// The program ends (SIGTERM) while a change behind the wait message is under way: the screen shown
+// is left once, whatever tick of the change has run, and no screen is entered after it.
+TEST(PresentationControllerTest, AProgramEndDuringATimedChangeLeavesTheScreenOnce)
+{
+    const QString wait = QStringLiteral("ShowWaitMessage(wait)");
+    const struct {
+        const char *name;
+        // Lets the change run this far before the end comes.
+        std::function<void(Screens &)> runUntil;
+        QStringList hooksAtTheEnd;
+        V current;
+    } cases[] = {
+        { "before the first tick", [](Screens &) {},
+            { "Home.CanLeaveView", "Home.BeforeLeaveView", "Home.AfterLeaveView", "HideWaitMessage" }, V::None },
+        { "between the two ticks",
+            [](Screens &s) {
+                RunEventsUntil([&s] { return s.journal.contains(QStringLiteral("Home.BeforeLeaveView")); }, 5000);
+            },
+            { "Home.BeforeLeaveView", "Home.AfterLeaveView", "HideWaitMessage" }, V::None },
+        { "after the change", [](Screens &s) { s.waitForTimedChange(); },
+            { "Home.BeforeLeaveView", "CaseData.BeforeEnterView", "GotoView(CaseData)", "Home.AfterLeaveView",
+                "CaseData.AfterEnterView", "HideWaitMessage", "CaseData.CanLeaveView", "CaseData.BeforeLeaveView",
+                "CaseData.AfterLeaveView" },
+            V::None },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        ASSERT_TRUE(s.presentation.PresentView(V::Home));
+        s.journal.clear();
+        ASSERT_TRUE(s.presentation.PresentViewWithWaitMessage(V::CaseData, QStringLiteral("wait")));
+        c.runUntil(s);
+        EXPECT_TRUE(s.presentation.LeaveForProgramEnd());
+        // Longer than both ticks of a change still pending would take.
+        RunEventsUntil([] { return false; }, 60);
+        EXPECT_FALSE(s.presentation.IsTimedChangePending());
+        EXPECT_EQ(s.journal, QStringList({ "Home.CanLeaveView", wait }) + c.hooksAtTheEnd);
+        EXPECT_EQ(s.journal.count(QStringLiteral("Home.BeforeLeaveView")), 1);
+        EXPECT_EQ(s.presentation.GetCurrentView(), c.current);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -338,6 +339,62 @@ TEST(ObjectGraphMergeTest, TheValuesACopyChangedSinceItsBaseAreItsOwnEditsAlone)
         { kItem, QString::fromStdString(now.items[1].id), QStringLiteral("ItemCount"), QStringLiteral("4") },
     };
     EXPECT_EQ(ChangedValues(Copy().document(), now.document()), expected);
+}
+
+// A copy holds changes since its base where a value, an object, a list or a record of a person's
+// work changed; what a device works out or stamps by itself as it hashes a file it downloaded (the
+// item hash, also where a note names the item by it, the time of the last save, the identifier,
+// time and user of a stage record, a record holding nothing else) changes without anyone's edit.
+TEST(ObjectGraphMergeTest, ACopyHoldsChangesSinceItsBaseWhereAPersonsWorkChangedIt)
+{
+    const Json stamped = { { "stages",
+        Json::array({ Json { { "id", "S9" }, { "stageID", 1 }, { "lastChanged", "2024-06-01T00:00:00.000Z" },
+            { "userID", "u-7" }, { "fullName", "Ada Inspector" },
+            { "lostMaterial", { { "items", Json::array() } } } } }) } };
+    const Json lostMaterial = { { "stages",
+        Json::array({ Json { { "id", "S1" }, { "stageID", 1 },
+            { "lostMaterial", { { "items", Json::array({ Json { { "name", "Ballast" } } }) } } } } }) } };
+    const struct {
+        const char *name;
+        std::function<void(Copy &)> change;
+        bool holds;
+    } cases[] = {
+        { "as it was", [](Copy &) {}, false },
+        { "an item hash worked out again", [](Copy &copy) { copy.items[0].hash = "H2"; }, false },
+        { "the time of the last save", [](Copy &copy) { copy.lastModified = "2024-06-01 00:00:00.000"; }, false },
+        { "the file's stage record stamped", [&](Copy &copy) { copy.history = stamped; }, false },
+        { "an area's record made for its stage",
+            [](Copy &copy) {
+                copy.configuration = Json { { "stages", Json::array({ Json { { "id", "C1" }, { "stageID", 1 } } }) } };
+            },
+            false },
+        { "a note naming its item by a hash worked out again", [](Copy &copy) { copy.textNotes[0]["hash"] = "H2"; },
+            false },
+        { "a phone", [](Copy &copy) { copy.phone = "555-0111"; }, true },
+        { "a note's text", [](Copy &copy) { copy.textNotes[0]["text"] = "Customer wants two quotes"; }, true },
+        { "an item added",
+            [](Copy &copy) {
+                copy.items.push_back({ "{I0000003-0000-4000-8000-000000000003}", "Pump" });
+            },
+            true },
+        { "an item removed", [](Copy &copy) { copy.items.pop_back(); }, true },
+        { "an item marked removed", [](Copy &copy) { copy.items[0].history = historyText(true); }, true },
+        { "an area marked removed", [](Copy &copy) { copy.areaHistory = historyText(true); }, true },
+        { "a lost material recorded", [&](Copy &copy) { copy.history = lostMaterial; }, true },
+        { "the items' order", [](Copy &copy) { std::swap(copy.items[0], copy.items[1]); }, true },
+        { "a note added",
+            [](Copy &copy) {
+                copy.textNotes.push_back({ { "id", "{N2}" }, { "hash", "" }, { "text", "Pump" } });
+            },
+            true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy now;
+        c.change(now);
+        EXPECT_EQ(HoldsChangesSince(Copy().document(), now.document()), c.holds);
+        EXPECT_EQ(HoldsChangesSince(now.document(), Copy().document()), c.holds) << "the other way round";
+    }
 }
 
 // A copy's removals are its edits too, each named by its object alone: an item gone, an item its

@@ -8,9 +8,13 @@
 #include "composition/running_program.h"
 #include "fixtures/damaged_pages.h"
 #include "fixtures/qt_print.h"
+#include "fixtures/store_folder.h"
+#include "fixtures/sync_child_process.h"
+#include "fixtures/unsent_work.h"
+#include "helpers/guid_text.h"
 #include "helpers/log.h"
-#include "model/local_database.h"
 #include "load_store.h"
+#include "model/local_database.h"
 #include "screens/case/program_process_fixture.h"
 
 #include <QApplication>
@@ -72,6 +76,28 @@ protected:
                 text += QString::fromUtf8(log.readAll());
         }
         return text;
+    }
+
+    // The work of `work` put on the store the program left, in this process, as the screens and a
+    // refused upload leave it.
+    void putUnsentWork(const std::vector<UnsentWork> &work)
+    {
+        StoreFolder folder(documents());
+        TLocalDatabase store(folder.setup);
+        objectStore = &store;
+        {
+            TVOApplication app;
+            app.StartupObject().CheckSettings();
+            app.StartupObject().CheckAnchorObject();
+            for (const UnsentWork &unsent : work) {
+                TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(unsent.key));
+                ASSERT_TRUE(file && file->ClientInfo()) << unsent.name.toStdString();
+                EditPhoneOnDevice(app, *file, unsent.phone);
+                if (unsent.kind == UnsentKind::Question || unsent.kind == UnsentKind::Decision)
+                    CollideOnPhone(*file, QStringLiteral("555-0909"), unsent.kind == UnsentKind::Decision);
+            }
+        }
+        objectStore = nullptr;
     }
 
     QByteArray bytesOf(const QString &name) const
@@ -208,6 +234,64 @@ TEST_F(DamagedStoreTest, TheUnsentChangesOfADamagedStoreComeIntoTheNewOneOrAreNa
         EXPECT_EQ(exitStatus(), 0) << lastSyncLog().toStdString();
         EXPECT_TRUE(server.file(fileKey).contains("555-0199")) << server.file(fileKey).left(2000).toStdString();
         EXPECT_EQ(rowsOf(marked), QStringList { QStringLiteral("0") });
+    }
+}
+
+// A worker's device with work not sent: Client 1 Ltd edited here, Client 2 Ltd held back by a
+// question (its cell phone changed here and on the server), Client 4 Ltd answered "Keep mine" and
+// not sent yet. The program closed, and the root page of one table zeroed: the files' marks, the
+// settings row, the base copies, the client records. The start brings each file into the new store
+// as it was (marked, with its edit, question or decision), or names it as Home does, with what is
+// lost; the parent judges what the child's start said together with the new store.
+TEST_F(DamagedStoreTest, TheUnsentWorkOfADamagedStoreIsKeptOrNamedWhicheverTableIsDamaged)
+{
+    const std::vector<UnsentWork> work = {
+        { QStringLiteral("F0000004-0000-4000-8000-000000000004"), QStringLiteral("Client 4 Ltd"), UnsentKind::Edit,
+            QStringLiteral("555-0404") },
+        { QStringLiteral("F0000001-0000-4000-8000-000000000001"), QStringLiteral("Client 1 Ltd"), UnsentKind::Question,
+            QStringLiteral("555-0101") },
+        { QStringLiteral("F0000002-0000-4000-8000-000000000002"), QStringLiteral("Client 2 Ltd"), UnsentKind::Decision,
+            QStringLiteral("555-0202") },
+    };
+    startProgram(
+        server.url(), { QStringLiteral("--sync"), QStringLiteral("all"), QStringLiteral("--quit-after-sync") });
+    ASSERT_EQ(exitStatus(), 0);
+    // The installer's third file has no site assessment date: a device that takes every file
+    // brings it too.
+    rowsOf(QStringLiteral("UPDATE VOSETTINGS SET SITE_ASSESSMENT_DAYS_FROM_NOW = 0"));
+    ASSERT_TRUE(RunSyncStages(
+        documents(), TSyncRunKind::Files, QStringLiteral("ina.installer"), QStringLiteral("Install&Pass+1")));
+    putUnsentWork(work);
+    if (HasFatalFailure())
+        return;
+    QFile file(databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QString dataFolder = QFileInfo(databaseFile()).path();
+    const QString said = QDir(documents()).filePath(QStringLiteral("said.txt"));
+    for (const char *table : { "VOFILE_STATE", "VOSETTINGS", "VOFILE_BASE_COPY", "ZAZ_CLIENT_INFO" }) {
+        SCOPED_TRACE(table);
+        QDir(dataFolder).removeRecursively();
+        QDir().mkpath(dataFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole);
+        file.close();
+        const QByteArray left = WithPageZeroed(whole, RootPageOf(databaseFile(), QString::fromLatin1(table)));
+        ASSERT_NE(left, whole);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+
+        QFile::remove(said);
+        startChild(server.url(), QStringLiteral("DamagedStoreChild.SaysWhatBecameOfTheUnsentWork"));
+        EXPECT_EQ(exitStatus(), 0) << "the child's own checks";
+        ASSERT_EQ(keptAside().size(), 1);
+        EXPECT_EQ(bytesOf(keptAside().first()), left) << "the kept copy is untouched";
+        QFile text(said);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        ExpectKeptOrNamed(databaseFile(), QDir(dataFolder).filePath(keptAside().first()),
+            QString::fromUtf8(text.readAll()), work, {});
     }
 }
 
@@ -358,6 +442,21 @@ TEST(DamagedStoreChild, SaysTheUnsentChangesAreOnlyInTheKeptCopy)
                        "new local data: they are only in the kept copy. Please tell your support before you work on "
                        "them again.")))
         << seen.said.join(QLatin1Char('\n')).toStdString();
+}
+
+// The starts of TheUnsentWorkOfADamagedStoreIsKeptOrNamedWhicheverTableIsDamaged: the message of
+// the damaged store goes to the parent, which judges it together with the new store.
+TEST(DamagedStoreChild, SaysWhatBecameOfTheUnsentWork)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DamagedStoreTest";
+    const StartSeen seen = RunStartAndReadBoxes(
+        {}, QStringLiteral("could not be read"), QStringLiteral("program_damaged_store_unsent_work_message"));
+    EXPECT_EQ(seen.exitStatus, 0);
+    ExpectDamagedStoreMessage(seen.said);
+    QFile said(QDir(ProgramChildHome()).filePath(QStringLiteral("Documents/said.txt")));
+    ASSERT_TRUE(said.open(QIODevice::WriteOnly));
+    said.write(seen.said.filter(QStringLiteral("could not be read")).join(QLatin1Char('\n')).toUtf8());
 }
 
 // The store reads at the opening and its settings page is zeroed before the start reads it, as
