@@ -89,6 +89,9 @@ public:
 
     void DoOk() override;
     void DoCancel() override;
+    // Leaving keeps what is typed as Done does; a new utility of whose form nothing was changed is
+    // not added (opening the form and leaving it is a look).
+    void DoLeave() override;
     TSubViewFrmEditUtility *View() const { return view; }
 
     // Sizes the columns of a row layout to equal shares of its width.
@@ -111,6 +114,7 @@ private:
     // What the date box showed when the dialog opened.
     QDate dateShown;
     bool dateShownEmpty = false;
+    QStringList formShown;
 };
 
 } // namespace kirn
