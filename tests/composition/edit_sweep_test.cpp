@@ -17,10 +17,10 @@
 #include "app/controls/sub_dialog.h"
 #include "app/presentation_controller.h"
 #include "app/view_main.h"
+#include "edit_sweep.h"
 #include "fixtures/settle_timers.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
-#include "edit_sweep.h"
 #include "sweep_fixture.h"
 
 #include <rapidcheck.h>
@@ -100,10 +100,10 @@ int Pick(int count)
     return *rc::gen::inRange(0, 1 << 16) % count;
 }
 
-class EditSweepTest : public SweepFixture {
+class EditSweepTest : public testing::Test, protected SweepDevice {
 protected:
     EditSweepTest()
-        : SweepFixture(KIRN_TEST_SERVER_SEED)
+        : SweepDevice(QStringLiteral(KIRN_TEST_SERVER_SEED))
     {
     }
 
@@ -167,9 +167,9 @@ QList<WayOut> EditSweepTest::waysOutOf(LookWalk &walk)
             ways << way;
         }
     }
-    for (const auto &[kind, description] : { std::pair { WayOut::Kind::BackKey, "the back key" },
-             std::pair { WayOut::Kind::Close, "the window's close" },
-             std::pair { WayOut::Kind::Terminate, "the end of the session (SIGTERM)" } }) {
+    for (const auto &[kind, description] :
+        { std::pair { WayOut::Kind::BackKey, "the back key" }, std::pair { WayOut::Kind::Close, "the window's close" },
+            std::pair { WayOut::Kind::Terminate, "the end of the session (SIGTERM)" } }) {
         WayOut way;
         way.kind = kind;
         way.description = QString::fromLatin1(description);
@@ -208,7 +208,8 @@ EditSweepTest::Taken EditSweepTest::take(LookWalk &walk, const WayOut &way)
     case WayOut::Kind::Terminate:
         // The end of the program leaves a screen whatever it answers; a screen that refuses to be
         // left as it is (a form its Done refuses) loses nothing that Done would have kept.
-        if (layer.kind == LookWalk::LayerKind::Screen && !app().PresentationController().GetViewController(view)->CanLeaveView())
+        if (layer.kind == LookWalk::LayerKind::Screen
+            && !app().PresentationController().GetViewController(view)->CanLeaveView())
             return Taken::Refused;
         if (way.kind == WayOut::Kind::Terminate)
             device.program().LeaveForProgramEnd();
@@ -236,7 +237,8 @@ void EditSweepTest::edit()
 
     // Taps to a place, then one of its inputs changed. A button that adds something and opens a
     // form or another screen for it is a step to the place where the edit is made.
-    LookStoreReader reader(device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")));
+    LookStoreReader reader(
+        device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")));
     EditControl control;
     LookStore before;
     std::optional<QString> shown;
@@ -285,10 +287,11 @@ void EditSweepTest::edit()
     const QString frame = layer.kind == LookWalk::LayerKind::Dialog ? FrameClassOf(layer.widget) : QString();
     const QList<WayOut> ways = waysOutOf(walk);
     const WayOut way = ways[Pick(int(ways.size()))];
-    const QString line = QStringLiteral("%1: %2%3, left by %4")
-                             .arg(place, control.description,
-                                 shown && !shown->isEmpty() ? QStringLiteral(" = \"%1\"").arg(shown->left(60)) : QString(),
-                                 way.description);
+    const QString line
+        = QStringLiteral("%1: %2%3, left by %4")
+              .arg(place, control.description,
+                  shown && !shown->isEmpty() ? QStringLiteral(" = \"%1\"").arg(shown->left(60)) : QString(),
+                  way.description);
     RC_LOG() << "  " << line.toStdString() << std::endl;
     // Each edit is told as it is made, so that a crash names the edit it came with.
     std::cout << "  " << line.toStdString() << std::endl;
@@ -309,8 +312,8 @@ void EditSweepTest::edit()
     const auto expect = [&](bool holds, const char *what) {
         if (holds)
             return;
-        std::cout << "FAULT: " << line.toStdString() << ": " << what << "\n    changed: "
-                  << changes.join(QStringLiteral("\n    ")).toStdString() << std::endl;
+        std::cout << "FAULT: " << line.toStdString() << ": " << what
+                  << "\n    changed: " << changes.join(QStringLiteral("\n    ")).toStdString() << std::endl;
         RC_FAIL(what);
     };
     // A form that its Done refuses (a name or a number missing) is refused by every way that keeps,
@@ -394,7 +397,8 @@ TEST_F(EditSweepTest, EveryEditIsStoredAsShownByEveryWayOutButCancel)
     }
     objectStore->ObjectManager()->Flush();
     device.stop();
-    LookStoreReader reader(device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")));
+    LookStoreReader reader(
+        device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")));
     const LookStore beforeStart = reader.Read();
     const QString started = device.startProgramProcess();
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();

@@ -26,17 +26,17 @@ namespace kirn {
 
 // The screens a walk presents when it did not reach them from the dashboard. The welcome screen
 // synchronises as it is shown: it is no look at a file.
-inline const QList<TViewEnum> kSweptScreens = { TViewEnum::Account, TViewEnum::ClientInfo,
-    TViewEnum::MeasuresAndNotes, TViewEnum::NotePhoto, TViewEnum::CaseComplete, TViewEnum::Synchronize,
-    TViewEnum::OperatingSchedules, TViewEnum::NewOperatingSchedule, TViewEnum::ViewEditOperatingSchedule,
-    TViewEnum::PhotoDevice, TViewEnum::NewFileWithProgram, TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost,
-    TViewEnum::BuildingInfo, TViewEnum::Attachments, TViewEnum::PopOverrideControlEnergyReduction,
-    TViewEnum::PopMeasureInfo, TViewEnum::ListViewDisplay, TViewEnum::Drawings, TViewEnum::EditProposalNew };
+inline const QList<TViewEnum> kSweptScreens = { TViewEnum::Account, TViewEnum::ClientInfo, TViewEnum::MeasuresAndNotes,
+    TViewEnum::NotePhoto, TViewEnum::CaseComplete, TViewEnum::Synchronize, TViewEnum::OperatingSchedules,
+    TViewEnum::NewOperatingSchedule, TViewEnum::ViewEditOperatingSchedule, TViewEnum::PhotoDevice,
+    TViewEnum::NewFileWithProgram, TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost, TViewEnum::BuildingInfo,
+    TViewEnum::Attachments, TViewEnum::PopOverrideControlEnergyReduction, TViewEnum::PopMeasureInfo,
+    TViewEnum::ListViewDisplay, TViewEnum::Drawings, TViewEnum::EditProposalNew };
 
-class SweepFixture : public testing::Test {
+class SweepDevice {
 protected:
-    explicit SweepFixture(const char *seedFolder)
-        : server { { QStringLiteral("--seed"), QString::fromUtf8(seedFolder) } }
+    explicit SweepDevice(const QString &seedFolder)
+        : server { { QStringLiteral("--seed"), seedFolder } }
     {
     }
 
@@ -133,9 +133,9 @@ protected:
         dialogs.errors.clear();
         tap(QStringLiteral("btnSync"));
         tap(QStringLiteral("btnSyncFiles"));
-        ASSERT_TRUE(
-            device.waitFor([&] { return device.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr; }))
-            << "the run did not end";
+        ASSERT_TRUE(device.waitFor([&] {
+            return device.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr;
+        })) << "the run did not end";
         auto *result = device.find<QLabel>(QStringLiteral("lblSuccess"));
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->text(), QStringLiteral("success"));
