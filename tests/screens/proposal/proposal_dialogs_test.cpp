@@ -138,6 +138,7 @@ TEST_F(ProposalDialogsTest, TheMarginChoiceIsKeptForTheNextDialogAndCancelHandsB
             click(dialog.View()->btnCancel);
         EXPECT_DOUBLE_EQ(dialog.dto.priceMaterial, byOverlay ? 3.3 : 1);
         EXPECT_DOUBLE_EQ(dialog.dto.costMaterial, byOverlay ? 999 : 3);
+        EXPECT_DOUBLE_EQ(dialog.dto.taxInstallation, 6);
     }
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(cases.settings().ApplyPriceMethod().valueOrDefault(), 1);
