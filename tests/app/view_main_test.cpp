@@ -23,9 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimeEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -180,9 +180,15 @@ TEST(ViewMainTest, TheBackKeyAndClosingGoBackUnlessTheKeyboardIsShown)
     EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAWelcome");
 }
 
-// A dialog that counts how it is left.
+// A dialog that counts how it is left: a way out that keeps (DoLeave) goes on to Done, as a
+// dialog's does unless it says otherwise.
 class CountingDialog : public TSubDialog {
 public:
+    void DoOk() override
+    {
+        ++dones;
+        Close();
+    }
     void DoCancel() override
     {
         ++cancels;
@@ -191,9 +197,10 @@ public:
     void DoLeave() override
     {
         ++leaves;
-        Close();
+        TSubDialog::DoLeave();
     }
     void WaitForAnswer(bool waiting) { SetWaitingForAnswer(waiting); }
+    int dones = 0;
     int cancels = 0;
     int leaves = 0;
 
@@ -221,6 +228,7 @@ TEST(ViewMainTest, TheBackKeyLeavesAnOpenDialogFirstAndNoDialogStaysOnAScreenLef
     dialog.WaitForAnswer(false);
     QTest::keyRelease(&view, Qt::Key_Back);
     EXPECT_EQ(dialog.leaves, 1);
+    EXPECT_EQ(dialog.dones, 1) << "left as its Done leaves it";
     EXPECT_EQ(dialog.cancels, 0);
     EXPECT_TRUE(TSubDialog::OpenDialogsIn(&view).isEmpty());
     EXPECT_EQ(presentation.GetCurrentView(), V::CaseData) << "the press that closed the dialog went no further";
@@ -244,20 +252,8 @@ TEST(ViewMainTest, TheBackKeyLeavesAnOpenDialogFirstAndNoDialogStaysOnAScreenLef
 }
 
 // A dialog with a box of every kind, which counts how it is left.
-class BoxesDialog : public TSubDialog {
+class BoxesDialog : public CountingDialog {
 public:
-    void DoOk() override
-    {
-        ++dones;
-        Close();
-    }
-    void DoCancel() override
-    {
-        ++cancels;
-        Close();
-    }
-    int dones = 0;
-    int cancels = 0;
     QList<QWidget *> boxes;
 
 protected:
