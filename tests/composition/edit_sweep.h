@@ -51,9 +51,8 @@ struct EditControl {
 
 inline QString EditKindName(EditControl::Kind kind)
 {
-    static const char *const kNames[]
-        = { "text", "number", "memo", "choice", "the shown choice", "check", "step", "count", "stroke", "add",
-              "remove" };
+    static const char *const kNames[] = { "text", "number", "memo", "choice", "the shown choice", "check", "step",
+        "count", "stroke", "add", "remove" };
     return QString::fromLatin1(kNames[int(kind)]);
 }
 
@@ -100,14 +99,35 @@ inline bool ReachedByATap(QWidget *widget)
     return !visible.isEmpty() && TapSweepReaches(widget, visible.center(), &receiver);
 }
 
+// A box for a number: one whose validator refuses letters, or that asks the device's keyboard
+// for digits.
 inline bool TakesDigitsOnly(const QLineEdit *edit)
 {
+    if (edit->inputMethodHints() & (Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly))
+        return true;
     const QValidator *validator = edit->validator();
     if (validator == nullptr)
         return false;
     int at = 0;
     QString letters = QStringLiteral("abc");
     return validator->validate(letters, at) == QValidator::Invalid;
+}
+
+// A box that holds what its "Apply" button applies (a margin, a tax, an allocation's percentage,
+// and the part of the price each goes to): the value of an action, which the Apply stores, not a
+// value of the file of its own. Its name is that of the button's ("edtTax", "cbTaxSelector" beside
+// "btnApplyTax").
+inline bool IsArgumentOfAnAction(const QWidget *box)
+{
+    QString name = box->objectName();
+    if (name.startsWith(QLatin1String("edt")))
+        name = name.mid(3);
+    else if (name.startsWith(QLatin1String("cb")) && name.endsWith(QLatin1String("Selector")))
+        name = name.mid(2, name.size() - 2 - 8);
+    else
+        return false;
+    return box->parentWidget()
+        && box->parentWidget()->findChild<QAbstractButton *>(QStringLiteral("btnApply") + name) != nullptr;
 }
 
 // A button that adds something to the file: "Add ...", "New ...", or a btnAdd... (not a photo,
@@ -143,10 +163,12 @@ inline QList<EditControl> EditControlsOf(QWidget *layer, bool inspectionFile)
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             // A spin box's or a combo box's own line is the box's.
-            if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) || qobject_cast<QComboBox *>(edit->parentWidget())
-                || edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal)
+            if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+                || qobject_cast<QComboBox *>(edit->parentWidget()) || edit->isReadOnly()
+                || edit->echoMode() != QLineEdit::Normal)
                 continue;
-            add(TakesDigitsOnly(edit) ? EditControl::Kind::Number : EditControl::Kind::Text, edit);
+            if (!IsArgumentOfAnAction(edit))
+                add(TakesDigitsOnly(edit) ? EditControl::Kind::Number : EditControl::Kind::Text, edit);
         } else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(widget)) {
             if (!dateTime->isReadOnly())
                 add(EditControl::Kind::Step, dateTime);
@@ -160,6 +182,8 @@ inline QList<EditControl> EditControlsOf(QWidget *layer, bool inspectionFile)
             if (!rich->isReadOnly())
                 add(EditControl::Kind::Memo, rich);
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            if (IsArgumentOfAnAction(combo))
+                continue;
             if (combo->count() >= 2)
                 add(EditControl::Kind::Choice, combo);
             if (combo->currentIndex() >= 0)
@@ -196,9 +220,9 @@ inline QList<EditControl> EditControlsOf(QWidget *layer, bool inspectionFile)
             control.widget = list;
             control.row = 0;
             control.rowObject = button->Name();
-            control.description = QStringLiteral("%1 of row 1 \"%2\" of '%3'")
-                                      .arg(EditKindName(control.kind), list->GetItem(0)->Text().trimmed(),
-                                          list->objectName());
+            control.description
+                = QStringLiteral("%1 of row 1 \"%2\" of '%3'")
+                      .arg(EditKindName(control.kind), list->GetItem(0)->Text().trimmed(), list->objectName());
             controls << control;
         }
     }
@@ -232,8 +256,8 @@ inline QString RowGlyph(const EditControl &control)
     auto *list = dynamic_cast<TVOCustomListView *>(control.widget.data());
     if (list == nullptr || control.row >= list->ItemCount())
         return QString();
-    auto *button = dynamic_cast<TVOListItemActionButton *>(
-        list->GetItem(control.row)->Objects().FindObject(control.rowObject));
+    auto *button
+        = dynamic_cast<TVOListItemActionButton *>(list->GetItem(control.row)->Objects().FindObject(control.rowObject));
     return button && button->InstanceData() ? button->InstanceData()->ForegroundGlyph : QString();
 }
 

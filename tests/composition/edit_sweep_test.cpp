@@ -97,7 +97,9 @@ QString TextsInsideOf(const QByteArray &json)
 // it is then, which may offer fewer: the value drawn is taken modulo what is offered.
 int Pick(int count)
 {
-    return *rc::gen::inRange(0, 1 << 16) % count;
+    // Drawn at full size: RapidCheck's first cases are of size 0, which would draw the first of
+    // everything each time and discard the same edit again and again.
+    return *rc::gen::resize(100, rc::gen::inRange(0, 1 << 16)) % count;
 }
 
 class EditSweepTest : public testing::Test, protected SweepDevice {
@@ -222,8 +224,8 @@ EditSweepTest::Taken EditSweepTest::take(LookWalk &walk, const WayOut &way)
 
 void EditSweepTest::edit()
 {
-    const auto [fileID, fileName] = files[*rc::gen::inRange(0, int(files.size()))];
-    const TViewEnum start = kStartScreens[*rc::gen::inRange(0, int(kStartScreens.size()))];
+    const auto [fileID, fileName] = files[Pick(int(files.size()))];
+    const TViewEnum start = kStartScreens[Pick(int(kStartScreens.size()))];
     LookWalk walk(device, dialogs, fileName, fileID);
     // On the way a question is answered as a look answers it; the edit answers its own.
     dialogs.looking = true;
@@ -253,7 +255,7 @@ void EditSweepTest::edit()
         const int choice = Pick(int(inputs.size() + openers.size()));
         if (choice < inputs.size()) {
             control = inputs[choice];
-            const auto value = *rc::gen::arbitrary<quint32>();
+            const auto value = *rc::gen::resize(100, rc::gen::arbitrary<quint32>());
             before = reader.Read();
             dialogs.messages.clear();
             dialogs.questions.clear();
@@ -326,6 +328,12 @@ void EditSweepTest::edit()
     if (way.cancels) {
         expect(changes.isEmpty(), "Cancel stored something");
         expect(!marked, "Cancel marked the file");
+        return;
+    }
+    // The entry the box showed, picked again where the store holds it already, has nothing to
+    // store: the store and the mark stay as they were.
+    if (control.kind == EditControl::Kind::ChoiceShown && changes.isEmpty()) {
+        expect(!marked, "a pick that stored nothing marked the file");
         return;
     }
     expect(!changes.isEmpty(), "nothing was stored");
