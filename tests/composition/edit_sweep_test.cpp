@@ -26,7 +26,9 @@
 #include <rapidcheck.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,20 @@ QString TextsInsideOf(const QByteArray &json)
     };
     visit(nlohmann::json::parse(json.toStdString(), nullptr, false));
     return texts;
+}
+
+// The keys of the files the seed's server holds locked.
+QSet<QUuid> LockedOnTheServer()
+{
+    QFile list(QStringLiteral(KIRN_TEST_SERVER_SEED "/files.json"));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QUuid> keys;
+    const nlohmann::json files = nlohmann::json::parse(list.readAll().toStdString(), nullptr, false);
+    for (const nlohmann::json &file : files.is_array() ? files : nlohmann::json::array())
+        if (file.value("locked", false))
+            keys << QUuid(QString::fromStdString(file["descriptor"].value("id", std::string())));
+    return keys;
 }
 
 // One of count choices that the place offers. A case that shrinks is run again on the program as
@@ -419,6 +435,11 @@ TEST_F(EditSweepTest, EveryEditIsStoredAsShownByEveryWayOutButCancel)
     synchroniseFiles();
     const LookStore kept = reader.Read();
     for (const auto &[file, values] : storedValues) {
+        // A file the server holds locked refuses uploads: its edits stay on the device, marked.
+        if (LockedOnTheServer().contains(file)) {
+            EXPECT_TRUE(isMarked(file)) << file.toString().toStdString();
+            continue;
+        }
         const QByteArray onServer = server.file(file.toString(QUuid::WithoutBraces).toUpper());
         const QString served = QString::fromUtf8(onServer) + TextsInsideOf(onServer);
         for (const QString &value : values) {

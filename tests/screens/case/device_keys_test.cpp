@@ -97,9 +97,24 @@ TEST_F(DeviceKeysTest, ANoteBeingTypedInItemInfoIsKeptWhenTheProgramEnds)
     }
 }
 
+// The worker types a note on Building Info of Client 1 Ltd (New Note and typing, without the note's
+// own Done) and presses the back key, the note's box still with the focus: the note is kept as the
+// screen's back button keeps it.
+TEST_F(DeviceKeysTest, ANoteBeingTypedOnBuildingInfoIsKeptByTheBackKey)
+{
+    fillDevice();
+    startChild(server.url(), QStringLiteral("DeviceKeysChild.TypesANoteOnBuildingInfoAndPressesTheBackKey"));
+    EXPECT_EQ(exitStatus(), 0) << "the child's own checks";
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM ZAZ_BUILDING_INFO WHERE NOTES LIKE '%Meter room behind the "
+                                    "lift%'")),
+        QStringList { QStringLiteral("1") })
+        << "the note was not stored";
+}
+
 // The worker opens Text Notes on Client 1 Ltd and types a note; the back key leaves the dialog as
-// its Done would, keeping the note, and keeps the dashboard; the next press goes home; Client 2 Ltd then shows no
-// dialog of Client 1 Ltd. A dialog left open as its screen goes (the way home) is closed too.
+// its Done would, keeping the note, and keeps the dashboard; the next press goes home; Client 2 Ltd
+// then shows no dialog of Client 1 Ltd. A dialog left open as its screen goes (the way home) is
+// closed too.
 TEST(DeviceKeysChild, PressesTheBackKeyWithADialogOpen)
 {
     if (ProgramChildHome().isEmpty())
@@ -160,6 +175,25 @@ TEST(DeviceKeysChild, TypesACellPhoneAndIsTerminated)
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(child.waitFor([&] { return !child.window().isVisible(); }, 20000)) << "the window stayed";
     EXPECT_NE(child.currentView(), TViewEnum::ClientInfo) << "the screen was not left";
+}
+
+TEST(DeviceKeysChild, TypesANoteOnBuildingInfoAndPressesTheBackKey)
+{
+    if (ProgramChildHome().isEmpty())
+        GTEST_SKIP() << "runs only as the child of DeviceKeysTest";
+    ChildProgram child;
+    ASSERT_TRUE(child.openFile(QStringLiteral("Client 1 Ltd")));
+    ASSERT_TRUE(child.tap(QStringLiteral("btnBuildingInfo")));
+    ASSERT_TRUE(child.waitFor([&] { return child.currentView() == TViewEnum::BuildingInfo; }));
+    child.settle();
+    ASSERT_TRUE(child.tap(QStringLiteral("btnAddNote")));
+    auto *memo = child.visible<QPlainTextEdit>(QStringLiteral("memNote"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("Meter room behind the lift"));
+    child.pressBackKey();
+    EXPECT_TRUE(child.waitFor([&] { return child.currentView() == TViewEnum::CaseData; }))
+        << "the back key did not leave the screen";
 }
 
 // The lists the window shows, each with its rows, for a failure's message.
