@@ -139,7 +139,8 @@ inline bool AddsARow(const QAbstractButton *button)
         return false;
     const QString text = button->text().trimmed().toLower();
     const QString name = button->objectName();
-    if (text.contains(QLatin1String("photo")) || name.contains(QLatin1String("Photo"))
+    // An add button that says Done while its new entry is typed ends the entry.
+    if (text == u"done" || text.contains(QLatin1String("photo")) || name.contains(QLatin1String("Photo"))
         || name.contains(QLatin1String("Saved")) || name.startsWith(QLatin1String("btnAdditional")))
         return false;
     return text == u"add" || text.startsWith(QLatin1String("add ")) || text.startsWith(QLatin1String("new "))

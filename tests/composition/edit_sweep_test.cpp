@@ -109,6 +109,19 @@ QSet<QUuid> LockedOnTheServer()
     return keys;
 }
 
+// Whether a box for text inside the layer has the focus, ready to take what the person types.
+bool OpensATextToType(const QWidget *layer)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused == nullptr || !layer->isAncestorOf(focused))
+        return false;
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(focused))
+        return !memo->isReadOnly();
+    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+        return !edit->isReadOnly();
+    return false;
+}
+
 // One of count choices that the place offers. A case that shrinks is run again on the program as
 // it is then, which may offer fewer: the value drawn is taken modulo what is offered.
 int Pick(int count)
@@ -282,8 +295,12 @@ void EditSweepTest::edit()
             shown = MakeEdit(walk.window(), control, value ^ (++editsMade * 2654435761u), [&walk] { walk.settle(); });
             walk.settle();
             dialogs.confirming = false;
+            // A button that adds something and opens a form, another screen or a box for its text
+            // (a new note, which the program does not add twice with the same text) is a step to
+            // the place of the edit.
             if (control.kind != EditControl::Kind::AddRow || step >= kMostSteps
-                || (walk.currentView() == view && walk.topLayer().widget == layer.widget))
+                || (walk.currentView() == view && walk.topLayer().widget == layer.widget
+                    && !OpensATextToType(layer.widget)))
                 break;
             place += QStringLiteral(" > ") + control.description;
             RC_LOG() << "  > " << control.description.toStdString() << std::endl;
