@@ -140,8 +140,9 @@ inline bool AddsARow(const QAbstractButton *button)
     const QString text = button->text().trimmed().toLower();
     const QString name = button->objectName();
     // An add button that says Done while its new entry is typed ends the entry.
-    if (text == u"done" || text.contains(QLatin1String("photo")) || name.contains(QLatin1String("Photo"))
-        || name.contains(QLatin1String("Saved")) || name.startsWith(QLatin1String("btnAdditional")))
+    if (text == u"done" || name.endsWith(QLatin1String("Back")) || text.contains(QLatin1String("photo"))
+        || name.contains(QLatin1String("Photo")) || name.contains(QLatin1String("Saved"))
+        || name.startsWith(QLatin1String("btnAdditional")))
         return false;
     return text == u"add" || text.startsWith(QLatin1String("add ")) || text.startsWith(QLatin1String("new "))
         || name.startsWith(QLatin1String("btnAdd"));
