@@ -201,8 +201,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     if (isSuccess)
         return accepted();
     // Not a failure to retry: sending again, or to the failed-file resource, cannot help.
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage, errorString, false);
     StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
@@ -213,8 +215,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
     if (isSuccess)
         return accepted();
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage,
         QStringLiteral("Retry failed for fileID: ") + fileID
@@ -315,7 +319,9 @@ void TVLXSyncThread::DoPostFiles()
     fileTypes.clear();
     // A retried stage names the files it holds back anew.
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     GApplication->StartupObject().CheckAnchorObject();
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
@@ -333,12 +339,19 @@ void TVLXSyncThread::DoPostFiles()
     const auto goesOut = [&device, &waitsForChoice](const TIBF_File *file) {
         return !waitsForChoice(file) && (device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file));
     };
-    const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
+    // A file a text of which does not read is named first and not counted among those that go up.
     // Each file is found again at its turn: a merged copy the store refused leaves no object
     // loaded before valid.
     std::vector<QUuid> keys;
-    for (const TIBF_File *file : toSend)
+    int count = 0;
+    for (TIBF_File *file : toSend) {
+        if (goesOut(file) && LeftOutForItsTexts(*file)) {
+            ++filesLeftOut;
+            continue;
+        }
         keys.push_back(file->ID());
+        count += goesOut(file) ? 1 : 0;
+    }
     toSend.clear();
     int position = 0;
     for (const QUuid &key : keys) {
@@ -350,8 +363,6 @@ void TVLXSyncThread::DoPostFiles()
             continue;
         }
         QString positionText;
-        if (goesOut(sending) && LeftOutForItsTexts(*sending))
-            continue;
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);
@@ -364,7 +375,7 @@ void TVLXSyncThread::DoPostFiles()
         const UploadOutcome outcome = UploadFile(files, sending, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;
-        if (outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides)
+        if (!StaysOnDevice(outcome))
             uploaded.append(sending->ID());
     }
     if (isSuccess) {
@@ -382,12 +393,16 @@ void TVLXSyncThread::DoPostCurrentFile()
     fileIDs.clear();
     fileTypes.clear();
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     TIBF_File *file = GApplication->CurrentFile();
     if (file != nullptr && IsFileChangedOnBothSides(file)) {
         HoldBackUntilChosen(*file);
-    } else if (file != nullptr && !LeftOutForItsTexts(*file)) {
+    } else if (file != nullptr && LeftOutForItsTexts(*file)) {
+        ++filesLeftOut;
+    } else if (file != nullptr) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         if (!SettleChoiceOf(file)) {
@@ -395,7 +410,7 @@ void TVLXSyncThread::DoPostCurrentFile()
             return;
         }
         const UploadOutcome outcome = UploadFile(files, file, positionText, true);
-        if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
+        if (isSuccess && !StaysOnDevice(outcome)) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
                 KeepUploadedFilesForDownload({ file->ID() });
             else

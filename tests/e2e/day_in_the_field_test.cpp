@@ -1167,7 +1167,7 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
     synchronise(device);
     EXPECT_TRUE(server.file(kFirstFileId).contains("555-0111"));
     expectBothHold(QStringLiteral("555-0111/01971/Lynn"),
-        QStringLiteral("One value this device had sent was replaced by another device's choice (the log names it)"));
+        QStringLiteral("One change this device had sent was undone by another device's choice (the log names it)"));
     EXPECT_TRUE(syncLog(other).contains(QStringLiteral(
         "Client 1 Ltd: Cell phone of Client Info \"Client 1 Ltd\": this device's value 555-0202 was replaced by "
         "555-0111, as Ina Installer on another device chose")))
@@ -1196,8 +1196,8 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
 // drawing and counts one more lamp in the lobby: A's synchronisation merges all of it without a
 // question, the proposal is priced for the merged count at B's prices, and both devices and the
 // server hold it all. Then B edits the server's note and removes an item while A adds a note and
-// changes that item: only the removal against the change is asked, in words; A keeps its change, and
-// the item comes back on B.
+// changes that item: only the removal against the change is asked, in words; A keeps its change, the
+// item comes back on B, and B is told that its removal was undone.
 TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAgainstAChangeIsAsked)
 {
     ASSERT_TRUE(server.isListening());
@@ -1304,7 +1304,8 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     expectWords(dialogs.texts);
     expectWords(fileLines(syncLog(device)));
 
-    // Keep mine: the next synchronisation sends the item as A changed it, with B's note edit.
+    // Keep mine: the next synchronisation sends the item as A changed it, with B's note edit; B is
+    // told that its removal was undone.
     dialogs.answer = QMessageBox::Save;
     synchronise(
         device, kFileName + QStringLiteral(": this device's values are kept; sent at the next synchronisation"));
@@ -1312,7 +1313,12 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     synchronise(device);
     device.stop();
     startAtHome(other);
-    synchronise(other);
+    synchronise(other,
+        QStringLiteral("One change this device had sent was undone by another device's choice (the log names it)"));
+    EXPECT_TRUE(syncLog(other).contains(QStringLiteral("Client 1 Ltd: Item \"Fixture 2\" in Lobby, which this device "
+                                                       "removed, was kept, as Ina Installer on another device chose")))
+        << syncLog(other).toStdString();
+    expectWords(fileLines(syncLog(other)));
     other.stop();
     for (FieldDevice *on : { &device, &other }) {
         SCOPED_TRACE(on == &device ? "A" : "B");
