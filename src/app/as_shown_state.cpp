@@ -114,9 +114,33 @@ struct AsShownState::Watched {
     bool changed = false;
 };
 
-AsShownState::AsShownState() = default;
+AsShownState::AsShownState()
+{
+    StartListeningToMemberWrites(this);
+}
 
-AsShownState::~AsShownState() = default;
+AsShownState::~AsShownState()
+{
+    StopListeningToMemberWrites(this);
+}
+
+void AsShownState::MemberWritten(const ReflectedObject &object, const PropertyInfo &property, MemberWriter writer)
+{
+    const FieldInfo *field = property.field();
+    if (field == nullptr)
+        return;
+    if (writer == MemberWriter::Rule)
+        m_ruleWritten[&object].insert(field);
+    else if (m_shownTaken)
+        // Before the form is shown, an editor that reports its own filling is no person.
+        m_picked[&object].insert(field);
+}
+
+bool AsShownState::wasWritten(const MembersWritten &written, const ReflectedObject *object, const FieldInfo *field)
+{
+    const auto members = written.find(object);
+    return members != written.end() && members->second.count(field) > 0;
+}
 
 AsShownState::Watched *AsShownState::find(const ReflectedObject *object) const
 {
@@ -270,6 +294,8 @@ bool AsShownState::WriteBack()
     }
 
     bool anyChanged = false;
+    // The members whose value a rule wrote: stored only with a change of the person's.
+    std::vector<std::pair<Watched *, size_t>> ruleFilled;
     for (const auto &watched : m_watched) {
         watched->changed = false;
         if (!reachable.contains(watched->object))
@@ -282,7 +308,11 @@ bool AsShownState::WriteBack()
             const Value current = field->getValue(object);
             if (same(current, watched->stored[i]))
                 continue;
-            if (same(current, watched->shown[i]))
+            if (wasWritten(m_picked, &object, field))
+                watched->changed = true;
+            else if (wasWritten(m_ruleWritten, &object, field))
+                ruleFilled.emplace_back(watched.get(), i);
+            else if (same(current, watched->shown[i]))
                 field->setValue(object, watched->stored[i]);
             else
                 watched->changed = true;
@@ -303,6 +333,12 @@ bool AsShownState::WriteBack()
                 watched->changed = true;
         }
         anyChanged = anyChanged || watched->changed;
+    }
+    for (const auto &[watched, index] : ruleFilled) {
+        if (anyChanged)
+            watched->changed = true;
+        else
+            watched->values[index]->setValue(*watched->object, watched->stored[index]);
     }
 
     // A file whose data is as stored is marked as it was, whoever marked it meanwhile.

@@ -1,8 +1,11 @@
 // What a screen or dialog showed, so that leaving it writes back only what the person changed:
-// values it worked out or normalised to show the data (defaults, what a rule fills in when the
-// form opens, a date of now, 0 for empty, the spelling of a number or of a JSON text, hashes,
-// history stages) are no change; an unset member stays unset; the file is marked only when
-// something was really changed.
+// values it worked out or normalised to show the data (defaults, a date of now, 0 for empty, the
+// spelling of a number or of a JSON text, hashes, history stages) are no change; an unset member
+// stays unset; the file is marked only when something was really changed. Once the person changed
+// something, what the form shows is what is stored: a member a program's rule wrote (when the form
+// opened, in reply to the input or on closing) keeps the rule's value where it differs from the
+// stored one, and a member the person picked counts even where the form showed its value already.
+// Without a change by the person a rule's value is shown, not stored.
 //
 // A screen or dialog uses it in three steps:
 //
@@ -28,6 +31,7 @@
 // change, but is never undone (leaving never deletes).
 #pragma once
 
+#include "model/member_writes.h"
 #include "model/value.h"
 
 #include <QList>
@@ -36,19 +40,21 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kirn {
 
 class FieldInfo;
+class PropertyInfo;
 class ReflectedObject;
 class TBOBaseObject;
 class TIBF_File;
 
-class AsShownState {
+class AsShownState : private MemberWriteListener {
 public:
     AsShownState();
-    ~AsShownState();
+    ~AsShownState() override;
     AsShownState(const AsShownState &) = delete;
     AsShownState &operator=(const AsShownState &) = delete;
 
@@ -62,9 +68,10 @@ public:
     // shows into the objects, takes that as shown and puts the stored members back. Nothing is
     // marked meanwhile.
     void TakeAsShownFrom(const std::function<void()> &writeForm);
-    // Leaving: every member still as shown gets its stored value back. True when a member of a
-    // watched object differs from its stored value; without a change of a file's data, the
-    // file's changed mark is as stored.
+    // Leaving: every member still as shown gets its stored value back, and so does every member a
+    // rule wrote unless the person changed something. True when a member of a watched object
+    // differs from its stored value; without a change of a file's data, the file's changed mark is
+    // as stored.
     bool WriteBack();
     // After WriteBack: whether the object, or a part of it that was watched with it, differs from
     // what was stored. An object never watched counts as changed: nothing is known of it.
@@ -72,6 +79,9 @@ public:
 
 private:
     struct Watched;
+    using MembersWritten = std::unordered_map<const ReflectedObject *, std::unordered_set<const FieldInfo *>>;
+    void MemberWritten(const ReflectedObject &object, const PropertyInfo &property, MemberWriter writer) override;
+    static bool wasWritten(const MembersWritten &written, const ReflectedObject *object, const FieldInfo *field);
     Watched *find(const ReflectedObject *object) const;
     void watch(ReflectedObject *object, ReflectedObject *owner);
     void watchParts(Watched &watched);
@@ -82,6 +92,10 @@ private:
     std::vector<std::unique_ptr<Watched>> m_watched;
     std::unordered_map<const ReflectedObject *, Watched *> m_byObject;
     bool m_shownTaken = false;
+    // The members a program's rule wrote since the state was made, and those the person picked
+    // once the form was shown.
+    MembersWritten m_ruleWritten;
+    MembersWritten m_picked;
 };
 
 } // namespace kirn

@@ -177,6 +177,9 @@ TViewMain::TViewMain(MainViewApplication &application, QWidget *parent)
     createSplash();
     createFrames();
     FormCreate();
+    // A box that takes keys (a number or a time box) would take the back key too; the window
+    // sees it first.
+    qApp->installEventFilter(this);
 }
 
 TViewMain::~TViewMain()
@@ -185,6 +188,7 @@ TViewMain::~TViewMain()
     // goes (a finished synchronisation logs out): the idle tick must not reach a half-gone window,
     // and a screen's timer that fires in that loop must not reach the main controller, which goes
     // before them.
+    qApp->removeEventFilter(this);
     disconnect(m_idleConnection);
     if (m_application.PresentationController().controllerMain == m_controller.get())
         m_application.PresentationController().controllerMain = nullptr;
@@ -376,25 +380,32 @@ void TViewMain::FormResize()
         m_controller->ControlMover()->SetContentScale(screenScale);
 }
 
-void TViewMain::keyReleaseEvent(QKeyEvent *event)
+bool TViewMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == kHardwareBackKey && !(m_controller && m_controller->KeyboardVisible())) {
-        event->accept();
-        GuardedCall(QStringLiteral("TViewMain.FormKeyUp"), [this] {
-            // An open dialog is left first, as its Cancel leaves it: the screen below it, and the file
-            // it was opened for, stay until the next press.
-            const QList<TSubDialog *> open = TSubDialog::OpenDialogsIn(this);
-            if (!open.isEmpty()) {
-                // A dialog that waits for the answer to its question is left by that answer.
-                if (!open.first()->IsWaitingForAnswer())
-                    open.first()->DoCancel();
-                return;
-            }
-            m_application.PresentationController().Back();
-        });
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        || static_cast<QKeyEvent *>(event)->key() != kHardwareBackKey || !watched->isWidgetType()
+        || (watched != this && !isAncestorOf(static_cast<QWidget *>(watched)))
+        || (m_controller && m_controller->KeyboardVisible()))
+        return QWidget::eventFilter(watched, event);
+    // The key is the window's: it acts once, when it is let go.
+    if (type == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        GuardedCall(QStringLiteral("TViewMain.FormKeyUp"), [this] { FormKeyUp(); });
+    return true;
+}
+
+void TViewMain::FormKeyUp()
+{
+    // An open dialog is left first, by the way that keeps what is typed: the screen below it, and
+    // the file it was opened for, stay until the next press.
+    const QList<TSubDialog *> open = TSubDialog::OpenDialogsIn(this);
+    if (!open.isEmpty()) {
+        // A dialog that waits for the answer to its question is left by that answer.
+        if (!open.first()->IsWaitingForAnswer())
+            open.first()->DoLeave();
         return;
     }
-    QWidget::keyReleaseEvent(event);
+    m_application.PresentationController().Back();
 }
 
 void TViewMain::closeEvent(QCloseEvent *event)
@@ -405,7 +416,13 @@ void TViewMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    GuardedCall(QStringLiteral("TViewMain.FormClose"), [this] { m_application.PresentationController().Back(); });
+    GuardedCall(QStringLiteral("TViewMain.FormClose"), [this] {
+        // The open dialogs keep what is typed, as Done keeps it, before the screen under them goes.
+        TSubDialog::LeaveOpenDialogsIn(this);
+        // A screen left already for the end of the program is not entered again.
+        if (m_application.PresentationController().GetCurrentView() != TViewEnum::None)
+            m_application.PresentationController().Back();
+    });
     event->accept();
 }
 

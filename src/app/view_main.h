@@ -67,10 +67,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    // The device's back key, whichever control of the window has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void FormKeyUp();
     void FormCreate();
     void FormShow();
     void FormResize();

@@ -487,6 +487,21 @@ void TSubControllerDocument::DoOverwrite()
     Close();
 }
 
+void TSubControllerDocument::DoLeave()
+{
+    const bool drawn = !m_drawnPages.empty() || (!m_placeholderShown && view && view->ImagePaintBox1->IsModified());
+    if (IsClosed() || m_unreadable || !drawn || dto.document == nullptr) {
+        DoCancel();
+        return;
+    }
+    // An existing document is stored over itself; a new one is added, beside a document of the same
+    // name as its copy, so that nothing stored is replaced without the person choosing it.
+    if (!dto.isNewDocument && dto.isUnique)
+        DoOverwrite();
+    else
+        DoOk();
+}
+
 void TSubControllerDocument::DoCancel()
 {
     if (IsClosed())

@@ -91,6 +91,9 @@ public:
     // Stores the document over every entry of the same name.
     void DoOverwrite();
     void DoCancel() override;
+    // Leaving keeps a drawing as the Done the dialog shows keeps it; with nothing drawn it stores
+    // nothing.
+    void DoLeave() override;
     void DoNext();
     void DoPrevious();
     void DoLast();

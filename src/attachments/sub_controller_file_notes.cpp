@@ -324,6 +324,9 @@ void TSubControllerFileNotes::DoOk()
         return;
     }
     view->btnDone->setEnabled(false);
+    // What the memo holds is taken as the memo's leaving takes it: a way out that moves no focus
+    // (the back key, the end of the session) keeps it as a tap on Done does.
+    DoMemoExit();
     Unbind();
     for (const auto &note : textNotesAdded)
         noteHelper->AddTextNote(note->hash, note->text);

@@ -53,6 +53,8 @@ public:
     // Closes after the e-mail was sent.
     void DoOk() override;
     void DoCancel() override { DoEmailCancel(); }
+    // Leaving sends nothing.
+    void DoLeave() override { DoCancel(); }
 
     TSubViewMultipleEmail *View() const { return view; }
     TVLXSyncThread *SyncThread() const { return syncThread.get(); }

@@ -1,6 +1,7 @@
 #include "composition/running_program.h"
 
 #include "app/controls/icon_font.h"
+#include "app/controls/sub_dialog.h"
 #include "app/controls/shell_services.h"
 #include "app/guarded_call.h"
 #include "app/presentation_controller.h"
@@ -34,16 +35,22 @@ bool RunningProgram::registerFonts()
 void RunningProgram::EndOnTerminationSignals()
 {
     SetTerminationSignalAction([this] {
-        // The current screen is left as closing the window leaves it (it stores what it shows), but
-        // no other screen is entered: one could start new work (the welcome screen a synchronisation)
-        // that the end would cut. A synchronisation run ends first.
-        if (!IsSyncRunActive()) {
-            GuardedCall(QStringLiteral("RunningProgram.EndOnTerminationSignals"),
-                [this] { m_application.PresentationController().LeaveForProgramEnd(); });
-            m_window.hide();
-        }
+        // A synchronisation run ends first.
+        if (!IsSyncRunActive())
+            LeaveForProgramEnd();
         RequestProgramExit(0);
     });
+}
+
+void RunningProgram::LeaveForProgramEnd()
+{
+    // No other screen is entered: one could start new work (the welcome screen a synchronisation)
+    // that the end would cut.
+    GuardedCall(QStringLiteral("RunningProgram.LeaveForProgramEnd"), [this] {
+        TSubDialog::LeaveOpenDialogsIn(&m_window);
+        m_application.PresentationController().LeaveForProgramEnd();
+    });
+    m_window.hide();
 }
 
 RunningProgram::~RunningProgram()

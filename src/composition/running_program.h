@@ -20,10 +20,13 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
-    // SIGTERM and SIGINT (sent by a logout of the session or a shutdown) end the program after the
-    // current screen is left as closing the window leaves it, so that what it stores on leaving (a
-    // value typed a moment ago) is kept; no other screen is entered. Undone when the program goes.
+    // SIGTERM and SIGINT (sent by a logout of the session or a shutdown) end the program after
+    // LeaveForProgramEnd. Undone when the program goes.
     void EndOnTerminationSignals();
+    // The open dialogs are left as their Done leaves them and the current screen as closing the
+    // window leaves it, so that what they store on leaving (a note or a value typed a moment ago) is
+    // kept; no other screen is entered, and the window hides.
+    void LeaveForProgramEnd();
 
     TVOApplication &application() { return m_application; }
     ProgramComposition &composition() { return m_composition; }

@@ -2,6 +2,7 @@
 
 #include "model/application_link.h"
 #include "model/area_item_class_mappings.h"
+#include "model/member_writes.h"
 
 namespace kirn {
 
@@ -43,6 +44,8 @@ void TDetailViewBOEditorAdapter::SetBOProperty(TBOEditorAdpaterItem *item, const
     const Value old = item->boProperty->GetValue(*item->boInstance);
     item->boProperty->SetValue(*item->boInstance, value);
     item->isChanged = true;
+    // The person's pick, also of the value the line showed.
+    NoteMemberWrite(*item->boInstance, item->boProperty->ReflectedProperty, MemberWriter::Person);
     ApplicationLink &application = GApplicationLink();
     if (!(old == value) && !application.isSynchronizing())
         application.MarkCurrentFileAsChanged();

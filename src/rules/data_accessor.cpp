@@ -9,6 +9,7 @@
 #include "model/json/signable_documents.h"
 #include "model/json/stage_models.h"
 #include "model/local_database.h"
+#include "model/member_writes.h"
 #include "model/record_support.h"
 
 namespace kirn {
@@ -182,6 +183,7 @@ void TDataAccessor::SetResult(TResultDictionary &dictionary, TBOBaseObject *targ
             Log(ltScriptError, QStringLiteral("Classmapping for %1 is invalid").arg(classIdentifier));
         } else if (const TAreaItemPropertyMappingAccessor *property = mapping.GetPropertyAccessorByString(mappedName)) {
             property->SetValue(*target, value);
+            NoteMemberWrite(*target, property->ReflectedProperty, MemberWriter::Rule);
             if (modifiedRTTIProperties)
                 modifiedRTTIProperties->append(property->ReflectedProperty);
             written = true;

@@ -17,6 +17,7 @@
 #include "model/json/signable_documents.h"
 #include "model/json/transformation.h"
 #include "model/local_database.h"
+#include "model/member_writes.h"
 #include "model/utility_fuel_types.h"
 #include "model/vo_settings.h"
 #include "platform/script/interpreter.h"
@@ -307,6 +308,7 @@ void TExpressionEngine::storeResult(TBOBaseObject *theItem, const QString &prope
         property->SetValue(*theItem, ResultToTValue(property->DataType, *treeValue));
     else
         property->SetValue(*theItem, *scriptValue);
+    NoteMemberWrite(*theItem, property->ReflectedProperty, MemberWriter::Rule);
     modifiedRTTIProperties.append(property->ReflectedProperty);
 }
 

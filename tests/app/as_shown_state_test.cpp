@@ -6,6 +6,8 @@
 #include "app/file_state_marks.h"
 #include "fixtures/case_store.h"
 #include "model/ibf_project_info.h"
+#include "model/member_writes.h"
+#include "model/reflection.h"
 #include "model/json/transformation.h"
 #include "platform/mapper/statement.h"
 
@@ -122,6 +124,64 @@ TEST_F(AsShownStateTest, LeavingWritesBackOnlyWhatThePersonChanged)
         // The next case starts from the stored file again.
         area->SetName(QStringLiteral("Office"));
         area->SetWidth(0.30000000000000004);
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        ASSERT_EQ(stored(), before);
+    }
+}
+
+// What a program's rule wrote, when the form opened or in reply, is shown: it is stored with a
+// change of the person's, and only then. A member the person picked counts even where the form
+// showed its value already; an editor that reports its own filling before the form is shown is no
+// person.
+TEST_F(AsShownStateTest, ARulesValueIsStoredWithThePersonsChangeAndAPickOfTheShownValueCounts)
+{
+    const PropertyInfo *lampType = item->GetClassInfo().FindProperty(u"S100_1");
+    ASSERT_NE(lampType, nullptr);
+    const QString lampStored = rows("SELECT quote(S100_1) FROM ZAZ_AREA_ITEM");
+    const struct {
+        const char *what;
+        std::function<void(TIBF_Area *, TIBF_AreaItem *)> input;
+        bool changed;
+        QString storedLamp;
+    } cases_[] = {
+        { "nothing typed", [](TIBF_Area *, TIBF_AreaItem *) {}, false, lampStored },
+        { "a name typed", [](TIBF_Area *a, TIBF_AreaItem *) { a->SetName(QStringLiteral("Lobby")); }, true,
+            QStringLiteral("'LED'|") },
+        { "the lamp type the form shows picked",
+            [lampType](TIBF_Area *, TIBF_AreaItem *i) {
+                i->SetS100(1, QStringLiteral("LED"));
+                NoteMemberWrite(*i, lampType, MemberWriter::Person);
+            },
+            true, QStringLiteral("'LED'|") },
+        { "a name typed and typed back",
+            [](TIBF_Area *a, TIBF_AreaItem *) {
+                a->SetName(QStringLiteral("Lobby"));
+                a->SetName(QStringLiteral("Office"));
+            },
+            false, lampStored },
+    };
+    for (const auto &c : cases_) {
+        SCOPED_TRACE(c.what);
+        AsShownState shown;
+        shown.Watch(file);
+        // The rule fills the lamp type in as the form opens; an editor reports its filling of the
+        // width in its own spelling.
+        item->SetS100(1, QStringLiteral("LED"));
+        NoteMemberWrite(*item, lampType, MemberWriter::Rule);
+        area->SetWidth(0.3);
+        NoteMemberWrite(*area, area->GetClassInfo().FindProperty(u"Width"), MemberWriter::Person);
+        shown.TakeAsShown();
+        c.input(area, item);
+        EXPECT_EQ(shown.WriteBack(), c.changed);
+        EXPECT_EQ(IsFileMarkedAsChanged(file), c.changed);
+        EXPECT_EQ(rows("SELECT quote(S100_1) FROM ZAZ_AREA_ITEM"), c.storedLamp);
+        if (!c.changed) {
+            EXPECT_EQ(stored(), before);
+        }
+        // The next case starts from the stored file again.
+        area->SetName(QStringLiteral("Office"));
+        area->SetWidth(0.30000000000000004);
+        item->SetS100(1, QString());
         FindFileStateObjectForFile(file)->SetIsModified(false);
         ASSERT_EQ(stored(), before);
     }

@@ -13,11 +13,19 @@
 #include "helpers/version_strings.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -172,16 +180,29 @@ TEST(ViewMainTest, TheBackKeyAndClosingGoBackUnlessTheKeyboardIsShown)
     EXPECT_EQ(view.TCMain->currentWidget()->objectName(), "TAWelcome");
 }
 
-// A dialog that counts how it is left.
+// A dialog that counts how it is left: a way out that keeps (DoLeave) goes on to Done, as a
+// dialog's does unless it says otherwise.
 class CountingDialog : public TSubDialog {
 public:
+    void DoOk() override
+    {
+        ++dones;
+        Close();
+    }
     void DoCancel() override
     {
         ++cancels;
         Close();
     }
+    void DoLeave() override
+    {
+        ++leaves;
+        TSubDialog::DoLeave();
+    }
     void WaitForAnswer(bool waiting) { SetWaitingForAnswer(waiting); }
+    int dones = 0;
     int cancels = 0;
+    int leaves = 0;
 
 protected:
     QWidget *CreateFrame(QWidget *overlay) override { return new QWidget(overlay); }
@@ -202,11 +223,13 @@ TEST(ViewMainTest, TheBackKeyLeavesAnOpenDialogFirstAndNoDialogStaysOnAScreenLef
     // Waiting for the answer to its question, it is left by that answer, and the screen stays.
     dialog.WaitForAnswer(true);
     QTest::keyRelease(&view, Qt::Key_Back);
-    EXPECT_EQ(dialog.cancels, 0);
+    EXPECT_EQ(dialog.leaves, 0);
     EXPECT_EQ(presentation.GetCurrentView(), V::CaseData);
     dialog.WaitForAnswer(false);
     QTest::keyRelease(&view, Qt::Key_Back);
-    EXPECT_EQ(dialog.cancels, 1);
+    EXPECT_EQ(dialog.leaves, 1);
+    EXPECT_EQ(dialog.dones, 1) << "left as its Done leaves it";
+    EXPECT_EQ(dialog.cancels, 0);
     EXPECT_TRUE(TSubDialog::OpenDialogsIn(&view).isEmpty());
     EXPECT_EQ(presentation.GetCurrentView(), V::CaseData) << "the press that closed the dialog went no further";
     QTest::keyRelease(&view, Qt::Key_Back);
@@ -226,6 +249,63 @@ TEST(ViewMainTest, TheBackKeyLeavesAnOpenDialogFirstAndNoDialogStaysOnAScreenLef
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.cancels, 0);
     EXPECT_EQ(TSubDialog::OpenDialogsIn(&view), QList<TSubDialog *> { &shown });
+}
+
+// A dialog with a box of every kind, which counts how it is left.
+class BoxesDialog : public CountingDialog {
+public:
+    QList<QWidget *> boxes;
+
+protected:
+    QWidget *CreateFrame(QWidget *overlay) override
+    {
+        auto *frame = new QWidget(overlay);
+        auto *column = new QVBoxLayout(frame);
+        auto *combo = new QComboBox(frame);
+        combo->addItems({ QStringLiteral("LED"), QStringLiteral("Halogen") });
+        boxes = { new QLineEdit(frame), new QDoubleSpinBox(frame), new QSpinBox(frame), new QTimeEdit(frame),
+            new QDateEdit(frame), new QPlainTextEdit(frame), combo, new QCheckBox(QStringLiteral("Dimmable"), frame) };
+        for (QWidget *box : boxes)
+            column->addWidget(box);
+        return frame;
+    }
+};
+
+// The device's back key leaves the dialog on top by a way that keeps what is typed, as its Done
+// does, whichever box has the focus: a number or time box takes other keys, not this one. Closing
+// the window leaves an open dialog the same way before the screen under it.
+TEST(ViewMainTest, TheBackKeyLeavesADialogFromAnyBoxAsDoneDoes)
+{
+    TestMainViewApplication application;
+    TViewMain view(application);
+    TPresentationController &presentation = application.presentation;
+    ASSERT_TRUE(presentation.PresentView(V::Home));
+    ASSERT_TRUE(presentation.PresentView(V::CaseData));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (int box = 0; box < 8; ++box) {
+        BoxesDialog dialog;
+        dialog.Present(view.MainTab(V::CaseData));
+        ASSERT_EQ(dialog.boxes.size(), 8);
+        QWidget *focused = dialog.boxes[box];
+        SCOPED_TRACE(focused->metaObject()->className());
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), focused->focusProxy() ? focused->focusProxy() : focused);
+        // The key goes where the keys go: to the control with the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Back);
+        EXPECT_TRUE(dialog.IsClosed()) << "the box took the key";
+        EXPECT_EQ(dialog.dones, 1);
+        EXPECT_EQ(dialog.cancels, 0);
+        EXPECT_EQ(presentation.GetCurrentView(), V::CaseData) << "the press that left the dialog went no further";
+    }
+
+    BoxesDialog open;
+    open.Present(view.MainTab(V::CaseData));
+    view.close();
+    EXPECT_EQ(open.dones, 1);
+    EXPECT_EQ(open.cancels, 0);
+    EXPECT_EQ(presentation.GetCurrentView(), V::Home);
 }
 
 TEST(ViewMainTest, TheWaitMessageShowsAndHidesAroundATimedScreenChange)

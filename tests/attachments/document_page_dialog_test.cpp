@@ -247,12 +247,23 @@ TEST_F(DocumentPageDialogTest, LeftWithoutADrawingByAnyWayOutTheDocumentsKeepThe
         EXPECT_FALSE(IsFileMarkedAsChanged(file));
     }
 
-    const auto documents = ReadFileDocuments(*file);
-    TSubViewFrmDocument &view = open(*documents->documents.first(), false);
-    draw(view);
-    kirn::Tap(view.btnOverwrite);
-    EXPECT_TRUE(stored()->documents.first()->isSigned);
-    EXPECT_TRUE(IsFileMarkedAsChanged(file));
+    // A drawing is kept by Done, and by a tap beside the dialog as Done keeps it: stored over the
+    // document itself.
+    for (const bool beside : { false, true }) {
+        SCOPED_TRACE(beside ? "a tap beside it" : "Done");
+        file->SetSignableDocuments(serverText);
+        ClearFileChangeMark();
+        const auto documents = ReadFileDocuments(*file);
+        TSubViewFrmDocument &view = open(*documents->documents.first(), false);
+        draw(view);
+        if (beside)
+            kirn::Tap(dialog->Background(), QPoint(3, 3));
+        else
+            kirn::Tap(view.btnOverwrite);
+        ASSERT_EQ(stored()->documents.size(), 1);
+        EXPECT_TRUE(stored()->documents.first()->isSigned);
+        EXPECT_TRUE(IsFileMarkedAsChanged(file));
+    }
 }
 
 // A document the server sent without pages says it has none, rather than "page 1 of 0", and

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kirn;
 
@@ -284,6 +285,37 @@ TEST_F(FileNotesTest, ThePlusGlyphAddsANoteThatTheMemoThenEdits)
     EXPECT_EQ(note(0, "userID"), QStringLiteral("U-7"));
     EXPECT_EQ(note(0, "userName"), QStringLiteral("Ada Inspector"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(note(0, "id")).hasMatch());
+}
+
+// A note still being typed in the memo (the focus still there) is kept by every way out that moves
+// no focus, as Done keeps it: a tap beside the dialog, the device's back key or the window's close
+// (which leave it as DoLeave does); Cancel keeps nothing.
+TEST_F(FileNotesTest, ANoteBeingTypedIsKeptByEveryWayOutButCancel)
+{
+    const struct {
+        const char *way;
+        std::function<void(TSubControllerFileNotes &)> leave;
+        const char *stored;
+    } ways[] = {
+        { "a tap beside", [](TSubControllerFileNotes &d) { kirn::Tap(d.Background(), QPoint(3, 3)); },
+            "boiler in basement" },
+        { "the back key or the window's close", [](TSubControllerFileNotes &d) { d.DoLeave(); },
+            "boiler in basement" },
+        { "Cancel", [](TSubControllerFileNotes &d) { kirn::Tap(d.View()->btnCancel); }, "" },
+    };
+    for (const auto &c : ways) {
+        SCOPED_TRACE(c.way);
+        file->SetFileNotes(Nullable<QString>());
+        app.SaveAnchor();
+        closes = 0;
+        open();
+        clickCell(0, 0);
+        QTest::keyClicks(memo(), QStringLiteral("boiler in basement"));
+        ASSERT_TRUE(memo()->hasFocus());
+        c.leave(*dialog);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(note(0, "text"), QString::fromLatin1(c.stored));
+    }
 }
 
 TEST_F(FileNotesTest, LeavingTheMemoTwiceWithoutARowAddsOneNote)

@@ -1,5 +1,6 @@
-// The text and photo note dialogs on a real store: Done changes only the text of one note (or of a
-// recommended item's note in the measures) and commits; every other way out writes nothing.
+// The text and photo note dialogs on a real store: Done, and every way out but Cancel (a tap beside
+// the dialog), changes only the text of one note (or of a recommended item's note in the measures)
+// and commits; Cancel and a note that cannot be written write nothing.
 #include "app/controls/veltrin_button.h"
 #include "app/file_state_marks.h"
 #include "attachments/notes_columns.h"
@@ -99,11 +100,21 @@ TEST_F(NoteDialogsTest, DoneChangesOnlyTheTextOfTheNoteAndCommits)
     click(again.View()->btnDone);
     EXPECT_EQ(field("textNotes[0].text"), QString());
     EXPECT_EQ(field("textNotes[0].id"), QStringLiteral("N1"));
+
+    // A tap beside the dialog keeps what is typed, as Done does.
+    TSubControllerTextNote beside;
+    beside.dto.target = TNotesTargetType::nttAreaItem;
+    beside.dto.jsonID = QStringLiteral("N1");
+    present(beside);
+    beside.View()->Memo1->setPlainText(QStringLiteral("typed before a tap beside"));
+    tapOverlay(beside.Background());
+    EXPECT_TRUE(beside.dto.isChanged);
+    EXPECT_EQ(field("textNotes[0].text"), QStringLiteral("typed before a tap beside"));
 }
 
 TEST_F(NoteDialogsTest, WaysOutThatWriteNothing)
 {
-    enum class Way { CancelButton, OverlayTap, DoneReadOnly, DoneMissingNote, DoneUnreadable };
+    enum class Way { CancelButton, DoneReadOnly, DoneMissingNote, DoneUnreadable };
     const struct {
         const char *what;
         Way way;
@@ -111,7 +122,6 @@ TEST_F(NoteDialogsTest, WaysOutThatWriteNothing)
         QStringList messages;
     } table[] = {
         { "cancel", Way::CancelButton, notesDocument(), {} },
-        { "overlay", Way::OverlayTap, notesDocument(), {} },
         { "read-only", Way::DoneReadOnly, notesDocument(), {} },
         { "note gone", Way::DoneMissingNote, notesDocument(), { kNoteNoLongerExistsMessage } },
         { "unreadable column", Way::DoneUnreadable, QStringLiteral("{\"textNotes\":[{\"id\":\"N1\","),
@@ -137,9 +147,6 @@ TEST_F(NoteDialogsTest, WaysOutThatWriteNothing)
         switch (c.way) {
         case Way::CancelButton:
             click(dialog.View()->btnCancel);
-            break;
-        case Way::OverlayTap:
-            tapOverlay(dialog.Background());
             break;
         default:
             click(dialog.View()->btnDone);

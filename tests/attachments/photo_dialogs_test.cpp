@@ -364,7 +364,9 @@ TEST_F(PhotoDialogsTest, AnUnreadableColumnIsLeftAsItIs)
     EXPECT_EQ(stored(QStringLiteral("AREA_ITEM_NOTES")), broken);
 }
 
-TEST_F(PhotoDialogsTest, AnAreaItemsPhotoTakenAndDroppedLeavesNothingAndTheOverlayCancels)
+// A photo taken and dropped again leaves nothing; one taken and left by a tap beside the dialog is
+// kept, as Done keeps it.
+TEST_F(PhotoDialogsTest, AnAreaItemsPhotoDroppedLeavesNothingAndOneLeftByATapBesideIsKept)
 {
     TSubControllerAreaItemPhotos dialog;
     dialog.dto.hash = QStringLiteral("H1");
@@ -382,8 +384,8 @@ TEST_F(PhotoDialogsTest, AnAreaItemsPhotoTakenAndDroppedLeavesNothingAndTheOverl
     tapOverlay(dialog.Background());
 
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(photosInFolder().isEmpty());
-    EXPECT_EQ(stored(QStringLiteral("ifnull(AREA_ITEM_NOTES, '<null>')")), QStringLiteral("<null>"));
+    EXPECT_EQ(photosInFolder().size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("json_array_length(AREA_ITEM_NOTES, '$.photoNotes')")), QStringLiteral("1"));
 }
 
 TEST_F(PhotoDialogsTest, ItemAndRecommendationPhotosAreKeptApart)

@@ -7,28 +7,15 @@
 // of files holding what a server may send (utilities without a vendor or a cost, notes with line
 // breaks, a stored proposal with typed costs, a property of a type the editors do not know...).
 // What the walk opened is listed in the test output, and every fault on its own line.
-#include "app/controls/veltrin_edit.h"
-#include "app/presentation_controller.h"
-#include "fixtures/settle_timers.h"
-#include "fixtures/tap.h"
 #include "generated_case_files.h"
 #include "helpers/guid_text.h"
-#include "look_device.h"
-#include "look_walk.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
-#include "model/local_database.h"
-#include "model/vo_settings.h"
-#include "screens/case/controller_home.h"
-#include "screens/case/home.h"
-#include "sync/test_server_process.h"
+#include "sweep_fixture.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -37,15 +24,6 @@
 
 namespace kirn {
 namespace {
-
-// The screens a walk presents when it did not reach them from the dashboard. The welcome screen
-// synchronises as it is shown: it is no look at a file.
-const QList<TViewEnum> kScreens = { TViewEnum::Account, TViewEnum::ClientInfo, TViewEnum::MeasuresAndNotes,
-    TViewEnum::NotePhoto, TViewEnum::CaseComplete, TViewEnum::Synchronize, TViewEnum::OperatingSchedules,
-    TViewEnum::NewOperatingSchedule, TViewEnum::ViewEditOperatingSchedule, TViewEnum::PhotoDevice,
-    TViewEnum::NewFileWithProgram, TViewEnum::NewTieredCost, TViewEnum::ViewEditTieredCost, TViewEnum::BuildingInfo,
-    TViewEnum::Attachments, TViewEnum::PopOverrideControlEnergyReduction, TViewEnum::PopMeasureInfo,
-    TViewEnum::ListViewDisplay, TViewEnum::Drawings, TViewEnum::EditProposalNew };
 
 struct SweptUser {
     const char *seedFolder;
@@ -83,15 +61,14 @@ QSet<QUuid> FilesOfTheSeedGivenTo(const char *seedFolder, const char *profileID)
 }
 
 // One sweep of a user of a seed: the test server serving the seed folder, the device signed in.
-class LookOnlySweep {
+class LookOnlySweep : private SweepDevice {
 public:
     // seedFolder: a folder of the test server's seed other than the user's (a generated one);
     // expectedFileIDs: files the sweep must find on the home screen.
     explicit LookOnlySweep(SweptUser user, const QString &seedFolder = QString(), QStringList expectedFileIDs = {})
-        : user(user)
-        , seedFolder(seedFolder.isEmpty() ? QString::fromUtf8(user.seedFolder) : seedFolder)
+        : SweepDevice(seedFolder.isEmpty() ? QString::fromUtf8(user.seedFolder) : seedFolder)
+        , user(user)
         , expectedFileIDs(std::move(expectedFileIDs))
-        , server { { QStringLiteral("--seed"), this->seedFolder } }
     {
     }
 
@@ -100,99 +77,14 @@ public:
 private:
     static bool HasFatalFailure() { return testing::Test::HasFatalFailure(); }
 
-    TVOApplication &app() { return device.program().application(); }
-    TViewEnum currentView() { return app().PresentationController().GetCurrentView(); }
-
-    void tap(const QString &objectName)
-    {
-        QWidget *widget = nullptr;
-        ASSERT_TRUE(device.waitFor([&] { return (widget = device.find<QWidget>(objectName)) != nullptr; }, 20000))
-            << objectName.toStdString();
-        kirn::Tap(widget);
-        QCoreApplication::processEvents();
-    }
-
-    void type(const QString &objectName, const QString &text)
-    {
-        auto *edit = device.find<QLineEdit>(objectName);
-        ASSERT_NE(edit, nullptr) << objectName.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-
-    void waitFor(TViewEnum view)
-    {
-        ASSERT_TRUE(device.waitFor([&] { return currentView() == view; }, 60000))
-            << ViewEnumName(view).toStdString() << " did not come; "
-            << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    }
-
-    // The device as a worker gets it: signed in on the welcome screen, whose first synchronisation
-    // brought the files as the server holds them.
-    void signIn()
-    {
-        device.start();
-        ASSERT_TRUE(
-            device.waitFor([&] { return device.find<TVeltrinEdit>(QStringLiteral("edtUsername")) != nullptr; }));
-        // Every file the user is given comes, whatever its assessment date (the locked file has
-        // none, the inspection file's is three days off): the worker widened the window of days
-        // on the account screen before synchronising.
-        TVOSettings *settings = app().Settings();
-        ASSERT_NE(settings, nullptr);
-        settings->SetSiteAssessmentDaysFromNow(0);
-        objectStore->ObjectManager()->SaveOrUpdate(settings);
-        objectStore->ObjectManager()->Flush();
-        type(QStringLiteral("edtURL"), server.url());
-        type(QStringLiteral("edtUsername"), QString::fromLatin1(user.userName));
-        type(QStringLiteral("edtPassword"), QString::fromLatin1(user.password));
-        tap(QStringLiteral("btnFinalizeAccountSetup"));
-        waitFor(TViewEnum::Home);
-        SettleTimers(20);
-    }
-
-    // The files the home screen lists, in its order, once it lists them.
-    QList<TIBF_File *> shownFiles()
-    {
-        THome *home = device.program().window().findChild<THome *>();
-        if (!home)
-            return {};
-        (void)device.waitFor([&] { return !home->Controller().ShownFiles().isEmpty(); }, 20000);
-        return home->Controller().ShownFiles();
-    }
-
-    // The file's first visit as a worker makes it: its row's "View Project" on the home screen.
-    void openFromHome(int row)
-    {
-        TVOListView *list = nullptr;
-        ASSERT_TRUE(device.waitFor(
-            [&] {
-                list = device.find<TVOListView>(QStringLiteral("VOListView1"));
-                return list && list->ItemCount() > row;
-            },
-            20000));
-        TVOListItemObject *object = list->GetItem(row)->Objects().FindObject(QStringLiteral("ButtonRight"));
-        ASSERT_NE(object, nullptr);
-        // A row's buttons are placed when the list draws it; a person taps what is drawn.
-        list->ScrollTo(row);
-        ASSERT_TRUE(device.waitFor([&] { return !object->LocalRect().isEmpty(); }, 20000));
-        kirn::Tap(list, object->LocalRect().center().toPoint());
-        waitFor(TViewEnum::CaseData);
-        SettleTimers(100);
-    }
-
     const SweptUser user;
-    const QString seedFolder;
     const QStringList expectedFileIDs;
-    LookDialogs dialogs;
-    TestServerProcess server;
-    LookDevice device;
 };
 
 void LookOnlySweep::Sweep()
 {
     ASSERT_TRUE(server.isListening());
-    signIn();
+    signIn(user.userName, user.password);
     if (HasFatalFailure())
         return;
     server.clearRequests();
@@ -237,7 +129,7 @@ void LookOnlySweep::Sweep()
         });
         if (HasFatalFailure())
             return;
-        walk.Walk(kScreens);
+        walk.Walk(kSweptScreens);
         opened << name + QLatin1Char(':') << walk.opened;
         faults << walk.faults;
         faultyLooks += walk.faultyLooks;
@@ -250,26 +142,8 @@ void LookOnlySweep::Sweep()
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
 
     // A synchronisation after all that looking sends no file and asks nothing.
-    app().PresentationController().ClearStack();
-    app().PresentationController().PresentView(TViewEnum::Home);
-    SettleTimers(20);
-    dialogs.messages.clear();
-    dialogs.questions.clear();
-    dialogs.errors.clear();
-    tap(QStringLiteral("btnSync"));
-    tap(QStringLiteral("btnSyncFiles"));
-    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("btnCloseThisWindow")) != nullptr; }))
-        << "the run did not end";
-    auto *result = device.find<QLabel>(QStringLiteral("lblSuccess"));
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->text(), QStringLiteral("success"));
-    QStringList uploads;
-    for (const nlohmann::json &request : server.requests()) {
-        const QString path = QString::fromStdString(request.value("path", std::string()));
-        if (path.contains(QLatin1String("Files/PostOrPutFile")) || path.contains(QLatin1String("Files/PutFailedFile")))
-            uploads << path;
-    }
-    EXPECT_TRUE(uploads.isEmpty()) << uploads.join(QLatin1Char('\n')).toStdString();
+    synchroniseFiles();
+    EXPECT_TRUE(uploads().isEmpty()) << uploads().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty() && dialogs.questions.isEmpty() && dialogs.errors.isEmpty())
         << (dialogs.messages + dialogs.questions + dialogs.errors).join(QLatin1Char('\n')).toStdString();
 }

@@ -146,6 +146,31 @@ QStringList LookStore::ChangesSince(const LookStore &before) const
     return changes;
 }
 
+bool LookStore::Holds(const QString &text) const
+{
+    for (const Table &table : m_tables)
+        for (const QStringList &row : table.rows)
+            for (const QString &value : row)
+                if (value.contains(text))
+                    return true;
+    return false;
+}
+
+QStringList LookStore::ValuesChangedSince(const LookStore &before) const
+{
+    QStringList values;
+    for (auto table = m_tables.begin(); table != m_tables.end(); ++table) {
+        const Table was = before.m_tables.value(table.key());
+        for (auto row = table->rows.begin(); row != table->rows.end(); ++row) {
+            const QStringList earlier = was.rows.value(row.key());
+            for (qsizetype column = 0; column < row->size(); ++column)
+                if (column >= earlier.size() || earlier.at(column) != row->at(column))
+                    values << row->at(column);
+        }
+    }
+    return values;
+}
+
 namespace {
 
 // Copies one database over another through SQLite's backup, page for page, rowids and all.

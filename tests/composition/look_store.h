@@ -19,6 +19,11 @@ public:
     // changed row's value before and after (long values cut to the part around the first
     // difference), a line a row added or removed with its values, and a line a photo.
     QStringList ChangesSince(const LookStore &before) const;
+    // Whether a value of some table holds the text.
+    bool Holds(const QString &text) const;
+    // The values, whole, that differ from the earlier state: changed columns and the columns of
+    // rows added.
+    QStringList ValuesChangedSince(const LookStore &before) const;
     bool operator==(const LookStore &other) const = default;
 
 private:

@@ -294,8 +294,15 @@ inline QList<LookControl> LookMenuEntries(QWidget *menu)
     return controls;
 }
 
+// The combo boxes that choose what is shown (a grouping, a report).
+inline const QStringList &ViewChoiceBoxes()
+{
+    static const QStringList boxes = { QStringLiteral("cbGrouping"), QStringLiteral("cbReports") };
+    return boxes;
+}
+
 // The view choices of the layer: the other tabs of its tab widgets, and the other entries of the
-// combo boxes that choose what is shown (a grouping, a report).
+// combo boxes that choose what is shown.
 inline QList<LookControl> LookViewChoices(QWidget *layer)
 {
     QList<LookControl> controls;
@@ -313,9 +320,8 @@ inline QList<LookControl> LookViewChoices(QWidget *layer)
             controls << control;
         }
     }
-    static const QStringList kViewChoices = { QStringLiteral("cbGrouping"), QStringLiteral("cbReports") };
     for (QComboBox *combo : layer->findChildren<QComboBox *>()) {
-        if (!combo->isVisible() || !combo->isEnabled() || !kViewChoices.contains(combo->objectName()))
+        if (!combo->isVisible() || !combo->isEnabled() || !ViewChoiceBoxes().contains(combo->objectName()))
             continue;
         for (int entry = 0; entry < combo->count(); ++entry) {
             if (entry == combo->currentIndex())

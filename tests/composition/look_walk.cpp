@@ -111,6 +111,8 @@ bool WindowTimerPending()
     return false;
 }
 
+} // namespace
+
 QString FrameClassOf(const QWidget *overlay)
 {
     for (const QObject *child : overlay->children())
@@ -119,7 +121,16 @@ QString FrameClassOf(const QWidget *overlay)
     return QString();
 }
 
-} // namespace
+void UnmarkEveryFile()
+{
+    for (TIBF_File *each : objectStore->ObjectManager()->FindAll<TIBF_File>()) {
+        if (TVOFileState *state = FindFileStateObjectForFile(each)) {
+            state->SetIsModified(false);
+            objectStore->ObjectManager()->SaveOrUpdate(state);
+        }
+    }
+    objectStore->ObjectManager()->Flush();
+}
 
 // ---- Dialog service --------------------------------------------------------------------------------
 
@@ -134,7 +145,11 @@ void LookDialogs::MessageDialog(const QString &text, QMessageBox::Icon, QMessage
     QMessageBox::StandardButton defaultButton, Answer onAnswer)
 {
     QMessageBox::StandardButton chosen = answer;
-    if (looking) {
+    if (confirming) {
+        chosen = buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+            : buttons.testFlag(QMessageBox::Ok)     ? QMessageBox::Ok
+                                                    : defaultButton;
+    } else if (looking) {
         if (std::popcount(unsigned(buttons.toInt())) > 1)
             questions << text;
         else
@@ -156,6 +171,10 @@ LookWalk::LookWalk(LookDevice &device, LookDialogs &dialogs, const QString &file
     , m_fileID(fileID)
     , m_store(device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")))
 {
+    const TIBF_File *walked = file();
+    m_inspectionFile = walked
+        && (walked->FileType() == TEnumFileType::VerificationData
+            || walked->FileType() == TEnumFileType::MonitorInspection);
 }
 
 TVOApplication &LookWalk::app()
@@ -370,19 +389,20 @@ QString LookWalk::signature(bool withRows)
     return ViewEnumName(currentView()) + QLatin1Char(' ') + kind + QLatin1Char('|') + parts.join(QLatin1Char('|'));
 }
 
-QString LookWalk::closeTop()
+QString LookWalk::closeTop(bool keep)
 {
     QStringList ways;
     for (int round = 0; round < 3; ++round) {
         const Layer layer = topLayer();
         if (layer.kind == LayerKind::Screen)
             break;
-        // A dialog is cancelled where it can be; one that keeps its work on a tap beside it is
-        // closed by its own way out.
+        // A dialog is cancelled where it can be (or, keeping, left by its Done); one that keeps its
+        // work on a tap beside it is closed by its own way out.
         QList<LookControl> closing
             = layer.kind == LayerKind::Dialog ? LookButtons(layer.widget, true) : QList<LookControl>();
-        std::stable_sort(closing.begin(), closing.end(), [](const LookControl &a, const LookControl &b) {
-            return a.description.contains(QLatin1String("Cancel")) && !b.description.contains(QLatin1String("Cancel"));
+        std::stable_sort(closing.begin(), closing.end(), [keep](const LookControl &a, const LookControl &b) {
+            return a.description.contains(QLatin1String("Cancel")) != keep
+                && b.description.contains(QLatin1String("Cancel")) == keep;
         });
         closing << TapBeside();
         for (const LookControl &way : closing) {
@@ -396,9 +416,9 @@ QString LookWalk::closeTop()
     return ways.join(QStringLiteral(", then "));
 }
 
-void LookWalk::leave()
+void LookWalk::leave(bool keep)
 {
-    closeTop();
+    closeTop(keep);
     // Back, screen after screen, as a worker goes home.
     for (int screen = 0; screen < 4 && currentView() != TViewEnum::Home; ++screen) {
         const TViewEnum before = currentView();
@@ -407,7 +427,7 @@ void LookWalk::leave()
             || !TapLookControl(window(), layer, ButtonNamed(QStringLiteral("btnLeft"))))
             break;
         settle();
-        closeTop();
+        closeTop(keep);
         if (currentView() == before)
             break;
     }
@@ -491,13 +511,7 @@ void LookWalk::judge(const QString &place, const QString &how)
     // A mark is taken back, so that the next look is judged on its own.
     if (std::any_of(changes.begin(), changes.end(),
             [](const QString &change) { return change.startsWith(QLatin1String("VOFILE_STATE.IS_MODIFIED")); })) {
-        for (TIBF_File *each : objectStore->ObjectManager()->FindAll<TIBF_File>()) {
-            if (TVOFileState *state = FindFileStateObjectForFile(each)) {
-                state->SetIsModified(false);
-                objectStore->ObjectManager()->SaveOrUpdate(state);
-            }
-        }
-        objectStore->ObjectManager()->Flush();
+        UnmarkEveryFile();
         m_before = m_store.Read();
     }
 }
@@ -648,10 +662,6 @@ void LookWalk::VisitFromHome(const std::function<void()> &open)
 
 void LookWalk::Walk(const QList<TViewEnum> &screens)
 {
-    TIBF_File *walked = file();
-    m_inspectionFile = walked
-        && (walked->FileType() == TEnumFileType::VerificationData
-            || walked->FileType() == TEnumFileType::MonitorInspection);
     dialogs.looking = true;
     startLook();
     m_before = m_store.Read();

@@ -57,7 +57,16 @@ public:
     // The answer while a walk is not under way (the sign-in, a synchronisation).
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     bool looking = false;
+    // While the edit sweep edits: a question is answered as a person who means the edit does (Yes,
+    // else OK).
+    bool confirming = false;
 };
+
+// The class of the frame a dialog's overlay shows.
+QString FrameClassOf(const QWidget *overlay);
+
+// Takes every file's changed mark back, so that the next look or edit is judged on its own.
+void UnmarkEveryFile();
 
 // A place of the walk: its screen, presented with the file open, and the taps that lead there.
 struct LookPlace {
@@ -83,8 +92,29 @@ public:
     int looks = 0;
     int faultyLooks = 0;
 
-private:
+    // The steps the edit sweep walks with as well.
     enum class LayerKind { Screen, Dialog, Menu };
+    struct Layer {
+        LayerKind kind = LayerKind::Screen;
+        QWidget *widget = nullptr;
+    };
+    TViewMain &window();
+    TViewEnum currentView();
+    TIBF_File *file();
+    void settle();
+    // Presents the screen with the file open, after leaving what is open.
+    bool present(TViewEnum view);
+    Layer topLayer();
+    QList<LookControl> openersOf(const Layer &layer);
+    QList<LookControl> waysOutOf(const Layer &layer);
+    // Closes the dialogs and menus that are open, each by its first way out (Cancel first, or with
+    // keep the ways that keep what is typed first); answers how.
+    QString closeTop(bool keep = false);
+    // Leaves what is open by going back, screen after screen, then goes home; with keep, dialogs
+    // are left by the ways that keep what is typed.
+    void leave(bool keep = false);
+
+private:
     // What a screen shows by the worker's view choices: its switches, tabs, chosen grouping or
     // report, and the texts of its buttons that show or hide a panel.
     struct ViewState {
@@ -94,37 +124,20 @@ private:
         QMap<QString, QString> toggles;
         bool operator==(const ViewState &) const = default;
     };
-    struct Layer {
-        LayerKind kind = LayerKind::Screen;
-        QWidget *widget = nullptr;
-    };
 
     TVOApplication &app();
     TPresentationController &presentation();
-    TViewMain &window();
-    TViewEnum currentView();
-    TIBF_File *file();
 
-    void settle();
     ViewState viewStateOf(QWidget *screen) const;
     // Each screen is shown as it was first seen in this walk: the view choices a former look left
     // are taken back, as a worker would.
     void restoreViewState();
     void goHome();
-    bool present(TViewEnum view);
     bool reach(const LookPlace &place);
     QWidget *screenLayer(TViewEnum view);
-    Layer topLayer();
     // The state a person sees: what the top layer offers to tap (with the rows' names, or only
     // the shape of its controls), and where it is.
     QString signature(bool withRows);
-    QList<LookControl> openersOf(const Layer &layer);
-    QList<LookControl> waysOutOf(const Layer &layer);
-    // Closes the dialogs and menus that are open, each by its first way out (Cancel first);
-    // answers how.
-    QString closeTop();
-    // Leaves what is open by going back, screen after screen, then goes home.
-    void leave();
     // Judges the look just taken (how names how the place was left): the store against the one
     // before it, the questions asked and the failures reported.
     void judge(const QString &place, const QString &how);

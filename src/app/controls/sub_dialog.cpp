@@ -2,8 +2,13 @@
 
 #include "app/guarded_call.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 
 #include <algorithm>
@@ -78,6 +83,44 @@ QList<TSubDialog *> TSubDialog::OpenDialogsIn(const QWidget *root)
     return open;
 }
 
+void TSubDialog::LeaveOpenDialogsIn(const QWidget *root)
+{
+    // Asked anew after each: leaving one may close or release others. Each is asked once.
+    QList<const TSubDialog *> asked;
+    for (;;) {
+        TSubDialog *next = nullptr;
+        for (TSubDialog *dialog : OpenDialogsIn(root))
+            if (!asked.contains(dialog) && !dialog->IsWaitingForAnswer()) {
+                next = dialog;
+                break;
+            }
+        if (next == nullptr)
+            return;
+        asked << next;
+        GuardedCall(QStringLiteral("TSubDialog.LeaveOpenDialogsIn"), [next] { next->DoLeave(); });
+    }
+}
+
+QStringList InputsShownIn(const QWidget *frame)
+{
+    QStringList inputs;
+    if (frame == nullptr)
+        return inputs;
+    for (const QWidget *box : frame->findChildren<QWidget *>()) {
+        if (const auto *edit = qobject_cast<const QLineEdit *>(box))
+            inputs << edit->text();
+        else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(box))
+            inputs << spin->text();
+        else if (const auto *memo = qobject_cast<const QPlainTextEdit *>(box))
+            inputs << memo->toPlainText();
+        else if (const auto *combo = qobject_cast<const QComboBox *>(box))
+            inputs << combo->currentText();
+        else if (const auto *check = qobject_cast<const QAbstractButton *>(box); check && check->isCheckable())
+            inputs << (check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return inputs;
+}
+
 QWidget *TSubDialog::Background() const
 {
     return m_background.data();
@@ -105,8 +148,8 @@ void TSubDialog::OverlayTapped()
     if (m_closed || m_waiting)
         return;
     switch (OverlayTap()) {
-    case TOverlayTap::Cancel:
-        DoCancel();
+    case TOverlayTap::Leave:
+        DoLeave();
         break;
     case TOverlayTap::Done:
         DoOk();

@@ -6,6 +6,7 @@
 #include "app/controls/alpha_color.h"
 
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -19,8 +20,9 @@ class TSubDialogOverlay;
 class TSubDialog : public QObject {
     Q_OBJECT
 public:
-    // What a tap on the overlay outside the frame does.
-    enum class TOverlayTap { Cancel, Done, Nothing };
+    // What a tap on the overlay outside the frame does: leave the dialog keeping what is typed
+    // (DoLeave), Done, or nothing.
+    enum class TOverlayTap { Leave, Done, Nothing };
     using CloseHandler = std::function<void()>;
 
     static constexpr TAlphaColor OverlayColor = 0x80808080;
@@ -38,12 +40,19 @@ public:
     // Done and Cancel; each dialog writes or drops its results and then calls Close.
     virtual void DoOk() { Close(); }
     virtual void DoCancel() { Close(); }
+    // Every way out that is not Cancel (the back key, a tap beside the frame, the window's close,
+    // the end of the session) keeps what is typed, as Done does; a dialog whose Done starts
+    // something more than keeping (sending mail) is left as its Cancel leaves it.
+    virtual void DoLeave() { DoOk(); }
 
     bool IsClosed() const { return m_closed; }
     bool IsWaitingForAnswer() const { return m_waiting; }
     // The dialogs presented inside `root` (its window, say) and not closed yet, the one presented
     // last first: the one a person sees on top.
     static QList<TSubDialog *> OpenDialogsIn(const QWidget *root);
+    // Leaves every open dialog inside root, the one on top first, as DoLeave leaves it, before
+    // the screen under them goes: one waiting for the answer to its question is left to it.
+    static void LeaveOpenDialogsIn(const QWidget *root);
     QWidget *Background() const;
     QWidget *Frame() const { return m_frame; }
 
@@ -52,7 +61,7 @@ protected:
     virtual void Prepare() { }
     // The dialog's frame, made with the overlay as its parent.
     virtual QWidget *CreateFrame(QWidget *overlay) = 0;
-    virtual TOverlayTap OverlayTap() const { return TOverlayTap::Cancel; }
+    virtual TOverlayTap OverlayTap() const { return TOverlayTap::Leave; }
     // The frame's size over an overlay of the given size: 90 % of it unless a dialog says otherwise.
     virtual QSize FrameSize(const QSize &overlay) const;
 
@@ -72,6 +81,11 @@ private:
     bool m_closed = false;
     bool m_waiting = false;
 };
+
+// The texts and choices of the boxes inside a dialog's frame (text and number boxes, dates and
+// times, memos, combo and check boxes): a dialog that makes a new object compares them with those
+// it showed, so that leaving a form nobody typed into is a look, not a new object.
+QStringList InputsShownIn(const QWidget *frame);
 
 // The grey layer over the opener's view; it follows the view's size and keeps the frame centred.
 class TSubDialogOverlay : public QWidget {

@@ -152,6 +152,7 @@ void TControllerBuildinginfo::BeforeLeaveView()
         return;
     ReleaseEditUtility();
     SaveUtilityInfo();
+    m_notesPanel->AddNoteBeingTyped();
     const bool notesAdded = m_notesPanel->NotesChanged();
     const bool newRecordFilledIn = newBuildingInfo.IsDraft() && (notesAdded || newBuildingInfo.IsFilledIn());
     SaveBuildinginfo();

@@ -88,7 +88,6 @@ void TControllerClientInfo::AfterEnterView()
     CreateRecordView(*generatedViewController, view.layGeneratedContent, record, m_application.IsCurrentFileReadOnly());
     newRecord.TakeShownState();
     shown->TakeAsShown();
-    companyAsShown = clientInfo ? clientInfo->Company() : QString();
 
     TVOSettings *settings = m_application.Settings();
     m_notesPanel->Begin(projectInfo ? projectInfo->Notes().valueOrDefault() : clientInfo->Notes().valueOrDefault(),
@@ -102,10 +101,7 @@ void TControllerClientInfo::BeforeLeaveView()
     if (!record || !m_notesPanel->IsActive())
         return;
     TIBF_File *file = m_application.CurrentFile();
-    // A company the person emptied (blanks only are no name either) gets a name; one that came
-    // empty stays as it came.
-    if (clientInfo && clientInfo->Company().trimmed().isEmpty() && clientInfo->Company() != companyAsShown)
-        clientInfo->SetCompany(QStringLiteral("Unnamed Client"));
+    m_notesPanel->AddNoteBeingTyped();
     const bool notesAdded = m_notesPanel->NotesChanged();
     const bool newRecordFilledIn = newRecord.IsDraft() && (notesAdded || newRecord.IsFilledIn());
     {
@@ -136,6 +132,10 @@ void TControllerClientInfo::BeforeLeaveView()
     }
     // Whatever the person did not change gets its stored value back before anything is written.
     const bool changed = shown->WriteBack();
+    // A client record the person's change writes gets a name when it has none (blanks only are no
+    // name either); a look leaves an empty company as it came.
+    if (changed && clientInfo && shown->IsChanged(clientInfo) && clientInfo->Company().trimmed().isEmpty())
+        clientInfo->SetCompany(QStringLiteral("Unnamed Client"));
     TVeltrinObjectManager *manager = objectStore->ObjectManager();
     manager->SaveOrUpdate(settings);
     manager->Flush();
@@ -152,7 +152,6 @@ void TControllerClientInfo::AfterLeaveView()
     projectInfo = nullptr;
     newRecord.Reset();
     shown.reset();
-    companyAsShown.clear();
     m_notesPanel->End();
 }
 

@@ -55,7 +55,6 @@ private:
     std::unique_ptr<TRecordNotesController> m_notesPanel;
     // What the visit showed of the file and its records.
     std::unique_ptr<AsShownState> shown;
-    QString companyAsShown;
 };
 
 } // namespace kirn

@@ -106,8 +106,9 @@ void TControllerNewOperatingSchedule::BeforeEnterView()
     view.layoutError->hide();
     view.edtScheduleName->clear();
     view.edtHoursPerYear->clear();
-    // Each visit starts without the mark of an earlier Cancel.
+    // Each visit starts without the mark of an earlier Cancel or Create.
     cancel = false;
+    created = false;
 }
 
 bool TControllerNewOperatingSchedule::NameExists(const QString &name) const
@@ -129,32 +130,50 @@ void TControllerNewOperatingSchedule::AddOperatingSchedule(const QString &name, 
     schedule->Set_File(file);
 }
 
-void TControllerNewOperatingSchedule::DoOk()
+bool TControllerNewOperatingSchedule::CheckForm(double &hours)
 {
-    TIBF_File *file = m_application.CurrentFile();
-    if (!file)
-        return;
     const QString name = view.edtScheduleName->text();
     if (NameExists(name)) {
         view.lblError->setText(
             QStringLiteral("An operating schedule with the same name already exists. Please choose another name."));
         view.layoutError->show();
-        return;
+        return false;
     }
     if (name.isEmpty()) {
         view.lblError->setText(QStringLiteral("The operating schedule name must not be empty. Please enter a name."));
         view.layoutError->show();
-        return;
+        return false;
     }
-    cancel = false;
-    double hours = 0;
     if (!ReadHoursPerYear(view.edtHoursPerYear, hours)) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
-        return;
+        return false;
     }
-    AddOperatingSchedule(name, hours);
+    return true;
+}
+
+bool TControllerNewOperatingSchedule::IsFormEmpty() const
+{
+    return view.edtScheduleName->text().isEmpty() && view.edtHoursPerYear->text().isEmpty();
+}
+
+void TControllerNewOperatingSchedule::Create(double hours)
+{
+    TIBF_File *file = m_application.CurrentFile();
+    AddOperatingSchedule(view.edtScheduleName->text(), hours);
+    created = true;
     m_application.UpdateHash(file, false, true);
     m_application.SaveAnchor();
+}
+
+void TControllerNewOperatingSchedule::DoOk()
+{
+    if (!m_application.CurrentFile())
+        return;
+    cancel = false;
+    double hours = 0;
+    if (!CheckForm(hours))
+        return;
+    Create(hours);
     m_presentation.BackWithWaitMessage(CWaitMessage);
 }
 
@@ -166,13 +185,20 @@ void TControllerNewOperatingSchedule::DoBack()
 
 bool TControllerNewOperatingSchedule::CanLeaveView()
 {
-    if (cancel)
+    if (cancel || created || !m_application.CurrentFile() || IsFormEmpty())
         return true;
     double hours = 0;
-    if (ReadHoursPerYear(view.edtHoursPerYear, hours))
-        return true;
-    TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
-    return false;
+    return CheckForm(hours);
+}
+
+void TControllerNewOperatingSchedule::BeforeLeaveView()
+{
+    double hours = 0;
+    if (cancel || created || !m_application.CurrentFile() || IsFormEmpty()
+        || !ReadHoursPerYear(view.edtHoursPerYear, hours) || view.edtScheduleName->text().isEmpty()
+        || NameExists(view.edtScheduleName->text()))
+        return;
+    Create(hours);
 }
 
 } // namespace kirn

@@ -50,7 +50,10 @@ public:
 
     void PrepareView() override;
     void BeforeEnterView() override;
+    // Every way out but Cancel keeps what is typed as Create does: a form that Create refuses keeps
+    // the screen (saying why); one nobody typed into is left as a look.
     bool CanLeaveView() override;
+    void BeforeLeaveView() override;
 
     void DoOk();
     void DoBack();
@@ -60,6 +63,14 @@ public:
 private:
     bool NameExists(const QString &name) const;
     void AddOperatingSchedule(const QString &name, double hoursPerYear);
+    // Checks the form as Create does and says what is wrong; false when it cannot be created.
+    bool CheckForm(double &hours);
+    bool IsFormEmpty() const;
+    // Creates the schedule and commits.
+    void Create(double hours);
+
+    // The schedule of this visit was created.
+    bool created = false;
 
     TNewOperatingSchedule &view;
     TPresentationController &m_presentation;

@@ -272,6 +272,12 @@ void TRecordNotesController::DoAddNoteDone()
     panel->btnSaveLastNote->setEnabled(true);
 }
 
+void TRecordNotesController::AddNoteBeingTyped()
+{
+    if (addingNote && IsActive())
+        DoAddNoteDone();
+}
+
 void TRecordNotesController::DoAddSavedNote()
 {
     if (!IsActive())

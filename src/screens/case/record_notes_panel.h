@@ -81,6 +81,8 @@ public:
 
     void DoAddNote();
     void DoAddNoteDone();
+    // A note still being typed when the screen is left is the person's: added as its Done adds it.
+    void AddNoteBeingTyped();
     void DoAddSavedNote();
     void DoSaveLastNote();
     void DoUseSavedNoteCancel();

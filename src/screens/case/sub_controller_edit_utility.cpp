@@ -283,7 +283,16 @@ QWidget *TSubControllerEditUtility::CreateFrame(QWidget *overlay)
         [this] { GuardedCall(QStringLiteral("TSubControllerEditUtility.DoOk"), [this] { DoOk(); }); });
     connect(view->btnCancel, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TSubControllerEditUtility.DoCancel"), [this] { DoCancel(); }); });
+    formShown = InputsShownIn(view);
     return view;
+}
+
+void TSubControllerEditUtility::DoLeave()
+{
+    if (dto->isAddNewUtility && InputsShownIn(view) == formShown)
+        DoCancel();
+    else
+        DoOk();
 }
 
 void TSubControllerEditUtility::PresentAddMode()

@@ -90,6 +90,9 @@ public:
 
     void DoOk() override;
     void DoCancel() override;
+    // Leaving keeps what is typed as Done does; a new utility of whose form nothing was changed is
+    // not added (opening the form and leaving it is a look).
+    void DoLeave() override;
     TSubViewFrmEditUtility *View() const { return view; }
 
     // Sizes the columns of a row layout to equal shares of its width.
@@ -112,6 +115,8 @@ private:
     // What the date box showed when the dialog opened.
     QDate dateShown;
     bool dateShownEmpty = false;
+    // What the boxes showed when the dialog opened: a new utility's form left so is a look.
+    QStringList formShown;
     // What each number box showed when the dialog opened: a box left so keeps the copy's number,
     // which its text may show rounded.
     QHash<const QLineEdit *, QString> numbersShown;

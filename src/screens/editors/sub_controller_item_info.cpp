@@ -1047,7 +1047,8 @@ void TSubControllerItemInfo::WriteNotes()
 
 void TSubControllerItemInfo::TakeAsShown()
 {
-    // What the rules fill in when a form opens is shown, not typed.
+    // What the rules fill in when a form opens is shown; it is stored once the person changes
+    // something.
     for (TSubControllerRecommendationObject *object : { existingItem.get(), replacementItem.get() }) {
         if (object && object->generatedViewController)
             object->generatedViewController->RefreshNow();

@@ -210,7 +210,16 @@ QWidget *TSubControllerLVAreaInfo::CreateFrame(QWidget *overlay)
                 WriteForm(*area, view->edtAreaName->text().trimmed(), values);
         });
     }
+    formShown = InputsShownIn(view);
     return view;
+}
+
+void TSubControllerLVAreaInfo::DoLeave()
+{
+    if (dto.area == nullptr && InputsShownIn(view) == formShown)
+        DoCancel();
+    else
+        DoOk();
 }
 
 bool TSubControllerLVAreaInfo::IsNameTaken(const QString &name) const

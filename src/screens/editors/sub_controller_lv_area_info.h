@@ -56,6 +56,9 @@ public:
 
     void DoOk() override;
     void DoCancel() override;
+    // Leaving keeps what is typed as Done does; a new area of whose form nothing was changed is not
+    // made (opening the form and leaving it is a look).
+    void DoLeave() override;
     TSubViewFrmLVAreaInfo *View() const { return view; }
 
 protected:
@@ -82,6 +85,7 @@ private:
     QList<TIBF_OperatingSchedule *> schedules;
     QString oldOperatingScheduleName;
     Nullable<double> oldOperatingScheduleValue;
+    QStringList formShown;
 };
 
 } // namespace kirn

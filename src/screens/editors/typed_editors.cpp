@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,8 @@ constexpr int kEditorPixelSize = 16;
 constexpr qint64 kTwoSeconds = 2000;
 // The text of an editable value list that its change handler took last.
 const char *const kHandledText = "kirnHandledText";
+// Set while a change of a box's entry is handled, so that the pick that made it counts once.
+const char *const kIndexChangeHandled = "kirnIndexChangeHandled";
 
 // Text edits, number boxes and combo edits: bold black text of size 16, 28 high. A disabled
 // editor shows its text in grey, so that a read-only form does not look editable.
@@ -555,6 +558,19 @@ QWidget *TLayoutStrategyOneColumn::GenerateValueListEditor(
         });
     } else {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, kind] {
+            // The pick that changed the entry reports itself right after: it is this change. A change
+            // made without a pick leaves the mark until the next turn of the event loop.
+            combo->setProperty(kIndexChangeHandled, true);
+            QTimer::singleShot(0, combo, [combo] { combo->setProperty(kIndexChangeHandled, false); });
+            Guarded("ValueListEditorChange", [this, combo, kind] { ValueListEditorChange(combo, kind); });
+        });
+        // A pick of the entry the box shows already is the person's as well: it writes the value,
+        // which the leaving form then stores where the form showed another than the stored one.
+        connect(combo, &QComboBox::activated, this, [this, combo, kind] {
+            if (combo->property(kIndexChangeHandled).toBool()) {
+                combo->setProperty(kIndexChangeHandled, false);
+                return;
+            }
             Guarded("ValueListEditorChange", [this, combo, kind] { ValueListEditorChange(combo, kind); });
         });
     }

@@ -18,7 +18,7 @@ namespace {
 // A dialog with a white frame and a Done button; it counts what its actions were asked to do.
 class CountingDialog : public TSubDialog {
 public:
-    TOverlayTap tap = TOverlayTap::Cancel;
+    TOverlayTap tap = TOverlayTap::Leave;
     int oks = 0;
     int cancels = 0;
 
@@ -114,7 +114,8 @@ TEST(SubDialogTest, OverlayTapRunsWhatTheDialogChoseAndATapOnTheFrameNothing)
         int closes;
     };
     const Case cases[] = {
-        { Tap::Cancel, 0, 1, 1 },
+        // A tap beside the frame is a way out that keeps what is typed, as Done does.
+        { Tap::Leave, 1, 0, 1 },
         { Tap::Done, 1, 0, 1 },
         { Tap::Nothing, 0, 0, 0 },
     };

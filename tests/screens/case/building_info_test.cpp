@@ -448,6 +448,30 @@ TEST_F(BuildingInfoScreenTest, LeavingWritesTheBuildingNotesAndSavedNotesAndMark
     EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
+// A note still being typed when the person leaves, without the note's own Done, is the person's:
+// it is kept, by the back button as by going home, as the item dialogs keep one.
+TEST_F(BuildingInfoScreenTest, ANoteBeingTypedIsKeptByEveryWayOutOfTheScreen)
+{
+    for (const bool back : { true, false }) {
+        SCOPED_TRACE(back ? "back" : "home");
+        const QString text = back ? QStringLiteral("Meter room behind the lift") : QStringLiteral("Gate code 4711");
+        enter(TViewEnum::BuildingInfo);
+        TRecordNotesPanel *panel = frame->notesPanel;
+        kirn::Tap(panel->btnAddNote);
+        panel->memNote->selectAll();
+        QTest::keyClicks(panel->memNote, text);
+        if (back)
+            tapBack();
+        else
+            leave();
+        EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[#-1].text') FROM ZAZ_BUILDING_INFO")),
+            text);
+        EXPECT_TRUE(IsFileMarkedAsChanged(file));
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        cases.app.SaveAnchor();
+    }
+}
+
 // Looking only: the screen is entered and left without input on a file without building
 // information. The file is not marked changed and gets no building record.
 TEST_F(BuildingInfoScreenTest, AVisitWithoutInputLeavesAFileWithoutBuildingInformationAsItWas)

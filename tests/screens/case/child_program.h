@@ -100,6 +100,15 @@ public:
         return false;
     }
 
+    // The first row of the list whose text holds the words; -1 when none does.
+    static int rowOf(TVOListView *list, const QString &words)
+    {
+        for (int row = 0; list && row < list->ItemCount(); ++row)
+            if (list->GetItem(row)->Text().contains(words))
+                return row;
+        return -1;
+    }
+
     // The open dialogs of the window, the top one first.
     QList<TSubDialog *> openDialogs() { return TSubDialog::OpenDialogsIn(&window()); }
 

@@ -164,6 +164,39 @@ TEST_F(ClientInfoScreenTest, ABlankCompanyIsStoredAsUnnamedClientAndANoteOnceWha
     EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
+// A client whose company came empty (as a server sends it, or unset) is named once the person's
+// change writes the record: a city typed stores "Unnamed Client" beside it. A look leaves it empty
+// (LookingWithoutInputLeavesTheStoreAsItWas).
+TEST_F(ClientInfoScreenTest, APersonsChangeOfAClientWithoutACompanyStoresUnnamedClient)
+{
+    QByteArray served = kClientAServerMaySend;
+    served.replace("%PROGRAM%", GuidToText(program->ID()).toUtf8());
+    TIBF_File *sent = ReadServerFile(cases, served);
+    ASSERT_NE(sent, nullptr);
+    const struct {
+        const char *what;
+        TIBF_File *file;
+    } clients[] = { { "an empty company", sent }, { "no company", file } };
+    for (const auto &c : clients) {
+        SCOPED_TRACE(c.what);
+        app.SetCurrentFile(c.file);
+        app.useProjectInfo = false;
+        enter(TViewEnum::ClientInfo);
+        QLineEdit *city = lineEditOf("City");
+        ASSERT_NE(city, nullptr);
+        Tap(city);
+        city->selectAll();
+        QTest::keyClicks(city, QStringLiteral("Bergen"));
+        Tap(frame->NavigationHeader1->btnLeft);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+        EXPECT_EQ(stored(QStringLiteral("SELECT c.COMPANY || '|' || c.CITY FROM ZAZ_CLIENT_INFO c JOIN ZAZ_FILE f "
+                                        "ON f.ZAZ_File_ClientInfo_ID = c.ZAZ_ClientInfo_ID WHERE f.FILE_ID = '%1'")
+                             .arg(c.file->FileID())),
+            QStringLiteral("Unnamed Client|Bergen"));
+        EXPECT_TRUE(IsFileMarkedAsChanged(c.file));
+    }
+}
+
 TEST_F(ClientInfoScreenTest, SavedNotesAreFoundByEveryWordAndDeletedOnlyWhenConfirmed)
 {
     app.Settings()->SetLocalClientInfoNotes(QStringLiteral(

@@ -11,10 +11,10 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
 #include "case_screen_fixture.h"
-#include "fixtures/stored_columns.h"
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
+#include "fixtures/stored_columns.h"
 #include "fixtures/tap.h"
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
@@ -287,13 +287,38 @@ TEST_F(OperatingSchedulesTest, ANewScheduleNeedsANewNameAndHoursAndIsCommittedOn
 TEST_F(OperatingSchedulesTest, CancelLeavesWithoutCheckingAndANewVisitChecksAgain)
 {
     enter(TViewEnum::NewOperatingSchedule);
+    newSchedule->edtScheduleName->setText(QStringLiteral("Night shift"));
     Tap(newSchedule->btnCancel);
     QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
     EXPECT_TRUE(dialogs.texts.isEmpty());
     enter(TViewEnum::NewOperatingSchedule);
+    newSchedule->edtScheduleName->setText(QStringLiteral("Night shift"));
     EXPECT_FALSE(presentation.PresentView(TViewEnum::Home));
     EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Hours per Year must not be empty") }));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_OPERATING_SCHEDULE")), QStringLiteral("0"));
+}
+
+// A schedule typed in full is created by every way out but Cancel (the back key, Home), as Create
+// creates it; a form nobody typed into is left as a look, creating nothing.
+TEST_F(OperatingSchedulesTest, ATypedScheduleIsCreatedByEveryWayOutButCancel)
+{
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    app.SaveAnchor();
+    enter(TViewEnum::NewOperatingSchedule);
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_OPERATING_SCHEDULE")), QStringLiteral("0"));
+    EXPECT_FALSE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
+
+    enter(TViewEnum::NewOperatingSchedule);
+    Tap(newSchedule->edtScheduleName);
+    QTest::keyClicks(newSchedule->edtScheduleName, QStringLiteral("Night shift"));
+    Tap(newSchedule->edtHoursPerYear);
+    QTest::keyClicks(newSchedule->edtHoursPerYear, QStringLiteral("4000"));
+    ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(NAME || '=' || HOURS_PER_YEAR) FROM ZAZ_OPERATING_SCHEDULE")),
+        QStringLiteral("Night shift=4000.0"));
+    EXPECT_TRUE(FindFileStateObjectForFile(file)->IsModified().valueOrDefault());
 }
 
 // A schedule looked at and left stays as it came: hours that are unset (shown "0") stay unset,

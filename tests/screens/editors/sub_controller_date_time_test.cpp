@@ -187,7 +187,9 @@ TEST_F(DateTimeDialogTest, DoneOnTheDateShownWritesNothingAndMarksNothing)
     EXPECT_TRUE(storedAssessment().contains(QStringLiteral("08:01"))) << storedAssessment().toStdString();
 }
 
-TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayCancels)
+// A file without configuration gets a stage zero for the date picked: a tap beside the dialog
+// without a pick stores nothing, and one after a pick keeps it as Done does.
+TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndATapBesideKeepsThePick)
 {
     BerlinTime berlin;
     file->SetConfiguration(Nullable<QString>());
@@ -199,14 +201,13 @@ TEST_F(DateTimeDialogTest, AFileWithoutConfigurationGetsAStageZeroAndTheOverlayC
     QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
     EXPECT_TRUE(page.grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/assessment-date-dialog.png")));
 
-    pick(view, QDate(2024, 7, 2), QTime(10, 0));
     kirn::Tap(assessment->Background(), QPoint(2, 2));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(stored(QStringLiteral("CONFIGURATION")), QString());
 
     TSubViewFrmFileAssessmentDateTime &again = openAssessment(DateTime());
     pick(again, QDate(2024, 7, 2), QTime(10, 0));
-    kirn::Tap(again.btnDone);
+    kirn::Tap(assessment->Background(), QPoint(2, 2));
     EXPECT_EQ(stored(QStringLiteral("json_extract(CONFIGURATION, '$.stages[0].stageID')")), QStringLiteral("0"));
     EXPECT_TRUE(storedAssessment().contains(QStringLiteral("08:00"))) << storedAssessment().toStdString();
 }

@@ -436,16 +436,15 @@ TEST_F(ItemInfoTest, DoneWithoutAChangeAsksNothingAndCommits)
     EXPECT_EQ(closes, 1);
 }
 
-// Looking only: Done on an item whose close rule sets what the item holds already stamps nothing,
-// writes no history and marks nothing. A close rule that changes a value is an edit, as is one
-// that runs on a read-only item.
+// Looking only: Done on an item whose close rule sets what the item holds already, or another
+// value, stamps nothing, writes no history and marks nothing, on an item that must be changed and
+// on a read-only one: without a change of the person's, a rule's value is shown, not stored.
 TEST_F(ItemInfoTest, DoneOnAnItemOnlyLookedAtStampsNothingAndMarksNothing)
 {
     const struct {
         const char *ruleResult;
         bool mustBeChanged;
-        bool edit;
-    } looks[] = { { "T8 tube", true, false }, { "T8 tube", false, false }, { "LED tube", false, true } };
+    } looks[] = { { "T8 tube", true }, { "T8 tube", false }, { "LED tube", false }, { "LED tube", true } };
     for (const auto &c : looks) {
         SCOPED_TRACE(c.ruleResult);
         item->SetMustBeChanged(c.mustBeChanged);
@@ -465,10 +464,85 @@ TEST_F(ItemInfoTest, DoneOnAnItemOnlyLookedAtStampsNothingAndMarksNothing)
         TSubViewFrmItemInfo &view = open({ kWarehouseID });
         kirn::Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
-        EXPECT_EQ(item->S100(1).valueOrDefault(), QString::fromLatin1(c.ruleResult));
-        EXPECT_EQ(state->IsModified().valueOrDefault(), c.edit);
-        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE || HISTORY FROM ZAZ_FILE")) != stampsBefore, c.edit);
-        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE FROM ZAZ_AREA_ITEM")) != itemBefore, c.edit);
+        EXPECT_EQ(item->S100(1).valueOrDefault(), QStringLiteral("T8 tube"));
+        EXPECT_FALSE(state->IsModified().valueOrDefault());
+        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE || HISTORY FROM ZAZ_FILE")), stampsBefore);
+        EXPECT_EQ(sql(QStringLiteral("SELECT LAST_MODIFIED_DATE FROM ZAZ_AREA_ITEM")), itemBefore);
+        dialog.reset();
+    }
+}
+
+// The program's rule fills the mounting in whenever a field changes and when the dialog closes, so
+// the form shows "pendant" from its opening whatever the item holds. Once the person changed
+// something, what the form shows on leaving is stored, the value the rule filled included; a value
+// the person picks counts even where the form showed it already; a look stores nothing.
+TEST_F(ItemInfoTest, WhatARuleFilledIsStoredWithThePersonsEditAndAPickOfTheShownValueCounts)
+{
+    // Not a like item any more: no question about the other areas.
+    like->SetF(1, 33.0);
+    cases.app.UpdateHash(like, true, false);
+    item->SetSExpressions(1,
+        QStringLiteral(R"({"evaluateOnItemInfoPropertyChange":true,"evaluateOnItemInfoClose":true,)"
+                       R"("evaluateOnFTSiteAssessmentData":true,"isStoreResultInItem":true,"_scriptExpressions":[)"
+                       R"({"version":"1","resultStoragePropertyName":"Mounting","script":"function )"
+                       R"(Calculate(changedProperty): Variant;\nbegin\n  Result := 'pendant';\nend;"}]})"));
+    const struct {
+        const char *what;
+        Nullable<QString> stored;
+        bool typeWatts;
+        bool pickShown;
+        bool tapBeside;
+        const char *storedAfter;
+        bool marked;
+    } edits[] = {
+        { "none stored, watts typed, Done", {}, true, false, false, "'pendant'|60.0", true },
+        { "Recessed stored, watts typed, Done", QStringLiteral("Recessed"), true, false, false, "'pendant'|60.0",
+            true },
+        { "none stored, watts typed and the shown mounting picked, a tap beside", {}, true, true, true,
+            "'pendant'|60.0", true },
+        { "none stored, only the shown mounting picked, Done", {}, false, true, false, "'pendant'|32.0", true },
+        { "Recessed stored, nothing typed, Done", QStringLiteral("Recessed"), false, false, false, "'Recessed'|32.0",
+            false },
+    };
+    for (const auto &c : edits) {
+        SCOPED_TRACE(c.what);
+        item->SetS100(2, c.stored);
+        item->SetF(1, 32.0);
+        cases.app.UpdateHash(item, true, false);
+        originalHash = item->AreaItemHashID();
+        cases.app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        cases.app.SaveAnchor();
+        closes = 0;
+
+        TSubViewFrmItemInfo &view = open({ kWarehouseID });
+        auto *mounting = existing()->layoutGeneratedContent->findChild<QWidget *>(QStringLiteral("Mounting"));
+        ASSERT_NE(mounting, nullptr);
+        auto *box = mounting->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), QStringLiteral("pendant")) << "shown on opening";
+        if (c.typeWatts) {
+            auto *watts = existing()
+                              ->layoutGeneratedContent->findChild<QWidget *>(QStringLiteral("Watts"))
+                              ->findChild<QLineEdit *>();
+            ASSERT_NE(watts, nullptr);
+            kirn::Tap(watts);
+            watts->selectAll();
+            QTest::keyClicks(watts, QStringLiteral("60"));
+        }
+        if (c.pickShown)
+            ChooseEntry(box, box->findText(QStringLiteral("pendant")));
+        QTest::qWait(3 * TLayoutStrategyOneColumn::kDeferredUpdateMs);
+        if (c.tapBeside)
+            kirn::Tap(dialog->Background(), QPoint(2, 2));
+        else
+            kirn::Tap(view.btnDone);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(sql(QStringLiteral("SELECT quote(S100_2) || '|' || F1 FROM ZAZ_AREA_ITEM WHERE NAME = 'LED high bay' "
+                                     "AND ZAZ_AreaItem_Area_ID = (SELECT ZAZ_Area_ID FROM ZAZ_AREA WHERE NAME = "
+                                     "'Warehouse')")),
+            QString::fromLatin1(c.storedAfter));
+        EXPECT_EQ(sql(QStringLiteral("SELECT IS_MODIFIED FROM VOFILE_STATE")), QString::fromLatin1(c.marked ? "1" : "0"));
         dialog.reset();
     }
 }

@@ -260,7 +260,9 @@ TEST_F(AreaInfoDialogTest, TextsThatAreNoNumbersStopDoneAndEmptyOnesClear)
         QStringLiteral("null|null|null"));
 }
 
-TEST_F(AreaInfoDialogTest, CancelAndTheOverlayChangeNothing)
+// A new area's form left by Cancel, or by a tap beside it without input, makes no area; a width
+// typed is kept by a tap beside as Done keeps it.
+TEST_F(AreaInfoDialogTest, CancelAndALookChangeNothingAndATapBesideKeepsWhatIsTyped)
 {
     for (const bool byOverlay : { false, true }) {
         TSubViewFrmLVAreaInfo &view = open(nullptr, QStringLiteral("Kitchen"));
@@ -272,6 +274,14 @@ TEST_F(AreaInfoDialogTest, CancelAndTheOverlayChangeNothing)
         EXPECT_EQ(dialog->dto.area, nullptr);
     }
     EXPECT_EQ(file->Areas().count(), 1);
+
+    TSubViewFrmLVAreaInfo &typed = open(nullptr, QStringLiteral("Kitchen"));
+    kirn::Tap(typed.edtWidth);
+    QTest::keyClicks(typed.edtWidth, QStringLiteral("4.5"));
+    kirn::Tap(dialog->Background(), QPoint(2, 2));
+    ASSERT_NE(dialog->dto.area, nullptr);
+    EXPECT_EQ(dialog->dto.area->Width(), Nullable<double>(4.5));
+    EXPECT_EQ(file->Areas().count(), 2);
 }
 
 } // namespace

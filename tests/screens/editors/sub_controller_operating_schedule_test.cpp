@@ -153,7 +153,8 @@ TEST_F(OperatingScheduleDialogTest, TypedHoursSelectTheScheduleAndOnlyDigitsAreT
     EXPECT_EQ(view.cbOperatingSchedules->currentText(), QStringLiteral("Manual Entry"));
 }
 
-TEST_F(OperatingScheduleDialogTest, CancelAndAnOverlayTapKeepTheInput)
+// Cancel hands back the input; a tap beside the dialog hands back what is typed, as Done does.
+TEST_F(OperatingScheduleDialogTest, CancelKeepsTheInputAndATapBesideWhatIsTyped)
 {
     for (const bool byOverlay : { false, true }) {
         SCOPED_TRACE(byOverlay);
@@ -165,8 +166,8 @@ TEST_F(OperatingScheduleDialogTest, CancelAndAnOverlayTapKeepTheInput)
         else
             kirn::Tap(view.btnCancel);
         EXPECT_EQ(closes, 1);
-        EXPECT_FALSE(dialog->dto.doChange);
-        EXPECT_EQ(dialog->dto.operatingHoursPerYear, 4368);
+        EXPECT_EQ(dialog->dto.doChange, byOverlay);
+        EXPECT_EQ(dialog->dto.operatingHoursPerYear, byOverlay ? 43681 : 4368);
         EXPECT_EQ(dialog->dto.operatingHoursPerYearInPeak, 300);
     }
 }

@@ -119,6 +119,7 @@ TEST_F(ProposalDialogsTest, MarginAndTaxFillPricesAndTaxesFromTheBoxesAsTheyStan
     EXPECT_EQ(cases.settings().ApplyPriceMethod().valueOrDefault(), 2);
 }
 
+// Cancel hands back the opener's own amounts; a tap beside the dialog what it shows, as Done does.
 TEST_F(ProposalDialogsTest, TheMarginChoiceIsKeptForTheNextDialogAndCancelHandsBackTheInput)
 {
     cases.settings().SetApplyPriceMethod(Nullable<qint32>(1));
@@ -135,8 +136,8 @@ TEST_F(ProposalDialogsTest, TheMarginChoiceIsKeptForTheNextDialogAndCancelHandsB
             tapOverlay(dialog.Background());
         else
             click(dialog.View()->btnCancel);
-        EXPECT_DOUBLE_EQ(dialog.dto.priceMaterial, 1);
-        EXPECT_DOUBLE_EQ(dialog.dto.costMaterial, 3);
+        EXPECT_DOUBLE_EQ(dialog.dto.priceMaterial, byOverlay ? 3.3 : 1);
+        EXPECT_DOUBLE_EQ(dialog.dto.costMaterial, byOverlay ? 999 : 3);
         EXPECT_DOUBLE_EQ(dialog.dto.taxInstallation, 6);
     }
     EXPECT_EQ(closes, 2);
