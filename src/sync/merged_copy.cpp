@@ -150,8 +150,9 @@ FileMerge MergeWithServerCopy(
         return merge;
     const ObjectGraphIndex theirsIndex(theirs);
     const ObjectGraphIndex mineIndex(mine);
+    const ObjectGraphIndex baseIndex(base);
     for (const MergeCollision &collision : merge.result.collisions) {
-        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision);
+        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision, &baseIndex);
         merge.colliding.push_back({ collision.objectType, collision.objectID, collision.member, collision.within,
             words.object, words.field, words.mine, words.theirs });
     }
