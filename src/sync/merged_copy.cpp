@@ -22,6 +22,7 @@
 #include "platform/mapper/transaction.h"
 #include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
+#include "sync/filled_form.h"
 #include "sync/received_file.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@ TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID
 void workOutFiguresAgain(TIBF_File &file)
 {
     GApplication->RehashFile(&file);
+    BringFilledFilesInLine(file);
     std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
     if (!engine)
         return;

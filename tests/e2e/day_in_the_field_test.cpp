@@ -880,7 +880,17 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     click(device.find<QWidget>(QStringLiteral("btnDone")));
     QTest::qWait(40);
     back(TViewEnum::CaseData);
-    QFile agreement(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/file1_agreement.pdf")));
+    // The form stays as it came; the document names the file drawn from it with the signature.
+    const QString signedReference = device.stored(QStringLiteral(
+        "SELECT json_extract(d.value, '$.pages[0]') || '|' || json_extract(d.value, '$.originalPage') FROM ZAZ_FILE "
+        "f, json_each(f.SIGNABLE_DOCUMENTS, '$.documents') d WHERE f.FILE_ID = 'NW-1001' AND json_extract(d.value, "
+        "'$.name') = 'Service agreement'"));
+    EXPECT_TRUE(signedReference.startsWith(QStringLiteral("mobile://file1_agreement-")))
+        << signedReference.toStdString();
+    EXPECT_TRUE(signedReference.endsWith(QStringLiteral("|portal://file1_agreement.pdf")))
+        << signedReference.toStdString();
+    const QString signedName = signedReference.section(QLatin1Char('|'), 0, 0).mid(9);
+    QFile agreement(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/") + signedName));
     ASSERT_TRUE(agreement.open(QIODevice::ReadOnly));
     EXPECT_TRUE(passesQpdfCheck(agreement.readAll()));
 
@@ -903,12 +913,13 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     expectOneCopyPerFileOnTheServer();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
     EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
-    // The signed form replaced the server's unsigned copy: a sound PDF, the device's bytes, not the seed's.
-    const QByteArray agreementOnServer = server.photo(QStringLiteral("file1_agreement.pdf"));
+    // The signed file reached the server beside the unsigned form: a sound PDF, the device's bytes.
+    const QByteArray agreementOnServer = server.photo(signedName);
     EXPECT_TRUE(passesQpdfCheck(agreementOnServer));
     QFile unsignedAgreement(QStringLiteral(KIRN_TEST_SERVER_SEED "/photos/file1_agreement.pdf"));
     ASSERT_TRUE(unsignedAgreement.open(QIODevice::ReadOnly));
-    EXPECT_NE(agreementOnServer, unsignedAgreement.readAll()) << "the server kept the unsigned form";
+    EXPECT_EQ(server.photo(QStringLiteral("file1_agreement.pdf")), unsignedAgreement.readAll())
+        << "the form as it came stays";
     ASSERT_TRUE(agreement.seek(0));
     EXPECT_EQ(agreementOnServer, agreement.readAll()) << "the signed form did not reach the server unchanged";
 
