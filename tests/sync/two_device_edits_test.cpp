@@ -215,7 +215,8 @@ std::string ownId(const char *first, char side, size_t order)
 // A shape each side draws of its own: kind, colour and place by the side and the edit's order.
 Json shapeOf(char side, int order, int value)
 {
-    const double x = 40 + 37 * order + (side == 'A' ? 0 : 300);
+    // Apart from one another: the base's shape, this device's and the other device's.
+    const double x = 40 + 37 * order + (side == 'A' ? 0 : side == 'B' ? 300 : 600);
     const double y = 60 + 23 * value;
     const int colours[] = { -16777216, -65536, -16776961 };
     const char *const kinds[] = { "path", "rect", "ellipse" };
