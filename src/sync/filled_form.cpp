@@ -5,6 +5,7 @@
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
+#include "orm/photos_encode_decode.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -34,12 +35,6 @@ QString fontOf(const TJSONPDFAnnotation &field)
 double fontSizeOf(const TJSONPDFAnnotation &field)
 {
     return field.textFontSize == 0 ? 10 : field.textFontSize;
-}
-
-QString fileNameOf(const QString &reference)
-{
-    QString name = reference;
-    return name.remove(kMobile).remove(QStringLiteral("portal://"));
 }
 
 } // namespace filledform
@@ -155,7 +150,7 @@ QString FilledFileReference(const TSignableDocument &document)
     }
     if (!filled || form.isEmpty())
         return form;
-    const QFileInfo name(filledform::fileNameOf(form));
+    const QFileInfo name(TPhotosEncodeDecode::PhotoFileName(form));
     fill.addData(name.fileName().toUtf8());
     return filledform::kMobile + name.completeBaseName() + QLatin1Char('-')
         + QString::fromLatin1(fill.result().toHex().left(16)) + QStringLiteral(".pdf");

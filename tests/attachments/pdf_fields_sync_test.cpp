@@ -9,11 +9,13 @@
 #include "attachments/file_documents.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/shown_pdf.h"
 #include "fixtures/tap.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
+#include "orm/photos_encode_decode.h"
 #include "photo_home.h"
 #include "platform/pdf/pdf_document.h"
 #include "sync/merged_copy.h"
@@ -22,8 +24,6 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
-
-#include <poppler-qt6.h>
 
 namespace kirn {
 namespace {
@@ -34,28 +34,6 @@ using Json = nlohmann::ordered_json;
 const QString kAgreement = QStringLiteral("Service agreement");
 const QString kInspectorName = QStringLiteral("ivo.inspector");
 const QString kInspectorPassword = QStringLiteral("Inspect/Pass=2");
-
-// What a PDF shows: the text of its first page, and whether its checkmark field is crossed.
-struct Shown {
-    QString text;
-    bool agreed = false;
-};
-
-Shown shownBy(const QByteArray &bytes)
-{
-    Shown shown;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document)
-        return shown;
-    if (std::unique_ptr<Poppler::Page> page = document->page(0))
-        shown.text = page->text(QRectF()).simplified();
-    QString error;
-    if (std::unique_ptr<pdf::PdfDocument> pdf = pdf::PdfDocument::FromBytes(bytes, error))
-        for (const pdf::PdfAnnotation &annotation : pdf->Annotations(0))
-            if (annotation.subtype == QLatin1String("Circle"))
-                shown.agreed = (annotation.flags & pdf::PdfAnnotation::kNoView) && pdf->ImageCount(0) > 0;
-    return shown;
-}
 
 // The agreement's fields in a documents text: name to text, and whether "Agree" is ticked.
 struct Fields {
@@ -84,11 +62,6 @@ Fields fieldsOf(const std::string &documentsText)
         }
     }
     return fields;
-}
-
-QString photoName(const QString &reference)
-{
-    return QString(reference).remove(QStringLiteral("mobile://")).remove(QStringLiteral("portal://"));
 }
 
 class PdfFieldsSyncTest : public SyncRunFixture {
@@ -215,7 +188,7 @@ protected:
     std::string deviceDocuments() { return file1()->SignableDocuments().valueOrDefault().toStdString(); }
     QByteArray deviceFile(const QString &reference)
     {
-        QFile file(home.photo(photoName(reference)));
+        QFile file(home.photo(TPhotosEncodeDecode::PhotoFileName(reference)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -229,15 +202,16 @@ protected:
         EXPECT_EQ(here.signature, signature);
         EXPECT_EQ(here.agreed, agreed);
         for (const auto &[where, shown] :
-            { std::make_pair("the server's", shownBy(server.photo(photoName(onServer.page)))),
-                std::make_pair("this device's", shownBy(deviceFile(here.page))) }) {
+            { std::make_pair(
+                  "the server's", ShownByPdf(server.photo(TPhotosEncodeDecode::PhotoFileName(onServer.page)))),
+                std::make_pair("this device's", ShownByPdf(deviceFile(here.page))) }) {
             SCOPED_TRACE(where);
             EXPECT_EQ(shown.text.contains(signature), !signature.isEmpty()) << shown.text.toStdString();
             for (const QString &other : { QStringLiteral("Ina Installer"), QStringLiteral("Ivo Inspector") })
                 if (other != signature) {
                     EXPECT_FALSE(shown.text.contains(other)) << shown.text.toStdString();
                 }
-            EXPECT_EQ(shown.agreed, agreed);
+            EXPECT_EQ(shown.crossed, agreed);
         }
     }
 
@@ -290,7 +264,7 @@ TEST_F(PdfFieldsSyncTest, ASignatureOnBothDevicesIsAskedAndTheFileShowsTheChosen
         // Held back: the server's document shows its own signature only.
         const Fields onServer = fieldsOf(serverDocuments());
         EXPECT_EQ(onServer.signature, QStringLiteral("Ivo Inspector"));
-        const Shown shownOnServer = shownBy(server.photo(photoName(onServer.page)));
+        const ShownPdf shownOnServer = ShownByPdf(server.photo(TPhotosEncodeDecode::PhotoFileName(onServer.page)));
         EXPECT_TRUE(shownOnServer.text.contains(QStringLiteral("Ivo Inspector"))) << shownOnServer.text.toStdString();
         EXPECT_FALSE(shownOnServer.text.contains(QStringLiteral("Ina Installer"))) << shownOnServer.text.toStdString();
 

@@ -6,6 +6,7 @@
 
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/qt_print.h"
+#include "fixtures/shown_pdf.h"
 #include "model/json/json_marshaller.h"
 #include "model/json/signable_documents.h"
 
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <poppler-qt6.h>
 
 #include <gtest/gtest.h>
 
@@ -61,14 +60,13 @@ protected:
     std::pair<QString, int> shown(const TSignableDocument &document) const
     {
         const QByteArray bytes = bytesOf(fileOf(document));
-        std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(bytes);
         QString error;
         std::unique_ptr<pdf::PdfDocument> parsed = pdf::PdfDocument::FromBytes(bytes, error);
         int hidden = 0;
         if (parsed)
             for (const pdf::PdfAnnotation &annotation : parsed->Annotations(0))
                 hidden += (annotation.flags & pdf::PdfAnnotation::kNoView) ? 1 : 0;
-        return { pdf ? pdf->page(0)->text(QRectF()).simplified() : QString(), hidden };
+        return { ShownByPdf(bytes).text, hidden };
     }
 
     QTemporaryDir folder;

@@ -13,6 +13,7 @@
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
 #include "fixtures/generated_cases.h"
+#include "fixtures/shown_pdf.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/ibf_user_extension.h"
@@ -20,15 +21,13 @@
 #include "model/json/signable_documents.h"
 #include "model/vo_file_base_copy.h"
 #include "orm/base64_lines.h"
-#include "platform/pdf/pdf_document.h"
+#include "orm/photos_encode_decode.h"
 #include "sync/file_base_copies.h"
 #include "sync/filled_form.h"
 #include "sync/merged_copy.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <poppler-qt6.h>
 
 #include <map>
 #include <set>
@@ -505,22 +504,6 @@ bool inPlainWords(const QString &text)
     return !base64Run.match(text).hasMatch() && !internal.match(text).hasMatch();
 }
 
-// What a PDF shows: the text of its first page, and whether its circle is crossed.
-std::pair<QString, bool> shownBy(const QByteArray &bytes)
-{
-    QString text;
-    bool crossed = false;
-    if (std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes))
-        if (std::unique_ptr<Poppler::Page> page = document->page(0))
-            text = page->text(QRectF()).simplified();
-    QString error;
-    if (std::unique_ptr<pdf::PdfDocument> pdf = pdf::PdfDocument::FromBytes(bytes, error))
-        for (const pdf::PdfAnnotation &annotation : pdf->Annotations(0))
-            if (annotation.subtype == QLatin1String("Circle"))
-                crossed = (annotation.flags & pdf::PdfAnnotation::kNoView) && pdf->ImageCount(0) > 0;
-    return { text, crossed };
-}
-
 class TwoDeviceEditsTest : public SyncRunFixture {
 protected:
     TwoDeviceEditsTest()
@@ -686,8 +669,7 @@ protected:
             if (document.value("name", "") != kAgreement)
                 continue;
             const QString page = QString::fromStdString(document["pages"][0].get<std::string>());
-            const auto [text, crossed] = shownBy(
-                server.photo(QString(page).remove(QStringLiteral("mobile://")).remove(QStringLiteral("portal://"))));
+            const auto [text, crossed] = ShownByPdf(server.photo(TPhotosEncodeDecode::PhotoFileName(page)));
             const std::string signature = expected.things.at("field Signature");
             for (const char *name : kSignatures)
                 if (text.contains(QLatin1String(name)) != (signature == name))
