@@ -708,6 +708,7 @@ QStringList ReplacedValueNotices(
                 object = ObjectLabel(copy, value.objectType, value.objectID);
                 field = MemberLabel(copy, value.objectType, value.objectID, value.member);
                 values = { ValueInWords(value.value), ValueInWords(record->keptValue) };
+                tellApart(values.first, values.second, value.value, record->keptValue, std::string());
             } else {
                 // A value inside a document: this device had sent the replaced value there, and the
                 // copy holds another.
@@ -731,6 +732,7 @@ QStringList ReplacedValueNotices(
                 const std::string key = path.empty() ? std::string() : path.back().key;
                 field = fieldInWords(key);
                 values = shortened(wordsOf(replaced, key), wordsOf(jsonOf(record->keptValue), key));
+                tellApart(values.first, values.second, record->replacedValue, record->keptValue, key);
             }
             const QString who = record->fullName.isEmpty() ? QStringLiteral("a person on another device")
                                                            : record->fullName + QStringLiteral(" on another device");
