@@ -1,6 +1,7 @@
 #include "app/shown_script_states.h"
 
 #include "model/ibf_file.h"
+#include "model/json/global_properties.h"
 #include "model/ibf_to_do.h"
 #include "model/vo_settings.h"
 
@@ -21,6 +22,9 @@ struct ShownTexts {
     QMutex lock;
     QHash<QString, WorkedOutText> auditScriptData;
     QHash<QString, WorkedOutText> auditStepStates;
+    QHash<QString, WorkedOutText> auditStepDetailTexts;
+    QHash<QString, WorkedOutText> auditStepHTMLTexts;
+    QHash<QString, WorkedOutText> globalScriptProperties;
     QHash<QString, WorkedOutText> dynamicUIConfigurations;
 };
 
@@ -78,6 +82,47 @@ void ShowAuditStepState(const TIBF_ToDo &toDo, const QString &text)
     keepWorkedOut(&ShownTexts::auditStepStates, keyOf(toDo), toDo.AuditStepStateData().valueOrDefault(), text);
 }
 
+QString ShownAuditStepDetailText(const TIBF_ToDo &toDo)
+{
+    return workedOutOrStored(
+        &ShownTexts::auditStepDetailTexts, keyOf(toDo), toDo.AuditStepDetailText().valueOrDefault());
+}
+
+void ShowAuditStepDetailText(const TIBF_ToDo &toDo, const QString &text)
+{
+    keepWorkedOut(
+        &ShownTexts::auditStepDetailTexts, keyOf(toDo), toDo.AuditStepDetailText().valueOrDefault(), text);
+}
+
+QString ShownAuditStepHTMLText(const TIBF_ToDo &toDo)
+{
+    return workedOutOrStored(&ShownTexts::auditStepHTMLTexts, keyOf(toDo), toDo.AuditStepHTMLText().valueOrDefault());
+}
+
+void ShowAuditStepHTMLText(const TIBF_ToDo &toDo, const QString &text)
+{
+    keepWorkedOut(&ShownTexts::auditStepHTMLTexts, keyOf(toDo), toDo.AuditStepHTMLText().valueOrDefault(), text);
+}
+
+QString ShownGlobalScriptProperties(const TIBF_File &file)
+{
+    return workedOutOrStored(
+        &ShownTexts::globalScriptProperties, keyOf(file), file.GlobalScriptProperties().valueOrDefault());
+}
+
+void ShowGlobalScriptProperties(const TIBF_File &file, const QString &text)
+{
+    keepWorkedOut(
+        &ShownTexts::globalScriptProperties, keyOf(file), file.GlobalScriptProperties().valueOrDefault(), text);
+}
+
+void StoreGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties)
+{
+    // Properties the routine left as they were shown are not written back in another spelling.
+    if (!properties.IsReadFrom(ShownGlobalScriptProperties(*file)))
+        file->SetGlobalScriptProperties(properties.ToJSONString());
+}
+
 QString ShownDynamicUIConfiguration(const TVOFileState &state)
 {
     return workedOutOrStored(
@@ -96,6 +141,9 @@ void ForgetShownScriptStates()
     const QMutexLocker locker(&texts.lock);
     texts.auditScriptData.clear();
     texts.auditStepStates.clear();
+    texts.auditStepDetailTexts.clear();
+    texts.auditStepHTMLTexts.clear();
+    texts.globalScriptProperties.clear();
     texts.dynamicUIConfigurations.clear();
 }
 

@@ -262,14 +262,6 @@ TVOApplication::WorkingOutStateMark::WorkingOutStateMark()
 {
 }
 
-void TVOApplication::StoreWorkedOutState(TIBF_File *file)
-{
-    if (!file)
-        return;
-    TVeltrinObjectManager *manager = objectStore->ObjectManager();
-    manager->StoreColumns(file, { QStringLiteral("GLOBAL_SCRIPT_PROPERTIES") });
-}
-
 void TVOApplication::SetCurrentFile(TIBF_File *file)
 {
     FcurrentFile = file;

@@ -210,10 +210,6 @@ public:
     private:
         QScopedValueRollback<bool> m_flag;
     };
-    // Stores at once what the dashboard's step scripts put into the file's shared properties, so
-    // that it counts as no change of the file: a device that only looked at a file neither stamps
-    // it nor sends it. Other unsaved changes wait for the commit.
-    void StoreWorkedOutState(TIBF_File *file);
 
     // What commits hold while they write: the catalog search index's loader unless a test puts
     // another in its place.

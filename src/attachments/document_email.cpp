@@ -1,5 +1,6 @@
 #include "attachments/document_email.h"
 
+#include "app/shown_script_states.h"
 #include "helpers/error.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
@@ -12,7 +13,7 @@ QString EmailBodyFor(TIBF_File &file, const QString &documentName)
 {
     std::unique_ptr<GlobalProperties> properties;
     try {
-        properties = GlobalProperties::CreateFromString(file.GlobalScriptProperties().valueOrDefault());
+        properties = GlobalProperties::CreateFromString(ShownGlobalScriptProperties(file));
     } catch (const Error &error) {
         LogBadColumnJson(
             file.GetClassInfo().name(), file.ID(), QStringLiteral("GlobalScriptProperties"), error.message());

@@ -405,7 +405,9 @@ void TSubControllerDocument::UpdateButtons()
 
 void TSubControllerDocument::UpdatePageButtonsAndText()
 {
-    view->lblPageNumber->setText(QStringLiteral("page %1 of %2").arg(currentPageIndex + 1).arg(PageCount()));
+    view->lblPageNumber->setText(PageCount() == 0
+            ? QStringLiteral("no pages")
+            : QStringLiteral("page %1 of %2").arg(currentPageIndex + 1).arg(PageCount()));
 }
 
 QString TSubControllerDocument::GetUniqueName(const QString &name, const TSignableDocuments &documents)

@@ -3,6 +3,7 @@
 // default operating schedule, the program's lookup tables and regular expressions.
 #include "rules/data_accessor.h"
 
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "helpers/log.h"
 #include "model/area_item_class_mapping_accessor.h"
@@ -160,10 +161,25 @@ bool TDataAccessor::OverrideValueListItems(const QString &propertyName, const sc
 
 // ---- Audit-step texts ----
 
+namespace {
+
+// A to-do step's text: shown while its state routine works out what the step shows, stored when
+// a tap's routine sets it.
+void setToDoText(const TExpressionEngine &engine, void (TIBF_ToDo::*store)(const Nullable<QString> &),
+    void (*show)(const TIBF_ToDo &, const QString &), const QString &text)
+{
+    if (engine.isWorkingOutForShowing)
+        show(*engine.FAuditStepItemRef, text);
+    else
+        (engine.FAuditStepItemRef->*store)(text);
+}
+
+} // namespace
+
 void TDataAccessor::SetAuditStepDetailText(const QString &text)
 {
     if (owner->FAuditStepItemRef)
-        owner->FAuditStepItemRef->SetAuditStepDetailText(text);
+        setToDoText(*owner, &TIBF_ToDo::SetAuditStepDetailText, &ShowAuditStepDetailText, text);
     else if (owner->FAuditScriptExpressionRef && owner->fullStateProgamBased)
         owner->fullStateProgamBased->detailText = text;
     else
@@ -173,7 +189,7 @@ void TDataAccessor::SetAuditStepDetailText(const QString &text)
 void TDataAccessor::SetAuditStepHTMLText(const QString &text)
 {
     if (owner->FAuditStepItemRef)
-        owner->FAuditStepItemRef->SetAuditStepHTMLText(text);
+        setToDoText(*owner, &TIBF_ToDo::SetAuditStepHTMLText, &ShowAuditStepHTMLText, text);
     else if (owner->FAuditScriptExpressionRef && owner->fullStateProgamBased)
         owner->fullStateProgamBased->html = text;
     else
@@ -201,7 +217,7 @@ void TDataAccessor::SetAuditStepHTMLTextArray(const script::Value &data)
         html += row.stringValue() + QStringLiteral("\r\n");
     }
     if (owner->FAuditStepItemRef)
-        owner->FAuditStepItemRef->SetAuditStepHTMLText(html);
+        setToDoText(*owner, &TIBF_ToDo::SetAuditStepHTMLText, &ShowAuditStepHTMLText, html);
     else if (owner->FAuditScriptExpressionRef && owner->fullStateProgamBased)
         owner->fullStateProgamBased->html = html;
     else

@@ -242,6 +242,9 @@ public:
     JSONAuditScriptData *fullStateProgamBased = nullptr; // borrowed from States
     JSONAuditStepStateData *State = nullptr; // borrowed from fullStateProgamBased
     TIBF_ToDo *FAuditStepItemRef = nullptr; // borrowed
+    // A state routine is working out what its to-do step shows: the texts it sets are shown, not
+    // stored.
+    bool isWorkingOutForShowing = false;
     const AuditScriptExpression *FAuditScriptExpressionRef = nullptr; // borrowed
 
 private:

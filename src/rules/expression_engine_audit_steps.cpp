@@ -17,6 +17,8 @@
 #include "rules/script_event.h"
 #include "script_binding/reflected_classes.h"
 
+#include <QScopedValueRollback>
+
 namespace kirn {
 
 // The routine and the log texts of one button event.
@@ -96,18 +98,12 @@ void storeTappedStep(TIBF_File *file, const JSONAuditScriptDataArray &shown, con
     ShowAuditScriptData(*file, shown.ToJSONString());
 }
 
-void storeGlobalScriptProperties(TIBF_File *file, const GlobalProperties &properties)
-{
-    if (!properties.IsReadFrom(file->GlobalScriptProperties().valueOrDefault()))
-        file->SetGlobalScriptProperties(properties.ToJSONString());
-}
-
 // After a button or evaluation routine: what the script changed of the global properties goes
 // back into the file.
 void writeBackAfterRoutine(const TExpressionEngine &engine, TIBF_File *file)
 {
     if (engine.FGlobalScriptProperties)
-        storeGlobalScriptProperties(file, *engine.FGlobalScriptProperties);
+        StoreGlobalScriptProperties(file, *engine.FGlobalScriptProperties);
 }
 
 } // namespace
@@ -224,8 +220,10 @@ void TExpressionEngine::ProcessAuditStepObject(TIBF_ToDo *auditStepItem)
 
 void TExpressionEngine::EndAuditScriptProcessing()
 {
-    if (FGlobalScriptProperties && FFileRef)
-        storeGlobalScriptProperties(FFileRef, *FGlobalScriptProperties);
+    // What the state routines shared is worked out for showing: shown, not stored.
+    if (FGlobalScriptProperties && FFileRef
+        && !FGlobalScriptProperties->IsReadFrom(ShownGlobalScriptProperties(*FFileRef)))
+        ShowGlobalScriptProperties(*FFileRef, FGlobalScriptProperties->ToJSONString());
 }
 
 // ---- The state routine ----
@@ -250,6 +248,8 @@ void TExpressionEngine::HandleAuditScriptState()
         releaseStates();
         m_toDoState = JSONAuditStepStateData::FromJSONString(ShownAuditStepState(*FAuditStepItemRef));
         State = m_toDoState.get();
+        // The texts the routine sets are shown, not stored.
+        const QScopedValueRollback showing(isWorkingOutForShowing, true);
         try {
             if (runStateRoutine()) {
                 // A state worked out to show the step is no change of the file.

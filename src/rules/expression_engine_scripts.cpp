@@ -194,7 +194,9 @@ void TExpressionEngine::EnsureScripter()
 
     m_scriptHostFile = FFileRef;
     m_globalScriptPropertiesAtStart = FFileRef ? FFileRef->GlobalScriptProperties() : Nullable<QString>();
-    FGlobalScriptProperties = GlobalProperties::CreateFromString(m_globalScriptPropertiesAtStart.valueOrDefault());
+    // The scripts go on from what the state routines worked out at the last look.
+    FGlobalScriptProperties
+        = GlobalProperties::CreateFromString(FFileRef ? ShownGlobalScriptProperties(*FFileRef) : QString());
 }
 
 void TExpressionEngine::DoOnScriptError(const QString &msg, int row, int col, bool &ShowException)
@@ -441,10 +443,8 @@ QString TExpressionEngine::CalculateExpressions(const Expressions &exs, TIBF_Fil
         }
     }
 
-    // Properties the scripts left as they found them are not written back in another spelling.
-    if (FGlobalScriptProperties
-        && !FGlobalScriptProperties->IsReadFrom(theFile->GlobalScriptProperties().valueOrDefault()))
-        theFile->SetGlobalScriptProperties(FGlobalScriptProperties->ToJSONString());
+    if (FGlobalScriptProperties)
+        StoreGlobalScriptProperties(theFile, *FGlobalScriptProperties);
     if (accessor) {
         accessor->ResetCurrentItem();
         accessor->modifiedRTTIProperties = nullptr;

@@ -1,5 +1,6 @@
 #include "webservices/report_file_routes.h"
 
+#include "app/shown_script_states.h"
 #include "app/vo_application.h"
 #include "helpers/error.h"
 #include "model/ibf_file.h"
@@ -127,7 +128,7 @@ http::RouteHandler ReportFileRoutes::ReadGlobals(const ReportServerEnvironment &
         TVOApplication *application = &applicationOf(environment);
         const auto stored = OnMainThread<StoredGlobals>(environment, reply, [application] {
             const TIBF_File *file = application->CurrentFile();
-            return file ? StoredGlobals { true, file->GlobalScriptProperties().valueOrDefault() } : StoredGlobals();
+            return file ? StoredGlobals { true, ShownGlobalScriptProperties(*file) } : StoredGlobals();
         });
         if (!stored)
             return;

@@ -255,6 +255,30 @@ TEST_F(DocumentPageDialogTest, LeftWithoutADrawingByAnyWayOutTheDocumentsKeepThe
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
 
+// A document the server sent without pages says it has none, rather than "page 1 of 0", and
+// Done, Cancel or paging through nothing changes nothing.
+TEST_F(DocumentPageDialogTest, ADocumentWithoutPagesSaysSoAndLeavingKeepsItAsItCame)
+{
+    const QString serverText = QStringLiteral(
+        R"({"documents": [{"name": "Empty form", "pages": [], "isStoredAsPhotos": true, "isPDF": false}]})");
+    file->SetSignableDocuments(serverText);
+    ClearFileChangeMark();
+    for (const bool done : { true, false }) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        const auto documents = ReadFileDocuments(*file);
+        TSubViewFrmDocument &view = open(*documents->documents.first(), false);
+        EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("no pages"));
+        kirn::Tap(view.btnNext);
+        kirn::Tap(view.btnPrevious);
+        EXPECT_EQ(view.lblPageNumber->text(), QStringLiteral("no pages"));
+        savePicture(view, "document_without_pages");
+        kirn::Tap(done ? static_cast<QWidget *>(view.btnOverwrite) : static_cast<QWidget *>(view.btnCancel));
+        cases.app.SaveAnchor();
+        EXPECT_EQ(file->SignableDocuments().valueOrDefault(), serverText);
+        EXPECT_FALSE(IsFileMarkedAsChanged(file));
+    }
+}
+
 TEST_F(DocumentPageDialogTest, CancelAfterPagingLeavesEveryPageFileAndTheDocumentsAsTheyWere)
 {
     const auto existing

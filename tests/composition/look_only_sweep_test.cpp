@@ -11,23 +11,25 @@
 #include "app/presentation_controller.h"
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
+#include "generated_case_files.h"
 #include "helpers/guid_text.h"
+#include "look_device.h"
+#include "look_walk.h"
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
-#include "look_device.h"
-#include "look_walk.h"
 #include "screens/case/controller_home.h"
 #include "screens/case/home.h"
 #include "sync/test_server_process.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QSet>
-#include <QUuid>
 #include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -80,16 +82,23 @@ QSet<QUuid> FilesOfTheSeedGivenTo(const char *seedFolder, const char *profileID)
     return keys;
 }
 
-// One sweep a user of a seed, each a suite of its own, so that the sweeps run side by side.
-class LookOnlySweepTest : public testing::Test {
-protected:
-    explicit LookOnlySweepTest(SweptUser user)
+// One sweep of a user of a seed: the test server serving the seed folder, the device signed in.
+class LookOnlySweep {
+public:
+    // seedFolder: a folder of the test server's seed other than the user's (a generated one);
+    // expectedFileIDs: files the sweep must find on the home screen.
+    explicit LookOnlySweep(SweptUser user, const QString &seedFolder = QString(), QStringList expectedFileIDs = {})
         : user(user)
-        , server { { QStringLiteral("--seed"), QString::fromUtf8(user.seedFolder) } }
+        , seedFolder(seedFolder.isEmpty() ? QString::fromUtf8(user.seedFolder) : seedFolder)
+        , expectedFileIDs(std::move(expectedFileIDs))
+        , server { { QStringLiteral("--seed"), this->seedFolder } }
     {
     }
 
     void Sweep();
+
+private:
+    static bool HasFatalFailure() { return testing::Test::HasFatalFailure(); }
 
     TVOApplication &app() { return device.program().application(); }
     TViewEnum currentView() { return app().PresentationController().GetCurrentView(); }
@@ -173,12 +182,14 @@ protected:
     }
 
     const SweptUser user;
+    const QString seedFolder;
+    const QStringList expectedFileIDs;
     LookDialogs dialogs;
     TestServerProcess server;
     LookDevice device;
 };
 
-void LookOnlySweepTest::Sweep()
+void LookOnlySweep::Sweep()
 {
     ASSERT_TRUE(server.isListening());
     signIn();
@@ -195,14 +206,18 @@ void LookOnlySweepTest::Sweep()
                     file->ClientInfo() ? QStringLiteral("\"%1\"").arg(file->ClientInfo()->Company())
                                        : QStringLiteral("no client")) };
     ASSERT_FALSE(files.isEmpty());
+    for (const QString &fileID : expectedFileIDs)
+        ASSERT_TRUE(std::any_of(files.begin(), files.end(),
+            [&](const auto &file) { return file.second.startsWith(fileID + QLatin1Char(' ')); }))
+            << fileID.toStdString() << " did not arrive: the synchronisation refused a value of it (see the log)";
     QStringList opened;
     if (user.sharedFilesWalkedFor) {
         const QSet<QUuid> walkedElsewhere = FilesOfTheSeedGivenTo(user.seedFolder, user.sharedFilesWalkedFor);
         ASSERT_FALSE(walkedElsewhere.isEmpty()) << "the seed lists no file of " << user.sharedFilesWalkedFor;
         for (auto file = files.begin(); file != files.end();)
             if (walkedElsewhere.contains(file->first)) {
-                opened << file->second + QStringLiteral(": walked by the sweep of ") +
-                        QString::fromUtf8(user.sharedFilesWalkedFor);
+                opened << file->second + QStringLiteral(": walked by the sweep of ")
+                        + QString::fromUtf8(user.sharedFilesWalkedFor);
                 file = files.erase(file);
             } else {
                 ++file;
@@ -266,16 +281,14 @@ void LookOnlySweepTest::Sweep()
 // installer gets two site assessments (utilities without a vendor or a cost, notes with line breaks,
 // a stored proposal with typed costs; a fixture whose property is of a type the editors do not
 // know), the inspector an installation file and an inspection file.
-constexpr SweptUser kSwept[] = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector, "u-installer-1"),
-    On(KIRN_TEST_SERVER_SEED_AS_SENT, kInstaller), On(KIRN_TEST_SERVER_SEED_AS_SENT, kInspector) };
+constexpr SweptUser kSwept[]
+    = { On(KIRN_TEST_SERVER_SEED, kInstaller), On(KIRN_TEST_SERVER_SEED, kInspector, "u-installer-1"),
+          On(KIRN_TEST_SERVER_SEED_AS_SENT, kInstaller), On(KIRN_TEST_SERVER_SEED_AS_SENT, kInspector) };
 
-template <int kUser>
-class SweepOf : public LookOnlySweepTest {
+template <int kUser> class SweepOf : public testing::Test {
 protected:
-    SweepOf()
-        : LookOnlySweepTest(kSwept[kUser])
-    {
-    }
+    void Sweep() { sweep.Sweep(); }
+    LookOnlySweep sweep { kSwept[kUser] };
 };
 
 using LookOnlySweepOfTheSeedAsInstaller = SweepOf<0>;
@@ -293,16 +306,47 @@ TEST_F(LookOnlySweepOfTheSeedAsInspector, LookingAtEveryScreenAndDialogOfEveryFi
     Sweep();
 }
 
-TEST_F(
-    LookOnlySweepOfWhatAServerMaySendAsInstaller, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+TEST_F(LookOnlySweepOfWhatAServerMaySendAsInstaller,
+    LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
 {
     Sweep();
 }
 
-TEST_F(
-    LookOnlySweepOfWhatAServerMaySendAsInspector, LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
+TEST_F(LookOnlySweepOfWhatAServerMaySendAsInspector,
+    LookingAtEveryScreenAndDialogOfEveryFileLeftByEveryWayOutChangesNothing)
 {
     Sweep();
+}
+
+// Files of generated values (generated_case_files.h): every member of every object drawn from the
+// table of its type, and programs whose step routines work out script properties and step texts,
+// swept as the installer. CI runs the first file of the fixed seed; any other seed, and more of
+// them, with both files, with RC_PARAMS="seed=N max_success=M" (each a seed folder of its own, N,
+// N+1, ...). A failure names the seed that replays it and keeps the generated folder.
+TEST(LookOnlySweepOfGeneratedFiles, LookingAtEveryScreenAndDialogOfFilesOfGeneratedValuesChangesNothing)
+{
+    const std::uint64_t first = GeneratedSweepSeed();
+    for (int run = 0; run < GeneratedSweepCount(); ++run) {
+        const std::uint64_t seed = first + std::uint64_t(run);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const int files = GeneratedSweepFiles();
+        const QStringList made = WriteGeneratedSeed(
+            QStringLiteral(KIRN_TEST_SERVER_SEED_AS_SENT), folder.path() + QStringLiteral("/seed"), seed, files);
+        std::cout << "Generated from seed " << seed << ":\n  " << made.join(QStringLiteral("\n  ")).toStdString()
+                  << "\n";
+        {
+            LookOnlySweep sweep(kInstaller, folder.path() + QStringLiteral("/seed"),
+                QStringList({ QStringLiteral("GEN-1"), QStringLiteral("GEN-2") }).mid(0, files));
+            sweep.Sweep();
+        }
+        if (testing::Test::HasFailure()) {
+            folder.setAutoRemove(false);
+            ADD_FAILURE() << "The generated files of seed " << seed << " fail; replay with RC_PARAMS=\"seed=" << seed
+                          << " max_success=1\". They are kept in " << folder.path().toStdString() << "/seed";
+            return;
+        }
+    }
 }
 
 } // namespace

@@ -508,8 +508,8 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
         clock.restart();
     };
     // The states are worked out from the file, not changed by the person looking at it: they are
-    // kept for showing only (the store keeps the file as it was), and what the scripts share in
-    // the file's global properties neither marks nor stamps it.
+    // kept for showing only (the store keeps the file as it was), the texts and the properties the
+    // scripts share included.
     TVOApplication::WorkingOutStateMark workingOut;
     // All steps share one budget, so that looping steps hold the screen once, not once each.
     const ScriptEvent scriptEvent;
@@ -546,7 +546,6 @@ void TControllerCaseData::EvaluateAuditStepEnabledCompleted()
             engine.EndAuditScriptProcessing();
         }
     }
-    m_application.StoreWorkedOutState(file);
     ApplyDynamicLayout();
     logSeconds("EvaluateAuditStepEnabledCompleted %s: %f s", QStringLiteral("total"), total);
 }
@@ -657,7 +656,7 @@ void TControllerCaseData::FillAuditStepList()
         const auto state = ToDoStepState(step->item);
         if (state->isVisible)
             AddStepRow(*step, *state, step->item->AuditStepTitle().valueOrDefault(),
-                step->item->AuditStepDetailText().valueOrDefault());
+                ShownAuditStepDetailText(*step->item));
     }
     list->EndUpdate();
 }

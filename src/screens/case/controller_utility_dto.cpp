@@ -31,6 +31,7 @@ std::unique_ptr<TControllerUtilityDTO> TControllerUtilityDTO::FromUtility(TIBF_U
     } catch (const Error &error) {
         LogBadColumnJson(utility->GetClassInfo().name(), utility->ID(), QStringLiteral("JSONData"), error.message());
         dto->jsonData = TJSONUtilityData::CreateEmpty();
+        dto->monthlyDataRead = false;
     }
     return dto;
 }

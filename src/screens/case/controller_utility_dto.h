@@ -25,6 +25,8 @@ public:
     double unitCostPeak = 0;
     QString fuelUnit;
     std::unique_ptr<TJSONUtilityData> jsonData;
+    // False when the record's monthly data did not read: jsonData then holds no months of its own.
+    bool monthlyDataRead = true;
     bool isAddNewUtility = false;
     bool isOkNewUtility = false;
 

@@ -8,6 +8,7 @@
 #include "app/dialog_service.h"
 #include "app/guarded_call.h"
 #include "components/ui_font.h"
+#include "screens/editors/notes_panel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -170,14 +171,7 @@ QStringList SplitSearchWords(const QString &text)
 
 QString NoteHeaderLine(const JSONNote &note)
 {
-    const QDateTime local = note.lastChangedDateTime.toQDateTime(Qt::UTC).toLocalTime();
-    const QLocale locale;
-    // The short date and the long time of the locale, without a zone name.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), timeFormat.trimmed()) + QStringLiteral(" by ") + note.userName
-        + QLatin1Char(':');
+    return NoteHeaderText({ note.lastChangedDateTime, note.userName, QString() });
 }
 
 TRecordNotesController::TRecordNotesController(TRecordNotesPanel *panel_, TRecordSavedNotes *overlay_)

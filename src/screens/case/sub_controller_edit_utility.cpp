@@ -273,6 +273,8 @@ QWidget *TSubControllerEditUtility::CreateFrame(QWidget *overlay)
     }
     dateShown = view->edtDate->date();
     dateShownEmpty = view->edtDate->IsShownEmpty();
+    for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+        numbersShown.insert(edit, edit->text());
     for (QWidget *row : { view->lay1, view->Lay2, view->Lay3, view->Lay4 })
         ScaleUX(row);
     for (QWidget *row : view->monthRows)
@@ -332,7 +334,8 @@ void TSubControllerEditUtility::PresentEditMode()
     view->ceVendor->setVisible(vendorControl == VendorControl::ComboEdit);
 
     view->EdtAccount->setText(dto->accountNumber);
-    if (dto->jsonData->date.isZero()) {
+    // A date the box cannot hold (a server's year 1) is no date to the person, as 0 is.
+    if (dto->jsonData->date.isZero() || dto->jsonData->date.date() < view->edtDate->minimumDate()) {
         view->edtDate->setDate(QDate::currentDate());
         view->edtDate->SetShownEmpty(true);
     } else {
@@ -343,6 +346,15 @@ void TSubControllerEditUtility::PresentEditMode()
     view->EdtUnitCost->setText(FloatToText(dto->unitCost));
     view->EdtPeakUnitCost->setText(FloatToText(dto->unitCostPeak));
     view->edtFuelUnit->setText(dto->fuelUnit);
+    // Months that did not read are no zeros: their boxes stay empty and the stored text is kept
+    // unless the person types months.
+    if (!dto->monthlyDataRead) {
+        const QString why = QStringLiteral("The monthly data of this utility do not read: the months are shown empty "
+                                           "and kept as stored unless you type them.");
+        view->lblNotice->setText(notice.isEmpty() ? why : notice + QLatin1Char('\n') + why);
+        view->lblNotice->setVisible(true);
+        return;
+    }
     for (int month = 0; month < 12; ++month) {
         view->monthCosts[month]->setText(FloatToText(dto->jsonData->monthlyCosts.at(month)));
         view->monthUsages[month]->setText(FloatToText(dto->jsonData->monthlyUsages.at(month)));
@@ -410,23 +422,32 @@ void TSubControllerEditUtility::DoOk()
     struct Field {
         QString label;
         const QLineEdit *edit;
+        double *target;
         bool required = false;
         double value = 0;
     };
+    dto->jsonData->EnsureTwelveMonths();
     // The required Unit Cost is read first, so that Done with it empty names it and not a field
     // that was never touched.
-    QList<Field> fields = { { QStringLiteral("Unit Cost"), view->EdtUnitCost, true },
-        { QStringLiteral("Annual Cost"), view->EdtAnnualCost },
-        { QStringLiteral("Annual Usage"), view->edtAnnualUsage },
-        { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost } };
+    QList<Field> fields = { { QStringLiteral("Unit Cost"), view->EdtUnitCost, &dto->unitCost, true },
+        { QStringLiteral("Annual Cost"), view->EdtAnnualCost, &dto->annualCost },
+        { QStringLiteral("Annual Usage"), view->edtAnnualUsage, &dto->annualUsage },
+        { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost, &dto->unitCostPeak } };
     for (int month = 0; month < 12; ++month) {
         const QString name = QString::fromLatin1(kMonthNames[size_t(month)]);
-        fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month] });
-        fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month] });
+        fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month],
+            &dto->jsonData->monthlyCosts.values()[month] });
+        fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month],
+            &dto->jsonData->monthlyUsages.values()[month] });
     }
     // Every number is read before anything is written, so a failed Done leaves the copy as it was.
-    // Costs and usages are never negative.
+    // Costs and usages are never negative. A box left as it was shown keeps the copy's number,
+    // which the box may show rounded ("0.3" for 0.30000000000000004).
     for (Field &field : fields) {
+        if (!field.edit->text().isEmpty() && numbersShown.value(field.edit) == field.edit->text()) {
+            field.value = *field.target;
+            continue;
+        }
         // An optional field left empty holds no number, which the record keeps as 0.
         if (!field.required && field.edit->text().trimmed().isEmpty())
             continue;
@@ -448,15 +469,8 @@ void TSubControllerEditUtility::DoOk()
     // one shown with its date keeps the time the date was stored with.
     if (view->edtDate->IsShownEmpty() != dateShownEmpty || view->edtDate->date() != dateShown)
         dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
-    dto->unitCost = fields[0].value;
-    dto->annualCost = fields[1].value;
-    dto->annualUsage = fields[2].value;
-    dto->unitCostPeak = fields[3].value;
-    dto->jsonData->EnsureTwelveMonths();
-    for (int month = 0; month < 12; ++month) {
-        dto->jsonData->monthlyCosts.values()[month] = fields[4 + month * 2].value;
-        dto->jsonData->monthlyUsages.values()[month] = fields[5 + month * 2].value;
-    }
+    for (const Field &field : fields)
+        *field.target = field.value;
     dto->providerName = VendorText();
     view->btnDone->setEnabled(false);
     Close();

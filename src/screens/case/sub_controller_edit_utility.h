@@ -7,6 +7,7 @@
 
 #include <QDateEdit>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -111,6 +112,9 @@ private:
     // What the date box showed when the dialog opened.
     QDate dateShown;
     bool dateShownEmpty = false;
+    // What each number box showed when the dialog opened: a box left so keeps the copy's number,
+    // which its text may show rounded.
+    QHash<const QLineEdit *, QString> numbersShown;
 };
 
 } // namespace kirn

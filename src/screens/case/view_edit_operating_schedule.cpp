@@ -1,5 +1,7 @@
 #include "screens/case/view_edit_operating_schedule.h"
 
+#include "app/as_shown_state.h"
+
 #include "app/controls/content_header.h"
 #include "app/controls/controller_part_tool_header.h"
 #include "app/controls/nav_header_client_info.h"
@@ -80,9 +82,26 @@ void TControllerViewEditOperatingSchedule::BeforeEnterView()
 
 void TControllerViewEditOperatingSchedule::AfterEnterView()
 {
-    const TIBF_OperatingSchedule *schedule = m_application.currentOperatingSchedule;
+    TIBF_OperatingSchedule *schedule = m_application.currentOperatingSchedule;
     view.edtScheduleName->setText(schedule ? schedule->Name() : QString());
     view.edtHoursPerYear->setText(FloatToText(schedule ? schedule->HoursPerYear().valueOrDefault() : 0));
+    shown.reset();
+    if (schedule && m_application.CurrentFile()) {
+        shown = std::make_unique<AsShownState>();
+        shown->Watch(m_application.CurrentFile());
+        shown->Watch(schedule);
+        shown->TakeAsShownFrom([this, schedule] { WriteForm(*schedule); });
+    }
+}
+
+bool TControllerViewEditOperatingSchedule::WriteForm(TIBF_OperatingSchedule &schedule)
+{
+    double hours = 0;
+    if (!ReadHoursPerYear(view.edtHoursPerYear, hours))
+        return false;
+    schedule.SetName(view.edtScheduleName->text());
+    schedule.SetHoursPerYear(hours);
+    return true;
 }
 
 bool TControllerViewEditOperatingSchedule::CanLeaveView()
@@ -91,14 +110,15 @@ bool TControllerViewEditOperatingSchedule::CanLeaveView()
     TIBF_File *file = m_application.CurrentFile();
     if (!schedule || !file)
         return true;
-    double newHours = 0;
-    if (!ReadHoursPerYear(view.edtHoursPerYear, newHours)) {
+    const double oldHours = schedule->HoursPerYear().valueOrDefault();
+    if (!WriteForm(*schedule)) {
         TOperatingScheduleUXHelper::ShowNotAValidValueMessage(view.edtHoursPerYear->text());
         return false;
     }
-    const double oldHours = schedule->HoursPerYear().valueOrDefault();
-    schedule->SetName(view.edtScheduleName->text());
-    schedule->SetHoursPerYear(newHours);
+    // A look (nothing typed) stores nothing: unset hours shown "0" stay unset.
+    if (shown && !shown->WriteBack())
+        return true;
+    const double newHours = schedule->HoursPerYear().valueOrDefault();
     m_application.UpdateHash(file, false, true);
     m_application.SaveAnchor();
     if (newHours != oldHours) {

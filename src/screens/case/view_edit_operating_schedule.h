@@ -14,7 +14,9 @@ class QLineEdit;
 namespace kirn {
 
 class TContentHeader;
+class AsShownState;
 class TControllerPartToolHeader;
+class TIBF_OperatingSchedule;
 class TControllerViewEditOperatingSchedule;
 class TNavigationHeader;
 class TPresentationController;
@@ -54,11 +56,15 @@ public:
 
 private:
     void DoBack();
+    // Writes the boxes into the schedule; false when the hours are no number.
+    bool WriteForm(TIBF_OperatingSchedule &schedule);
 
     TViewEditOperatingSchedule &view;
     TPresentationController &m_presentation;
     TVOApplication &m_application;
     std::unique_ptr<TControllerPartToolHeader> cpToolHeader;
+    // What the screen showed of the schedule: a look stores nothing.
+    std::unique_ptr<AsShownState> shown;
 };
 
 } // namespace kirn

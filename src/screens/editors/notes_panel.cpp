@@ -64,12 +64,22 @@ QTableWidgetItem *cell(const QString &text, bool glyph)
 
 QString NoteHeaderText(const TNotesPanelNote &note)
 {
-    const QDateTime local = note.lastChangedDateTime.toQDateTime(Qt::UTC).toLocalTime();
-    const QLocale locale;
-    QString when = locale.toString(local.date(), QLocale::ShortFormat);
-    if (local.time() != QTime(0, 0))
-        when += QLatin1Char(' ') + locale.toString(local.time(), QLocale::LongFormat);
-    return when + QStringLiteral(" by ") + note.userName + QLatin1Char(':');
+    // A note without a date (a server's null, the day 0) says so rather than showing a day of
+    // 1899; one without an author leaves out who wrote it.
+    QString header = QStringLiteral("No date");
+    if (!note.lastChangedDateTime.isZero()) {
+        const QDateTime local = note.lastChangedDateTime.toQDateTime(Qt::UTC).toLocalTime();
+        const QLocale locale;
+        // The locale's long time without a zone name.
+        QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+        timeFormat.remove(QLatin1Char('t'));
+        header = locale.toString(local.date(), QLocale::ShortFormat);
+        if (local.time() != QTime(0, 0))
+            header += QLatin1Char(' ') + locale.toString(local.time(), timeFormat.trimmed());
+    }
+    if (!note.userName.isEmpty())
+        header += QStringLiteral(" by ") + note.userName;
+    return header + QLatin1Char(':');
 }
 
 bool IsValidItem(const QString &text, const QStringList &searchParts)

@@ -38,7 +38,8 @@ public:
     virtual void AddNote(const QString &text) = 0;
 };
 
-// The header line of a note: local short date, long time (left out at exactly midnight), author.
+// The header line of a note: local short date, long time (left out at exactly midnight), author;
+// "No date" for a note without one, no author for a note without one.
 QString NoteHeaderText(const TNotesPanelNote &note);
 
 class TNotesPanel : public QWidget {

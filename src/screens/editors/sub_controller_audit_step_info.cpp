@@ -1,5 +1,7 @@
 #include "screens/editors/sub_controller_audit_step_info.h"
 
+#include "app/shown_script_states.h"
+
 #include "app/as_shown_state.h"
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
@@ -74,7 +76,7 @@ QWidget *TSubControllerAuditStepInfo::CreateFrame(QWidget *overlay)
     if (dto.isAuditStep) {
         // The step's own stored texts win over what the opener passed.
         const QString title = dto.item ? dto.item->AuditStepTitle().valueOrDefault() : dto.auTitle;
-        const QString html = dto.item ? dto.item->AuditStepHTMLText().valueOrDefault() : dto.auHtml;
+        const QString html = dto.item ? ShownAuditStepHTMLText(*dto.item) : dto.auHtml;
         view->chbCompleted->hide();
         view->Memo1->hide();
         view->lblTitle->setText(title);

@@ -214,6 +214,29 @@ void TControllerListViewDisplay::AfterEnterView()
     }
     configurePage();
     readDynamicUIConfiguration();
+    // The measures and proposals as the screen works them out (every proposal holding a copy of
+    // each measure) are what it shows: the engine counts them as written, and the store keeps its
+    // texts until the person changes them.
+    const Nullable<QString> measuresStored = file->FileMeasures();
+    const Nullable<QString> proposalsStored = file->FileProposals();
+    const TVOApplication::WorkingOutStateMark workingOut;
+    writeMeasures();
+    file->SetFileMeasures(measuresStored);
+    file->SetFileProposals(proposalsStored);
+}
+
+void TControllerListViewDisplay::writeMeasures()
+{
+    if (!measuresReadable)
+        return;
+    if (Proposals *proposals = measureEngine->GetProposals()) {
+        QStringList ids;
+        for (const auto &proposal : proposals->items)
+            ids << proposal->id;
+        for (const QString &id : ids)
+            measureEngine->EqualizeProposalMeasures(id);
+    }
+    measureEngine->UpdateFile();
 }
 
 void TControllerListViewDisplay::configurePage()
@@ -285,16 +308,8 @@ void TControllerListViewDisplay::BeforeLeaveView()
 {
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
-        if (measuresReadable) {
-            if (Proposals *proposals = measureEngine->GetProposals()) {
-                QStringList ids;
-                for (const auto &proposal : proposals->items)
-                    ids << proposal->id;
-                for (const QString &id : ids)
-                    measureEngine->EqualizeProposalMeasures(id);
-            }
-            measureEngine->UpdateFile();
-        }
+        // Measures and proposals as the screen worked them out stay as stored: a look stores nothing.
+        writeMeasures();
         m_application.UpdateHash(file, false, true);
         m_application.SaveAnchor();
     }

@@ -115,6 +115,8 @@ private:
     // Runs a handler of the screen inside GuardedCall.
     std::function<void()> guarded(const char *place, std::function<void()> action);
     void readFileDocuments();
+    // Every proposal holds a copy of each of the file's measures; the engine goes into the file.
+    void writeMeasures();
     void configurePage();
     void readDynamicUIConfiguration();
 

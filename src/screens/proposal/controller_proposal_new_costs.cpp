@@ -293,7 +293,8 @@ void TControllerProposalNew::DoProposalFilterClose()
         m_filterItems = FromCommaText(dialog->dto.filterString);
         {
             ReportLockHolder hold;
-            if (m_currentProposal)
+            // The same classes in another spelling are no change: the stored text stays.
+            if (m_currentProposal && FromCommaText(m_currentProposal->classIdentifierFilter) != m_filterItems)
                 m_currentProposal->classIdentifierFilter = ToCommaText(m_filterItems);
         }
         m_proposalDTOs->SetFilters(m_filterItems, m_searchFilterItems);

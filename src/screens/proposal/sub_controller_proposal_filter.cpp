@@ -65,6 +65,8 @@ QWidget *TSubControllerProposalFilter::CreateFrame(QWidget *overlay)
         auto *row = new QListWidgetItem(identifier, view->lbCheckListBox);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         row->setCheckState(chosen.contains(identifier, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
+        if (row->checkState() == Qt::Checked)
+            checkedShown.append(identifier);
     }
     connect(view->btnDone, &QAbstractButton::clicked, this,
         [this] { GuardedCall(QStringLiteral("TSubControllerProposalFilter.DoOk"), [this] { DoOk(); }); });
@@ -82,7 +84,8 @@ void TSubControllerProposalFilter::DoOk()
         if (view->lbCheckListBox->item(i)->checkState() == Qt::Checked)
             checked.append(view->lbCheckListBox->item(i)->text());
     }
-    dto.filterString = checked.isEmpty() ? QString() : ToCommaText(checked);
+    if (checked != checkedShown)
+        dto.filterString = checked.isEmpty() ? QString() : ToCommaText(checked);
     Close();
 }
 

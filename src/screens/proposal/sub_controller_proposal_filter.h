@@ -41,6 +41,9 @@ protected:
 
 private:
     TSubViewFrmProposalFilter *view = nullptr;
+    // The classes checked when the dialog opened: Done with them still checked hands the filter back as
+    // it came, classes the file does not offer included.
+    QStringList checkedShown;
 };
 
 // The class identifiers of the file's area items, sorted without regard to case, each once

@@ -100,6 +100,8 @@ QWidget *TSubControllerProposalItemCost::CreateFrame(QWidget *overlay)
     view->edtCostLabor->setValue(dto.costLabor);
     view->edtTaxMaterial->setValue(dto.taxMaterial);
     view->edtTaxInstallation->setValue(dto.taxInstallation);
+    for (const auto &[box, member] : costBoxes())
+        costsShown.insert(box, box->text());
     view->edtPriceMargin->setValue(10);
     const Nullable<qint32> method = GApplication->Settings()->ApplyPriceMethod();
     const int index = method.hasValue() ? method.value() : 0;
@@ -118,6 +120,13 @@ QWidget *TSubControllerProposalItemCost::CreateFrame(QWidget *overlay)
     wire(view->btnCancel, QStringLiteral("TSubControllerProposalItemCost.DoCancel"),
         &TSubControllerProposalItemCost::DoCancel);
     return view;
+}
+
+QList<std::pair<TVeltrinNumberBox *, double *>> TSubControllerProposalItemCost::costBoxes()
+{
+    return { { view->edtPriceMaterial, &dto.priceMaterial }, { view->edtPriceLabor, &dto.priceLabor },
+        { view->edtCostMaterial, &dto.costMaterial }, { view->edtCostLabor, &dto.costLabor },
+        { view->edtTaxMaterial, &dto.taxMaterial }, { view->edtTaxInstallation, &dto.taxInstallation } };
 }
 
 void TSubControllerProposalItemCost::DoApplyMargin()
@@ -144,12 +153,9 @@ void TSubControllerProposalItemCost::DoOk()
 {
     if (IsClosed())
         return;
-    dto.priceMaterial = boxAmount(view->edtPriceMaterial);
-    dto.priceLabor = boxAmount(view->edtPriceLabor);
-    dto.costMaterial = boxAmount(view->edtCostMaterial);
-    dto.costLabor = boxAmount(view->edtCostLabor);
-    dto.taxMaterial = boxAmount(view->edtTaxMaterial);
-    dto.taxInstallation = boxAmount(view->edtTaxInstallation);
+    for (const auto &[box, member] : costBoxes())
+        if (costsShown.value(box) != box->text())
+            *member = boxAmount(box);
     // Only a margin choice the person changed becomes the device's: the first one shown is no choice.
     TVOSettings *settings = GApplication->Settings();
     if (settings->ApplyPriceMethod().valueOr(0) != view->cbMarginSelector->currentIndex())

@@ -7,6 +7,9 @@
 #include "app/controls/sub_dialog.h"
 #include "screens/proposal/proposal_dialog_frame.h"
 
+#include <QHash>
+#include <QList>
+
 class QComboBox;
 
 namespace kirn {
@@ -58,7 +61,13 @@ protected:
     QSize FrameSize(const QSize &overlay) const override;
 
 private:
+    // The cost boxes with the member of the copy each shows.
+    QList<std::pair<TVeltrinNumberBox *, double *>> costBoxes();
+
     TSubViewFrmProposalItemCost *view = nullptr;
+    // What each cost box showed when the dialog opened: a box left so keeps the copy's number,
+    // which it may show rounded or cannot show at all (a negative cost).
+    QHash<const TVeltrinNumberBox *, QString> costsShown;
 };
 
 // The proposal dialogs take 80 % of their opener's view.

@@ -27,6 +27,7 @@
 #include "screens/case/sub_controller_edit_utility.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,6 +62,27 @@ const char *const kUtilitiesAServerMaySend = R"({
    "AccountNumber": "E-2", "JSONDatd": null,
    "TieredCosts": [{"$typename": "ZAZ_TieredCost", "$id": 9, "ID": "{D1000077-0000-4000-8000-000000000002}",
     "Name": "Night", "MaxUnit": 100, "CostPerUnit": 0.08, "Utility": {"$ref": 8}}]}
+ ]
+})";
+
+// Numbers a server may send that do not print exactly as they are stored (0.1 + 0.2 shown "0.3",
+// 1e2, -0, seventeen digits), a date of the year 1 (a server's "no date") and monthly data of such
+// numbers; a second utility whose monthly data do not read.
+const char *const kUtilitiesOfEdgeValues = R"({
+ "$typename": "ZAZ_File", "$id": 1, "$selfcontained": true,
+ "ID": "{F0000079-0000-4000-8000-000000000001}", "FileID": "NW-7901",
+ "FileType": "SiteAssessmentData", "FileState": "InProgress",
+ "Program": {"$typename": "ZAZ_Program", "$id": 2, "ID": "%PROGRAM%"},
+ "ClientInfo": {"$typename": "ZAZ_ClientInfo", "$id": 3, "ID": "{C0000079-0000-4000-8000-000000000001}",
+  "ClassIdentifier": "Homeowner", "Company": "Edge Works"},
+ "Utilities": [
+  {"$typename": "ZAZ_Utility", "$id": 4, "ID": "{D0000079-0000-4000-8000-000000000001}", "File": {"$ref": 1},
+   "Name": "Harbor Power", "FuelType": "Electricity", "Usage": 1e2, "Cost": -0.0, "UnitCost": 0.30000000000000004,
+   "UnitCostPeak": 12.345678901234567, "AccountNumber": "E-1", "FuelUnit": "kWh",
+   "JSONDatd": "{\"date\":\"0001-01-01T00:00:00.000Z\",\"monthlyCosts\":[0.30000000000000004,1e2,-0.0,12.345678901234567,5,6,7,8,9,10,11,12],\"monthlyUsages\":[1,2,3,4,5,6,7,8,9,10,11,0.1]}"},
+  {"$typename": "ZAZ_Utility", "$id": 5, "ID": "{D0000079-0000-4000-8000-000000000002}", "File": {"$ref": 1},
+   "Name": "Gamma Gas", "FuelType": "Gas", "Usage": 800, "UnitCost": 1.1, "AccountNumber": "G-7",
+   "JSONDatd": "{\"date\":\"2024-01-15T00:00:00.000Z\",\"monthlyCosts\":[1,2,"}
  ]
 })";
 
@@ -355,9 +377,9 @@ TEST_F(BuildingInfoScreenTest, MonthlyDataAreWrittenBackWithTwelveMonthsOnlyWhen
     type(dialogView().monthUsages[5], QStringLiteral("60"));
     Tap(dialogView().btnDone);
     waitForClosedDialog();
-    // The unreadable months show as zeros; one typed replaces the text.
+    // The unreadable months show empty; one typed replaces the text.
     TapRowObject(&list(), 2, QStringLiteral("ButtonRight"));
-    EXPECT_EQ(dialogView().monthCosts[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialogView().monthCosts[0]->text(), QString());
     type(dialogView().monthCosts[0], QStringLiteral("80"));
     Tap(dialogView().btnDone);
     waitForClosedDialog();
@@ -498,7 +520,8 @@ TEST_F(BuildingInfoScreenTest, LookingWithoutInputByEveryWayOutLeavesTheStoreAsI
         const char *name;
         QByteArray json;
     } files[] = { { "the test server's file", seedFile("file1.json") },
-        { "what a server may send", QByteArray(kUtilitiesAServerMaySend) } };
+        { "what a server may send", QByteArray(kUtilitiesAServerMaySend) },
+        { "numbers shown rounded", QByteArray(kUtilitiesOfEdgeValues) } };
     for (const auto &served : files) {
         SCOPED_TRACE(served.name);
         TIBF_File *read = openServerFile(served.json);
@@ -539,6 +562,38 @@ TEST_F(BuildingInfoScreenTest, LookingWithoutInputByEveryWayOutLeavesTheStoreAsI
                 QStringLiteral("NULL"));
         }
     }
+}
+
+// The dialog shows a utility's values as they are stored: a date of the year 1 (a server's "no
+// date") as no date, not as the box's lowest date; monthly data that do not read as empty months
+// with a word why, not as zeros as if they were data; numbers by their shortest text.
+TEST_F(BuildingInfoScreenTest, TheDialogShowsWhatIsStoredAndSaysWhenMonthsDoNotRead)
+{
+    ASSERT_NE(openServerFile(QByteArray(kUtilitiesOfEdgeValues)), nullptr);
+    enter(TViewEnum::BuildingInfo);
+    ASSERT_EQ(list().ItemCount(), 2);
+    TapRowObject(&list(), 0, QStringLiteral("ButtonRight"));
+    EXPECT_TRUE(dialogView().edtDate->IsShownEmpty()) << dialogView().edtDate->text().toStdString();
+    EXPECT_EQ(dialogView().EdtUnitCost->text(), QStringLiteral("0.3"));
+    EXPECT_EQ(dialogView().edtAnnualUsage->text(), QStringLiteral("100"));
+    EXPECT_EQ(dialogView().monthCosts[1]->text(), QStringLiteral("100"));
+    EXPECT_FALSE(dialogView().lblNotice->isVisible());
+    Tap(dialogView().btnCancel);
+    waitForClosedDialog();
+    TapRowObject(&list(), 1, QStringLiteral("ButtonRight"));
+    for (int month = 0; month < 12; ++month) {
+        EXPECT_EQ(dialogView().monthCosts[month]->text(), QString()) << month;
+        EXPECT_EQ(dialogView().monthUsages[month]->text(), QString()) << month;
+    }
+    EXPECT_TRUE(dialogView().lblNotice->isVisible());
+    EXPECT_TRUE(dialogView().lblNotice->text().contains(QStringLiteral("do not read")))
+        << dialogView().lblNotice->text().toStdString();
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    controller().EditUtilityDialog()->Background()->grab().save(
+        QStringLiteral(KIRN_TEST_ARTEFACTS "/edit-utility-months-do-not-read.png"));
+    Tap(dialogView().btnCancel);
+    waitForClosedDialog();
+    tapBack();
 }
 
 // Two meters of one fuel type are two rows; a change of the second is stored in the second and

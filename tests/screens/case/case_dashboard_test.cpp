@@ -326,6 +326,8 @@ TEST_F(CaseDashboardTest, NoStepsAndNoToDosSayTheListIsEmptyInTheListsPlace)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_TRUE(list()->isVisible());
     EXPECT_FALSE(frame->lblNoAuditStepItems->isVisible());
+    // On a loaded machine the list's layout may come after the screen's timers.
+    SettleTimers(0, [&] { return list()->geometry() == text; });
     EXPECT_EQ(list()->geometry(), text);
 }
 
@@ -1109,6 +1111,72 @@ TEST_F(LookingAtTheDashboardTest, AStepThePersonCompletesIsStoredAlone)
                                     "json_each(AUDIT_SCRIPT_DATAS, '$.items')")),
         QStringLiteral("sign=1"));
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
+// What the state routines work out for showing is shown at every look and stored by none: the
+// properties the scripts share (a counter of looks) and a to-do step's detail and HTML texts. What
+// a tap's routine sets in reply is stored and marks the file. The program's steps and the file's
+// own.
+class WorkedOutForShowingTest : public LookingAtTheDashboardTest {
+protected:
+    void expectShownNotStoredUntilATap(bool programSteps)
+    {
+        const QStringList lines = { QStringLiteral("procedure HandleState;"), QStringLiteral("begin"),
+            QStringLiteral("  State.isEnabled := True;"),
+            QStringLiteral("  KIRN.GlobalPropertySet('looks', KIRN.GlobalPropertyGetAsNumber('looks') + 1);"),
+            QStringLiteral("  KIRN.SetAuditStepDetailText('Looked ' + KIRN.GlobalPropertyGetAsString('looks') + "
+                           "' times');"),
+            QStringLiteral("  KIRN.SetAuditStepHTMLText('<p>Looked</p>');"), QStringLiteral("end;"),
+            QStringLiteral("procedure HandleClicked;"), QStringLiteral("begin"),
+            QStringLiteral("  KIRN.GlobalPropertySet('tapped', 'yes');"),
+            QStringLiteral("  KIRN.SetAuditStepDetailText('Tapped');"), QStringLiteral("end;") };
+        const QJsonObject counter = script(QStringLiteral("count"), QStringLiteral("Count the looks"), 1, lines);
+        if (programSteps) {
+            setScripts({ counter });
+        } else {
+            TIBF_ToDo *step = addToDo(QString(), true);
+            step->SetAuditStepTitle(QStringLiteral("Count the looks"));
+            step->SetAuditStepScript(json(counter));
+        }
+        AddFileToFileStateList(file);
+        app.SaveAnchor();
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        for (int look = 1; look <= 2; ++look) {
+            SCOPED_TRACE(look);
+            enter();
+            ASSERT_EQ(rowCount(), 1);
+            EXPECT_EQ(row(0)->Data(QStringLiteral("det1")).toString(), QStringLiteral("Looked %1 times").arg(look))
+                << "the counter goes on from what the last look showed";
+            presentation.PresentView(TViewEnum::Home);
+            SettleTimers(20);
+            EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+            EXPECT_FALSE(IsFileMarkedAsChanged(file));
+        }
+        enter();
+        click(0, "ButtonMiddleRight");
+        SettleTimers(40);
+        presentation.PresentView(TViewEnum::Home);
+        SettleTimers(20);
+        EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(GLOBAL_SCRIPT_PROPERTIES, '$.items[#-1].name') || '=' || "
+                                        "json_extract(GLOBAL_SCRIPT_PROPERTIES, '$.items[#-1].value') FROM ZAZ_FILE")),
+            QStringLiteral("tapped=yes"));
+        EXPECT_TRUE(IsFileMarkedAsChanged(file));
+        if (!programSteps) {
+            EXPECT_EQ(stored(QStringLiteral("SELECT AUDIT_STEP_DETAIL_TEXT || '|' || quote(AUDIT_STEP_HTMLTEXT) FROM "
+                                            "ZAZ_TO_DO")),
+                QStringLiteral("Tapped|NULL"));
+        }
+    }
+};
+
+TEST_F(WorkedOutForShowingTest, ByTheProgramsSteps)
+{
+    expectShownNotStoredUntilATap(true);
+}
+
+TEST_F(WorkedOutForShowingTest, ByTheFilesSteps)
+{
+    expectShownNotStoredUntilATap(false);
 }
 
 // What a server may send for the dashboard: no steps' states and no shared properties yet (both

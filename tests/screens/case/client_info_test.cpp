@@ -16,6 +16,7 @@
 #include "model/vo_settings.h"
 #include "screens/case/controller_client_info.h"
 #include "screens/case/record_notes_panel.h"
+#include "screens/editors/notes_panel.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -114,8 +115,9 @@ TEST_F(ClientInfoScreenTest, LookingWithoutInputLeavesTheStoreAsItWas)
                 EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
                 EXPECT_FALSE(IsFileMarkedAsChanged(read));
                 // The device's saved notes stay unset: an empty library read is no note saved.
-                EXPECT_EQ(stored(QStringLiteral(
-                              "SELECT quote(LOCAL_CLIENT_INFO_NOTES) || quote(LOCAL_PROJECT_INFO_NOTES) FROM VOSETTINGS")),
+                EXPECT_EQ(
+                    stored(QStringLiteral(
+                        "SELECT quote(LOCAL_CLIENT_INFO_NOTES) || quote(LOCAL_PROJECT_INFO_NOTES) FROM VOSETTINGS")),
                     QStringLiteral("NULLNULL"));
             }
         }
@@ -227,6 +229,43 @@ TEST_F(ClientInfoScreenTest, SaveLastNoteStoresTheNewestNoteAndDoesNothingWithou
     kirn::Tap(frame->notesPanel->btnSaveLastNote);
     ASSERT_EQ(frame->Controller().NotesPanel().localnotes->Notes.count(), 1);
     EXPECT_EQ(frame->Controller().NotesPanel().localnotes->Notes.at(0)->text, QStringLiteral("Second"));
+}
+
+// A note's header says only what the note holds: a note without a date (a server's null, the day
+// 0) reads "No date" rather than a day of 1899, one without an author leaves out " by"; a dated
+// note by its author keeps its date and name. Both panels, the record's and the item's.
+TEST(NoteHeaderTest, SaysOnlyWhatTheNoteHolds)
+{
+    const DateTime dated = DateTime::fromDateAndTime(QDate(2025, 3, 4), QTime(13, 5, 6));
+    const struct {
+        const char *name;
+        DateTime when;
+        const char *author;
+        const char *expected; // null: the dated header, checked by its parts
+    } cases[] = {
+        { "no date, no author", DateTime(), "", "No date:" },
+        { "no date", DateTime(), "Ana Lopez", "No date by Ana Lopez:" },
+        { "no author", dated, "", nullptr },
+        { "a date and an author", dated, "Ana Lopez", nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        JSONNote record;
+        record.lastChangedDateTime = c.when;
+        record.userName = QString::fromUtf8(c.author);
+        const TNotesPanelNote item { c.when, QString::fromUtf8(c.author), QString() };
+        for (const QString &header : { NoteHeaderLine(record), NoteHeaderText(item) }) {
+            SCOPED_TRACE(header.toStdString());
+            EXPECT_FALSE(header.contains(QStringLiteral("1899")) || header.contains(QStringLiteral("99 ")));
+            if (c.expected) {
+                EXPECT_EQ(header, QString::fromUtf8(c.expected));
+                continue;
+            }
+            EXPECT_TRUE(header.contains(QStringLiteral("25")));
+            EXPECT_TRUE(header.endsWith(*c.author ? QStringLiteral(" by Ana Lopez:") : QStringLiteral(":")));
+            EXPECT_EQ(header.contains(QStringLiteral(" by")), *c.author != 0);
+        }
+    }
 }
 
 TEST_F(ClientInfoScreenTest, TheFirstProjectVisitMakesOneProjectRecord)

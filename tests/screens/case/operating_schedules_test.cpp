@@ -11,6 +11,7 @@
 #include "app/controls/veltrin_edit.h"
 #include "app/controls/veltrin_image_button.h"
 #include "case_screen_fixture.h"
+#include "fixtures/stored_columns.h"
 #include "components/list_view.h"
 #include "components/list_view_item.h"
 #include "components/multi_detail_objects.h"
@@ -293,6 +294,30 @@ TEST_F(OperatingSchedulesTest, CancelLeavesWithoutCheckingAndANewVisitChecksAgai
     EXPECT_FALSE(presentation.PresentView(TViewEnum::Home));
     EXPECT_EQ(dialogs.texts, QStringList({ QStringLiteral("Hours per Year must not be empty") }));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_OPERATING_SCHEDULE")), QStringLiteral("0"));
+}
+
+// A schedule looked at and left stays as it came: hours that are unset (shown "0") stay unset,
+// hours that do not print exactly stay as stored, a name with a line break keeps it, and the file
+// stays unmarked.
+TEST_F(OperatingSchedulesTest, ViewEditLookedAtAndLeftStoresNothing)
+{
+    addSchedule(QStringLiteral("Unset hours"), Nullable<double>());
+    addSchedule(QStringLiteral("Night\r\nshift"), 0.30000000000000004);
+    const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+    const bool marked = IsFileMarkedAsChanged(file);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        enter(TViewEnum::OperatingSchedules);
+        ASSERT_EQ(rows().ItemCount(), 2) << rowTexts().join(QLatin1Char('|')).toStdString();
+        clickRow(row, "ButtonRight");
+        ASSERT_EQ(presentation.GetCurrentView(), TViewEnum::ViewEditOperatingSchedule);
+        kirn::Tap(viewEdit->NavigationHeader1->btnLeft);
+        QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::OperatingSchedules);
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+        EXPECT_EQ(IsFileMarkedAsChanged(file), marked);
+        EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+        leave();
+    }
 }
 
 TEST_F(OperatingSchedulesTest, ViewEditStoresNameAndHoursAndOffersToCarryTheHoursOver)

@@ -6,6 +6,8 @@
 #include "inventory_screen_fixture.h"
 
 #include "app/area_visibility.h"
+#include "app/file_state_marks.h"
+#include "fixtures/stored_columns.h"
 #include "helpers/guid_text.h"
 #include "model/json/stage_models.h"
 
@@ -264,6 +266,28 @@ TEST_F(InventoryScreenTest, LeavingCommitsTheCountsAndTheMeasures)
             QFile::copy(s->inventory.cases.folder.databaseFile(), copy);
         }
     }
+}
+
+// A file as a server may send it, whose proposal holds no copy of the file's measure (an empty
+// list of measures), looked at in the inventory and left: the copy the screen works out for the
+// proposal is not stored, the store stays byte for byte and the file unmarked.
+TEST_F(InventoryScreenTest, AProposalWithoutMeasuresLookedAtStaysAsItCame)
+{
+    auto s = make(T::SiteAssessmentData);
+    s->inventory.setMeasures(kInventoryMeasures);
+    s->inventory.file->SetFileProposals(
+        QStringLiteral(R"({"items":[{"id":"{F5000000-0000-4000-8000-000000000001}","title":"Proposal 1",)"
+                       R"("measureIDs":[]}]})"));
+    AddFileToFileStateList(s->inventory.file);
+    s->inventory.cases.app.SaveAnchor();
+    const QMap<QString, QString> before = StoredCaseColumns(s->inventory.cases.folder.databaseFile());
+    s->enter();
+    s->tap(s->frame->NavigationHeader1->btnLeft);
+    SettleTimers(20, [&] {
+        return !s->presentation.IsTimedChangePending() && s->presentation.GetCurrentView() != TViewEnum::ListViewDisplay;
+    });
+    EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(s->inventory.cases.folder.databaseFile())), QString());
+    EXPECT_FALSE(IsFileMarkedAsChanged(s->inventory.file));
 }
 
 TEST_F(InventoryScreenTest, MeasuresThatDoNotReadShowTheItemsOnceSaidAndAreNotWrittenBack)

@@ -143,6 +143,24 @@ TEST_F(ProposalDialogsTest, TheMarginChoiceIsKeptForTheNextDialogAndCancelHandsB
     EXPECT_EQ(cases.settings().ApplyPriceMethod().valueOrDefault(), 1);
 }
 
+// Done with nothing typed hands back the costs as they came, whatever the boxes show of them: a
+// number of seventeen digits shown rounded to cents, a negative cost the boxes cannot show.
+TEST_F(ProposalDialogsTest, DoneWithNothingTypedHandsBackTheCostsAsTheyCame)
+{
+    const TSubControllerProposalItemCostDTO input { QStringLiteral("Lamp"), 12.345678901234567, -3.5,
+        0.30000000000000004, 1e15, 1e-7, 2 };
+    TSubControllerProposalItemCost dialog;
+    dialog.dto = input;
+    present(dialog);
+    click(dialog.View()->btnDone);
+    EXPECT_EQ(dialog.dto.priceMaterial, input.priceMaterial);
+    EXPECT_EQ(dialog.dto.priceLabor, input.priceLabor);
+    EXPECT_EQ(dialog.dto.costMaterial, input.costMaterial);
+    EXPECT_EQ(dialog.dto.costLabor, input.costLabor);
+    EXPECT_EQ(dialog.dto.taxMaterial, input.taxMaterial);
+    EXPECT_EQ(dialog.dto.taxInstallation, input.taxInstallation);
+}
+
 TEST_F(ProposalDialogsTest, IncentiveDialogHandsBackTitleAndAmountOnDoneOnly)
 {
     for (const bool saving : { false, true }) {
@@ -195,15 +213,20 @@ TEST_F(ProposalDialogsTest, FilterDialogListsEachClassOnceAndHandsBackTheChecked
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(ProposalDialogsTest, FilterDialogOfAFileWithoutItemsGivesAnEmptyFilter)
+// Done with nothing changed hands the filter back as it came, in its own spelling and with the
+// classes the file does not offer (none here): a look changes no filter.
+TEST_F(ProposalDialogsTest, FilterDialogLeftByDoneWithNothingChangedHandsBackTheFilterAsItCame)
 {
     cases.newArea(file, QStringLiteral("Empty"));
-    TSubControllerProposalFilter dialog;
-    dialog.dto.filterString = QStringLiteral("Ceiling");
-    present(dialog);
-    EXPECT_EQ(dialog.View()->lbCheckListBox->count(), 0);
-    click(dialog.View()->btnDone);
-    EXPECT_EQ(dialog.dto.filterString, QString());
+    for (const char *filter : { "Ceiling", "A long   text, Ceiling" }) {
+        SCOPED_TRACE(filter);
+        TSubControllerProposalFilter dialog;
+        dialog.dto.filterString = QString::fromUtf8(filter);
+        present(dialog);
+        EXPECT_EQ(dialog.View()->lbCheckListBox->count(), 0);
+        click(dialog.View()->btnDone);
+        EXPECT_EQ(dialog.dto.filterString, QString::fromUtf8(filter));
+    }
 }
 
 } // namespace
