@@ -34,6 +34,7 @@ void fold(TVOFileState &kept, const TVOFileState &other)
         kept.SetIsChangedOnBothSides(true);
         kept.SetServerVersionAtConflict(other.ServerVersionAtConflict());
     }
+    kept.SetNotMergedReason(firstGiven(kept.NotMergedReason(), other.NotMergedReason()));
     kept.SetServerVersion(firstGiven(kept.ServerVersion(), other.ServerVersion()));
     kept.SetInstallationCheckListState(
         firstGiven(kept.InstallationCheckListState(), other.InstallationCheckListState()));

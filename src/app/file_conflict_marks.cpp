@@ -36,12 +36,15 @@ void SetServerVersionOfFile(const TIBF_File *file, const QString &version)
     state->SetServerVersion(version);
     state->SetIsChangedOnBothSides(false);
     state->SetServerVersionAtConflict(Nullable<QString>());
+    state->SetNotMergedReason(Nullable<QString>());
 }
 
 void UploadOfFileAccepted(const TIBF_File *file, const QString &version)
 {
     if (!version.isEmpty())
         SetServerVersionOfFile(file, version);
+    else if (TVOFileState *state = FindFileStateObjectForFile(file))
+        state->SetNotMergedReason(Nullable<QString>());
 }
 
 bool IsFileChangedOnBothSides(const TIBF_File *file)
@@ -62,6 +65,23 @@ void MarkFileChangedOnBothSides(const TIBF_File *file, const QString &serverVers
         state = AddFileToFileStateList(file);
     state->SetIsChangedOnBothSides(true);
     state->SetServerVersionAtConflict(serverVersion);
+    // The copies merged: what collides is for the person now.
+    state->SetNotMergedReason(Nullable<QString>());
+    saveSettingsRow();
+}
+
+QString NotMergedReasonOfFile(const TIBF_File *file)
+{
+    const TVOFileState *state = FindFileStateObjectForFile(file);
+    return state ? state->NotMergedReason().valueOrDefault() : QString();
+}
+
+void MarkFileNotMerged(const TIBF_File *file, const QString &reason)
+{
+    TVOFileState *state = FindFileStateObjectForFile(file);
+    if (!state)
+        state = AddFileToFileStateList(file);
+    state->SetNotMergedReason(reason);
     saveSettingsRow();
 }
 

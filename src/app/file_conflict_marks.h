@@ -1,7 +1,8 @@
-// Which copy of the server's a file on the device was made from, and the mark of a file that was
-// changed on this device and, meanwhile, on the server in ways that collide: such a file keeps its
-// edit unsent until the person chooses. Keeping or giving up the whole copy is the choice for a
-// file the device holds no base copy of to merge with.
+// Which copy of the server's a file on the device was made from, the mark of a file that was
+// changed on this device and, meanwhile, on the server in ways that collide (such a file keeps its
+// edit unsent until the person chooses), and the mark of a file whose copy could not be merged with
+// the server's. Keeping or giving up the whole copy is the choice for a file the device holds no
+// base copy of to merge with.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,14 @@ bool HoldsUnsentChanges(const TIBF_File *file);
 void MarkFileChangedOnBothSides(const TIBF_File *file, const QString &serverVersion);
 // The stored files that are marked changed on both sides, in the order of their states.
 std::vector<TIBF_File *> FilesChangedOnBothSides();
+
+// Why the device's copy of the file could not be merged with the server's (the merged copy does
+// not pass the checks of a downloaded file); empty when nothing keeps it from merging. Such a file
+// keeps its edit unsent until the server's copy can be merged; a new copy of the server's, or an
+// upload the server took, clears it.
+QString NotMergedReasonOfFile(const TIBF_File *file);
+// Saves the settings row.
+void MarkFileNotMerged(const TIBF_File *file, const QString &reason);
 
 // The person chose for the colliding values of the file: it is no longer held back, and the next
 // synchronisation merges it with the choice before it sends it. Saves the settings row.

@@ -2,8 +2,9 @@
 // device's: the copy its own copy was last made from (downloaded, or accepted at an upload) with
 // the server's version of it; while values of both sides collide, the server's newer copy, the
 // colliding values in words and, once the person answered, the side chosen for them; and the
-// values this device sent that the server still holds. One row per file, keyed by the file's
-// identifier, read only when a merge or the question needs it; kept on the device only.
+// values this device sent that the server still holds, and the digests of the copies it sent whose
+// answers it has not had. One row per file, keyed by the file's identifier, read only when a merge
+// or the question needs it; kept on the device only.
 #pragma once
 
 #include "model/class_builder.h"
@@ -20,7 +21,8 @@ namespace kirn {
     E(VALUE, Nullable<QString>, ServerCopyVersion, Plain, (), ()) \
     E(VALUE, Nullable<QString>, CollidingValues, Plain, (), ()) \
     E(VALUE, Nullable<QString>, ChosenSide, Plain, (), ()) \
-    E(VALUE, Nullable<QString>, SentValues, Plain, (), ())
+    E(VALUE, Nullable<QString>, SentValues, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, SentCopyHashes, Plain, (), ())
 // clang-format on
 
 class TVOFileBaseCopy : public TBOBaseObject {

@@ -93,7 +93,8 @@ class TVOUserData;
     E(VALUE, Nullable<QString>, DynamicUIConfiguration, Plain, (), ()) \
     E(VALUE, Nullable<QString>, ServerVersion, Plain, (), ()) \
     E(VALUE, Nullable<bool>, IsChangedOnBothSides, Plain, (), ()) \
-    E(VALUE, Nullable<QString>, ServerVersionAtConflict, Plain, (), ())
+    E(VALUE, Nullable<QString>, ServerVersionAtConflict, Plain, (), ()) \
+    E(VALUE, Nullable<QString>, NotMergedReason, Plain, (), ())
 // clang-format on
 
 class TVOSettings : public TBOBaseObject {

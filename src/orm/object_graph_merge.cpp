@@ -65,6 +65,23 @@ bool isObjectList(const JsonValue &value)
     });
 }
 
+// Whether the object's history marks it removed ("itemState" deleted).
+bool markedRemoved(const Member *history)
+{
+    if (history == nullptr || history->json == nullptr || history->json->kind != JsonValue::Text)
+        return false;
+    const std::string &text = history->json->text;
+    if (text.find("iosDeleted") == std::string::npos)
+        return false;
+    try {
+        const OrderedJson parsed = BytesToJsonOrDiscarded(text);
+        const auto state = parsed.is_object() ? parsed.find("itemState") : parsed.end();
+        return state != parsed.end() && *state == "iosDeleted";
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 struct ObjectGraphIndex::Graph {
@@ -427,23 +444,6 @@ private:
         }
         return std::any_of(before.members.begin(), before.members.end(),
             [&](const Member &member) { return ownChange(member) && now.find(member.key) == nullptr; });
-    }
-
-    // Whether the object's history marks it removed ("itemState" deleted).
-    static bool markedRemoved(const Member *history)
-    {
-        if (history == nullptr || history->json == nullptr || history->json->kind != JsonValue::Text)
-            return false;
-        const std::string &text = history->json->text;
-        if (text.find("iosDeleted") == std::string::npos)
-            return false;
-        try {
-            const OrderedJson parsed = BytesToJsonOrDiscarded(text);
-            const auto state = parsed.is_object() ? parsed.find("itemState") : parsed.end();
-            return state != parsed.end() && *state == "iosDeleted";
-        } catch (const std::exception &) {
-            return false;
-        }
     }
 
     // An object both copies hold, removed on one side by its history and changed on the other:
@@ -818,6 +818,15 @@ std::vector<ObjectMemberValue> ChangedValues(const JsonValue &base, const JsonVa
     baseGraph.read(base);
     nowGraph.read(now);
     std::vector<ObjectMemberValue> changed;
+    // The objects removed since: gone, or newly marked removed by their history.
+    for (const std::string &identity : baseGraph.order) {
+        const GraphObject &before = *baseGraph.find(identity);
+        const GraphObject *after = nowGraph.find(identity);
+        if (markedRemoved(before.find(kHistory)))
+            continue;
+        if (after == nullptr || markedRemoved(after->find(kHistory)))
+            changed.push_back({ qText(before.type), qText(before.id), QString(), QString() });
+    }
     for (const std::string &identity : nowGraph.order) {
         const GraphObject *before = baseGraph.find(identity);
         if (before == nullptr)
@@ -840,6 +849,12 @@ ObjectGraphIndex::ObjectGraphIndex(const JsonValue &document)
 }
 
 ObjectGraphIndex::~ObjectGraphIndex() = default;
+
+bool ObjectGraphIndex::holds(const QString &objectType, const QString &objectID) const
+{
+    const GraphObject *object = m_graph->find(identityOf(utf8(objectType), utf8(objectID)));
+    return object != nullptr && !markedRemoved(object->find(kHistory));
+}
 
 std::optional<QString> ObjectGraphIndex::valueOf(
     const QString &objectType, const QString &objectID, const QString &member) const

@@ -55,7 +55,7 @@ struct ObjectGraphMergeResult {
 ObjectGraphMergeResult MergeObjectGraphs(
     const JsonValue &base, const JsonValue &mine, const JsonValue &theirs, CollisionSide colliding);
 
-// One value of an object of a document.
+// One value of an object of a document; with an empty member and value, the object's removal.
 struct ObjectMemberValue {
     QString objectType;
     QString objectID;
@@ -65,9 +65,10 @@ struct ObjectMemberValue {
     friend bool operator==(const ObjectMemberValue &, const ObjectMemberValue &) = default;
 };
 
-// The values of objects that `now` shares with `base` and that differ there: what was changed
-// since the base. Objects added since, lists and the members kept up to date by every device are
-// left out.
+// What was changed since the base: the objects of `base` that `now` removed (gone, or marked removed
+// by their history), each as its removal, then the values of objects `now` shares with `base` that
+// differ there. Objects added since, lists and the members kept up to date by every device are left
+// out.
 std::vector<ObjectMemberValue> ChangedValues(const JsonValue &base, const JsonValue &now);
 
 // The objects of one document by type and "ID", for looking up single values.
@@ -78,6 +79,8 @@ public:
     ObjectGraphIndex(const ObjectGraphIndex &) = delete;
     ObjectGraphIndex &operator=(const ObjectGraphIndex &) = delete;
 
+    // Whether the document holds the object, not marked removed by its history.
+    bool holds(const QString &objectType, const QString &objectID) const;
     // The member's value as compact JSON text; none when the object or the member is absent.
     std::optional<QString> valueOf(const QString &objectType, const QString &objectID, const QString &member) const;
     // The object's "Name" text, or "Company" for the client; empty when it has neither.

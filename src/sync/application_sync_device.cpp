@@ -7,9 +7,12 @@
 #include "app/vo_application.h"
 #include "helpers/config_file.h"
 #include "helpers/ini_file.h"
+#include "helpers/log.h"
+#include "model/ibf_file.h"
 #include "model/ibf_program.h"
 #include "model/local_database.h"
 #include "model/vo_settings.h"
+#include "sync/file_base_copies.h"
 
 namespace kirn {
 
@@ -37,6 +40,17 @@ public:
         kirn::ChangeAllItemStatesFromNewlyCreatedToActive(&file);
     }
     QString ServerVersionOf(const TIBF_File &file) const override { return ServerVersionOfFile(&file); }
+    void CopyGoesOut(const TIBF_File &file, const QByteArray &document) override
+    {
+        try {
+            RememberCopyGoingOut(file.ID(), document);
+        } catch (const std::exception &error) {
+            // The upload still goes: should its answer be lost, the copy reads as another's later.
+            Log(ltExcept,
+                QStringLiteral("The copy of %1 going out is not kept: %2")
+                    .arg(file.FileID(), QString::fromUtf8(error.what())));
+        }
+    }
 
     QString ExternalSystemUserID() const override
     {

@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kirn {
 
 namespace {
@@ -518,26 +520,21 @@ QString elementInWords(const ObjectGraphIndex &copy, const QString &objectType, 
     return fieldInWords(list);
 }
 
-// The object a value inside a member's document belongs to, in words; empty when the copy does not
-// hold the path.
-QString objectWithin(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
-    const QString &member, const TextPath &path)
+// A place inside a member's document in words, by the elements it passes (named as the copy names
+// what they refer to).
+QString placeInWords(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
+    const QString &member, TextDocumentKind kind, const TextPlace *place)
 {
-    const std::optional<TextDocumentKind> kind = TextDocumentKindOf(member.toStdString());
-    if (!kind)
-        return QString();
-    const std::optional<TextPlace> place
-        = FindInTextDocument(*kind, documentOf(copy, objectType, objectID, member, *kind), path);
-    if (!place)
+    if (place == nullptr)
         return QString();
     QString words;
     for (const auto &[list, element] : place->elements) {
-        const QString part = elementInWords(copy, objectType, objectID, *kind, list, element);
+        const QString part = elementInWords(copy, objectType, objectID, kind, list, element);
         if (!words.isEmpty())
             words += part.startsWith(QLatin1String("in ")) ? QStringLiteral(" ") : QStringLiteral(", ");
         words += part;
     }
-    if (*kind == TextDocumentKind::DatedNotes)
+    if (kind == TextDocumentKind::DatedNotes)
         words += QStringLiteral(" of ") + ObjectLabel(copy, objectType, objectID);
     if (member == QLatin1String("AreaItemNotes") && !place->elements.empty()) {
         const QString item = copy.nameWhere(
@@ -548,6 +545,82 @@ QString objectWithin(const ObjectGraphIndex &copy, const QString &objectType, co
     if (words.isEmpty())
         words = MemberLabel(copy, objectType, objectID, member);
     return words;
+}
+
+// The object a value inside a member's document belongs to, in words; empty when the copy does not
+// hold the path.
+QString objectWithin(const ObjectGraphIndex &copy, const QString &objectType, const QString &objectID,
+    const QString &member, const TextPath &path)
+{
+    const std::optional<TextDocumentKind> kind = TextDocumentKindOf(member.toStdString());
+    if (!kind)
+        return QString();
+    const std::optional<TextPlace> place
+        = FindInTextDocument(*kind, documentOf(copy, objectType, objectID, member, *kind), path);
+    return placeInWords(copy, objectType, objectID, member, *kind, place ? &*place : nullptr);
+}
+
+// Whether a record is of a removal against a change: the object itself, or an element of the
+// member's document, removed on one side.
+bool isRemovalRecord(const JSONModel_ReplacedValue &record)
+{
+    if (record.member.isEmpty())
+        return true;
+    if (record.within.isEmpty())
+        return false;
+    const TextPath path = TextPathFromKey(record.within.toStdString());
+    return !path.empty() && !path.back().identity.empty();
+}
+
+// An element of a document that stands, not marked deleted.
+bool holdsElement(const std::optional<TextPlace> &place)
+{
+    if (!place)
+        return false;
+    const OrderedJson &element = place->value;
+    const auto deleted = element.is_object() ? element.find("isDeleted") : element.end();
+    return !(element.is_object() && deleted != element.end() && deleted->is_boolean() && deleted->get<bool>());
+}
+
+// The object or element a removal record names, in words, when this device's sent change or
+// removal is the one the choice undid; empty otherwise.
+QString undoneInWords(const ObjectGraphIndex &copy, const ObjectGraphIndex *before,
+    const std::vector<ObjectMemberValue> &sent, const JSONModel_ReplacedValue &record, bool removalUndone)
+{
+    const auto sentOf = [&](const ObjectMemberValue &value) {
+        return value.objectType == record.objectType && value.objectID == record.objectID;
+    };
+    if (record.member.isEmpty()) {
+        const bool sentRemoval = std::any_of(sent.begin(), sent.end(),
+            [&](const ObjectMemberValue &value) { return sentOf(value) && value.member.isEmpty(); });
+        const bool sentChange = std::any_of(sent.begin(), sent.end(),
+            [&](const ObjectMemberValue &value) { return sentOf(value) && !value.member.isEmpty(); });
+        const bool heldNow = copy.holds(record.objectType, record.objectID);
+        if (removalUndone ? !(sentRemoval && heldNow) : !(sentChange && !heldNow))
+            return QString();
+        // Named as a copy that still holds the object names it.
+        const bool inCopy = copy.valueOf(record.objectType, record.objectID, QStringLiteral("ID")).has_value();
+        return ObjectLabel(inCopy || before == nullptr ? copy : *before, record.objectType, record.objectID);
+    }
+    const std::optional<TextDocumentKind> kind = TextDocumentKindOf(record.member.toStdString());
+    const auto sentText = std::find_if(sent.begin(), sent.end(),
+        [&](const ObjectMemberValue &value) { return sentOf(value) && value.member == record.member; });
+    const std::optional<QString> text = sentText != sent.end() ? textOf(sentText->value) : std::nullopt;
+    if (!kind || !text)
+        return QString();
+    const TextPath path = TextPathFromKey(record.within.toStdString());
+    const std::optional<TextPlace> sentPlace
+        = FindInTextDocument(*kind, ReadTextDocument(*kind, text->toStdString()), path);
+    const std::optional<TextPlace> nowPlace
+        = FindInTextDocument(*kind, documentOf(copy, record.objectType, record.objectID, record.member, *kind), path);
+    if (removalUndone) {
+        if (holdsElement(sentPlace) || !holdsElement(nowPlace))
+            return QString();
+        return placeInWords(copy, record.objectType, record.objectID, record.member, *kind, &*nowPlace);
+    }
+    if (!holdsElement(sentPlace) || sentPlace->value != jsonOf(record.replacedValue) || holdsElement(nowPlace))
+        return QString();
+    return placeInWords(copy, record.objectType, record.objectID, record.member, *kind, &*sentPlace);
 }
 
 } // namespace
@@ -678,8 +751,8 @@ CollisionWords CollisionInWords(const ObjectGraphIndex &mine, const ObjectGraphI
     return words;
 }
 
-QStringList ReplacedValueNotices(
-    TIBF_File &file, const ObjectGraphIndex &copy, const std::vector<ObjectMemberValue> &sent)
+QStringList ReplacedValueNotices(TIBF_File &file, const ObjectGraphIndex &copy,
+    const std::vector<ObjectMemberValue> &sent, const ObjectGraphIndex *before)
 {
     QStringList notices;
     if (sent.empty())
@@ -690,14 +763,20 @@ QStringList ReplacedValueNotices(
     } catch (const std::exception &) {
         return notices; // a history that does not read names no choice
     }
+    const auto chooser = [](const JSONModel_ReplacedValue &record) {
+        return record.fullName.isEmpty() ? QStringLiteral("a person on another device")
+                                         : record.fullName + QStringLiteral(" on another device");
+    };
     for (const ObjectMemberValue &value : sent) {
+        if (value.member.isEmpty())
+            continue; // a removal: below
         const std::optional<QString> now = copy.valueOf(value.objectType, value.objectID, value.member);
         if (now == value.value)
             continue; // the copy still holds what this device sent
         const std::optional<TextDocumentKind> kind = TextDocumentKindOf(value.member.toStdString());
         for (const auto &record : history->replacedValues) {
             if (record->objectType != value.objectType || record->objectID != value.objectID
-                || record->member != value.member)
+                || record->member != value.member || isRemovalRecord(*record))
                 continue;
             QString object;
             QString field;
@@ -734,14 +813,25 @@ QStringList ReplacedValueNotices(
                 values = shortened(wordsOf(replaced, key), wordsOf(jsonOf(record->keptValue), key));
                 tellApart(values.first, values.second, record->replacedValue, record->keptValue, key);
             }
-            const QString who = record->fullName.isEmpty() ? QStringLiteral("a person on another device")
-                                                           : record->fullName + QStringLiteral(" on another device");
             notices << FileNameOfFile(file) + QStringLiteral(": ") + field + QStringLiteral(" of ") + object
                     + QStringLiteral(": this device's value ") + values.first + QStringLiteral(" was replaced by ")
-                    + values.second + QStringLiteral(", as ") + who + QStringLiteral(" chose");
+                    + values.second + QStringLiteral(", as ") + chooser(*record) + QStringLiteral(" chose");
             if (record->within.isEmpty())
                 break; // the whole value is named once
         }
+    }
+    // A removal this device sent that the choice undid, and a change it sent that the choice removed.
+    for (const auto &record : history->replacedValues) {
+        if (!isRemovalRecord(*record) || record->replacedValue.isEmpty() == record->keptValue.isEmpty())
+            continue;
+        const bool removalUndone = record->replacedValue.isEmpty();
+        const QString object = undoneInWords(copy, before, sent, *record, removalUndone);
+        if (object.isEmpty())
+            continue;
+        notices << FileNameOfFile(file) + QStringLiteral(": ") + object
+                + (removalUndone ? QStringLiteral(", which this device removed, was kept, as ")
+                                 : QStringLiteral(", which this device changed, was removed, as "))
+                + chooser(*record) + QStringLiteral(" chose");
     }
     return notices;
 }

@@ -2,7 +2,7 @@
 // field (by the names the screens show; inside the documents a file keeps as text, the note by its
 // first words, the measure by its name, the item by its area and name), the values in words (never
 // JSON or Base64; a long value shortened where the two sides differ), and the notice a device gets
-// when a person's choice on another device replaced a value it had sent.
+// when a person's choice on another device replaced a value it had sent or undid its removal.
 #pragma once
 
 #include "orm/object_graph_merge.h"
@@ -46,8 +46,10 @@ CollisionWords CollisionInWords(const ObjectGraphIndex &mine, const ObjectGraphI
     const MergeCollision &collision, const ObjectGraphIndex *base = nullptr);
 
 // One line per value this device sent (`sent`) that the copy no longer holds because a person's
-// choice on another device replaced it (the copy's history names the choice).
-QStringList ReplacedValueNotices(
-    TIBF_File &file, const ObjectGraphIndex &copy, const std::vector<ObjectMemberValue> &sent);
+// choice on another device replaced it, per removal this device sent that such a choice undid, and
+// per change it sent that such a choice removed (the copy's history names the choice). `before`,
+// the copy this one replaces, names an object the copy no longer holds.
+QStringList ReplacedValueNotices(TIBF_File &file, const ObjectGraphIndex &copy,
+    const std::vector<ObjectMemberValue> &sent, const ObjectGraphIndex *before = nullptr);
 
 } // namespace kirn

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCryptographicHash>
+
 namespace kirn {
 
 namespace {
@@ -55,6 +57,32 @@ bool sameMember(const ObjectMemberValue &a, const ObjectMemberValue &b)
     return a.objectType == b.objectType && a.objectID == b.objectID && a.member == b.member;
 }
 
+bool sameObject(const ObjectMemberValue &a, const ObjectMemberValue &b)
+{
+    return a.objectType == b.objectType && a.objectID == b.objectID;
+}
+
+// Whether the copy still holds what this device sent: the object removed, or the value as sent.
+bool stillAsSent(const ObjectGraphIndex &copy, const ObjectMemberValue &sent)
+{
+    if (sent.member.isEmpty())
+        return !copy.holds(sent.objectType, sent.objectID);
+    return copy.holds(sent.objectType, sent.objectID)
+        && copy.valueOf(sent.objectType, sent.objectID, sent.member) == sent.value;
+}
+
+// The copies this device sent of the file whose answers it has not had, each by its SHA-256 digest
+// in hexadecimal, the latest last.
+QStringList copiesGoingOut(const TVOFileBaseCopy &base)
+{
+    return base.SentCopyHashes().valueOrDefault().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString digestOf(const QByteArray &document)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex());
+}
+
 TVOFileBaseCopy &ensuredBaseCopy(const QUuid &fileID)
 {
     if (TVOFileBaseCopy *found = BaseCopyOfFile(fileID))
@@ -65,13 +93,14 @@ TVOFileBaseCopy &ensuredBaseCopy(const QUuid &fileID)
     return *base;
 }
 
-// No choice is pending against a new base.
+// No choice is pending against a new base, and no copy sent before it waits for its answer.
 void forgetChoice(TVOFileBaseCopy &base)
 {
     base.SetServerCopy(QByteArray());
     base.SetServerCopyVersion(Nullable<QString>());
     base.SetCollidingValues(Nullable<QString>());
     base.SetChosenSide(Nullable<QString>());
+    base.SetSentCopyHashes(Nullable<QString>());
 }
 
 void save(TVOFileBaseCopy &base)
@@ -104,11 +133,13 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
         const QByteArray stored = DocumentOfFile(file);
         if (const std::optional<JsonValue> copy = parsed(stored)) {
             const ObjectGraphIndex index(*copy);
-            notices = ReplacedValueNotices(file, index, sent);
+            // The copy this one replaces names what is gone from it.
+            const std::optional<JsonValue> previous = parsed(base.Document());
+            const std::optional<ObjectGraphIndex> before
+                = previous ? std::optional<ObjectGraphIndex>(std::in_place, *previous) : std::nullopt;
+            notices = ReplacedValueNotices(file, index, sent, before ? &*before : nullptr);
             // What the copy no longer holds as sent is another's now.
-            std::erase_if(sent, [&](const ObjectMemberValue &value) {
-                return index.valueOf(value.objectType, value.objectID, value.member) != value.value;
-            });
+            std::erase_if(sent, [&](const ObjectMemberValue &value) { return !stillAsSent(index, value); });
         }
     }
     base.SetServerVersion(version);
@@ -129,7 +160,10 @@ void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QBy
         try {
             if (const std::optional<JsonValue> before = parsed(NormalizedFileDocument(previous))) {
                 for (ObjectMemberValue &changed : ChangedValues(*before, *now)) {
-                    std::erase_if(values, [&](const ObjectMemberValue &value) { return sameMember(value, changed); });
+                    // A removal stands for every value of the object this device sent.
+                    std::erase_if(values, [&](const ObjectMemberValue &value) {
+                        return changed.member.isEmpty() ? sameObject(value, changed) : sameMember(value, changed);
+                    });
                     values.push_back(std::move(changed));
                 }
             }
@@ -142,6 +176,51 @@ void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QBy
     forgetChoice(base);
     setSentValues(base, values);
     save(base);
+}
+
+void RememberCopyGoingOut(const QUuid &fileID, const QByteArray &document)
+{
+    TVOFileBaseCopy *base = BaseCopyOfFile(fileID);
+    if (base == nullptr)
+        return;
+    QStringList digests = copiesGoingOut(*base);
+    const QString digest = digestOf(document);
+    // Sent again (a retry): kept already.
+    if (digests.contains(digest))
+        return;
+    digests.append(digest);
+    // The answers of older ones are long given up on.
+    constexpr qsizetype kCopiesRemembered = 4;
+    if (digests.size() > kCopiesRemembered)
+        digests = digests.mid(digests.size() - kCopiesRemembered);
+    base->SetSentCopyHashes(digests.join(QLatin1Char(' ')));
+    // Stored before the copy goes out, and nothing else with it.
+    objectStore->ObjectManager()->StoreColumns(base, { QStringLiteral("SENT_COPY_HASHES") });
+}
+
+void ForgetCopyGoingOut(const QUuid &fileID, const QByteArray &document)
+{
+    TVOFileBaseCopy *base = BaseCopyOfFile(fileID);
+    if (base == nullptr)
+        return;
+    QStringList digests = copiesGoingOut(*base);
+    if (digests.removeAll(digestOf(document)) == 0)
+        return;
+    base->SetSentCopyHashes(
+        digests.isEmpty() ? Nullable<QString>() : Nullable<QString>(digests.join(QLatin1Char(' '))));
+    save(*base);
+}
+
+bool IsCopyThisDeviceSent(const QUuid &fileID, const QByteArray &serverCopy)
+{
+    const TVOFileBaseCopy *base = BaseCopyOfFile(fileID);
+    return base != nullptr && copiesGoingOut(*base).contains(digestOf(serverCopy));
+}
+
+bool HasCopiesGoingOut(const QUuid &fileID)
+{
+    const TVOFileBaseCopy *base = BaseCopyOfFile(fileID);
+    return base != nullptr && !copiesGoingOut(*base).isEmpty();
 }
 
 void RemoveBaseCopies(const QList<QUuid> &fileIDs)

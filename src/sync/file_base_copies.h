@@ -1,8 +1,9 @@
 // The base copy of each case file, kept so that this device's edits and another device's can be
 // merged: the server's copy this device's copy was last made from (downloaded, or accepted at an
 // upload) and the server's version of it, written with the file in the same commit, read only
-// when a merge needs it. Beside it, the values this device sent that the server still holds, so
-// that the device learns when a person's choice on another device replaced one of them.
+// when a merge needs it. Beside it, the values this device sent that the server still holds (its
+// removals among them), so that the device learns when a person's choice on another device
+// replaced or undid one of them, and the copies it sent whose answers it has not had.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +28,15 @@ QStringList KeepDownloadedBaseCopy(TIBF_File &file, const QString &version, cons
 // The server accepted `sent`, this device's copy, as `version`: it is the base from now on, and
 // the values this device changed since the last base are listed as sent. Saves nothing.
 void KeepUploadedBaseCopy(const QUuid &fileID, const QString &version, const QByteArray &sent);
+// This device is about to send `document` as its copy of the file: kept (by its digest, stored at
+// once) until the base copy changes, so that a copy the server took while its answer was lost is
+// known again as this device's own. Nothing is kept for a file without a base copy.
+void RememberCopyGoingOut(const QUuid &fileID, const QByteArray &document);
+// The server refused that copy: it is not the server's. Saves nothing.
+void ForgetCopyGoingOut(const QUuid &fileID, const QByteArray &document);
+// Whether the server's copy is one this device sent since its base copy, its answer lost.
+bool IsCopyThisDeviceSent(const QUuid &fileID, const QByteArray &serverCopy);
+bool HasCopiesGoingOut(const QUuid &fileID);
 // Inside the caller's transaction.
 void RemoveBaseCopies(const QList<QUuid> &fileIDs);
 

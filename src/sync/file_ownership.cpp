@@ -149,6 +149,8 @@ void FileOwnership::StartFile(const QUuid &fileKey, const QString &fileName)
     m_file = fileKey;
     m_fileNames.insert(fileKey, fileName);
     m_storedFile = objectStore->ObjectManager()->Find(TIBF_File::staticClassInfo(), fileKey);
+    // The file's own identifier is taken: a part that carries it is a second object of it.
+    m_claims.insert(fileKey, fileKey);
 }
 
 void FileOwnership::FoundInStore(TBOBaseObject &object)

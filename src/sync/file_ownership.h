@@ -1,7 +1,7 @@
 // Which case file owns an object (an area, an item, a client record, …): a downloaded file may bring
 // its own objects and new ones, never an object that another stored file owns, since reading it
-// would move that object out of the other file, nor two objects of one identifier, one of which
-// would be lost. One download's files are followed one by one.
+// would move that object out of the other file, nor two objects of one identifier (the file's own
+// among them), one of which would be lost. One download's files are followed one by one.
 #pragma once
 
 #include <QHash>

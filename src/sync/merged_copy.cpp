@@ -117,10 +117,11 @@ TIBF_File *replaceInTransaction(const QUuid fileID, const JsonValue &document, c
     // The old copy goes with everything it owns; the state of the file is no part of it.
     manager->RemoveAll({ old });
     // The merged copy holds the server's objects too: it passes every check a downloaded file
-    // passes, or it is refused whole.
-    ReceivedFileReader reader([](const ClassInfo &objectClass, const QString &id, bool &created) {
-        return storedOrNew(objectClass, id, created);
-    });
+    // passes, or it is refused whole; only its program is the one this device's copy names, which
+    // the device may no longer hold (a program no longer assigned).
+    ReceivedFileReader reader([](const ClassInfo &objectClass, const QString &id,
+                                  bool &created) { return storedOrNew(objectClass, id, created); },
+        false);
     TIBF_File *file = &reader.Read(document, fileID, fileName);
     if (anchor) {
         if (place >= 0 && place <= anchor->TransferFiles().count())
@@ -292,10 +293,9 @@ Settlement SettleChosenValues(TIBF_File &file)
             } catch (const std::exception &) {
                 return; // a history that does not read takes no record; the choice stands all the same
             }
+            // A removal the choice undid, or a change it removed, is recorded too: the removed side's
+            // value is empty (an object's kept side holds "true", an element's its value).
             for (const MergeCollision &collision : merge.result.collisions) {
-                // A removal replaces no value: the object or element itself went or stayed.
-                if (collision.member.isEmpty() || collision.mine.isEmpty() || collision.theirs.isEmpty())
-                    continue;
                 auto &record = history->replacedValues.appendNew();
                 record.id = GuidToText(QUuid::createUuid());
                 record.objectType = collision.objectType;

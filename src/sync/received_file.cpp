@@ -4,31 +4,41 @@
 #include "model/ibf_area.h"
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
+#include "model/ibf_program.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/column_document.h"
 #include "model/json/measures.h"
 #include "model/json/proposals.h"
 #include "model/json/signable_documents.h"
 #include "model/json/stage_models.h"
+#include "model/local_database.h"
 #include "model/reflection.h"
 #include "orm/json_value.h"
 
 namespace kirn {
 
-ReceivedFileReader::ReceivedFileReader(FindObject find)
+ReceivedFileReader::ReceivedFileReader(FindObject find, bool knownProgramsOnly)
     : m_find(std::move(find))
 {
-    m_reader.SetOnFindObject([this](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
-        // Another file inside the file (an area that names it as its file, say) would be changed
-        // by a file that does not own it.
-        if (objectClass.inheritsFrom(TIBF_File::staticClassInfo()) && TextToGuid(id) != m_fileKey)
-            throw FileRefused(QStringLiteral("it holds another file (%1)").arg(GuidToText(TextToGuid(id))));
-        bool created = false;
-        TBOBaseObject *found = m_find(objectClass, id, created);
-        if (found && !created)
-            m_ownership.FoundInStore(*found);
-        return found;
-    });
+    m_reader.SetOnFindObject(
+        [this, knownProgramsOnly](TVeltrinJsonDeserializer &, const ClassInfo &objectClass, const QString &id) {
+            // Another file inside the file (an area that names it as its file, say) would be changed
+            // by a file that does not own it.
+            if (objectClass.inheritsFrom(TIBF_File::staticClassInfo()) && TextToGuid(id) != m_fileKey)
+                throw FileRefused(QStringLiteral("it holds another file (%1)").arg(GuidToText(TextToGuid(id))));
+            // A file only names its program, which comes from the programs' own download: stored with
+            // one this device does not have, it would hang from an empty program.
+            if (knownProgramsOnly && objectClass.inheritsFrom(TIBF_Program::staticClassInfo())
+                && objectStore->ObjectManager()->Find(objectClass, TextToGuid(id)) == nullptr)
+                throw FileRefused(QStringLiteral("it names a program this device does not have (%1): Sync All brings "
+                                                 "the programs assigned to you")
+                                      .arg(GuidToText(TextToGuid(id))));
+            bool created = false;
+            TBOBaseObject *found = m_find(objectClass, id, created);
+            if (found && !created)
+                m_ownership.FoundInStore(*found);
+            return found;
+        });
     m_reader.SetOnEntityCreated(
         [this](TVeltrinJsonDeserializer &, TBOBaseObject *entity) { m_ownership.Read(*entity); });
     // A file's program (or any object the file does not own) is only named by it: its members in

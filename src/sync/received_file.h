@@ -1,8 +1,9 @@
 // What a case file from the server passes before the device stores it, whether it was downloaded
 // or is the device's copy merged with the server's after the server refused an upload: it is the
 // file asked for, it brings no object of another stored file and no identifier twice, it changes
-// no program (a file names its program; the program comes from the programs' own download), and
-// every text the program reads from it reads. A file that fails is refused whole, saying why.
+// no program and names none the device does not have (a file names its program; the program comes
+// from the programs' own download), and every text the program reads from it reads. A file that
+// fails is refused whole, saying why.
 #pragma once
 
 #include "helpers/error.h"
@@ -30,7 +31,10 @@ public:
     // The stored object of the class and identifier, or one made new and inserted (`created`).
     using FindObject = std::function<TBOBaseObject *(const ClassInfo &, const QString &, bool &created)>;
 
-    explicit ReceivedFileReader(FindObject find);
+    // `knownProgramsOnly`: a file that names a program the store does not hold is refused. A copy
+    // merged from this device's own may name the program its own copy names, which the device may
+    // no longer hold.
+    explicit ReceivedFileReader(FindObject find, bool knownProgramsOnly = true);
 
     // Reads the document into the store's objects as the file `fileKey`, named `fileName` in
     // messages. Raises FileRefused saying why the file does not read; other errors (of the store)

@@ -1,10 +1,12 @@
-// What the REST client and the logo cache read of the device, and the one thing they write back:
-// the multi-user mode texts, the done and changed marks of files, the user's external-system
-// account, the data folders, the stored programs' logo lists and the extra trusted certificates.
+// What the REST client and the logo cache read of the device, and what they write back: the
+// multi-user mode texts, the done and changed marks of files, the copies of files about to go out,
+// the user's external-system account, the data folders, the stored programs' logo lists and the
+// extra trusted certificates.
 // The program reads all of it from the application object; tests and command-line tools fill
 // their own.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ public:
     // The server's version of the copy this device last downloaded of the file: its upload may
     // replace only that version. Empty: the server named none, and the upload is unconditional.
     virtual QString ServerVersionOf(const TIBF_File &) const { return QString(); }
+    // The upload of `document` as the file is about to go out: the device keeps a mark of it, so
+    // that it knows that copy again on the server should the answer be lost.
+    virtual void CopyGoesOut(const TIBF_File &, const QByteArray &) { }
 
     // The user's account name in the external system; empty when unset.
     virtual QString ExternalSystemUserID() const = 0;

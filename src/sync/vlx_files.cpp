@@ -165,6 +165,7 @@ bool TVLXFiles::upload(TIBF_File &file, bool failedBefore, int &statusCode, QStr
         sentDocument = QByteArray(body.data(), qsizetype(body.size()));
         fSession.SetBody(sentDocument);
     }
+    device.CopyGoesOut(file, sentDocument);
 
     QString failure;
     const bool answered = fSession.Execute(failure);

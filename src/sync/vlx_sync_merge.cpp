@@ -35,12 +35,12 @@ bool TVLXSyncThread::SettleChoiceOf(TIBF_File *&file)
 {
     // Taken now: a merged copy the store refuses leaves no object of before valid.
     const QString company = FileNameOfFile(*file);
-    const QString fileID = file->FileID();
+    const QUuid key = file->ID();
     Settlement settlement;
     try {
         settlement = SettleChosenValues(*file);
     } catch (const FileRefused &refusal) {
-        HoldBackRefusedMerge(company, fileID, refusal.message());
+        LeaveUnmerged(key, company, refusal.message());
         return false;
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The choice for %1 could not be merged").arg(company), error);
@@ -69,27 +69,34 @@ void TVLXSyncThread::FailToMerge(const QString &company, const QString &what, co
     // The store's own message names tables and statements: the log keeps it, the person is told
     // what became of the file.
     Log(ltExcept, what + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-    errorString = IsStorageFull(error) ? kStorageFullText
-                                       : company
+    if (IsStorageFailure(error)) {
+        // Another attempt would fetch the server's copy again only to fail the same way.
+        FailStageForGood(ErrorTextForPeople(error));
+    } else {
+        errorString = company
             + QStringLiteral(": could not be merged on this device; this device's copy stays as it was, not "
                              "sent, and the next synchronisation tries again");
-    isSuccess = false;
+        isSuccess = false;
+    }
     StageProgress(currentStage, errorString, false);
 }
 
-TVLXSyncThread::UploadOutcome TVLXSyncThread::HoldBackRefusedMerge(
-    const QString &company, const QString &fileID, const QString &reason)
+TVLXSyncThread::UploadOutcome TVLXSyncThread::LeaveUnmerged(
+    const QUuid &fileKey, const QString &company, const QString &reason)
 {
-    // The file stays as it was on the device (the store rolled the merged copy back), unsent; the
-    // next synchronisation merges it with the server's copy again.
-    const QString notice = company + QStringLiteral(": merged with the server's copy, it does not read (") + reason
-        + QStringLiteral("); held back, not sent");
-    Log(ltExcept, notice + QStringLiteral(" (") + fileID + QStringLiteral(")"));
-    changedOnBothSides.append(notice);
+    // The file stays as it was on the device (the store rolled the merged copy back), unsent and
+    // marked; every synchronisation merges it with the server's copy again, until that works.
+    const QString notice = company + QStringLiteral(": could not be merged with the server's copy (") + reason
+        + QStringLiteral("); not sent, it stays here");
+    Log(ltExcept, notice + QStringLiteral(" (") + GuidToText(fileKey) + QStringLiteral(")"));
+    notMergedFiles.append(company + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    if (TIBF_File *file = objectStore->ObjectManager()->Find<TIBF_File>(fileKey))
+        MarkFileNotMerged(file, reason);
     errorString.clear();
+    // Named, not failed: the stage goes on with the other files.
+    StageProgress(currentStage, notice, false);
     isSuccess = true;
-    StageProgress(currentStage, notice, true);
-    return UploadOutcome::ChangedOnBothSides;
+    return UploadOutcome::NotMerged;
 }
 
 void TVLXSyncThread::ReportReplacedValues(const QStringList &notices)
@@ -105,12 +112,16 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges)
 {
     const QString refusedOver = files.serverVersionAtConflict;
-    TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
+    const TVOFileBaseCopy *base = BaseCopyOfFile(file->ID());
     // Without the copy both were made from, nothing tells whose value changed: the whole file is
-    // held back as it was before the device kept base copies.
-    if (base == nullptr || !base->PackedDocument().hasValue() || base->ServerVersion() != ServerVersionOfFile(file))
+    // held back as it was before the device kept base copies. Unless the server's copy is one
+    // this device sent, its answer lost: that is looked at first.
+    const bool hasBase
+        = base != nullptr && base->PackedDocument().hasValue() && base->ServerVersion() == ServerVersionOfFile(file);
+    const bool mayHoldOwnCopy = HasCopiesGoingOut(file->ID());
+    if (!hasBase && !mayHoldOwnCopy)
         return KeepChangedOnBothSides(files, *file);
-    const QByteArray baseCopy = base->Document();
+    const QByteArray baseCopy = hasBase ? base->Document() : QByteArray();
 
     const QString company = FileNameOfFile(*file);
     if (merges >= kMostMergesOfAFile) {
@@ -141,8 +152,25 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
     if (!IsUsableVersion(version))
         version = refusedOver;
     if (version.isEmpty())
-        return HoldBackRefusedMerge(company, file->FileID(),
+        return LeaveUnmerged(file->ID(), company,
             QStringLiteral("the server names its version with a text that is not a short printable text"));
+
+    if (mayHoldOwnCopy && IsCopyThisDeviceSent(file->ID(), serverCopy)) {
+        // The server took this device's earlier upload, whose answer was lost: its values there are
+        // this device's own, and its later edits go up over that copy.
+        const QString notice = company
+            + QStringLiteral(": the server holds the copy this device sent before, whose answer was lost; this "
+                             "device's later changes go up over it");
+        Log(ltInfo, notice + QStringLiteral(" (") + file->FileID() + QStringLiteral(")"));
+        StageProgress(currentStage, notice, true);
+        KeepUploadedBaseCopy(file->ID(), version, serverCopy);
+        UploadOfFileAccepted(file, version);
+        return UploadFile(files, file, positionText, failedResourceFirst, merges + 1);
+    }
+    if (!hasBase) {
+        files.serverVersionAtConflict = version;
+        return KeepChangedOnBothSides(files, *file);
+    }
 
     FileMerge merge;
     try {
@@ -176,12 +204,12 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::MergeWithServer(
 
     QStringList replaced;
     // Taken now: a merged copy the store refuses leaves no object of before valid.
-    const QString fileID = file->FileID();
+    const QUuid key = file->ID();
     try {
         const QByteArray document(merge.result.document.data(), qsizetype(merge.result.document.size()));
-        file = StoreMergedCopy(file->ID(), document, serverCopy, version, {}, &replaced);
+        file = StoreMergedCopy(key, document, serverCopy, version, {}, &replaced);
     } catch (const FileRefused &refusal) {
-        return HoldBackRefusedMerge(company, fileID, refusal.message());
+        return LeaveUnmerged(key, company, refusal.message());
     } catch (const std::exception &error) {
         FailToMerge(company, QStringLiteral("The merged copy of %1 could not be stored").arg(company), error);
         return UploadOutcome::Failed;

@@ -286,15 +286,16 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(notStoredInRun.size())
                             .arg(m_notStoredNames.join(QStringLiteral(", ")));
     }
-    const auto notSaved = [this](const QStringList &names, const QString &one, const QString &many) {
+    // One sentence for what the run left undone: one name, or how many and their names.
+    const auto shortfallOf = [this](const QStringList &names, const QString &one, const QString &many) {
         if (names.size() == 1)
             m_shortfalls << one + names.first();
         else if (names.size() > 1)
             m_shortfalls << many.arg(names.size()) + names.join(QStringLiteral(", "));
     };
-    notSaved(m_photosNotSaved, QStringLiteral("A photo from the server could not be stored on this device: "),
+    shortfallOf(m_photosNotSaved, QStringLiteral("A photo from the server could not be stored on this device: "),
         QStringLiteral("%1 photos from the server could not be stored on this device: "));
-    notSaved(m_logosNotSaved, QStringLiteral("A logo from the server could not be stored on this device: "),
+    shortfallOf(m_logosNotSaved, QStringLiteral("A logo from the server could not be stored on this device: "),
         QStringLiteral("%1 logos from the server could not be stored on this device: "));
     if (m_programsLeftOut.size() == 1) {
         m_shortfalls << QStringLiteral("One program from the server did not read and was not stored: %1")
@@ -304,6 +305,9 @@ void TVLXSyncThread::collectShortfalls()
                             .arg(m_programsLeftOut.size())
                             .arg(m_programsLeftOut.join(QStringLiteral(", ")));
     }
+    shortfallOf(notMergedFiles,
+        QStringLiteral("One file could not be merged with the server's copy and was not sent: "),
+        QStringLiteral("%1 files could not be merged with the server's copies and were not sent: "));
     if (m_leftOutForTexts.size() == 1) {
         m_shortfalls << QStringLiteral("One file on this device was left out, a text of it does not read: %1")
                             .arg(m_leftOutForTexts.first());

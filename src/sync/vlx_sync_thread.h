@@ -139,10 +139,18 @@ public:
     QStringList changedOnBothSides;
     // One notice per file whose edits on this device were merged with the server's copy and sent.
     QStringList mergedFiles;
-    // One notice per value this device had sent that a person's choice on another device replaced.
+    // One entry per file whose copy could not be merged with the server's (the merged copy does not
+    // pass the checks of a downloaded file): its name and why. It stays on the device, marked and
+    // unsent, and the run fails for it.
+    QStringList notMergedFiles;
+    // One notice per value this device had sent that a person's choice on another device replaced,
+    // per removal it had sent that such a choice undid, and per change it had sent that such a
+    // choice removed.
     QStringList replacedByOthers;
-    // The files the upload stage sent (the failed-file resource's included), for its end text.
+    // The files the upload stage sent (the failed-file resource's included), and those it left out
+    // because a text of them does not read, for its end text.
     int filesSent = 0;
+    int filesLeftOut = 0;
     QStringList fileIDs;
     QStringList fileTypes;
     std::unique_ptr<TVLXModel_Email> emailData;
@@ -191,8 +199,15 @@ private:
 
     // How the server took one uploaded file: listed in fileIDs, taken only by the failed-file
     // resource, held locked by the server (the file stays on the device), held back because values
-    // of it changed on both sides (the file stays, marked), or refused.
-    enum class UploadOutcome { Listed, Unlisted, Locked, ChangedOnBothSides, Failed };
+    // of it changed on both sides (the file stays, marked), not merged because the server's copy
+    // does not merge (the file stays, marked), or refused.
+    enum class UploadOutcome { Listed, Unlisted, Locked, ChangedOnBothSides, NotMerged, Failed };
+    // The file stays on the device after such an upload.
+    static bool StaysOnDevice(UploadOutcome outcome)
+    {
+        return outcome == UploadOutcome::Locked || outcome == UploadOutcome::ChangedOnBothSides
+            || outcome == UploadOutcome::NotMerged;
+    }
     // Keeps the file's edit unsent and marked, and names the file in the progress and the notices.
     UploadOutcome KeepChangedOnBothSides(TVLXFiles &files, TIBF_File &file);
     // Names a file that waits for the person's choice; it is not sent.
@@ -206,17 +221,21 @@ private:
     // The server refused the file because its copy changed since the base: fetches that copy and
     // merges the two. Without collisions the merged copy becomes the file and is sent over the
     // server's copy it was merged with; with collisions the file is held back for the person's
-    // choice; without a base copy the whole file is (as before the merge existed).
+    // choice; without a base copy the whole file is (as before the merge existed). A server's copy
+    // that is one this device sent before, its answer lost, is no other device's edit: it becomes
+    // the base, and the file goes up over it.
     UploadOutcome MergeWithServer(
         TVLXFiles &files, TIBF_File *&file, const QString &positionText, bool failedResourceFirst, int merges);
     // Merges a file the person chose for as chosen before it is sent; false (with the progress
     // said) when it is not to be sent: held back again, or the merge failed (the stage fails).
     bool SettleChoiceOf(TIBF_File *&file);
     // The merged copy does not pass the checks of a downloaded file (or has no usable version):
-    // the file stays as it was, unsent, and is named with the reason; the stage goes on.
-    UploadOutcome HoldBackRefusedMerge(const QString &company, const QString &fileID, const QString &reason);
+    // the file stays as it was, unsent and marked as not merged, and is named with the reason; the
+    // stage goes on, and the run fails for the file at its end.
+    UploadOutcome LeaveUnmerged(const QUuid &fileKey, const QString &company, const QString &reason);
     // The merge or the storing of its result failed: the stage fails, the person is told in plain
-    // words, the log keeps `what` with the error's own message.
+    // words, the log keeps `what` with the error's own message. A failure of the device's storage
+    // is not tried again.
     void FailToMerge(const QString &company, const QString &what, const std::exception &error);
     // Names each value this device sent that another device's choice replaced.
     void ReportReplacedValues(const QStringList &notices);

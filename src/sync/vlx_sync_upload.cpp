@@ -209,8 +209,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     if (isSuccess)
         return accepted();
     // Not a failure to retry: sending again, or to the failed-file resource, cannot help.
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage, errorString, false);
     StageProgress(currentStage, QStringLiteral("Retrying to send file"), false);
@@ -221,8 +223,10 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     isSuccess = files.PostOrPutFile(file, status, errorString, fileID);
     if (isSuccess)
         return accepted();
-    if (status == TVLXFiles::kChangedOnServerStatus)
+    if (status == TVLXFiles::kChangedOnServerStatus) {
+        ForgetCopyGoingOut(file.ID(), files.sentDocument);
         return MergeWithServer(files, sending, positionText, failedResourceFirst, merges);
+    }
 
     StageProgress(currentStage,
         QStringLiteral("Retry failed for fileID: ") + fileID
@@ -323,7 +327,9 @@ void TVLXSyncThread::DoPostFiles()
     fileTypes.clear();
     // A retried stage names the files it holds back anew.
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     GApplication->StartupObject().CheckAnchorObject();
     TIBF_UserExtension *anchor = GApplication->StartupObject().anchorObject;
@@ -341,12 +347,19 @@ void TVLXSyncThread::DoPostFiles()
     const auto goesOut = [&device, &waitsForChoice](const TIBF_File *file) {
         return !waitsForChoice(file) && (device.IsFileMarkedAsDone(*file) || device.IsFileMarkedAsChanged(*file));
     };
-    const int count = int(std::count_if(toSend.begin(), toSend.end(), goesOut));
+    // A file a text of which does not read is named first and not counted among those that go up.
     // Each file is found again at its turn: a merged copy the store refused leaves no object
     // loaded before valid.
     std::vector<QUuid> keys;
-    for (const TIBF_File *file : toSend)
+    int count = 0;
+    for (TIBF_File *file : toSend) {
+        if (goesOut(file) && LeftOutForItsTexts(*file)) {
+            ++filesLeftOut;
+            continue;
+        }
         keys.push_back(file->ID());
+        count += goesOut(file) ? 1 : 0;
+    }
     toSend.clear();
     int position = 0;
     for (const QUuid &key : keys) {
@@ -358,8 +371,6 @@ void TVLXSyncThread::DoPostFiles()
             continue;
         }
         QString positionText;
-        if (goesOut(sending) && LeftOutForItsTexts(*sending))
-            continue;
         if (goesOut(sending)) {
             positionText = QStringLiteral("(%1 of %2)").arg(++position).arg(count);
             StageProgress(currentStage, positionText, isSuccess);
@@ -372,7 +383,7 @@ void TVLXSyncThread::DoPostFiles()
         const UploadOutcome outcome = UploadFile(files, sending, positionText, false);
         if (outcome == UploadOutcome::Failed)
             break;
-        if (outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides)
+        if (!StaysOnDevice(outcome))
             uploaded.append(sending->ID());
     }
     if (isSuccess) {
@@ -390,12 +401,16 @@ void TVLXSyncThread::DoPostCurrentFile()
     fileIDs.clear();
     fileTypes.clear();
     filesSent = 0;
+    filesLeftOut = 0;
     changedOnBothSides.clear();
+    notMergedFiles.clear();
     TVLXFiles files(*tokenObj);
     TIBF_File *file = GApplication->CurrentFile();
     if (file != nullptr && IsFileChangedOnBothSides(file)) {
         HoldBackUntilChosen(*file);
-    } else if (file != nullptr && !LeftOutForItsTexts(*file)) {
+    } else if (file != nullptr && LeftOutForItsTexts(*file)) {
+        ++filesLeftOut;
+    } else if (file != nullptr) {
         const QString positionText = QStringLiteral("(%1 of %2)").arg(1).arg(1);
         StageProgress(currentStage, positionText, isSuccess);
         if (!SettleChoiceOf(file)) {
@@ -403,7 +418,7 @@ void TVLXSyncThread::DoPostCurrentFile()
             return;
         }
         const UploadOutcome outcome = UploadFile(files, file, positionText, true);
-        if (isSuccess && outcome != UploadOutcome::Locked && outcome != UploadOutcome::ChangedOnBothSides) {
+        if (isSuccess && !StaysOnDevice(outcome)) {
             if (keepsUploadedFilesFor(TVLXSyncStage::vlxssGetSpecificFile))
                 KeepUploadedFilesForDownload({ file->ID() });
             else

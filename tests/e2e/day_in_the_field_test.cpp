@@ -1178,7 +1178,7 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
     synchronise(device);
     EXPECT_TRUE(server.file(kFirstFileId).contains("555-0111"));
     expectBothHold(QStringLiteral("555-0111/01971/Lynn"),
-        QStringLiteral("One value this device had sent was replaced by another device's choice (the log names it)"));
+        QStringLiteral("One change this device had sent was undone by another device's choice (the log names it)"));
     EXPECT_TRUE(syncLog(other).contains(QStringLiteral(
         "Client 1 Ltd: Cell phone of Client Info \"Client 1 Ltd\": this device's value 555-0202 was replaced by "
         "555-0111, as Ina Installer on another device chose")))
@@ -1209,7 +1209,8 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
 // server hold it all. Then B edits the server's note (it has no identifier), draws on the first
 // drawing and removes an item while A edits that note its own way, draws on the same drawing, adds a
 // note and changes that item: the two shapes merge, and the note and the removal against the change
-// are asked, each once, in words; A keeps its values, and the item comes back on B.
+// are asked, each once, in words; A keeps its values, the item comes back on B, and B is told that
+// its removal was undone.
 TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAgainstAChangeIsAsked)
 {
     ASSERT_TRUE(server.isListening());
@@ -1329,7 +1330,8 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     expectWords(dialogs.texts);
     expectWords(fileLines(syncLog(device)));
 
-    // Keep mine: the next synchronisation sends the item as A changed it, with B's note edit.
+    // Keep mine: the next synchronisation sends the item as A changed it, with B's note edit; B is
+    // told that its removal was undone.
     dialogs.answer = QMessageBox::Save;
     synchronise(
         device, kFileName + QStringLiteral(": this device's values are kept; sent at the next synchronisation"));
@@ -1337,7 +1339,12 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     synchronise(device);
     device.stop();
     startAtHome(other);
-    synchronise(other);
+    synchronise(other,
+        QStringLiteral("One change this device had sent was undone by another device's choice (the log names it)"));
+    EXPECT_TRUE(syncLog(other).contains(QStringLiteral("Client 1 Ltd: Item \"Fixture 2\" in Lobby, which this device "
+                                                       "removed, was kept, as Ina Installer on another device chose")))
+        << syncLog(other).toStdString();
+    expectWords(fileLines(syncLog(other)));
     other.stop();
     for (FieldDevice *on : { &device, &other }) {
         SCOPED_TRACE(on == &device ? "A" : "B");

@@ -185,8 +185,9 @@ struct World {
         // The engines the program installs: a file made current has its recommended items read
         // ahead, and the dashboard's counts reach the measures engine.
         InstallCaseEngines(&engines);
-        // The server's three files come in first, as they are.
-        const Outcome first = run(device, server, { S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+        // The programs and the server's three files come in first, as they are.
+        const Outcome first
+            = run(device, server, { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssDisConnect });
         if (!first.ended || !first.succeeded || !holdsAll(storedFileIDs(device.folder.databaseFile()))) {
             std::cerr << "the first download failed (ended " << first.ended << ", succeeded " << first.succeeded
                       << ", stored " << storedFileIDs(device.folder.databaseFile()).join(QLatin1Char(' ')).toStdString()

@@ -340,6 +340,28 @@ TEST(ObjectGraphMergeTest, TheValuesACopyChangedSinceItsBaseAreItsOwnEditsAlone)
     EXPECT_EQ(ChangedValues(Copy().document(), now.document()), expected);
 }
 
+// A copy's removals are its edits too, each named by its object alone: an item gone, an item its
+// history marks removed; one removed before the base is no new removal. The copy still holds the
+// object marked removed, but not as one it keeps.
+TEST(ObjectGraphMergeTest, TheObjectsACopyRemovedSinceItsBaseAreListedAsRemovals)
+{
+    Copy base;
+    base.items.push_back({ "{I0000003-0000-4000-8000-000000000003}", "Heater", 1, "H", historyText(true) });
+    Copy now = base;
+    now.items[0].history = historyText(true);
+    now.items.erase(now.items.begin() + 1);
+    const std::vector<ObjectMemberValue> expected = {
+        { kItem, QString::fromStdString(now.items[0].id), QString(), QString() },
+        { kItem, QStringLiteral("{I0000002-0000-4000-8000-000000000002}"), QString(), QString() },
+    };
+    EXPECT_EQ(ChangedValues(base.document(), now.document()), expected);
+    const JsonValue nowDocument = now.document();
+    const ObjectGraphIndex index(nowDocument);
+    EXPECT_FALSE(index.holds(kItem, QString::fromStdString(now.items[0].id)));
+    EXPECT_FALSE(index.holds(kItem, QStringLiteral("{I0000002-0000-4000-8000-000000000002}")));
+    EXPECT_TRUE(index.holds(kClient, kClientID));
+}
+
 // A removal the history records (the item stays in the copy, marked deleted) is a removal too: left
 // as it was on the other side it stands; changed there, it is asked, and the choice decides.
 TEST(ObjectGraphMergeTest, AnItemItsHistoryMarksRemovedOnOneSideAndChangedOnTheOtherIsAskedAsARemoval)

@@ -7,8 +7,10 @@
 #include "other_device_edit.h"
 #include "sync_run_fixture.h"
 
+#include "app/error_text.h"
 #include "app/file_conflict_marks.h"
 #include "app/file_state_marks.h"
+#include "fixtures/full_store.h"
 #include "fixtures/store_folder.h"
 #include "helpers/guid_text.h"
 #include "model/area_item_class_mappings.h"
@@ -17,6 +19,7 @@
 #include "model/ibf_client_info.h"
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
+#include "orm/text_document_merge.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "sync/merged_copy.h"
@@ -747,6 +750,23 @@ TEST_F(SyncConflictTest, AnItemRemovedThereAndChangedHereIsAskedInWordsAndTheCho
     EXPECT_EQ(serverLamp->find("ItemCount")->integer, 3);
     const JsonValue *serverHistory = serverLamp->find("History");
     EXPECT_TRUE(serverHistory == nullptr || !serverHistory->toText().contains(QStringLiteral("iosDeleted")));
+    // The device whose removal the choice undid learns of it from the file: the choice is recorded
+    // as a removal replaced by the kept, changed item.
+    const JsonValue *fileHistory = serverCopy.find("History");
+    ASSERT_NE(fileHistory, nullptr);
+    const nlohmann::json records
+        = nlohmann::json::parse(fileHistory->text, nullptr, false).value("replacedValues", nlohmann::json::array());
+    int lampRecords = 0;
+    for (const nlohmann::json &record : records) {
+        if (record.value("objectID", "") != "{E0000001-0000-4000-8000-000000000000}")
+            continue;
+        ++lampRecords;
+        EXPECT_EQ(record.value("objectType", ""), "ZAZ_AreaItem");
+        EXPECT_EQ(record.value("member", "?"), "");
+        EXPECT_EQ(record.value("replacedValue", "?"), "") << "the removal";
+        EXPECT_EQ(record.value("keptValue", ""), "true") << "the item kept, changed";
+    }
+    EXPECT_EQ(lampRecords, 1) << fileHistory->text;
 }
 
 // A note's text this device sent, replaced inside the notes by a person's choice on another device:
@@ -798,6 +818,173 @@ TEST_F(SyncConflictTest, ANotesTextAChoiceOnAnotherDeviceReplacedIsNamedInWords)
             << run->replacedByOthers.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(deviceNoteTexts().contains(c.kept));
     }
+}
+
+// A removal this device sent, undone by a person's choice on another device, and a change it sent
+// that such a choice removed: the device is told which, in words, when it next receives the copy,
+// and once only. What the other device's choice records in the file's history is written here as
+// that device writes it.
+TEST_F(SyncConflictTest, AChangeOrRemovalAChoiceOnAnotherDeviceUndidIsNamedInWords)
+{
+    const std::string lampNote = TextPathKey({ { "photoNotes", "photoPath=portal://file1_nameplate.png" } });
+    const struct {
+        const char *name;
+        std::function<void(TIBF_File &)> onDevice;
+        std::function<void(JsonValue &root, nlohmann::ordered_json &record)> otherDevice;
+        QString told;
+    } cases[] = {
+        { "a photo note this device removed, kept there",
+            [](TIBF_File &file) {
+                nlohmann::ordered_json notes
+                    = nlohmann::ordered_json::parse(file.AreaItemNotes().valueOrDefault().toStdString());
+                ASSERT_EQ(notes["photoNotes"].size(), 1u);
+                notes["photoNotes"] = nlohmann::ordered_json::array();
+                file.SetAreaItemNotes(QString::fromStdString(notes.dump()));
+            },
+            [&](JsonValue &root, nlohmann::ordered_json &record) {
+                // The other device changed the note's text and kept it.
+                JsonValue *lamp = ObjectOfType(root, "ZAZ_AreaItem");
+                ASSERT_EQ(lamp->find("Name")->text, "Lamp 1");
+                const nlohmann::ordered_json note
+                    = { { "hash", lamp->find("AreaItemHashID")->text }, { "text", "Lamp nameplate, 9W" },
+                          { "photoPath", "portal://file1_nameplate.png" }, { "isRecommendation", false } };
+                nlohmann::ordered_json notes = nlohmann::ordered_json::parse(root.find("AreaItemNotes")->text);
+                notes["photoNotes"].push_back(note);
+                SetText(root, "AreaItemNotes", notes.dump());
+                record = { { "objectType", "ZAZ_File" }, { "objectID", "{" + kSeedFile1.toStdString() + "}" },
+                    { "member", "AreaItemNotes" }, { "within", lampNote }, { "replacedValue", "" },
+                    { "keptValue", note.dump() } };
+            },
+            QStringLiteral("Client 1 Ltd: Photo \"Lamp nameplate, 9W\" on Lamp 1, which this device removed, was "
+                           "kept, as Ivo Inspector on another device chose") },
+        { "an area this device changed, removed there",
+            [](TIBF_File &file) {
+                for (qsizetype i = 0; i < file.Areas().count(); ++i)
+                    if (file.Areas().at(i)->Name() == QLatin1String("Office"))
+                        file.Areas().at(i)->SetName(QStringLiteral("Office upstairs"));
+            },
+            [](JsonValue &root, nlohmann::ordered_json &record) {
+                // The other device removed the area, as the device marks an area that came from the
+                // server, and kept its removal.
+                JsonValue *office = nullptr;
+                for (JsonMember &member : root.members)
+                    if (member.key == "Areas")
+                        for (JsonValue &area : member.value.elements)
+                            if (area.find("Name")->text == "Office upstairs")
+                                office = &area;
+                ASSERT_NE(office, nullptr);
+                SetText(*office, "History", R"({"stages":[],"itemState":"iosDeleted"})");
+                record = { { "objectType", "ZAZ_Area" }, { "objectID", office->find("ID")->text }, { "member", "" },
+                    { "replacedValue", "true" }, { "keptValue", "" } };
+            },
+            QStringLiteral("Client 1 Ltd: Area \"Office upstairs\", which this device changed, was removed, as Ivo "
+                           "Inspector on another device chose") },
+    };
+    download();
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        c.onDevice(*file1());
+        MarkFileAsChanged(file1());
+        app.SaveAnchor();
+        ASSERT_TRUE(syncFiles()->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+            nlohmann::ordered_json record;
+            c.otherDevice(root, record);
+            record["id"] = "{R" + std::to_string(round) + "}";
+            record["userID"] = "u-inspector-2";
+            record["fullName"] = "Ivo Inspector";
+            record["date"] = "2024-05-01T10:00:00.000Z";
+            const JsonValue *stored = root.find("History");
+            nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+                stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
+            if (!history.is_object())
+                history = nlohmann::ordered_json::object();
+            history["replacedValues"].push_back(record);
+            SetText(root, "History", history.dump());
+        });
+
+        auto run = syncFiles();
+        EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run->replacedByOthers, QStringList { c.told }) << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(events.filter(c.told).size(), 1);
+        for (const QString &notice : run->replacedByOthers)
+            ExpectPlainWords(notice);
+
+        // Told once: the next synchronisations say nothing more of it.
+        editOnDevice([&](TIBF_ClientInfo &client) { client.SetCity(QStringLiteral("Lynn %1").arg(round)); });
+        EXPECT_TRUE(syncFiles()->replacedByOthers.isEmpty());
+        EXPECT_TRUE(syncFiles()->replacedByOthers.isEmpty());
+    }
+}
+
+// The server took the merged copy this device sent, but its answer never came (the run was cut
+// while it waited); the worker then changes the same value again. The server's copy is this
+// device's own: its value there collides with nothing, and the new value goes up without a question.
+TEST_F(SyncConflictTest, AValueTheServerTookFromThisDeviceIsNoCollisionWhenTheAnswerWasLost)
+{
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    // The first upload is refused (412); the merged copy's upload is held until the run is cut.
+    server.addFault({ { "method", "POST" }, { "path", "/vlx/v1/Files/PostOrPutFile" }, { "delayMs", 600000 },
+        { "skip", 1 }, { "times", 1 } });
+    events.clear();
+    auto cut = makeRun({ S::vlxssConnect, S::vlxssPostFiles, S::vlxssPostUploadActivities, S::vlxssGetFiles,
+        S::vlxssPostDownloadActivities, S::vlxssDisConnect });
+    done = false;
+    app.SetSynchronizing(true);
+    cut->Execute();
+    ASSERT_TRUE(RunEventsUntil([this] { return !server.heldRequests().empty(); }, 60000))
+        << events.join(QLatin1Char('\n')).toStdString();
+    cut->Cancel();
+    ASSERT_TRUE(RunEventsUntil([this] { return done; }, 60000));
+    app.SetSynchronizing(false);
+    // The server takes the held upload all the same, as a server does whose client went away.
+    server.clearFaults();
+    ASSERT_TRUE(RunEventsUntil([this] { return serverValue("PhoneCell") == kDevicePhone; }, 20000));
+    ASSERT_EQ(serverValue("Zip"), kOtherZip);
+    reloadStore();
+    ASSERT_TRUE(IsFileMarkedAsChanged(file1()));
+
+    const QString again = QStringLiteral("555-0199");
+    editPhoneOnDevice(again);
+    auto run = syncFiles();
+    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run->changedOnBothSides.isEmpty()) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(IsFileChangedOnBothSides(file1()));
+    EXPECT_FALSE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(serverValue("PhoneCell"), again);
+    EXPECT_EQ(serverValue("Zip"), kOtherZip);
+    EXPECT_EQ(devicePhone(), again);
+    EXPECT_EQ(deviceZip(), kOtherZip);
+}
+
+// The storage fills up while a file is merged with the server's copy: said in plain words, and not
+// tried again (each attempt would fetch the server's copy again, to fail the same way); the device
+// keeps its edit, marked, and the server's copy stays as it was.
+TEST_F(SyncConflictTest, AFullStorageDuringAMergeIsSaidPlainlyAndNotTriedAgain)
+{
+    download();
+    otherDeviceSets("Zip", kOtherZip);
+    editPhoneOnDevice();
+    const QByteArray serverBefore = server.file(kSeedFile1);
+    TakeAllRoomOfStore(store.SQLiteAdapter());
+    auto run = syncFiles();
+    GiveBackRoomOfStore(store.SQLiteAdapter());
+    const std::string log = events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(run->Success());
+    EXPECT_EQ(run->errorString, kStorageFullText) << log;
+    EXPECT_EQ(countRequests("GET", "/vlx/v1/Files/File"), 1) << "the server's copy, fetched once; " << log;
+    EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << log;
+    EXPECT_EQ(events.filter(QStringLiteral("Security Manager")).size(), 0) << log;
+    EXPECT_TRUE(events.filter(QStringLiteral("SQLite")).isEmpty()) << log;
+    EXPECT_EQ(server.file(kSeedFile1), serverBefore);
+    reloadStore();
+    EXPECT_EQ(devicePhone(), kDevicePhone);
+    EXPECT_TRUE(IsFileMarkedAsChanged(file1()));
+    EXPECT_EQ(stored(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 } // namespace

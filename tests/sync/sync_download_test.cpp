@@ -6,11 +6,11 @@
 
 #include "app/error_text.h"
 #include "app/file_state_marks.h"
+#include "fixtures/full_store.h"
 #include "helpers/guid_text.h"
 #include "model/ibf_file.h"
 #include "model/ibf_program.h"
 #include "platform/mapper/database.h"
-#include "platform/mapper/sqlite_error.h"
 
 #include <sqlite3.h>
 
@@ -165,7 +165,8 @@ TEST_F(SyncDownloadTest, AFileThatDoesNotReadIsNamedAndLeftOutAndTheOthersAreSto
         { "body",
             R"({"$typename":"ZAZ_File","$id":1,"$selfcontained":true,"ID":"{F0000002-0000-4000-8000-000000000002}","Areas":[{"$typename":)" },
         { "skip", 1 } });
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
+    auto run = makeRun(
+        { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
     run->maxRetryCount = 0;
     runToEnd(*run);
     // Every stage ran, and the run does not call itself a success: it names what it left out.
@@ -208,7 +209,7 @@ TEST_F(SyncDownloadTest, TheSiteAssessmentSpanChoosesTheFiles)
     };
     for (const Case &c : { Case { 0, 3 }, Case { 2, 2 } }) {
         SCOPED_TRACE(c.days);
-        auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles });
+        auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
         run->SetDaysAfterToday(c.days);
         runToEnd(*run);
         EXPECT_TRUE(run->Success());
@@ -256,7 +257,7 @@ namespace {
 // A stored file with changes not yet uploaded is not overwritten by the server's copy.
 TEST_F(SyncDownloadTest, AFileStillMarkedChangedIsNotOverwritten)
 {
-    runDownload({ S::vlxssConnect, S::vlxssGetFiles });
+    runDownload({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles });
     ASSERT_TRUE(success);
     TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(kSeedFile1));
     ASSERT_TRUE(file);
@@ -342,7 +343,8 @@ TEST_F(SyncDownloadIsolationTest, AFileWhoseAnswerIsAlwaysCutIsLeftOutAfterItsAt
 {
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "cutAfter", 40 },
         { "body", seedDocument(kSeedFile2) }, { "id", kSeedFile2.toStdString() } });
-    auto run = makeRun(kGetFiles);
+    auto run = makeRun(
+        { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect });
     runToEnd(*run);
     const std::string log = events.join(QLatin1Char('\n')).toStdString();
 
@@ -490,30 +492,13 @@ TEST_F(SyncDownloadIsolationTest, StorageThatTakesNothingIsSaidPlainlyAndNotRetr
     runDownload({ S::vlxssConnect, S::vlxssGetPrograms });
     ASSERT_TRUE(success);
     mapper::Database &connection = store.SQLiteAdapter();
-    const auto pageCount = [this] { return sql(QStringLiteral("PRAGMA page_count")); };
     const struct {
         const char *name;
         std::function<void()> take;
         std::function<void()> giveBack;
         QString said;
     } cases[] = {
-        { "full",
-            [&] {
-                connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
-                connection.execute(QStringLiteral("PRAGMA max_page_count = ") + pageCount());
-                for (const int size : { 512, 64, 8, 1 }) {
-                    try {
-                        for (int row = 0; row < 100000; ++row)
-                            connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
-                    } catch (const mapper::SqliteError &) {
-                    }
-                }
-            },
-            [&] {
-                connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-                connection.execute(QStringLiteral("DROP TABLE FILLER"));
-            },
-            kStorageFullText },
+        { "full", [&] { TakeAllRoomOfStore(connection); }, [&] { GiveBackRoomOfStore(connection); }, kStorageFullText },
         { "read-only", [&] { connection.execute(QStringLiteral("PRAGMA query_only = 1")); },
             [&] { connection.execute(QStringLiteral("PRAGMA query_only = 0")); }, kStorageReadOnlyText },
     };

@@ -39,7 +39,7 @@ TEST_F(SyncHostileAnswersTest, ACompressedCaseFileThatUnpacksToMoreThanTenMiBIsS
     server.addFault({ { "method", "GET" }, { "path", "/vlx/v1/Files/File" }, { "status", 200 },
         { "bodyBase64", Compressed(body, 31).toBase64().toStdString() }, { "contentType", "application/octet-stream" },
         { "headers", { { "Content-Encoding", "gzip" } } }, { "times", 1 } });
-    auto run = makeRun({ S::vlxssConnect, S::vlxssGetFiles, S::vlxssDisConnect });
+    auto run = makeRun({ S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssDisConnect });
     runToEnd(*run);
     EXPECT_TRUE(run->Success()) << eventLines().toStdString();
     EXPECT_TRUE(run->FilesNotStored().isEmpty()) << eventLines().toStdString();

@@ -37,6 +37,9 @@ const QString kDevicePhone = QStringLiteral("555-0101");
 
 const std::vector<TVLXSyncStage> kGetFiles
     = { S::vlxssConnect, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect };
+// A fresh device's: the programs its files name come first.
+const std::vector<TVLXSyncStage> kGetProgramsAndFiles
+    = { S::vlxssConnect, S::vlxssGetPrograms, S::vlxssGetFiles, S::vlxssPostDownloadActivities, S::vlxssDisConnect };
 
 // The value of a JSON text ("1e-400", "\"x\"", "[1]").
 JsonValue Json(const std::string &text)
@@ -203,8 +206,10 @@ protected:
 
 // After a 412 the server's copy of file 1 brings objects of file 2 (an item; an area with its two
 // items). Stored, the merged copy would move them out of file 2 and send them up in file 1: it is
-// held back, unsent and named, both files stay as they were, and file 2 still downloads.
-TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBackUnsentAndNamed)
+// not stored and not sent, both files stay as they were, and file 2 still downloads. The run fails
+// for file 1, naming it with the reason, and file 1 keeps its edit, marked as not merged, also in
+// later runs; once the server's copy can be merged, the edit goes up and the mark goes.
+TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileFailsTheRunForThatFileUntilItCanBeMerged)
 {
     download();
     const struct {
@@ -230,6 +235,8 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
             },
             QStringLiteral("its Area %1 belongs to the file %2 on this device").arg(kLobby2, kClient2) },
     };
+    const QString notMergedMark = QStringLiteral(
+        "SELECT coalesce(NOT_MERGED_REASON, '') FROM VOFILE_STATE WHERE upper(FILE_OID) LIKE '%F0000001%'");
     // Each case changes the copy the device downloaded.
     const QByteArray seedCopy = server.file(kSeedFile1);
     const QString rows1 = fileRows(kSeedFile1);
@@ -246,12 +253,18 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "first run" : "next run");
             auto sync = syncFiles();
-            const QString notice = QStringLiteral("Client 1 Ltd: merged with the server's copy, it does not read (")
-                + c.refusal + QStringLiteral("); held back, not sent");
-            EXPECT_EQ(sync->changedOnBothSides, QStringList { notice }) << log();
-            EXPECT_EQ(eventsWith(QStringLiteral("progress vlxssPostFiles ") + notice + QStringLiteral(" 1")), 1)
+            const QString notice = QStringLiteral("Client 1 Ltd: could not be merged with the server's copy (")
+                + c.refusal + QStringLiteral("); not sent, it stays here");
+            EXPECT_EQ(eventsWith(QStringLiteral("progress vlxssPostFiles ") + notice + QStringLiteral(" 0")), 1)
                 << log();
+            // No question: nothing of it is for the person to choose.
+            EXPECT_TRUE(sync->changedOnBothSides.isEmpty()) << log();
             EXPECT_TRUE(sync->mergedFiles.isEmpty());
+            EXPECT_FALSE(sync->Success());
+            EXPECT_EQ(sync->Shortfalls(),
+                QStringList { QStringLiteral("One file could not be merged with the server's copy and was not sent: "
+                                             "Client 1 Ltd (")
+                    + c.refusal + QLatin1Char(')') });
             // Refused once with 412, then nothing more: the merged copy never went up.
             EXPECT_EQ(countRequests("POST", "/vlx/v1/Files/PostOrPutFile"), 1) << log();
             EXPECT_EQ(countRequests("PUT", "/vlx/v1/Files/PutFailedFile"), 0);
@@ -262,9 +275,22 @@ TEST_F(SyncHostileFilesTest, AMergedCopyThatBringsObjectsOfAnotherFileIsHeldBack
             ASSERT_TRUE(file(kSeedFile1));
             EXPECT_EQ(file(kSeedFile1)->ClientInfo()->PhoneCell(), kDevicePhone);
             EXPECT_TRUE(IsFileMarkedAsChanged(file(kSeedFile1)));
+            EXPECT_FALSE(IsFileChangedOnBothSides(file(kSeedFile1)));
+            EXPECT_EQ(sql(notMergedMark), c.refusal);
             EXPECT_TRUE(sync->FilesNotStored().isEmpty()) << log();
         }
     }
+
+    // The server's copy reads again (another device sent a sound one): the edit goes up, merged.
+    OtherDeviceUploads(server, kSeedFile1, kInstallerName, kInstallerPassword,
+        changed(seedCopy, [](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "Zip", "01979"); }));
+    auto sync = syncFiles();
+    EXPECT_TRUE(sync->Success()) << log();
+    EXPECT_EQ(sync->mergedFiles.size(), 1) << log();
+    EXPECT_EQ(serverValue(kSeedFile1, "PhoneCell"), kDevicePhone);
+    EXPECT_EQ(serverValue(kSeedFile1, "Zip"), QStringLiteral("01979"));
+    EXPECT_FALSE(IsFileMarkedAsChanged(file(kSeedFile1)));
+    EXPECT_EQ(sql(notMergedMark), QString());
 }
 
 // The server's copy fetched for the merge names a version that cannot go back in a header (ten
@@ -323,7 +349,7 @@ TEST_F(SyncHostileFilesTest, AListedVersionWithALineBreakNeverBecomesAHeaderLine
     // File 1's answer names no version; files 2 and 4 come with the server's own.
     serveFile(kSeedFile1, server.file(kSeedFile1).toStdString());
 
-    auto run = makeRun(kGetFiles);
+    auto run = makeRun(kGetProgramsAndFiles);
     runToEnd(*run);
     EXPECT_EQ(eventsWith(QStringLiteral("File not stored: Client 1 Ltd (") + kSeedFile1
                   + QStringLiteral("): the server names its version with a text that is not a short printable text 0")),
@@ -347,28 +373,60 @@ TEST_F(SyncHostileFilesTest, AListedVersionWithALineBreakNeverBecomesAHeaderLine
 }
 
 // A file that gives one identifier to two objects does not read: stored, one of them would be lost
-// on the device and with the next upload on the server. It is refused and named; the device keeps
-// its copy with both, and the other files are stored.
-TEST_F(SyncHostileFilesTest, AFileThatUsesOneIdentifierForTwoObjectsIsRefusedAndNamed)
+// on the device and with the next upload on the server; nor does a file that names a program this
+// device does not have: stored, it would hang from an empty program. Each is refused and named;
+// the device keeps its copy as it was, no program is made up, and the other files are stored.
+TEST_F(SyncHostileFilesTest, AFileThatUsesOneIdentifierForTwoObjectsOrNamesAnUnknownProgramIsRefusedAndNamed)
 {
     download();
     const QString rows2 = fileRows(kSeedFile2);
-    serveFile(kSeedFile2, changed(server.file(kSeedFile2), [](JsonValue &root) {
-        JsonValue *lobby = ObjectOfType(root, "ZAZ_Area");
-        ASSERT_NE(lobby, nullptr);
-        // The lobby's second item carries the first one's identifier.
-        SetMember(MemberOf(*lobby, "AreaItems").elements.at(1), "ID", Json(std::string("\"") + kLamp2 + "\""));
-    }));
-    auto run = makeRun(kGetFiles);
-    runToEnd(*run);
-    EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2
-                  + QStringLiteral(": it uses the identifier %1 for two objects (AreaItem) 0").arg(kLamp2)),
-        1)
-        << log();
-    EXPECT_EQ(fileRows(kSeedFile2), rows2);
-    EXPECT_EQ(run->FilesNotStored(), QList<QUuid> { TextToGuid(kSeedFile2) });
-    EXPECT_EQ(run->fileIDs, QStringList({ kSeedFile1, kSeedFile4 }));
-    EXPECT_FALSE(run->Success());
+    const QString programRows = QStringLiteral(
+        "SELECT group_concat(ZAZ_Program_ID || ' ' || coalesce(TITLE, '(none)'), ', ') FROM ZAZ_PROGRAM");
+    const QString programsBefore = sql(programRows);
+    const char *const unknownProgram = "{B0000000-0000-4000-8000-0000000000B9}";
+    const QString fileKey = QStringLiteral("{") + kSeedFile2 + QStringLiteral("}");
+    const struct {
+        const char *name;
+        std::function<void(JsonValue &root)> change;
+        QString reason;
+    } cases[] = {
+        { "two items of one identifier",
+            [](JsonValue &root) {
+                JsonValue *lobby = ObjectOfType(root, "ZAZ_Area");
+                ASSERT_NE(lobby, nullptr);
+                // The lobby's second item carries the first one's identifier.
+                SetMember(MemberOf(*lobby, "AreaItems").elements.at(1), "ID", Json(std::string("\"") + kLamp2 + "\""));
+            },
+            QStringLiteral("it uses the identifier %1 for two objects (AreaItem)").arg(kLamp2) },
+        { "the client record carries the file's own identifier",
+            [&](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "ID", fileKey.toStdString()); },
+            QStringLiteral("it uses the identifier %1 for two objects (ClientInfo)").arg(fileKey) },
+        { "a program this device does not have",
+            [&](JsonValue &root) { SetText(*ObjectOfType(root, "ZAZ_Program"), "ID", unknownProgram); },
+            QStringLiteral("it names a program this device does not have (%1): Sync All brings the programs "
+                           "assigned to you")
+                .arg(QString::fromLatin1(unknownProgram)) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        server.clearFaults();
+        serveFile(kSeedFile2, changed(server.file(kSeedFile2), c.change));
+        auto run = makeRun(kGetFiles);
+        runToEnd(*run);
+        EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2 + QStringLiteral(": ") + c.reason
+                      + QStringLiteral(" 0")),
+            1)
+            << log();
+        EXPECT_EQ(fileRows(kSeedFile2), rows2);
+        EXPECT_EQ(sql(QStringLiteral("SELECT COMPANY FROM ZAZ_CLIENT_INFO WHERE upper(ZAZ_ClientInfo_ID) LIKE "
+                                     "'%C0000002%'")),
+            QStringLiteral("Client 2 Ltd"));
+        EXPECT_EQ(sql(programRows), programsBefore);
+        EXPECT_EQ(run->FilesNotStored(), QList<QUuid> { TextToGuid(kSeedFile2) });
+        EXPECT_EQ(run->fileIDs, QStringList({ kSeedFile1, kSeedFile4 }));
+        EXPECT_FALSE(run->Success());
+    }
 }
 
 // The list names file 2 a second time where file 4 stood, and the answer for file 2 holds file 3's
@@ -384,7 +442,7 @@ TEST_F(SyncHostileFilesTest, AnAnswerThatHoldsAnotherFileIsRefusedAndTheFileAske
     ASSERT_FALSE(file3.isEmpty());
     serveFile(kSeedFile2, file3.toStdString());
 
-    auto run = makeRun(kGetFiles);
+    auto run = makeRun(kGetProgramsAndFiles);
     runToEnd(*run);
     EXPECT_EQ(eventsWith(QStringLiteral("File not stored: ") + kClient2
                   + QStringLiteral(": the server's answer for it holds another file ({F0000003-0000-4000-8000-"
@@ -531,8 +589,8 @@ TEST_F(SyncHostileFilesTest, AFileWhoseTextsOrMeasuresDoNotReadIsRefusedWhenItAr
 }
 
 // A stored file whose notes and an area's history no reader takes (stored before the device checked
-// texts on arrival) is left out of the run and named; every stage still runs, the rehash after the
-// download included, and the other files' edits go up.
+// texts on arrival) is left out of the run and named, and not counted among the files that go up;
+// every stage still runs, the rehash after the download included, and the other files' edits go up.
 TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOthersGoUp)
 {
     download();
@@ -555,6 +613,10 @@ TEST_F(SyncHostileFilesTest, AStoredFileWhoseTextDoesNotReadIsLeftOutAndTheOther
     EXPECT_GE(eventsWith(named), 1) << log().substr(0, 4000);
     EXPECT_EQ(events.at(events.size() - 2), QStringLiteral("end vlxssDisConnect vlxssDisConnect 1")) << log();
     EXPECT_EQ(eventsWith(QStringLiteral("Finally failed")), 0);
+    // The upload counts the files that go up: the one left out is not counted as one still to come.
+    EXPECT_EQ(events.filter(QStringLiteral("progress vlxssPostFiles (")),
+        QStringList { QStringLiteral("progress vlxssPostFiles (1 of 1) 1") })
+        << log();
     // File 1's edit went up; file 2 did not, and keeps its edit on the device.
     EXPECT_EQ(serverValue(kSeedFile1, "PhoneCell"), kDevicePhone);
     EXPECT_NE(serverValue(kSeedFile2, "PhoneCell"), kDevicePhone);

@@ -129,8 +129,11 @@ class JSONModel_FileHistoryItem : public ReflectedObject {
 // A value of the file that a person's choice replaced, when this device's value and another
 // device's collided: the object (its type and "ID"), the member, where inside the document the
 // member keeps the value stands (empty for the whole member), the value replaced and the one kept
-// (each as JSON text), and who chose when. The device that had sent the replaced value names
-// it at its next synchronisation; devices that do not know the record pass it over.
+// (each as JSON text), and who chose when. A removal against a change is recorded with an empty
+// member for the object itself (or a place naming the document's element), the removing side's
+// value empty and the changing side's "true" (or the element). The device that had sent the
+// replaced value, or the removal, names it at its next synchronisation; devices that do not know
+// the record pass it over.
 class JSONModel_ReplacedValue : public ReflectedObject {
     KIRN_JSON_MODEL(JSONModel_ReplacedValue)
 };

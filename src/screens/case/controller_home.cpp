@@ -300,9 +300,13 @@ TControllerHome::RowValues TControllerHome::ValuesOf(TIBF_File *file) const
         values.det2 = client->City() + QStringLiteral(", ") + client->Zip();
     }
     values.metrics = GetFileMetricString(file);
-    // A held-back file goes nowhere until the person decides, done or not.
+    // A held-back file goes nowhere until the person decides, done or not; one whose copy does not
+    // merge with the server's goes nowhere until the server's copy can be merged.
     if (IsFileChangedOnBothSides(file)) {
         values.statusText = QStringLiteral("DECISION NEEDED");
+        values.statusColor = kDarkRed;
+    } else if (!NotMergedReasonOfFile(file).isEmpty()) {
+        values.statusText = QStringLiteral("NOT MERGED, NOT SENT");
         values.statusColor = kDarkRed;
     } else if (HasChoiceToSend(*file)) {
         // Decided, and still unsent until the next synchronisation.

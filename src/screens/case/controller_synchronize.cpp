@@ -302,12 +302,19 @@ void TControllerSynchronize::DoStageEnd(
     // The end of a new login after a failed attempt: the stage itself has not finished.
     const bool reconnecting = sender->IsReconnecting();
     const bool uploads = currentStage == TVLXSyncStage::vlxssPostFiles && !reconnecting;
-    if (succeeded && uploads && !sender->changedOnBothSides.isEmpty()) {
-        // A stage that held files back has not finished sending them.
-        SetProgress(StageTextsOf(currentStage).progressPrefix
-            + QStringLiteral("%1 sent, %2 held back, not sent\r\n")
-                  .arg(sender->filesSent)
-                  .arg(sender->changedOnBothSides.size()));
+    const qsizetype heldBack = sender->changedOnBothSides.size();
+    const qsizetype notMerged = sender->notMergedFiles.size();
+    if (succeeded && uploads && heldBack + notMerged + sender->filesLeftOut > 0) {
+        // A stage that held files back, or could not merge or read them, has not sent them.
+        QStringList counts { QStringLiteral("%1 sent").arg(sender->filesSent) };
+        if (heldBack > 0)
+            counts << QStringLiteral("%1 held back").arg(heldBack);
+        if (notMerged > 0)
+            counts << QStringLiteral("%1 could not be merged").arg(notMerged);
+        if (sender->filesLeftOut > 0)
+            counts << QStringLiteral("%1 left out").arg(sender->filesLeftOut);
+        SetProgress(StageTextsOf(currentStage).progressPrefix + counts.join(QStringLiteral(", "))
+            + QStringLiteral(", not sent\r\n"));
     } else if (succeeded) {
         const QString end = StageTextsOf(reconnecting ? TVLXSyncStage::vlxssConnect : currentStage).end;
         if (!end.isEmpty())
@@ -431,13 +438,14 @@ void TControllerSynchronize::ShowFilesLeftAsTheyWere(const TVLXSyncThread &run, 
         m_otherLines << QStringLiteral("One file changed here and on the server was merged and sent");
     else if (merged > 1)
         m_otherLines << QStringLiteral("%1 files changed here and on the server were merged and sent").arg(merged);
+    // A value replaced, a removal undone, a change removed: each a change of this device's undone.
     const int replaced = int(run.replacedByOthers.size());
     if (replaced == 1)
         m_otherLines << QStringLiteral(
-            "One value this device had sent was replaced by another device's choice (the log names it)");
+            "One change this device had sent was undone by another device's choice (the log names it)");
     else if (replaced > 1)
         m_otherLines << QStringLiteral(
-            "%1 values this device had sent were replaced by another device's choice (the log names them)")
+            "%1 changes this device had sent were undone by another device's choice (the log names them)")
                             .arg(replaced);
     const int notStored = int(run.FilesNotStored().size());
     if (notStored == 1)

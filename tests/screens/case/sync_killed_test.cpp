@@ -205,7 +205,9 @@ TEST_F(SyncKilledTest, ADeviceOfManyFilesKeepsEveryFileWhereverItsDownloadIsCut)
         store.execute(QStringLiteral("UPDATE VOSETTINGS SET SITE_ASSESSMENT_DAYS_FROM_NOW = 0, PORTAL_URL = '")
             + server.url() + QLatin1Char('\''));
     }
-    // The first run takes the device's files to the server and brings the installer's three.
+    // The programs the installer's files name, as the device's first synchronisation brought them;
+    // then the first run takes the device's files to the server and brings the installer's three.
+    ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Programs, kInstaller, kInstallerPassword));
     markAllChanged();
     ASSERT_TRUE(RunSyncStages(documents(), TSyncRunKind::Files, kInstaller, kInstallerPassword));
     // Each file with the number of its areas.

@@ -14,6 +14,9 @@
 #include "app/presentation_controller.h"
 #include "app/screen_frames.h"
 #include "app/vo_application.h"
+#include "components/list_view.h"
+#include "components/list_view_item.h"
+#include "components/multi_detail_objects.h"
 #include "composition/program_composition.h"
 #include "fixtures/fresh_device_settings.h"
 #include "fixtures/qt_print.h"
@@ -32,7 +35,9 @@
 #include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/case_data.h"
+#include "screens/case/controller_home.h"
 #include "screens/case/controller_synchronize.h"
+#include "screens/case/home.h"
 #include "screens/case/synchronize.h"
 #include "sync/other_device_edit.h"
 #include "sync/test_server_process.h"
@@ -69,7 +74,9 @@ const QString kNoDoneFiles = QStringLiteral("There are no Done files to sync wit
 
 class SynchronizeScreenTest : public testing::Test {
 protected:
-    SynchronizeScreenTest()
+    // `withHome`: the program's home screen, hidden until a test shows it, in place of a screen
+    // that only takes the home screen's place.
+    explicit SynchronizeScreenTest(bool withHome = false)
         : store(folder.setup)
     {
         objectStore = &store;
@@ -82,9 +89,15 @@ protected:
 
         RegisterIconFont();
         GetShellServices().userName = [this] { return app.Settings()->Username(); };
-        presentation.RegisterViewController(TViewEnum::Home, &home);
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
+        if (withHome) {
+            homeFrame = static_cast<THome *>(ScreenFrameMakers().at(TViewEnum::Home)(&host, presentation));
+            layout->addWidget(homeFrame);
+            homeFrame->hide();
+        } else {
+            presentation.RegisterViewController(TViewEnum::Home, &home);
+        }
         frame = static_cast<TSynchronize *>(ScreenFrameMakers().at(TViewEnum::Synchronize)(&host, presentation));
         layout->addWidget(frame);
         // The file's dashboard, the screen a worker opens next.
@@ -113,10 +126,7 @@ protected:
     }
 
     // Turns the event loop until the condition holds (at most two minutes: a run logs in often).
-    template <class Condition> bool waitFor(Condition condition)
-    {
-        return RunEventsUntil(condition, 120000);
-    }
+    template <class Condition> bool waitFor(Condition condition) { return RunEventsUntil(condition, 120000); }
 
     void click(QWidget *widget) { Tap(widget); }
 
@@ -128,6 +138,15 @@ protected:
     }
 
     QStringList logLines() const { return frame->memStatus->toPlainText().split(QLatin1Char('\n')); }
+
+    // What the device's first synchronisation brought: the programs, then the files.
+    void firstSync()
+    {
+        for (TVeltrinButton *button : { frame->btnUpdatePrograms, frame->btnSyncFiles }) {
+            runToEnd(button);
+            ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+        }
+    }
 
     // Which of Sync All, Sync Files, Update Programs and Cancel are enabled.
     QString enabledButtons() const
@@ -151,6 +170,16 @@ protected:
         QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
         frame->grab().save(
             QStringLiteral(KIRN_TEST_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    // The worker changes the cell phone of the file's client, and the file is marked changed.
+    void editPhone(const QString &fileId, const QString &phone)
+    {
+        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(fileId));
+        ASSERT_TRUE(file && file->ClientInfo());
+        file->ClientInfo()->SetPhoneCell(phone);
+        MarkFileAsChanged(file);
+        app.SaveAnchor();
     }
 
     // Files named "F-1".. kept on the device and committed.
@@ -179,6 +208,48 @@ protected:
     QWidget host;
     TSynchronize *frame = nullptr;
     TCaseData *dashboard = nullptr;
+    THome *homeFrame = nullptr;
+};
+
+class SynchronizeAndHomeScreenTest : public SynchronizeScreenTest {
+protected:
+    SynchronizeAndHomeScreenTest()
+        : SynchronizeScreenTest(true)
+    {
+    }
+
+    // The text of the first tag of the file's row on the home screen; "<no row>" without one.
+    QString homeTagOf(const QString &company) const
+    {
+        TVOListView *list = homeFrame->VOListView1;
+        for (int row = 0; row < list->ItemCount(); ++row) {
+            if (list->GetItem(row)->Text() != company)
+                continue;
+            auto *object
+                = dynamic_cast<TVOListItemTag *>(list->GetItem(row)->Objects().FindObject(QStringLiteral("TagObject")));
+            if (object == nullptr || object->InstanceData() == nullptr || object->InstanceData()->Items.empty())
+                return QString();
+            auto *tag = dynamic_cast<TVOTagInstanceDataTag *>(object->InstanceData()->Items.front().get());
+            return tag ? tag->Text : QString();
+        }
+        return QStringLiteral("<no row>");
+    }
+
+    // Close This Window, back to the home screen, which shows in the synchronisation screen's place.
+    void closeToHome()
+    {
+        click(frame->btnCloseThisWindow);
+        ASSERT_TRUE(waitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+        frame->hide();
+        homeFrame->show();
+        QCoreApplication::processEvents();
+    }
+    void enterFromHome()
+    {
+        homeFrame->hide();
+        frame->show();
+        enter();
+    }
 };
 
 TEST_F(SynchronizeScreenTest, WithoutAConnectionOnlyCancelIsLeftAndTheLogSaysWhy)
@@ -494,13 +565,6 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
     const auto otherDeviceSets = [&](const char *member, const QString &value) {
         OtherDeviceSets(server, fileId, kInstaller, kInstallerPassword, "ZAZ_ClientInfo", member, value.toStdString());
     };
-    const auto editPhone = [&](const QString &phone) {
-        TIBF_File *file = store.ObjectManager()->Find<TIBF_File>(TextToGuid(fileId));
-        ASSERT_TRUE(file && file->ClientInfo());
-        file->ClientInfo()->SetPhoneCell(phone);
-        MarkFileAsChanged(file);
-        app.SaveAnchor();
-    };
     const auto uploads = [&] {
         int count = 0;
         for (const nlohmann::json &request : server.requests())
@@ -508,11 +572,10 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
         return count;
     };
     enter();
-    runToEnd(frame->btnSyncFiles);
-    ASSERT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    firstSync();
 
     // Different values: merged and sent, no question.
-    editPhone(QStringLiteral("555-0100"));
+    editPhone(fileId, QStringLiteral("555-0100"));
     otherDeviceSets("Zip", QStringLiteral("01971"));
     runToEnd(frame->btnSyncFiles);
     EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
@@ -542,7 +605,7 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
     };
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.name);
-        editPhone(round.devicePhone);
+        editPhone(fileId, round.devicePhone);
         otherDeviceSets("PhoneCell", round.otherPhone);
         otherDeviceSets("Zip", round.otherZip);
         const QByteArray serverBefore = server.file(fileId);
@@ -607,6 +670,72 @@ TEST_F(SynchronizeScreenTest, AValueChangedHereAndOnTheServerIsAskedWithBothValu
         EXPECT_NE(server.file(fileId).indexOf("\"Zip\":\"" + round.otherZip.toUtf8() + "\""), -1);
         EXPECT_NE(server.file(fileId).indexOf(round.settled.section(QLatin1Char('/'), 0, 0).toUtf8()), -1);
     }
+}
+
+// A file changed here whose server's copy, after a 412, holds an item of another file: merged, it
+// could be neither stored nor sent. The run fails for that file: the heading says so, the completion
+// line names the file and why, the upload's end counts it, a run asked for on the command line ends
+// with failure, and "Last Sync" keeps its time; no question is asked (there is nothing to choose),
+// and Home tags the file. Once the server's copy can be merged, the next run sends the edit and the
+// tag goes.
+TEST_F(SynchronizeAndHomeScreenTest, AFileThatCannotBeMergedFailsTheRunWithItsReasonAndIsTaggedOnHome)
+{
+    const QString fileId = QStringLiteral("F0000001-0000-4000-8000-000000000001");
+    const QString reason = QStringLiteral("its AreaItem {E0000002-0000-4000-8000-000000000000} belongs to the file "
+                                          "Client 2 Ltd (F0000002-0000-4000-8000-000000000002) on this device");
+    enter();
+    firstSync();
+    const QByteArray seedCopy = server.file(fileId);
+    // Another device sends file 1 holding file 2's lamp.
+    OtherDeviceChanges(server, fileId, kInstaller, kInstallerPassword, [](JsonValue &root) {
+        JsonValue *lobby = ObjectOfType(root, "ZAZ_Area");
+        ASSERT_NE(lobby, nullptr);
+        const std::string lamp
+            = R"({"$typename":"ZAZ_AreaItem","$id":900,"ID":"{E0000002-0000-4000-8000-000000000000}",)"
+              R"("Name":"Lamp 1","ClassIdentifier":"Lamp","ItemCount":2,"Area":{"$ref":)"
+            + std::to_string(lobby->find("$id")->integer) + "}}";
+        for (JsonMember &member : lobby->members)
+            if (member.key == "AreaItems")
+                member.value.elements.push_back(*ParseJson(lamp));
+    });
+    editPhone(fileId, QStringLiteral("555-0100"));
+    const QString lastSync = stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS"));
+    std::optional<bool> ended;
+    screen().SetOnRunDone([&ended](bool success) { ended = success; });
+    const int firstLine = int(logLines().size());
+    runToEnd(frame->btnSyncFiles);
+    const QStringList runLines = logLines().mid(firstLine);
+    EXPECT_EQ(ended, std::optional<bool>(false)) << "a run asked for on the command line ends with failure";
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Failed"));
+    EXPECT_EQ(frame->lblSuccess->text(),
+        QStringLiteral("Failed: One file could not be merged with the server's copy and was not sent: Client 1 Ltd (")
+            + reason + QLatin1Char(')'));
+    EXPECT_TRUE(runLines.contains(QStringLiteral("Uploading Files: 0 sent, 1 could not be merged, not sent")))
+        << runLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(runLines.contains(QStringLiteral("Uploading Files finished")));
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT LAST_SYNC FROM VOSETTINGS")), lastSync);
+    EXPECT_NE(server.file(fileId).indexOf("E0000002-0000-4000-8000-000000000000"), -1) << "the server's copy stays";
+    EXPECT_EQ(server.file(fileId).indexOf("555-0100"), -1);
+    picture("synchronize_file_not_merged");
+
+    // Home, as the person goes back to it.
+    closeToHome();
+    EXPECT_EQ(homeTagOf(QStringLiteral("Client 1 Ltd")), QStringLiteral("NOT MERGED, NOT SENT"));
+    EXPECT_EQ(homeTagOf(QStringLiteral("Client 2 Ltd")), QStringLiteral("IN PROGRESS"));
+    QDir().mkpath(QStringLiteral(KIRN_TEST_ARTEFACTS));
+    homeFrame->grab().save(QStringLiteral(KIRN_TEST_ARTEFACTS "/home_file_not_merged.png"));
+
+    // Another device sends a sound copy: the edit goes up, merged, and the tag goes.
+    OtherDeviceUploads(server, fileId, kInstaller, kInstallerPassword, seedCopy.toStdString());
+    enterFromHome();
+    runToEnd(frame->btnSyncFiles);
+    EXPECT_TRUE(screen().SyncThread()->Success()) << logLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ended, std::optional<bool>(true));
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Sync Complete"));
+    EXPECT_NE(server.file(fileId).indexOf("555-0100"), -1);
+    closeToHome();
+    EXPECT_EQ(homeTagOf(QStringLiteral("Client 1 Ltd")), QStringLiteral("IN PROGRESS"));
 }
 
 TEST_F(SynchronizeScreenTest, AFailedRunShowsSyncFailedWithItsLastFailureAndASecondRunAddsToTheLog)

@@ -16,6 +16,7 @@
 #include "app/vo_application.h"
 #include "composition/program_composition.h"
 #include "fixtures/fresh_device_settings.h"
+#include "fixtures/full_store.h"
 #include "fixtures/qt_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/run_events_until.h"
@@ -24,7 +25,6 @@
 #include "model/local_database.h"
 #include "model/vo_settings.h"
 #include "platform/mapper/database.h"
-#include "platform/mapper/sqlite_error.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/controller_welcome.h"
 #include "screens/case/welcome.h"
@@ -324,16 +324,7 @@ TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLin
     const QString programsBefore = stored(QStringLiteral("SELECT count(*) FROM ZAZ_PROGRAM"));
     ASSERT_NE(programsBefore, QStringLiteral("0"));
     // The store's file may not grow, and its free pages are taken.
-    mapper::Database &connection = store.SQLiteAdapter();
-    connection.execute(QStringLiteral("CREATE TABLE FILLER (DATA BLOB)"));
-    connection.execute(QStringLiteral("PRAGMA max_page_count = ") + stored(QStringLiteral("PRAGMA page_count")));
-    for (const int size : { 512, 64, 8, 1 }) {
-        try {
-            for (int row = 0; row < 100000; ++row)
-                connection.execute(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(%1))").arg(size));
-        } catch (const mapper::SqliteError &) {
-        }
-    }
+    TakeAllRoomOfStore(store.SQLiteAdapter());
     server.clearFaults();
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); })) << screen().Step2Text().toStdString();
     EXPECT_EQ(screen().Step2Text(), QStringLiteral("Failed: Files not loaded: ") + kStorageFullText + kTryAgain)
@@ -348,8 +339,7 @@ TEST_F(WelcomeScreenTest, AFirstSynchronisationThatFillsTheStorageSaysSoInItsLin
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM ZAZ_FILE")), QStringLiteral("0"));
 
     // Room again: the next attempt brings the files, the long note whole.
-    connection.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-    connection.execute(QStringLiteral("DROP TABLE FILLER"));
+    GiveBackRoomOfStore(store.SQLiteAdapter());
     server.addFault(longFile);
     click(frame->btnFinalizeAccountSetup);
     ASSERT_TRUE(waitFor([this] { return attemptEnded(); }));
