@@ -8,6 +8,7 @@
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 #include "model/json/column_document.h"
+#include "model/json/json_marshaller.h"
 #include "model/json/measure_result_dtos.h"
 #include "proposal/recommended_item.h"
 #include "proposal/text_compare.h"
@@ -60,7 +61,6 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
     // Everything is read before anything is kept: a text that cannot be read leaves the engine
     // unbound rather than holding an empty document that UpdateFile would write over it.
     auto measures = FromMeasureString(theFile->FileMeasures().valueOrDefault());
-    auto measuresAsRead = FromMeasureString(theFile->FileMeasures().valueOrDefault());
     auto proposals = FromProposalsString(theFile->FileProposals().valueOrDefault());
     // The configuration is only read (the flattened mark and the last stage) and never written
     // back: one that cannot be read counts as none, so that the measures stay usable.
@@ -75,7 +75,6 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
 
     m_fileRef = theFile;
     fileMeasures = std::move(measures);
-    m_measuresAsRead = std::move(measuresAsRead);
     fileProposals = std::move(proposals);
     fileConfigItems = std::move(config);
     lastFileStageID = fileConfigItems->GetLastStageID();
@@ -98,6 +97,9 @@ void TMeasuresEngine::SetFile(TIBF_File *theFile)
             m_defaultClassHandling.insert(measure->id);
         }
     }
+    // Taken with the defaults given above, so that they are no change of their own.
+    m_measuresAsRead = std::make_unique<TMeasures>();
+    JsonToObject(ObjectToJson(*fileMeasures), *m_measuresAsRead);
     m_measuresWritten = measuresTextForFile();
     m_proposalsWritten = ToProposalsString(fileProposals.get());
 }

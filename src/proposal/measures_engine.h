@@ -14,6 +14,7 @@
 #include "proposal/unique_view_items.h"
 #include "proposal/view_item_data.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -149,7 +150,12 @@ public:
         QStringList &removableAssociatedTransformationIDs);
     void RemoveOccurenceInAllTransformations(const QString &areaID);
     void RemoveOccurencesForHashInAllTransformations(const QString &areaItemHash, const QStringList &areas);
+    // Every transformation, in every measure and proposal copy, and every controlled item that
+    // names the item by the old hash names it by the new one.
     void ChangeHashInAllTransformations(const QString &areaItemHash, const QString &newHash);
+    // The same for the item in these areas alone: a transformation whose other areas keep the item
+    // of the old hash gives these areas' occurrences (and what accompanies them there) to a part of
+    // its own under the new hash, split alike in the collector and its proposal copies.
     void ChangeHashInSpecificTransformations(
         const QString &areaItemHash, const QString &newHash, const QStringList &areas);
     // Moves the occurrence in one area into a new transformation with another item; returns the new
@@ -179,6 +185,13 @@ public:
     // Brings the proposal's copies in line with the collector measures. Occurrences copied or
     // revived here become used in the proposal; those it already had keep their choice.
     void EqualizeProposalMeasures(const QString &proposalID);
+    // Brings every proposal in line with what changed in the collector measures since the file was
+    // bound or last aligned here, and nothing else: a collector made since reaches every proposal,
+    // the copies of a changed collector take what changed in it (members, occurrences, its item's
+    // hash), the copies of a removed one leave their proposals. With nothing changed it changes
+    // nothing; a proposal that lacks a copy of a collector it was sent without stays without it.
+    // True when something was aligned.
+    bool AlignProposalsWithChanges();
     // In the proposal's copies, a dependency on a collector becomes one on this proposal's copy of it.
     void NameProposalCopiesInDependencies(const QString &proposalID);
     // The unit costs and prices of each transformation; nothing else.
@@ -329,11 +342,15 @@ private:
     // The transformations of the collector measures that carry a recommendation note.
     template <typename Visit> void forEachRecommendedNote(Visit visit) const;
 
+    void splitOffAreas(Measure &measure, TransformationV1 &original, const QStringList &areas, const QString &newHash,
+        QHash<QString, QString> &identifiers);
     // The first measure the proposal names that copies that collector.
     Measure *proposalCopyOf(const Proposal &proposal, const QString &collectorID) const;
-    void alignCopy(Measure &copy, const Measure &collector);
-    void alignTransformation(Measure &copy, TransformationV1 &transformation,
-        const TransformationActionV1 &collectorAction, const TransformationActionV1 *collectorActionAsRead);
+    // With changesOnly, only what changed in the collector since the measures as read reaches the
+    // copy; otherwise all of the collector does.
+    void alignCopy(Measure &copy, const Measure &collector, bool changesOnly = false);
+    void alignTransformation(Measure &copy, TransformationV1 &transformation, const TransformationV1 &collector,
+        const TransformationV1 *collectorAsRead, bool changesOnly);
 
     // The measures' text for the file: the default handling SetFile gave a measure without any is
     // the engine's own and goes into the file only once it is changed.
@@ -348,8 +365,9 @@ private:
     // The documents as read or last written, in the engine's spelling.
     QString m_measuresWritten;
     QString m_proposalsWritten;
-    // The measures as read when the file was bound: what of a collector changed since then reaches
-    // its proposal copies; what did not leaves what was typed in the proposals alone.
+    // The measures as read when the file was bound (or last aligned by AlignProposalsWithChanges):
+    // what of a collector changed since then reaches its proposal copies; what did not leaves what
+    // was typed in the proposals alone.
     std::unique_ptr<TMeasures> m_measuresAsRead;
     std::unique_ptr<JSONModel_FileConfigItems> fileConfigItems;
     JSONModel_FileConfigItem *configItem = nullptr;

@@ -383,28 +383,116 @@ void TMeasuresEngine::ChangeHashInAllTransformations(const QString &areaItemHash
         for (TransformationV1 *transformation : Items(measure->transformations)) {
             if (hasHashFilter(*transformation, areaItemHash))
                 transformation->filter->filterHash = newHash;
+            // The items a control controls are named by their hashes too.
+            if (!transformation->actionV1)
+                continue;
+            for (const AreaTarget *target : Items(transformation->actionV1->targets)) {
+                for (ControlTarget *control : Items(target->controlTargets)) {
+                    if (control->filter && control->filter->filterMode == kModeHash
+                        && control->filter->filterHash == areaItemHash)
+                        control->filter->filterHash = newHash;
+                }
+            }
         }
     }
 }
+
+namespace {
+
+bool isInAreas(const AreaTarget &target, const QStringList &areas)
+{
+    return std::any_of(areas.begin(), areas.end(),
+        [&target](const QString &area) { return SameTextIgnoringCase(target.areaCompareID, area); });
+}
+
+// The identifier of a part split off a transformation: the same in a collector and in each of its
+// proposal copies, so that the copies stay copies of it.
+QString &splitIdentifier(QHash<QString, QString> &identifiers, const Measure &measure, const QString &transformationID)
+{
+    const QString owner = measure.IsProposalMeasure() ? measure.collectorMeasureID : measure.id;
+    QString &identifier = identifiers[owner.toLower() + QLatin1Char('/') + transformationID.toLower()];
+    if (identifier.isEmpty())
+        identifier = newId();
+    return identifier;
+}
+
+} // namespace
 
 void TMeasuresEngine::ChangeHashInSpecificTransformations(
     const QString &areaItemHash, const QString &newHash, const QStringList &areas)
 {
     if (!fileMeasures)
         return;
-    for (const Measure *measure : Items(fileMeasures->items)) {
-        for (TransformationV1 *transformation : Items(measure->transformations)) {
+    QHash<QString, QString> splitIdentifiers;
+    for (Measure *measure : Items(fileMeasures->items)) {
+        const qsizetype count = measure->transformations.count();
+        for (qsizetype t = 0; t < count; ++t) {
+            TransformationV1 *transformation = measure->transformations.at(t);
             if (!hasHashFilter(*transformation, areaItemHash) || !transformation->actionV1)
                 continue;
-            bool inAreas = false;
+            bool here = false;
+            bool elsewhere = false;
             for (const AreaTarget *target : Items(transformation->actionV1->targets)) {
-                for (const QString &area : areas)
-                    inAreas = inAreas || SameTextIgnoringCase(target->areaCompareID, area);
+                if (!target->isDeleted)
+                    (isInAreas(*target, areas) ? here : elsewhere) = true;
             }
-            if (inAreas)
+            if (!here)
+                continue;
+            if (!elsewhere)
                 transformation->filter->filterHash = newHash;
+            else
+                splitOffAreas(*measure, *transformation, areas, newHash, splitIdentifiers);
         }
     }
+}
+
+void TMeasuresEngine::splitOffAreas(Measure &measure, TransformationV1 &original, const QStringList &areas,
+    const QString &newHash, QHash<QString, QString> &identifiers)
+{
+    // The other areas keep the item of the old hash: the occurrences in these areas become a part of
+    // their own that names the item by its new hash.
+    auto part = CloneTransformation(original);
+    const QString partID = splitIdentifier(identifiers, measure, original.id);
+    part->id = partID;
+    part->filter->filterHash = newHash;
+    part->actionV1->targets.clear();
+    JsonArray<AreaTarget> &targets = original.actionV1->targets;
+    for (qsizetype i = 0; i < targets.count();) {
+        if (!targets.at(i)->isDeleted && isInAreas(*targets.at(i), areas))
+            part->actionV1->targets.append(targets.takeAt(i));
+        else
+            ++i;
+    }
+    // The items that accompany the original in these areas accompany the part.
+    const qsizetype count = measure.transformations.count();
+    std::vector<std::unique_ptr<TransformationV1>> accompanyingParts;
+    for (qsizetype x = 0; x < count; ++x) {
+        TransformationV1 *accompanying = measure.transformations.at(x);
+        if (!accompanies(*accompanying, original.id) || !accompanying->actionV1)
+            continue;
+        JsonArray<AreaTarget> &accompanyingTargets = accompanying->actionV1->targets;
+        const bool allHere = std::all_of(accompanyingTargets.begin(), accompanyingTargets.end(),
+            [&areas](const auto &target) { return isInAreas(*target, areas); });
+        if (allHere) {
+            accompanying->filter->transformationID = partID;
+            continue;
+        }
+        auto accompanyingPart = CloneTransformation(*accompanying);
+        accompanyingPart->id = splitIdentifier(identifiers, measure, accompanying->id + QLatin1Char('/') + partID);
+        accompanyingPart->filter->transformationID = partID;
+        accompanyingPart->actionV1->targets.clear();
+        for (qsizetype i = 0; i < accompanyingTargets.count();) {
+            if (isInAreas(*accompanyingTargets.at(i), areas))
+                accompanyingPart->actionV1->targets.append(accompanyingTargets.takeAt(i));
+            else
+                ++i;
+        }
+        if (!accompanyingPart->actionV1->targets.isEmpty())
+            accompanyingParts.push_back(std::move(accompanyingPart));
+    }
+    AppendTransformation(&measure, std::move(part));
+    for (auto &accompanyingPart : accompanyingParts)
+        AppendTransformation(&measure, std::move(accompanyingPart));
 }
 
 // ---- Splitting ----------------------------------------------------------------------------------

@@ -6,14 +6,15 @@
 #include "proposal/document_items.h"
 
 #include "helpers/guid_text.h"
+#include "model/ibf_area_item.h"
 #include "model/json/json_marshaller.h"
 #include "proposal/engine_application.h"
 #include "proposal/local_date_time_text.h"
 #include "proposal/recommended_item.h"
-#include "model/ibf_area_item.h"
 #include "proposal/text_compare.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace kirn {
 
@@ -48,6 +49,13 @@ template <typename T> T *firstWithIdIgnoringCase(const JsonArray<T> &items, cons
             return item;
     }
     return nullptr;
+}
+
+// Whether two records hold the same values: a record read from text writes itself in the form it
+// was read in, a copy of it whole, so both are compared as copies.
+template <typename T> bool sameContent(const T &a, const T &b)
+{
+    return ObjectToJsonString(*copyThroughText(a)) == ObjectToJsonString(*copyThroughText(b));
 }
 
 AreaTarget *liveTargetOfArea(const TransformationActionV1 &action, const QString &areaID)
@@ -241,13 +249,77 @@ void TMeasuresEngine::EqualizeProposalMeasures(const QString &proposalID)
     NameProposalCopiesInDependencies(proposal->id);
 }
 
-void TMeasuresEngine::alignCopy(Measure &copy, const Measure &collector)
+bool TMeasuresEngine::AlignProposalsWithChanges()
 {
-    const Measure *collectorAsRead = m_measuresAsRead
-        ? firstWithIdIgnoringCase(m_measuresAsRead->items, collector.id)
-        : nullptr;
+    if (!fileMeasures || !fileProposals)
+        return false;
+    const QList<Measure *> collectors = GetCollectorMeasures();
+    QList<const Measure *> changed;
+    QSet<QString> made;
+    for (const Measure *collector : collectors) {
+        const Measure *asRead
+            = m_measuresAsRead ? firstWithIdIgnoringCase(m_measuresAsRead->items, collector->id) : nullptr;
+        if (!asRead)
+            made.insert(collector->id.toLower());
+        if (!asRead || !sameContent(*asRead, *collector))
+            changed << collector;
+    }
+    QSet<QString> removed;
+    if (m_measuresAsRead) {
+        for (const Measure *asRead : Items(m_measuresAsRead->items)) {
+            if (asRead->IsCollectorMeasure() && !isCollectorID(collectors, asRead->id))
+                removed.insert(asRead->id.toLower());
+        }
+    }
+    if (changed.isEmpty() && removed.isEmpty())
+        return false;
+    for (Proposal *proposal : Items(fileProposals->items)) {
+        bool touched = false;
+        for (const Measure *collector : changed) {
+            if (Measure *copy = proposalCopyOf(*proposal, collector->id)) {
+                alignCopy(*copy, *collector, true);
+                touched = true;
+            } else if (made.contains(collector->id.toLower())) {
+                // A measure the person made is chosen in every proposal it reaches.
+                Measure *copy = GetMeasure(AddMeasure(*collector, true));
+                for (TransformationV1 *transformation : Items(copy->transformations)) {
+                    if (transformation->actionV1) {
+                        for (AreaTarget *target : Items(transformation->actionV1->targets))
+                            target->usedInProposal = true;
+                    }
+                }
+                AddMeasureToProposal(proposal->id, copy->id);
+                touched = true;
+            }
+        }
+        QStringList &entries = proposal->measureIDs.values();
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            const Measure *measure = GetMeasure(entries.at(i));
+            if (measure && removed.contains(measure->collectorMeasureID.toLower())) {
+                entries.removeAt(i);
+                touched = true;
+            }
+        }
+        if (touched)
+            NameProposalCopiesInDependencies(proposal->id);
+    }
+    // What is aligned now is what the next changes are told by.
+    m_measuresAsRead = copyThroughText(*fileMeasures);
+    return true;
+}
+
+void TMeasuresEngine::alignCopy(Measure &copy, const Measure &collector, bool changesOnly)
+{
+    const Measure *collectorAsRead
+        = m_measuresAsRead ? firstWithIdIgnoringCase(m_measuresAsRead->items, collector.id) : nullptr;
+    const auto asRead = [collectorAsRead](const QString &transformationID) -> const TransformationV1 * {
+        return collectorAsRead ? firstWithIdIgnoringCase(collectorAsRead->transformations, transformationID) : nullptr;
+    };
     for (const TransformationV1 *transformation : Items(collector.transformations)) {
         if (firstWithIdIgnoringCase(copy.transformations, transformation->id))
+            continue;
+        // A transformation the collector already had when the copy came without it stays out.
+        if (changesOnly && asRead(transformation->id))
             continue;
         auto added = CloneTransformation(*transformation);
         // What the alignment copies into the proposal is chosen there.
@@ -259,26 +331,51 @@ void TMeasuresEngine::alignCopy(Measure &copy, const Measure &collector)
     }
     if (copy.transformations.count() != collector.transformations.count()) {
         for (qsizetype i = copy.transformations.count() - 1; i >= 0; --i) {
-            if (!firstWithIdIgnoringCase(collector.transformations, copy.transformations.at(i)->id))
-                copy.transformations.removeAt(i);
+            const QString id = copy.transformations.at(i)->id;
+            if (firstWithIdIgnoringCase(collector.transformations, id))
+                continue;
+            // Only one the collector lost since is taken out.
+            if (changesOnly && !asRead(id))
+                continue;
+            copy.transformations.removeAt(i);
         }
     }
     for (const TransformationV1 *collectorTransformation : Items(collector.transformations)) {
         TransformationV1 *transformation = firstWithIdIgnoringCase(copy.transformations, collectorTransformation->id);
         if (!transformation || !transformation->actionV1 || !collectorTransformation->actionV1)
             continue;
-        const TransformationV1 *asRead = collectorAsRead
-            ? firstWithIdIgnoringCase(collectorAsRead->transformations, collectorTransformation->id)
-            : nullptr;
-        alignTransformation(copy, *transformation, *collectorTransformation->actionV1,
-            asRead ? asRead->actionV1.get() : nullptr);
+        alignTransformation(
+            copy, *transformation, *collectorTransformation, asRead(collectorTransformation->id), changesOnly);
     }
 }
 
+namespace {
+
+// The occurrence of the area as the collector had it when read, unchanged since.
+bool sameAsRead(const TransformationActionV1 *asRead, const AreaTarget &target)
+{
+    if (!asRead)
+        return false;
+    for (const AreaTarget *read : Items(asRead->targets)) {
+        if (SameTextIgnoringCase(read->areaCompareID, target.areaCompareID) && read->isDeleted == target.isDeleted)
+            return sameContent(*read, target);
+    }
+    return false;
+}
+
+} // namespace
+
 void TMeasuresEngine::alignTransformation(Measure &copy, TransformationV1 &transformation,
-    const TransformationActionV1 &collectorAction, const TransformationActionV1 *collectorActionAsRead)
+    const TransformationV1 &collector, const TransformationV1 *collectorAsRead, bool changesOnly)
 {
     TransformationActionV1 &action = *transformation.actionV1;
+    const TransformationActionV1 &collectorAction = *collector.actionV1;
+    const TransformationActionV1 *collectorActionAsRead = collectorAsRead ? collectorAsRead->actionV1.get() : nullptr;
+    // The item the collector names, by its hash, when that changed since: the copy names it too.
+    if (collector.filter
+        && (!collectorAsRead || !collectorAsRead->filter || !sameContent(*collectorAsRead->filter, *collector.filter))
+        && (!transformation.filter || !sameContent(*transformation.filter, *collector.filter)))
+        transformation.filter = copyThroughText(*collector.filter);
     // A member of the collector that changed since the file was bound reaches the copy; one that
     // did not leaves the copy's own value, which may have been typed in the proposal.
     const auto changed = [&](auto member) {
@@ -314,6 +411,9 @@ void TMeasuresEngine::alignTransformation(Measure &copy, TransformationV1 &trans
 
     for (qsizetype i = collectorAction.targets.count() - 1; i >= 0; --i) {
         const AreaTarget &collectorTarget = *collectorAction.targets.at(i);
+        // An occurrence the collector holds as it was read leaves the copy's as it is.
+        if (changesOnly && sameAsRead(collectorActionAsRead, collectorTarget))
+            continue;
         const QString areaID = collectorTarget.areaCompareID;
         bool copiedHere = false;
         if (AreaTarget *target = liveTargetOfArea(action, areaID)) {
@@ -331,8 +431,13 @@ void TMeasuresEngine::alignTransformation(Measure &copy, TransformationV1 &trans
     }
     if (action.targets.count() != collectorAction.targets.count()) {
         for (qsizetype i = action.targets.count() - 1; i >= 0; --i) {
-            if (!liveTargetOfArea(collectorAction, action.targets.at(i)->areaCompareID))
-                action.targets.removeAt(i);
+            const QString areaID = action.targets.at(i)->areaCompareID;
+            if (liveTargetOfArea(collectorAction, areaID))
+                continue;
+            // Only an occurrence the collector lost since is taken out.
+            if (changesOnly && !(collectorActionAsRead && liveTargetOfArea(*collectorActionAsRead, areaID)))
+                continue;
+            action.targets.removeAt(i);
         }
     }
 }

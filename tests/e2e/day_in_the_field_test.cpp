@@ -627,6 +627,41 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     device.picture(QStringLiteral("3-inventory"));
     tapRowAt(inventory, rowTexts(inventory).indexOf(QStringLiteral("Lobby")), "ButtonMiddleLeft");
     ASSERT_TRUE(device.waitFor([&] { return device.find<QLineEdit>(QStringLiteral("edtAddAdrea")) != nullptr; }, 20000));
+
+    // One more lamp in the lobby from each list: the lower list's "Lamp 1" says that its count was
+    // updated, the top row's count button counts one more. The lamp keeps its values and its hash,
+    // and the lobby keeps "LED lamp 9W" in its place.
+    const QString lobbyLamp = QStringLiteral("SELECT ITEM_COUNT || '|' || COALESCE(S100_1, '-') || '|' || "
+                                             "AREA_ITEM_HASH_ID FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp 1'");
+    const QString lampAsSent = device.stored(lobbyLamp);
+    ASSERT_TRUE(lampAsSent.startsWith(QStringLiteral("2|-|"))) << lampAsSent.toStdString();
+    const QString lampHash = lampAsSent.section(QLatin1Char('|'), 2);
+    const QString replacement = QStringLiteral("LED lamp 9W");
+    auto *lobbyItems = device.find<TVOListView>(QStringLiteral("lvAddItemsInArea"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(lobbyItems).contains(replacement); }, 20000))
+        << rowTexts(lobbyItems).join(QLatin1Char(',')).toStdString();
+    auto *lowerList = device.find<TVOListView>(QStringLiteral("lvAddItemsSearch"));
+    ASSERT_TRUE(device.waitFor([&] { return rowTexts(lowerList).contains(QStringLiteral("Lamp 1")); }, 20000))
+        << rowTexts(lowerList).join(QLatin1Char(',')).toStdString();
+    dialogs.texts.clear();
+    tapRowAt(lowerList, rowTexts(lowerList).indexOf(QStringLiteral("Lamp 1")), "ButtonMiddleRight");
+    auto *lobbyCount = device.find<QWidget>(QStringLiteral("frmItemCount"));
+    ASSERT_NE(lobbyCount, nullptr);
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("btnDone")));
+    ASSERT_TRUE(device.waitFor([&] { return device.find<QWidget>(QStringLiteral("frmItemCount")) == nullptr; }, 5000));
+    EXPECT_EQ(dialogs.texts,
+        QStringList {
+            QStringLiteral("The same specific item already exists in this Area.\r\nThe count was updated.") });
+    EXPECT_EQ(device.stored(lobbyLamp), QStringLiteral("3|-|") + lampHash);
+    ASSERT_TRUE(rowTexts(lobbyItems).contains(replacement))
+        << rowTexts(lobbyItems).join(QLatin1Char(',')).toStdString();
+    tapRowAt(lobbyItems, rowTexts(lobbyItems).indexOf(replacement), "ButtonMiddleLeft");
+    lobbyCount = device.find<QWidget>(QStringLiteral("frmItemCount"));
+    ASSERT_NE(lobbyCount, nullptr);
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("VeltrinButton2")));
+    click(lobbyCount->findChild<QWidget *>(QStringLiteral("btnDone")));
+    QTest::qWait(40);
+    device.picture(QStringLiteral("3-lobby-counted"));
     replaceText(device.find<QLineEdit>(QStringLiteral("edtAddAdrea")), QStringLiteral("Garage"));
     for (const QString &name :
         { QStringLiteral("Lamp model 1"), QStringLiteral("Fixture model 2"), QStringLiteral("Lamp generic") }) {
@@ -741,6 +776,7 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     EXPECT_EQ(recommended.value("F1", 0.0), 9.0) << recommended.dump();
 
     back(TViewEnum::CaseData);
+    EXPECT_EQ(device.stored(lobbyLamp), QStringLiteral("4|-|") + lampHash);
     EXPECT_EQ(device.stored(QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp model 1'")),
         QStringLiteral("2"));
     EXPECT_EQ(device.stored(QStringLiteral("SELECT group_concat(NAME || '|' || COALESCE(F1, '-') || '|' || "
@@ -752,6 +788,16 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     open(QStringLiteral("btnProposals"), TViewEnum::EditProposalNew);
     auto *items = device.find<QTableView>(QStringLiteral("sgProposedItems"));
     ASSERT_TRUE(device.waitFor([&] { return items && items->model()->rowCount() > 0; }, 20000));
+    // The lobby's four lamps are replaced at the retrofit's prices and costs per lamp.
+    QStringList proposedRows;
+    for (int row = 0; row < items->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column < items->model()->columnCount(); ++column)
+            cells << items->model()->index(row, column).data().toString().trimmed();
+        proposedRows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_TRUE(proposedRows.contains(QStringLiteral("LED lamp 9W|4|$11.00|$7.00|$0.00|$18.00|$9.00|$4.00|$13.00")))
+        << proposedRows.join(QLatin1Char('\n')).toStdString();
     click(device.find<QWidget>(QStringLiteral("btnEditPrice")));
     auto *allocation = device.find<QComboBox>(QStringLiteral("cbFundingSource"));
     ASSERT_NE(allocation, nullptr);

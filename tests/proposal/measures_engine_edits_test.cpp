@@ -187,11 +187,13 @@ const EditCase kEdits[] = {
             { "/items/0/transformations/2/id", R"("%1")" },
             { "/items/0/transformations/3", "absent" },
         } },
+    // An occurrence marked deleted names no item: only a live one in the areas moves the hash.
     { "HashChangesInSomeAreasOnly",
         R"({"items":[{"id":"M1","transformations":[
             {"id":"T1","filter":{"filterMode":"hash","filterHash":"H1"},"actionV1":{"targets":[{"areaCompareID":"{B}"},{"areaCompareID":"{A}","isDeleted":true}]}},
             {"id":"T2","filter":{"filterMode":"hash","filterHash":"H1"},"actionV1":{"targets":[{"areaCompareID":"{B}"}]}},
-            {"id":"T3","filter":{"filterMode":"transformation","filterHash":"H1"},"actionV1":{"targets":[{"areaCompareID":"{A}"}]}}]}]})",
+            {"id":"T3","filter":{"filterMode":"transformation","filterHash":"H1"},"actionV1":{"targets":[{"areaCompareID":"{A}"}]}},
+            {"id":"T4","filter":{"filterMode":"hash","filterHash":"H1"},"actionV1":{"targets":[{"areaCompareID":"{A}"}]}}]}]})",
         nullptr,
         [](TMeasuresEngine &engine, const QString &) {
             engine.ChangeHashInSpecificTransformations(
@@ -199,9 +201,70 @@ const EditCase kEdits[] = {
             return QString();
         },
         {
-            { "/items/0/transformations/0/filter/filterHash", R"("H9")" },
+            { "/items/0/transformations/0/filter/filterHash", R"("H1")" },
             { "/items/0/transformations/1/filter/filterHash", R"("H1")" },
             { "/items/0/transformations/2/filter/filterHash", R"("H1")" },
+            { "/items/0/transformations/3/filter/filterHash", R"("H9")" },
+            { "/items/0/transformations/4", "absent" },
+        } },
+    // The item in A changed, the one in B did not: A's occurrences of the exchange and of what
+    // accompanies it become a part of their own under the new hash, with the same identifiers in
+    // the collector and in its proposal copy, which keeps its typed price.
+    { "HashChangesInOneOfTheAreasOfATransformationSplitsItAlikeInItsCopy",
+        R"({"items":[
+            {"id":"M1","transformations":[
+             {"id":"T-Ex","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+              "actionV1":{"unitItemPrice":9.5,"targets":[{"areaCompareID":"{A}","count":2},{"areaCompareID":"{B}","count":3}]}},
+             {"id":"T-As","operation":"associated","filter":{"filterMode":"transformation","transformationID":"T-Ex"},
+              "actionV1":{"targets":[{"areaCompareID":"{A}","count":2},{"areaCompareID":"{B}","count":1}]}}]},
+            {"id":"M2","collectorMeasureID":"M1","usage":"Proposal","transformations":[
+             {"id":"T-Ex","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+              "actionV1":{"unitItemPrice":12.0,"targets":[{"areaCompareID":"{A}","count":2},{"areaCompareID":"{B}","count":3}]}},
+             {"id":"T-As","operation":"associated","filter":{"filterMode":"transformation","transformationID":"T-Ex"},
+              "actionV1":{"targets":[{"areaCompareID":"{A}","count":2},{"areaCompareID":"{B}","count":1}]}}]}]})",
+        nullptr,
+        [](TMeasuresEngine &engine, const QString &) {
+            engine.ChangeHashInSpecificTransformations(
+                QStringLiteral("H1"), QStringLiteral("H9"), { QStringLiteral("{a}") });
+            const Measure *collector = engine.GetMeasure(QStringLiteral("M1"));
+            return collector->transformations.count() > 2 ? collector->transformations.at(2)->id : QString();
+        },
+        {
+            { "/items/0/transformations/0/filter/filterHash", R"("H1")" },
+            { "/items/0/transformations/0/actionV1/targets/0/areaCompareID", R"("{B}")" },
+            { "/items/0/transformations/0/actionV1/targets/1", "absent" },
+            { "/items/0/transformations/1/actionV1/targets/0/areaCompareID", R"("{B}")" },
+            { "/items/0/transformations/1/actionV1/targets/1", "absent" },
+            { "/items/0/transformations/2/id", R"("%1")" },
+            { "/items/0/transformations/2/filter/filterHash", R"("H9")" },
+            { "/items/0/transformations/2/actionV1/targets/0/areaCompareID", R"("{A}")" },
+            { "/items/0/transformations/2/actionV1/targets/0/count", "2" },
+            { "/items/0/transformations/2/actionV1/targets/1", "absent" },
+            { "/items/0/transformations/3/filter/transformationID", R"("%1")" },
+            { "/items/0/transformations/3/actionV1/targets/0/areaCompareID", R"("{A}")" },
+            { "/items/0/transformations/4", "absent" },
+            { "/items/1/transformations/0/actionV1/targets/0/areaCompareID", R"("{B}")" },
+            { "/items/1/transformations/2/id", R"("%1")" },
+            { "/items/1/transformations/2/filter/filterHash", R"("H9")" },
+            { "/items/1/transformations/2/actionV1/unitItemPrice", "12.0" },
+            { "/items/1/transformations/2/actionV1/targets/0/areaCompareID", R"("{A}")" },
+            { "/items/1/transformations/3/filter/transformationID", R"("%1")" },
+            { "/items/1/transformations/4", "absent" },
+        } },
+    // Controlled items are named by their hashes too.
+    { "HashChangesEverywhereAlsoInControlledItems",
+        R"({"items":[{"id":"M1","transformations":[
+            {"id":"T1","operation":"add","filter":{},"actionV1":{"targets":[{"areaCompareID":"{A}","controlTargets":[
+             {"controlSavingsPercentage":30,"areaCompareID":"{A}","filter":{"filterMode":"hash","filterHash":"H1"}},
+             {"controlSavingsPercentage":20,"areaCompareID":"{A}","filter":{"filterMode":"hash","filterHash":"H2"}}]}]}}]}]})",
+        nullptr,
+        [](TMeasuresEngine &engine, const QString &) {
+            engine.ChangeHashInAllTransformations(QStringLiteral("H1"), QStringLiteral("H9"));
+            return QString();
+        },
+        {
+            { "/items/0/transformations/0/actionV1/targets/0/controlTargets/0/filter/filterHash", R"("H9")" },
+            { "/items/0/transformations/0/actionV1/targets/0/controlTargets/1/filter/filterHash", R"("H2")" },
         } },
     { "CostsAndLifetimeOfARemoval",
         R"({"items":[{"id":"M1","transformations":[{"id":"T1","operation":"remove","optionalDeinstallationCost":1.0,

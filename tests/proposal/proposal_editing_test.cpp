@@ -267,6 +267,70 @@ TEST_F(ProposalEditingTest, AlignmentDropsEntriesOfMissingMeasuresAndCopiesNewCo
         (QStringList { entries.at(0), QStringLiteral("GONE") }));
 }
 
+// A file as a server sends it: a proposal with a copy of M1 whose count in B and price the person
+// set apart from the collector, a proposal without measures, no copy of M2 anywhere.
+const char *const kSentProposals = R"({"items":[
+    {"id":"P1","title":"Proposal 1","measureIDs":["C1"]},
+    {"id":"P2","title":"Proposal 2","measureIDs":[]}]})";
+const char *const kSentMeasures = R"({"items":[
+    {"id":"M1","usage":"Collection","transformations":[
+        {"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+         "actionV1":{"unitItemPrice":15,"targets":[{"areaCompareID":"{A}","count":2},{"areaCompareID":"{B}","count":3}]}}]},
+    {"id":"M2","transformations":[
+        {"id":"T2","operation":"add","actionV1":{"targets":[{"areaCompareID":"{A}","count":1}]}}]},
+    {"id":"C1","usage":"Proposal","collectorMeasureID":"M1","transformations":[
+        {"id":"T1","operation":"exchange","filter":{"filterMode":"hash","filterHash":"H1"},
+         "actionV1":{"unitItemPrice":19,"targets":[{"areaCompareID":"{A}","count":2,"usedInProposal":true},
+            {"areaCompareID":"{B}","count":1,"usedInProposal":false}]}}]}]})";
+
+TEST_F(ProposalEditingTest, AligningWhatChangedAlignsNothingAfterALookAndOnlyTheChangeAfterAnEdit)
+{
+    bind(kSentMeasures, kSentProposals);
+    engine.UpdateFile();
+    const QString sentMeasures = file.FileMeasures().value();
+    const QString sentProposals = file.FileProposals().value();
+
+    // A look: nothing changed, nothing aligned, not even the proposal without measures.
+    EXPECT_FALSE(engine.AlignProposalsWithChanges());
+    engine.UpdateFile();
+    EXPECT_EQ(file.FileMeasures().value(), sentMeasures);
+    EXPECT_EQ(file.FileProposals().value(), sentProposals);
+
+    // The lamps in A counted 4 and named by a new hash: the copy follows in A, keeps its own
+    // count and choice in B and its price; M2's copy stays out of both proposals.
+    TransformationV1 &collector = *engine.GetTransformation(QStringLiteral("M1"), QStringLiteral("T1"));
+    collector.actionV1->targets.at(0)->count = 4;
+    collector.filter->filterHash = QStringLiteral("H2");
+    EXPECT_TRUE(engine.AlignProposalsWithChanges());
+    const TransformationV1 &copy = *engine.GetTransformation(QStringLiteral("C1"), QStringLiteral("T1"));
+    EXPECT_EQ(copy.filter->filterHash, QStringLiteral("H2"));
+    EXPECT_EQ(occurrence(QStringLiteral("C1"), QStringLiteral("T1"), QStringLiteral("{A}"))->count, 4);
+    EXPECT_EQ(occurrence(QStringLiteral("C1"), QStringLiteral("T1"), QStringLiteral("{B}"))->count, 1);
+    EXPECT_FALSE(occurrence(QStringLiteral("C1"), QStringLiteral("T1"), QStringLiteral("{B}"))->usedInProposal);
+    EXPECT_EQ(copy.actionV1->unitItemPrice, 19);
+    EXPECT_EQ(engine.GetProposal(QStringLiteral("P1"))->measureIDs.values(), QStringList { QStringLiteral("C1") });
+    EXPECT_TRUE(engine.GetProposal(QStringLiteral("P2"))->measureIDs.values().isEmpty());
+
+    // Aligned once, the change is not aligned again.
+    EXPECT_FALSE(engine.AlignProposalsWithChanges());
+
+    // A measure the person makes reaches every proposal, chosen there; a collector that goes takes
+    // its copies out of the proposals' lists.
+    const QString made = engine.AddMeasure(*engine.GetMeasure(QStringLiteral("M2")), false);
+    engine.AppendAreaTargetCount(QStringLiteral("T2"), made, QStringLiteral("{B}"), 5);
+    engine.DeleteMeasure(QStringLiteral("M1"));
+    EXPECT_TRUE(engine.AlignProposalsWithChanges());
+    for (const char *proposal : { "P1", "P2" }) {
+        SCOPED_TRACE(proposal);
+        const QStringList entries = engine.GetProposal(QString::fromLatin1(proposal))->measureIDs.values();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(engine.GetMeasure(entries.at(0))->collectorMeasureID, made);
+        for (const QString &area : { QStringLiteral("{A}"), QStringLiteral("{B}") })
+            EXPECT_TRUE(occurrence(entries.at(0), QStringLiteral("T2"), area)->usedInProposal);
+    }
+    EXPECT_NE(engine.GetMeasure(QStringLiteral("C1")), nullptr) << "the copy stays in the document";
+}
+
 TEST_F(ProposalEditingTest, CarryingPricesOverMovesOnlyTheUnitCostsAndPrices)
 {
     bind(kTwoCollectors);

@@ -1218,7 +1218,9 @@ void TSubControllerItemInfo::DoConfirmChange(bool yes)
 void TSubControllerItemInfo::BringInLine(TIBF_AreaItem *target)
 {
     TIBF_Area *area = target->Area();
-    QStringList exceptions { QStringLiteral("Notes") };
+    // A like item keeps what is its own in its area: how many it counts (the measures count with
+    // it there) and its history.
+    QStringList exceptions { QStringLiteral("Notes"), QStringLiteral("ItemCount"), QStringLiteral("History") };
     ObjectGraph created;
     TObjectCloner::CopyContent(areaItemObject, target, &exceptions, created);
     target->SetArea(area);

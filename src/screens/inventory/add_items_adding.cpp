@@ -20,7 +20,9 @@
 #include "model/ibf_area_item.h"
 #include "model/ibf_file.h"
 #include "model/ibf_program.h"
+#include "model/json/area_item_note_helper.h"
 #include "model/json/dynamic_ui_configuration.h"
+#include "model/json/json_marshaller.h"
 #include "model/local_database.h"
 #include "model/veltrin_object_manager.h"
 #include "orm/catalog_item_lookup.h"
@@ -218,6 +220,60 @@ void AddItemsView::spreadRecommendations(TIBF_AreaItem *item)
             option->transformationID, option->measureID, areaID, item->ItemCount().valueOr(1));
 }
 
+void AddItemsView::raiseCount(TIBF_AreaItem &item, int count)
+{
+    TAreaItemWithOptions *link = nullptr;
+    std::unique_ptr<TAreaItemsAndOptions> options;
+    if (measuresReadable() && item.Area()) {
+        options = owner.MeasureEngine()->CollectItemsAndReplacementOptionsForArea(
+            GuidToText(item.Area()->CompareID().valueOr(QUuid())), false, QString(), QString());
+        for (const auto &entry : options->itemsAndOptions) {
+            if (entry->areaItem == &item)
+                link = entry.get();
+        }
+    }
+    // Shown as one piece, a count below one counts as one.
+    changeItemCount(item, link, std::max(1, item.ItemCount().valueOr(0)) + count);
+}
+
+void AddItemsView::followItemHash(TIBF_AreaItem &item, const QString &oldHash)
+{
+    const QString newHash = item.AreaItemHashID();
+    if (oldHash.isEmpty() || newHash == oldHash || !item.Area())
+        return;
+    bool othersKeepIt = false;
+    for (const TIBF_Area *area : file()->Areas()) {
+        for (const TIBF_AreaItem *other : area->AreaItems()) {
+            othersKeepIt = othersKeepIt
+                || (other->AreaItemHashID() == oldHash
+                    && IsInventoryAreaItemVisible(other, file()->FileType(), owner.lastStageID));
+        }
+    }
+    if (measuresReadable()) {
+        if (othersKeepIt)
+            owner.MeasureEngine()->ChangeHashInSpecificTransformations(
+                oldHash, newHash, { GuidToText(item.Area()->CompareID().valueOr(QUuid())) });
+        else
+            owner.MeasureEngine()->ChangeHashInAllTransformations(oldHash, newHash);
+    }
+    // Notes are kept per hash: they follow an item that no other item shares the old hash with.
+    if (othersKeepIt || file()->AreaItemNotes().valueOrDefault().isEmpty())
+        return;
+    TAreaItemNoteHelper notes;
+    try {
+        notes.FromJson(file()->AreaItemNotes().value());
+    } catch (const JsonReadError &error) {
+        Log(ltExcept,
+            QStringLiteral("Inventory: the item notes cannot be read, they keep the hash %1: %2")
+                .arg(oldHash, error.message()));
+        return;
+    }
+    if (notes.GetTextNotesForHash(oldHash).isEmpty() && notes.GetPhotoNotesForHash(oldHash).isEmpty())
+        return;
+    notes.ChangeNotesHash(oldHash, newHash);
+    file()->SetAreaItemNotes(notes.ToJson());
+}
+
 void AddItemsView::DoAddItemCountDone()
 {
     TfrmItemCount *popup = owner.itemCountDialog;
@@ -267,6 +323,9 @@ void AddItemsView::DoAddItemCountDone()
 
     TIBF_AreaItem *newItem = nullptr;
     bool opensDialog = false;
+    // An item the area has already: its count grows and nothing else of it changes (no item-added
+    // rules run on it, as on no other count).
+    bool countOnly = false;
     if (fromCatalog) {
         m_application.UpdateHash(catalogItem, true, false);
         if (catalogItem->MustBeChanged().valueOr(false)) {
@@ -281,8 +340,8 @@ void AddItemsView::DoAddItemCountDone()
             newItem = appendClone(catalogItem, area, count, schedule);
         } else if (TIBF_AreaItem *same = FindSimilarExistingItemInArea(catalogItem, area)) {
             newItem = same;
-            // A count that was never set stands for one piece.
-            newItem->SetItemCount(newItem->ItemCount().valueOr(1) + count);
+            countOnly = true;
+            raiseCount(*same, count);
             GDialogService().ShowMessage(kCountUpdated);
         } else {
             newItem = appendClone(catalogItem, area, count, schedule);
@@ -309,18 +368,28 @@ void AddItemsView::DoAddItemCountDone()
             }
         } else if (TIBF_AreaItem *same = FindSimilarExistingItemInArea(reference, area)) {
             newItem = same;
-            newItem->SetItemCount(newItem->ItemCount().valueOr(1) + count);
+            countOnly = true;
+            raiseCount(*same, count);
             GDialogService().ShowMessage(kCountUpdated);
         } else {
             newItem = appendClone(reference, area, count, schedule);
         }
     }
     if (newItem) {
-        runItemAddedRules(area, newItem);
+        const QString hashBefore = newItem->AreaItemHashID();
+        if (!countOnly)
+            runItemAddedRules(area, newItem);
         m_application.UpdateHash(newItem, true, true);
+        if (countOnly)
+            followItemHash(*newItem, hashBefore);
     }
     m_application.UpdateHash(area, true, true);
     m_application.UpdateHash(current, true, true);
+    // The recommendations the item's kind has elsewhere reach the new area in the same commit.
+    if (newItem && fromFile && !countOnly)
+        spreadRecommendations(newItem);
+    // The item and what names it (measures, proposal copies) are stored together.
+    owner.CommitMeasures();
     m_application.SaveAnchor();
 
     if (newItem) {
@@ -332,10 +401,8 @@ void AddItemsView::DoAddItemCountDone()
             else if (measuresReadable()
                 && owner.MeasureEngine()->CheckProgramHasAutomaticReplacementItemsForAreaItem(newItem))
                 requestItemInfo(newItem, true);
-        } else {
-            spreadRecommendations(newItem);
-            if (opensDialog)
-                requestItemInfo(newItem, false);
+        } else if (opensDialog) {
+            requestItemInfo(newItem, false);
         }
     }
     addItemModeData.currentArea = area;

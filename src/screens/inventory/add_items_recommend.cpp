@@ -243,7 +243,7 @@ bool AddItemsView::createRecommendation(TViewModelReplacementTableData &row, TRe
         row.MaintananceInstalationCost, row.MaintananceOtherCost, row.UnitPrice, row.InstallationPrice, row.taxMaterial,
         row.taxInstallation, measureID, QString());
     engine->UpdateItemLifetime(transformationID, row.LifetimeYears, measureID);
-    engine->UpdateFile();
+    owner.CommitMeasures();
     automationDataRecommended = std::make_unique<TAutomationDataRecommended>();
     automationDataRecommended->measureID = measureID;
     automationDataRecommended->tranformationID = transformationID;

@@ -8,6 +8,7 @@
 #include "app/controls/palette.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/count_weight.h"
 #include "app/dialog_service.h"
 #include "app/vo_application.h"
 #include "attachments/sub_controller_area_item_photos.h"
@@ -302,15 +303,6 @@ int AddItemsView::countFromPopup() const
     return std::max(1, value);
 }
 
-namespace {
-
-int atLeastOne(int count)
-{
-    return std::max(1, count);
-}
-
-} // namespace
-
 void AddItemsView::DoAddItemsExistingMultiplicityDone()
 {
     if (TfrmItemCount *popup = owner.itemCountDialog) {
@@ -318,31 +310,33 @@ void AddItemsView::DoAddItemsExistingMultiplicityDone()
         popup->btnEdit->setEnabled(false);
     }
     const TFlattenedAreaItemsAndOptions *entry = selectedEntry();
-    TIBF_AreaItem *item = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr;
-    if (item) {
-        const int oldCount = atLeastOne(item->ItemCount().valueOr(0));
-        const int newCount = countFromPopup();
-        item->SetItemCount(newCount);
-        if (newCount != oldCount) {
-            m_application.UpdateAreaItemHistoryPropertyChanges(item);
-            const QString areaText = item->Area() ? GuidToText(item->Area()->CompareID().valueOr(QUuid())) : QString();
-            TMeasuresEngine *engine = measuresReadable() ? owner.MeasureEngine() : nullptr;
-            // Counts that stood with the item's move with it; others keep theirs.
-            for (const auto &option : entry->itemLink->optionalReplacements) {
-                if (!engine)
-                    break;
-                if (atLeastOne(option->count) == oldCount)
-                    engine->UpdateSpecificItemAreaTargetCount(
-                        option->transformationID, option->responsibleMeasureID, areaText, newCount);
-                for (const auto &associated : option->associatedItems) {
-                    if (atLeastOne(associated->count) == oldCount)
-                        engine->UpdateSpecificItemAreaTargetCount(
-                            associated->transformationID, associated->responsibleMeasureID, areaText, newCount);
-                }
-            }
+    if (TIBF_AreaItem *item = entry && entry->itemLink ? entry->itemLink->areaItem : nullptr)
+        changeItemCount(*item, entry->itemLink, countFromPopup());
+    afterCountChange();
+}
+
+void AddItemsView::changeItemCount(TIBF_AreaItem &item, const TAreaItemWithOptions *link, int newCount)
+{
+    const int oldCount = CountWeight(item.ItemCount());
+    item.SetItemCount(newCount);
+    if (newCount == oldCount)
+        return;
+    m_application.UpdateAreaItemHistoryPropertyChanges(&item);
+    TMeasuresEngine *engine = measuresReadable() ? owner.MeasureEngine() : nullptr;
+    if (!engine || !link)
+        return;
+    const QString areaText = item.Area() ? GuidToText(item.Area()->CompareID().valueOr(QUuid())) : QString();
+    // Counts that stood with the item's move with it; others keep theirs.
+    for (const auto &option : link->optionalReplacements) {
+        if (CountWeight(option->count) == oldCount)
+            engine->UpdateSpecificItemAreaTargetCount(
+                option->transformationID, option->responsibleMeasureID, areaText, newCount);
+        for (const auto &associated : option->associatedItems) {
+            if (CountWeight(associated->count) == oldCount)
+                engine->UpdateSpecificItemAreaTargetCount(
+                    associated->transformationID, associated->responsibleMeasureID, areaText, newCount);
         }
     }
-    afterCountChange();
 }
 
 void AddItemsView::DoAddItemsAdditionalMultiplicityDone()
@@ -355,19 +349,19 @@ void AddItemsView::DoAddItemsAdditionalMultiplicityDone()
     const TOptionalReplacement *shown
         = entry && entry->itemLink ? optionAt(*entry->itemLink, entry->optionIndex) : nullptr;
     if (shown && measuresReadable()) {
-        const int oldCount = atLeastOne(shown->count);
+        const int oldCount = CountWeight(shown->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount) {
             TMeasuresEngine *engine = owner.MeasureEngine();
             const QString &areaID = entry->itemLink->areaID;
             for (const auto &option : entry->itemLink->optionalReplacements) {
-                if (atLeastOne(option->count) == oldCount)
+                if (CountWeight(option->count) == oldCount)
                     engine->UpdateSpecificItemAreaTargetCount(
                         option->transformationID, option->responsibleMeasureID, areaID, newCount);
             }
             for (const auto &option : entry->itemLink->optionalReplacements) {
                 for (const auto &associated : option->associatedItems) {
-                    if (atLeastOne(associated->count) == oldCount)
+                    if (CountWeight(associated->count) == oldCount)
                         engine->UpdateSpecificItemAreaTargetCount(
                             associated->transformationID, associated->responsibleMeasureID, areaID, newCount);
                 }
@@ -389,7 +383,7 @@ void AddItemsView::DoAddItemsAssociatedMultiplicityDone()
         : nullptr;
     if (associated && measuresReadable()) {
         // The count as the row shows it: a stored 0 reads 1.
-        const int oldCount = atLeastOne(associated->count);
+        const int oldCount = CountWeight(associated->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount)
             owner.MeasureEngine()->UpdateSpecificItemAreaTargetCount(
@@ -408,7 +402,7 @@ void AddItemsView::DoAddItemsAssociatedToExistingMultiplicityDone()
     const TOptionalReplacement *option
         = entry && entry->itemLink ? optionAt(*entry->itemLink, entry->associationIndex) : nullptr;
     if (option && measuresReadable()) {
-        const int oldCount = atLeastOne(option->count);
+        const int oldCount = CountWeight(option->count);
         const int newCount = countFromPopup();
         if (newCount != oldCount)
             owner.MeasureEngine()->UpdateSpecificItemAreaTargetCount(
@@ -452,10 +446,9 @@ void AddItemsView::DoAddItemsRemoveItem()
         const QString hash = item->AreaItemHashID();
         const QString areaText = areaCompareText();
         m_application.RemoveAreaItem(file(), item);
-        if (measuresReadable()) {
+        if (measuresReadable())
             owner.MeasureEngine()->RemoveOccurencesForHashInAllTransformations(hash, { areaText });
-            owner.MeasureEngine()->UpdateFile();
-        }
+        owner.CommitMeasures();
         m_application.SaveAnchor();
         afterRemoval(false);
         refillForAdding();
@@ -779,7 +772,7 @@ void AddItemsView::DoAddItemsRecommendedInfoClose()
                     renameSplitItem(*split, newID);
                 }
             }
-            current->UpdateFile();
+            owner.CommitMeasures();
             m_application.SaveAnchor();
             refresh();
         });

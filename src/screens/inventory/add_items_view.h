@@ -165,6 +165,12 @@ private:
     void runItemAddedRules(TIBF_Area *area, TIBF_AreaItem *item);
     void requestItemInfo(TIBF_AreaItem *item, bool forceRecommendation);
     void spreadRecommendations(TIBF_AreaItem *item);
+    // An existing item's hash that its commit worked out anew (one this device did not compute):
+    // the measures, proposal copies and notes that named it by the old one follow it.
+    void followItemHash(TIBF_AreaItem &item, const QString &oldHash);
+    // An item the area has already, counted again: its count grows by count and the counts that
+    // stood with it follow.
+    void raiseCount(TIBF_AreaItem &item, int count);
 
     // Recommendations.
     struct TResolvedRecommendation {
@@ -221,6 +227,9 @@ private:
     void DoAddItemsAssociatedMultiplicityDone();
     void DoAddItemsAssociatedToExistingMultiplicityDone();
     int countFromPopup() const;
+    // A new count of an existing item: its history records it, and the counts of its
+    // recommendations in its area (the link's options) that stood with the old count move with it.
+    void changeItemCount(TIBF_AreaItem &item, const TAreaItemWithOptions *link, int newCount);
     void afterCountChange();
     void confirmRemoval(const QString &text, std::function<void()> removal);
     void DoAddItemsRemoveItem();

@@ -4,6 +4,7 @@
 #include "app/area_stages.h"
 #include "app/area_visibility.h"
 #include "app/controls/palette.h"
+#include "app/count_weight.h"
 #include "app/unique_area_items.h"
 #include "helpers/guid_text.h"
 #include "helpers/log.h"
@@ -22,11 +23,6 @@ namespace kirn {
 namespace {
 
 using DTO = TExistingAndRecommendedDTO;
-
-qint32 atLeastOne(const Nullable<qint32> &value)
-{
-    return std::max<qint32>(1, value.valueOr(0));
-}
 
 // The per-area pieces of option j (or of the existing item when existing).
 void addOccurrences(DTO &entry, const TFileItemWithOptions &item, qsizetype option, bool existing)
@@ -144,7 +140,7 @@ std::unique_ptr<TExistingAndRecommendedDTOs> BuildExistingAndRecommended(
         for (const TIBF_AreaItem *item : group->areaItems) {
             const TIBF_Area *area = item->Area();
             entry->occurenceAreas.append(area ? GuidToText(area->CompareID().valueOr(QUuid())) : QString());
-            entry->occurenceCount.append(atLeastOne(item->ItemCount()) * (area ? atLeastOne(area->AreaCount()) : 1));
+            entry->occurenceCount.append(CountWeight(item->ItemCount()) * (area ? CountWeight(area->AreaCount()) : 1));
         }
         hashes.insert(entry->itemHash);
         result->items.push_back(std::move(entry));
@@ -208,9 +204,9 @@ QHash<QString, TInstallationProgress> GetInstallationProgressByHashNoTransformat
     if (!file)
         return progress;
     for (const TIBF_Area *area : file->Areas()) {
-        const qint32 areaWeight = atLeastOne(area->AreaCount());
+        const qint32 areaWeight = CountWeight(area->AreaCount());
         for (const TIBF_AreaItem *item : area->AreaItems()) {
-            const qint32 weight = areaWeight * atLeastOne(item->ItemCount());
+            const qint32 weight = areaWeight * CountWeight(item->ItemCount());
             TInstallationProgress &entry = progress[item->AreaItemHashID()];
             entry.total += weight;
             if (SafeAreaItemInstallationState(item) > 0)

@@ -26,7 +26,6 @@
 #include "model/ibf_program.h"
 #include "model/json/dynamic_ui_configuration.h"
 #include "model/json/json_marshaller.h"
-#include "model/json/proposals.h"
 #include "model/json/stage_models.h"
 #include "model/vo_settings.h"
 #include "proposal/file_items_and_options.h"
@@ -214,29 +213,6 @@ void TControllerListViewDisplay::AfterEnterView()
     }
     configurePage();
     readDynamicUIConfiguration();
-    // The measures and proposals as the screen works them out (every proposal holding a copy of
-    // each measure) are what it shows: the engine counts them as written, and the store keeps its
-    // texts until the person changes them.
-    const Nullable<QString> measuresStored = file->FileMeasures();
-    const Nullable<QString> proposalsStored = file->FileProposals();
-    const TVOApplication::WorkingOutStateMark workingOut;
-    writeMeasures();
-    file->SetFileMeasures(measuresStored);
-    file->SetFileProposals(proposalsStored);
-}
-
-void TControllerListViewDisplay::writeMeasures()
-{
-    if (!measuresReadable)
-        return;
-    if (Proposals *proposals = measureEngine->GetProposals()) {
-        QStringList ids;
-        for (const auto &proposal : proposals->items)
-            ids << proposal->id;
-        for (const QString &id : ids)
-            measureEngine->EqualizeProposalMeasures(id);
-    }
-    measureEngine->UpdateFile();
 }
 
 void TControllerListViewDisplay::configurePage()
@@ -308,12 +284,20 @@ void TControllerListViewDisplay::BeforeLeaveView()
 {
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
-        // Measures and proposals as the screen worked them out stay as stored: a look stores nothing.
-        writeMeasures();
+        // The proposals take what the visit changed in the measures; a look aligns nothing.
+        CommitMeasures();
         m_application.UpdateHash(file, false, true);
         m_application.SaveAnchor();
     }
     CloseItemCount();
+}
+
+void TControllerListViewDisplay::CommitMeasures()
+{
+    if (!measuresReadable || !measureEngine)
+        return;
+    measureEngine->AlignProposalsWithChanges();
+    measureEngine->UpdateFile();
 }
 
 void TControllerListViewDisplay::AfterLeaveView()

@@ -106,6 +106,10 @@ public:
     // What tests and the add-items view look at.
     const TInventoryFileKind &Kind() const { return kind; }
     TMeasuresEngine *MeasureEngine() const { return measureEngine.get(); }
+    // Writes the measures into the file with the proposals' copies of what changed in them, so
+    // that a commit stores an item and every measure and copy that names it together. Nothing when
+    // the measures do not read.
+    void CommitMeasures();
     TfrmItemCount *ItemCountDialog() const { return itemCountDialog; }
     TSubDialog *OpenDialog() const { return tempSubControllerUsesARC; }
     TSubDialog *OpenPhotoDialog() const { return tempSubControllerUsesUNSAFE; }
@@ -115,8 +119,6 @@ private:
     // Runs a handler of the screen inside GuardedCall.
     std::function<void()> guarded(const char *place, std::function<void()> action);
     void readFileDocuments();
-    // Every proposal holds a copy of each of the file's measures; the engine goes into the file.
-    void writeMeasures();
     void configurePage();
     void readDynamicUIConfiguration();
 

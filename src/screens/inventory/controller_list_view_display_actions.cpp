@@ -560,7 +560,7 @@ void TControllerListViewDisplay::changeRecommendedSchedule(TransformationV1 *tra
                         target->newOperatingSchedule = dialog->dto.operatingHoursPerYear;
                         target->newOperatingScheduleInPeak = dialog->dto.operatingHoursPerYearInPeak;
                     }
-                    measureEngine->UpdateFile();
+                    CommitMeasures();
                     m_application.SaveAnchor();
                 }
             }

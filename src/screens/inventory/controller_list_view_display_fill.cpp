@@ -1,11 +1,12 @@
 // The all-items list: the lookups of the three switches' modes and the rows of each mode.
 #include "screens/inventory/controller_list_view_display.h"
 
-#include "app/area_visibility.h"
 #include "app/area_stages.h"
+#include "app/area_visibility.h"
 #include "app/controls/palette.h"
 #include "app/controls/search_header.h"
 #include "app/controls/veltrin_edit.h"
+#include "app/count_weight.h"
 #include "app/list_view_setup.h"
 #include "app/unique_area_items.h"
 #include "app/vo_application.h"
@@ -67,11 +68,6 @@ void setItemButtonRight(TVOListViewItem *row)
 {
     row->SetData(QStringLiteral("ButtonRight"),
         ListValue(button(false, QStringLiteral("Replace"), kGreen, QStringLiteral("Z"), kWhite)));
-}
-
-qint32 atLeastOne(const Nullable<qint32> &value)
-{
-    return std::max<qint32>(1, value.valueOr(0));
 }
 
 } // namespace
@@ -174,11 +170,11 @@ TInstallationProgress TControllerListViewDisplay::CountAreaProgress(const TIBF_A
         }
     } else if (kind.historyTracking) {
         // The area's visible items, as its items-and-options collection lists them.
-        const qint32 areaWeight = atLeastOne(area->AreaCount());
+        const qint32 areaWeight = CountWeight(area->AreaCount());
         for (const TIBF_AreaItem *item : area->AreaItems()) {
             if (!IsAreaItemVisible(item, file->FileType(), lastStageID))
                 continue;
-            const qint32 weight = areaWeight * atLeastOne(item->ItemCount());
+            const qint32 weight = areaWeight * CountWeight(item->ItemCount());
             progress.total += weight;
             const int state = SafeAreaItemInstallationState(item);
             if (state == 1 || state == 2)
@@ -287,7 +283,8 @@ void TControllerListViewDisplay::countTransformation(
         // A removed area's occurrence is no longer to be installed.
         if (target->isDeleted)
             continue;
-        const qint32 m = GetAreaMultiplicity(m_application.CurrentFile(), measureEngine->GetAreaForID(target->areaCompareID));
+        const qint32 m
+            = GetAreaMultiplicity(m_application.CurrentFile(), measureEngine->GetAreaForID(target->areaCompareID));
         total += target->count * m;
         if (targetCountsInstalled(*target))
             installed += target->count * m;
@@ -342,8 +339,8 @@ void TControllerListViewDisplay::FillAllModeExisting()
     showEmptyText(itemLookupAllItems.GetTotalCount(), int(shown.size()),
         QStringLiteral("No items have been added to this file yet."));
     const bool hide = hideInstalled();
-    const bool replaceButton
-        = !kind.IsInstallationFileNoTransformations && !kind.IsInspectionFileNoTransformations && kind.EnableRecommendations;
+    const bool replaceButton = !kind.IsInstallationFileNoTransformations && !kind.IsInspectionFileNoTransformations
+        && kind.EnableRecommendations;
     for (int index = 0; index < shown.size(); ++index) {
         const TExistingAndRecommendedDTO &entry = *shown.at(index).object;
         TAlphaColor color = kWhite;
@@ -412,8 +409,8 @@ void TControllerListViewDisplay::FillAllModeExistingAndRecommended()
                     installed = total = 0;
                     const auto &options = entry.optionItem->similarityGroup->items;
                     if (!options.empty() && measuresReadable)
-                        countTransformation(measureEngine->GetTransformation(options.front()->measureID,
-                                                options.front()->transformationID),
+                        countTransformation(measureEngine->GetTransformation(
+                                                options.front()->measureID, options.front()->transformationID),
                             installed, total);
                     if (installed == total)
                         continue;
@@ -482,13 +479,15 @@ void TControllerListViewDisplay::FillAllModeArea()
         row->SetTag(index);
         row->SetText(area->Name());
         if (kind.historyTracking)
-            row->SetData(QStringLiteral("det1"), QStringLiteral("Recommended items (%1% installed)")
-                                                     .arg(PercentText(GetSavePercentage(isInstalled, toBeInstalled))));
+            row->SetData(QStringLiteral("det1"),
+                QStringLiteral("Recommended items (%1% installed)")
+                    .arg(PercentText(GetSavePercentage(isInstalled, toBeInstalled))));
         setCommonRowData(row, color, GetTotalAreaItemCount(area, file->FileType(), lastStageID));
         const QString multiplicity = area->Name() == u"Whole Building (No Area)"
             ? QString()
-            : QStringLiteral("%1x").arg(atLeastOne(area->AreaCount()));
-        row->SetData(QStringLiteral("ButtonLeft"), ListValue(button(true, multiplicity, kFrameGrey, QStringLiteral("v"), kBlack)));
+            : QStringLiteral("%1x").arg(CountWeight(area->AreaCount()));
+        row->SetData(QStringLiteral("ButtonLeft"),
+            ListValue(button(true, multiplicity, kFrameGrey, QStringLiteral("v"), kBlack)));
         row->SetData(QStringLiteral("ButtonRight"), ListValue(button(false, QString(), kGreen, QString(), kBlack)));
     }
     if (kind.transformationTracking)

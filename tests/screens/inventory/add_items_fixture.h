@@ -41,6 +41,11 @@ public:
         app.permissions->SetPermissionsForProgram(inventory.program);
         app.SetCurrentProgram(inventory.program);
     }
+    // The page over a store the test fills itself.
+    explicit AddItemsCase(EmptyInventory empty)
+        : InventoryScreenCase(empty)
+    {
+    }
 
     // The catalog's CSV files and index; extra adds that many further lamps "Spare lamp n".
     void writeCatalog(int extra = 0)

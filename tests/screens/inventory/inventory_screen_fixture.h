@@ -40,16 +40,30 @@ public:
     explicit InventoryScreenCase(TEnumFileType type)
         : inventory((RegisterModelClasses(), type))
     {
+        makeScreen();
+    }
+    explicit InventoryScreenCase(EmptyInventory empty)
+        : inventory((RegisterModelClasses(), empty))
+    {
+        makeScreen();
+    }
+
+private:
+    void makeScreen()
+    {
         RegisterIconFont();
         host.resize(768, 1024);
         host.show();
         presentation.RegisterViewController(TViewEnum::Home, &home);
-        frame = static_cast<TListViewDisplay *>(ScreenFrameMakers().at(TViewEnum::ListViewDisplay)(&host, presentation));
+        frame
+            = static_cast<TListViewDisplay *>(ScreenFrameMakers().at(TViewEnum::ListViewDisplay)(&host, presentation));
         frame->resize(768, 1024);
         frame->show();
         presentation.InitializeControllers();
         presentation.PresentView(TViewEnum::Home);
     }
+
+public:
     ~InventoryScreenCase()
     {
         // Released menus and pop-ups go before the screen.
