@@ -134,18 +134,8 @@ QWidget *TSubControllerFileNotes::CreateFrame(QWidget *overlay)
     shown->Watch(file);
     shown->TakeAsShown();
 
+    DoDeferredUpdate();
     QTableWidget *grid = view->sgNotes;
-    grid->setUpdatesEnabled(false);
-    grid->setRowCount(StoredCount() + 1);
-    for (int row = 0; row < StoredCount(); ++row) {
-        SetRow(row, kMinus, textNotes[row]->text);
-        grid->setItem(row, TSubViewFrmAreaItemNotes::DateColumn,
-            new QTableWidgetItem(dateText(textNotes[row]->lastChangedDateTime)));
-        grid->setItem(row, TSubViewFrmAreaItemNotes::ReadOnlyColumn, new QTableWidgetItem(QStringLiteral("X")));
-    }
-    SetRow(StoredCount(), kPlus, QString());
-    grid->setUpdatesEnabled(true);
-
     connect(grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         GuardedCall(QStringLiteral("TSubControllerFileNotes.GridCellClick"), [&] { GridCellClick(column, row); });
     });
@@ -242,7 +232,7 @@ void TSubControllerFileNotes::GridCellClick(int column, int row)
             view->Memo1->setFocus();
             m_defaultWordsShown = true;
         } else if (row >= 0 && row < StoredCount()) {
-            GDialogService().ShowMessage(QStringLiteral("This is note is not be deletable."));
+            AskToRemoveStoredNote(textNotes[row]);
             return;
         } else if (row >= StoredCount() && row < NoteCount()) {
             textNotesAdded.erase(textNotesAdded.begin() + (row - StoredCount()));
@@ -256,6 +246,36 @@ void TSubControllerFileNotes::GridCellClick(int column, int row)
             m_defaultWordsShown = false;
         }
     }
+}
+
+void TSubControllerFileNotes::AskToRemoveStoredNote(TAreaItemTextNote *note)
+{
+    constexpr qsizetype kLongestShown = 40;
+    QString words = note->text.simplified();
+    if (words.size() > kLongestShown)
+        words = words.left(kLongestShown) + QStringLiteral("…");
+    SetWaitingForAnswer(true);
+    GDialogService().MessageDialog(QStringLiteral("Remove the note \"%1\"?").arg(words), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, [this, note](QMessageBox::StandardButton button) {
+            GuardedCall(QStringLiteral("TSubControllerFileNotes.RemoveStoredNote"), [&] {
+                SetWaitingForAnswer(false);
+                if (button == QMessageBox::Yes)
+                    RemoveStoredNote(note);
+            });
+        });
+}
+
+void TSubControllerFileNotes::RemoveStoredNote(TAreaItemTextNote *note)
+{
+    const qsizetype at = textNotes.indexOf(note);
+    if (IsClosed() || at < 0)
+        return;
+    // Gone from the grid now, from the file's notes on Done.
+    textNotes.removeAt(at);
+    textNotesRemoved.append(note);
+    ShowInMemo(QString());
+    m_selectAfterUpdate = -1;
+    deferTimer->start();
 }
 
 void TSubControllerFileNotes::DoMemoExit()
@@ -295,9 +315,13 @@ void TSubControllerFileNotes::DoDeferredUpdate()
     for (int row = 0; row < NoteCount(); ++row)
         SetRow(row, kMinus, NoteAt(row)->text);
     SetRow(NoteCount(), kPlus, QString());
-    for (int column : { TSubViewFrmAreaItemNotes::DateColumn, TSubViewFrmAreaItemNotes::ReadOnlyColumn }) {
-        for (int row = StoredCount(); row <= NoteCount(); ++row)
-            grid->setItem(row, column, new QTableWidgetItem);
+    // A removed stored note moves the stored ones below it up, with their dates.
+    for (int row = 0; row <= NoteCount(); ++row) {
+        const bool stored = row < StoredCount();
+        grid->setItem(row, TSubViewFrmAreaItemNotes::DateColumn,
+            new QTableWidgetItem(stored ? dateText(textNotes[row]->lastChangedDateTime) : QString()));
+        grid->setItem(row, TSubViewFrmAreaItemNotes::ReadOnlyColumn,
+            new QTableWidgetItem(stored ? QStringLiteral("X") : QString()));
     }
     grid->setUpdatesEnabled(true);
     grid->clearSelection();
@@ -328,6 +352,13 @@ void TSubControllerFileNotes::DoOk()
     // (the back key, the end of the session) keeps it as a tap on Done does.
     DoMemoExit();
     Unbind();
+    auto &stored = noteHelper->Notes()->textNotes;
+    for (const TAreaItemTextNote *removed : textNotesRemoved)
+        for (qsizetype i = 0; i < stored.count(); ++i)
+            if (stored.at(i) == removed) {
+                stored.removeAt(i);
+                break;
+            }
     for (const auto &note : textNotesAdded)
         noteHelper->AddTextNote(note->hash, note->text);
     SetNotesColumnText(*GApplication->CurrentFile(), TNotesColumn::FileNotes, noteHelper->ToJson());

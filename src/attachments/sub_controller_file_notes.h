@@ -1,6 +1,7 @@
 // The file notes dialog: the text notes on the open file itself in a grid, read and changed in a
 // memo; new notes are added (and may be dropped again) in the dialog and reach the file on Done,
-// together with the changes. Stored notes cannot be deleted here. Cancel writes nothing.
+// together with the changes. A stored note is removed once the person confirms it (on Done, with
+// the rest). Cancel writes nothing.
 #pragma once
 
 #include "app/controls/sub_dialog.h"
@@ -70,6 +71,9 @@ private:
     TAreaItemTextNote *NoteAt(int row) const;
     int SelectedRow() const;
     void AddPendingNote(const QString &text);
+    // A stored note goes once the person said yes: from the grid at once, from the file on Done.
+    void AskToRemoveStoredNote(TAreaItemTextNote *note);
+    void RemoveStoredNote(TAreaItemTextNote *note);
     void SetRow(int row, const QString &glyph, const QString &text);
     void Unbind();
     // Whether the event puts text into the memo or takes text out of it.
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<TAreaItemNoteHelper> noteHelper;
     QList<TAreaItemTextNote *> textNotes;
     std::vector<std::unique_ptr<TAreaItemTextNote>> textNotesAdded;
+    // Stored notes removed in this dialog: still the document's until Done.
+    QList<TAreaItemTextNote *> textNotesRemoved;
     QTimer *deferTimer = nullptr;
     // The row the next rebuild selects: a note just added, so that the memo goes on editing it.
     int m_selectAfterUpdate = -1;

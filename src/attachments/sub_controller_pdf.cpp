@@ -16,6 +16,7 @@
 #include "model/json/signable_documents.h"
 #include "model/vo_settings.h"
 #include "platform/pdf/pdf_page_view.h"
+#include "sync/filled_form.h"
 #include "sync/vlx_file_models.h"
 #include "sync/vlx_sync_thread.h"
 
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPinchGesture>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -39,6 +39,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <map>
 
 namespace kirn {
 
@@ -93,30 +94,6 @@ protected:
 private:
     std::function<void()> m_onClosed;
 };
-
-// The cross that fills a checkmark field: two lines through the centre of a transparent picture.
-QImage crossPicture(int width, int height)
-{
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 1));
-    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
-    const double r = ((image.width() / 2.0 + image.height() / 2.0) / 2.0) * 0.5;
-    const auto at = [&](double degrees) {
-        const double a = degrees * M_PI / 180.0;
-        return centre + QPointF(r * std::sin(a), r * std::cos(a));
-    };
-    painter.drawLine(at(-45), at(135));
-    painter.drawLine(at(45), at(-135));
-    return image;
-}
-
-// The field's rectangle as the page is shown (display points from the top left).
-QRectF shownField(const pdf::PageGeometry &geometry, const pdf::PdfAnnotation &field)
-{
-    return geometry.ToDisplay(field.left, field.bottom, field.right, field.top);
-}
 
 bool isField(const QString &subtype)
 {
@@ -344,7 +321,11 @@ void TSubControllerPDF::Present(QWidget *parent)
         return;
     }
     currentPageIndex = 0;
-    m_fileName = PhotoFileForReference(dto.document->pages.at(0));
+    // The form as it came, on which the field list is drawn; a device that had only the filled
+    // file shows that.
+    m_fileName = PhotoFileForReference(FormOfDocument(*dto.document));
+    if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
+        m_fileName = PhotoFileForReference(dto.document->pages.at(0));
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile()) {
         OpenFailed(QStringLiteral("Document not found in file: ") + name);
         return;
@@ -548,34 +529,35 @@ void TSubControllerPDF::DiscoverFields()
 {
     signatureCount = 0;
     textCount = 0;
+    // The field list says what the document holds (merged, it may hold what no file of this
+    // device shows yet): its values are drawn on the form.
+    std::map<QString, std::unique_ptr<TJSONPDFAnnotation>> listed;
+    for (const auto &item : dto.document->pdfAnnotationItems)
+        listed.emplace(item->name, TJSONPDFAnnotation::FromJSONString(item->ToJSONString()));
     dto.document->pdfAnnotationItems.clear();
-    int counter = 0;
-    for (int page = 0; page < FPdf->PageCount(); ++page) {
-        const std::vector<pdf::PdfAnnotation> annotations = FPdf->Annotations(page);
-        for (int j = 0; j < int(annotations.size()); ++j) {
-            pdf::PdfAnnotation annotation = annotations[size_t(j)];
-            QString type;
-            if (annotation.subtype == QLatin1String("Text")) {
-                ++textCount;
-                type = QStringLiteral("text");
-            } else if (annotation.subtype == QLatin1String("Square")) {
-                ++signatureCount;
-                type = QStringLiteral("signature");
-            } else if (annotation.subtype == QLatin1String("Circle")) {
-                ++signatureCount;
-                type = QStringLiteral("checkmark");
-            } else {
-                continue;
-            }
-            std::unique_ptr<TJSONPDFAnnotation> item = GetAnnotation(annotation.authorText, counter);
-            item->annotationType = type;
-            item->annotationIndex = counter;
-            item->pageIndex = page;
-            annotation.authorText = item->ToJSONString();
-            FPdf->SetAnnotation(page, j, annotation);
-            dto.document->pdfAnnotationItems.append(std::move(item));
-            ++counter;
+    for (const FormField &field : FormFieldsOf(*FPdf)) {
+        ++(field.type == QLatin1String("text") ? textCount : signatureCount);
+        std::unique_ptr<TJSONPDFAnnotation> item = GetAnnotation(field.annotation.authorText, field.ordinal);
+        item->annotationType = field.type;
+        item->annotationIndex = field.ordinal;
+        item->pageIndex = field.page;
+        if (const auto in = listed.find(item->name); in != listed.end() && in->second) {
+            item->text = in->second->text;
+            item->isCheckmarked = in->second->isCheckmarked;
+            item->linkedImageIndex = in->second->linkedImageIndex;
+            // A date filled in stays a date: it is drawn where a date goes.
+            if (in->second->annotationType.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0
+                && !in->second->text.isEmpty())
+                item->annotationType = in->second->annotationType;
         }
+        if (IsFilledField(*item) && !(field.annotation.flags & pdf::PdfAnnotation::kNoView)) {
+            DrawFieldValue(*FPdf, field.page, field.index, *item);
+        } else {
+            pdf::PdfAnnotation annotation = field.annotation;
+            annotation.authorText = item->ToJSONString();
+            FPdf->SetAnnotation(field.page, field.index, annotation);
+        }
+        dto.document->pdfAnnotationItems.append(std::move(item));
     }
     view->FPdfView->ReloadPage();
 }
@@ -703,12 +685,10 @@ void TSubControllerPDF::DoTextAction()
     EnableTextEditor();
 }
 
-void TSubControllerPDF::FinishField(const TJSONPDFAnnotation &item)
+void TSubControllerPDF::FinishField(TJSONPDFAnnotation &item)
 {
     const int page = view->FPdfView->PageNumber() - 1;
-    currentAnnotation.authorText = item.ToJSONString();
-    currentAnnotation.flags |= pdf::PdfAnnotation::kNoView;
-    FPdf->SetAnnotation(page, currentAnnotationIndex, currentAnnotation);
+    DrawFieldValue(*FPdf, page, currentAnnotationIndex, item);
     m_filled = true;
     // The field list carries what was filled at once, not only after the next opening.
     UpdateAnnotationLink(item);
@@ -720,21 +700,7 @@ void TSubControllerPDF::DoCommitSignature()
     if (!m_editing)
         return;
     std::unique_ptr<TJSONPDFAnnotation> item = GetAnnotation(currentAnnotation.authorText, 0);
-    const int page = view->FPdfView->PageNumber() - 1;
-    const QString text = view->memTextEditor->toPlainText();
-    item->text = text;
-    const QString font = item->textFont.isEmpty() ? QStringLiteral("helvetica") : item->textFont;
-    const double size = item->textFontSize == 0 ? 10 : item->textFontSize;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    // Placed as the page is shown: the first line one font size below the field's top edge as
-    // shown, at its left edge, reading upright whatever the page's rotation.
-    const pdf::PageGeometry geometry = FPdf->Geometry(page);
-    const QRectF field = shownField(geometry, currentAnnotation);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.top() + (i + 1) * size));
-        FPdf->AddText(page, lines[i], font, size, start.x(), start.y(), kBlack, geometry.rotation);
-    }
-    item->linkedImageIndex = 1;
+    item->text = view->memTextEditor->toPlainText();
     FinishField(*item);
     DoDisableSigning();
 }
@@ -746,11 +712,6 @@ void TSubControllerPDF::DoCheckmarkAction()
     if ((currentAnnotation.flags & pdf::PdfAnnotation::kNoView) && item->linkedImageIndex >= 0
         && item->linkedImageIndex < FPdf->ImageCount(page))
         return;
-    const double width = currentAnnotation.right - currentAnnotation.left;
-    const double height = currentAnnotation.top - currentAnnotation.bottom;
-    FPdf->AddPicture(page, crossPicture(qRound(width), qRound(height)), currentAnnotation.left,
-        currentAnnotation.bottom, width, height);
-    item->linkedImageIndex = FPdf->ImageCount(page) - 1;
     item->isCheckmarked = true;
     FinishField(*item);
 }
@@ -802,15 +763,8 @@ void TSubControllerPDF::HandlerPickerClosed()
         return;
     hasDate = false;
     std::unique_ptr<TJSONPDFAnnotation> item = GetAnnotation(currentAnnotation.authorText, 0);
-    const int page = view->FPdfView->PageNumber() - 1;
     item->text = QLocale().toString(selectedDate, QLocale::ShortFormat);
-    item->linkedImageIndex = 1;
-    const QString font = item->textFont.isEmpty() ? QStringLiteral("helvetica") : item->textFont;
-    const double size = item->textFontSize == 0 ? 10 : item->textFontSize;
-    const pdf::PageGeometry geometry = FPdf->Geometry(page);
-    const QRectF field = shownField(geometry, currentAnnotation);
-    const QPointF start = geometry.FromDisplay(QPointF(field.left(), field.center().y() + size / 2));
-    FPdf->AddText(page, item->text, font, size, start.x(), start.y(), kBlack, geometry.rotation);
+    item->annotationType = QStringLiteral("date");
     FinishField(*item);
 }
 
@@ -829,20 +783,23 @@ void TSubControllerPDF::DoOk()
     // Without a filled field the PDF and its record stay as they are: the field list taken on
     // opening is worked out from the PDF, which any later opening does again.
     if (m_opened && m_filled) {
-        // Written next to the file and renamed over it at once: a failure leaves file and record.
+        // The form stays as it came; the file that shows the fields is drawn from it under a name
+        // of its own: a failure leaves every file and the record.
+        std::unique_ptr<TSignableDocument> filled = CopyDocument(*dto.document);
+        filled->isPDFAnnotationsProcessed = true;
+        filled->pdfDocumentAnnotationCount = qint32(filled->pdfAnnotationItems.count());
         QString error;
-        if (!FPdf->SaveAs(m_fileName, error)) {
-            Log(ltInfo, QStringLiteral("TSubControllerPDF: %1 could not be saved: %2").arg(m_fileName, error));
+        if (!BringFilledFileInLine(*filled, error)) {
+            Log(ltInfo, QStringLiteral("TSubControllerPDF: %1 could not be saved: %2").arg(dto.document->name, error));
             GDialogService().ShowMessage(QStringLiteral("Document could not be saved: ") + dto.document->name);
             view->btnDone->setEnabled(true);
             return;
         }
-        dto.document->isPDFAnnotationsProcessed = true;
-        dto.document->pdfDocumentAnnotationCount = qint32(dto.document->pdfAnnotationItems.count());
+        dto.document = CopyDocument(*filled);
         JsonArray<TSignableDocument> replaced;
         auto &documents = currentDocuments->documents;
         for (qsizetype i = 0; i < documents.count(); ++i)
-            replaced.append(i == currentDocumentIndex ? CopyDocument(*dto.document) : CopyDocument(*documents.at(i)));
+            replaced.append(i == currentDocumentIndex ? std::move(filled) : CopyDocument(*documents.at(i)));
         documents = std::move(replaced);
         WriteFileDocuments(*GApplication->CurrentFile(), *currentDocuments);
     }
@@ -872,9 +829,11 @@ void TSubControllerPDF::DoSendEmail()
 
 void TSubControllerPDF::DoEmailSend()
 {
-    QFile pdfFile(m_fileName);
-    if (m_fileName.isEmpty() || !pdfFile.open(QIODevice::ReadOnly)) {
-        GDialogService().ShowMessage(QStringLiteral("Document not found in file: ") + m_fileName);
+    // The document's file as stored: fields filled in this opening are in it after Done.
+    const QString stored = PhotoFileForReference(dto.document->pages.at(0));
+    QFile pdfFile(stored);
+    if (stored.isEmpty() || !pdfFile.open(QIODevice::ReadOnly)) {
+        GDialogService().ShowMessage(QStringLiteral("Document not found in file: ") + stored);
         return;
     }
     if (!IsSendableEmail(view->edtSendTo->text(), view->edtSubject->text())) {

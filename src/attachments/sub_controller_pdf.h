@@ -1,8 +1,10 @@
 // The PDF document dialog: shows one PDF document of the current file over the opener's view,
 // pages and zooms through it, takes stock of its form fields (annotations with a description in
 // their author text), lets the user fill them (text drawn into the page, a cross, a date) and on
-// Done saves the PDF over its own file and writes the document with its field list back into the
-// file's signable documents, once a field was filled: a document only looked at is left as it is.
+// Done draws the document's file from the form and the field list (the form itself stays as it
+// came) and writes the document with its field list back into the file's signable documents, once
+// a field was filled: a document only looked at is left as it is. The form is shown with the field
+// list drawn on it, so a list merged from two devices shows all of itself.
 // It also holds the panel that e-mails the document.
 #pragma once
 
@@ -160,9 +162,9 @@ private:
     void memTextEditorChangeTracking();
     void DoTextAction();
     void DoCheckmarkAction();
-    // Writes the field's description back into its annotation, hides the annotation and shows
-    // the page again.
-    void FinishField(const TJSONPDFAnnotation &item);
+    // Draws the field's value into the shown page (its annotation hidden, its description written
+    // back), puts it into the field list and shows the page again.
+    void FinishField(TJSONPDFAnnotation &item);
     void OpenPicker();
     void ClosePicker();
     void SetSynchronizing(bool value);
@@ -176,6 +178,7 @@ private:
 
     TSubViewFrmPDF *view = nullptr;
     std::unique_ptr<pdf::PdfDocument> FPdf;
+    // The PDF the dialog shows: the form as it came, with the field list drawn on it.
     QString m_fileName;
     std::unique_ptr<TSignableDocuments> currentDocuments;
     int currentPageIndex = 0;

@@ -20,20 +20,24 @@ using Keys = std::vector<std::string_view>;
 
 // What a kind of document holds: its lists of elements (by the members that name an element, in
 // order of preference), its lists of plain identifiers, the values merged only whole, the figures
-// the program works out again, and the stamps of a last change.
+// the program works out again, and the stamps of a last change. Besides: a member that is a figure
+// in an element that holds a given member on both sides, and the members an element of a list
+// holds unfilled where the base holds no such element (a form's field each side found alike).
 struct Schema {
     std::vector<std::pair<std::string_view, Keys>> keyed;
     Keys sets;
     Keys wholes;
     Keys figures;
     Keys stamps;
+    std::vector<std::pair<std::string_view, std::string_view>> figuresWhere;
+    std::vector<std::pair<std::string_view, Keys>> unfilled;
 };
 
 const Schema &schemaOf(TextDocumentKind kind)
 {
     static const Schema notes { { { "photoNotes", { "id", "photoPath" } }, { "textNotes", { "id" } } }, {}, {},
-        { "hash" }, {} };
-    static const Schema datedNotes { { { "Notes", { "id" } } }, {}, {}, {}, {} };
+        { "hash" }, {}, {}, {} };
+    static const Schema datedNotes { { { "Notes", { "id" } } }, {}, {}, {}, {}, {}, {} };
     static const Schema measures {
         { { "items", { "id" } }, { "transformations", { "id" } }, { "targets", { "areaCompareID" } },
             { "controlTargets", { "areaCompareID" } }, { "timeRecords", { "id" } }, { "manualIncentives", { "id" } },
@@ -41,14 +45,22 @@ const Schema &schemaOf(TextDocumentKind kind)
         { "scopeMeasureID" },
         { "preConditionParseTree", "postConditionParseTree", "incentive", "amountExpression",
             "choiceConditionParseTree", "propertiesV1", "preConditionDataRequirements" },
-        { "filterHash", "arrayIndex" }, {}
+        { "filterHash", "arrayIndex" }, {}, {}, {}
     };
     static const Schema proposals { { { "items", { "id" } }, { "additionalCosts", { "id" } },
                                         { "additionalProposalIncentives", { "id" } } },
-        { "measureIDs" }, {}, {}, { "lastChanged", "lastChangedUserOID" } };
+        { "measureIDs" }, {}, {}, { "lastChanged", "lastChangedUserOID" }, {}, {} };
+    // A PDF document's first page is drawn from its form and its fields (once it names its
+    // original page): worked out again after the merge, as the image a filled field links to.
     static const Schema documents { { { "documents", { "name" } }, { "pdfAnnotationItems", { "name" } } }, {},
-        { "pages" }, {}, { "lastChanged" } };
-    static const Schema drawings { { { "drawings", { "id" } } }, {}, { "data", "areaLinks", "targetSize" }, {}, {} };
+        { "pages" }, { "linkedImageIndex" }, { "lastChanged" }, { { "pages", "originalPage" } },
+        { { "pdfAnnotationItems", { "text", "isCheckmarked" } } } };
+    // A shape has no identifier: it is what it draws, so shapes are found by their content (a shape
+    // is added or undone, never changed). A link is found by its area (a link to an area still to be
+    // made, by its name). The canvas's size is the screen's the drawing was last shown on.
+    static const Schema drawings { { { "drawings", { "id" } }, { "data", {} },
+                                       { "areaLinks", { "areaCompareID", "name" } } },
+        {}, {}, { "targetSize" }, {}, {}, {} };
     switch (kind) {
     case TextDocumentKind::Notes:
         return notes;
@@ -116,21 +128,41 @@ bool sameBeyondFigures(const Schema &schema, const OrderedJson &a, const Ordered
     return a == b || withoutFigures(schema, a) == withoutFigures(schema, b);
 }
 
+// How alike two texts are, from 0 to 1: the share of the longer one that both begin or end with.
+double likeness(const std::string &a, const std::string &b)
+{
+    const size_t longest = std::max(a.size(), b.size());
+    if (longest == 0)
+        return 1;
+    size_t prefix = 0;
+    while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < a.size() - prefix && suffix < b.size() - prefix
+        && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    return double(prefix + suffix) / double(longest);
+}
+
 // An element is found by its first identifying member that holds a text, else by its content
 // (figures left out). A repeated identity is told apart by its occurrence.
 class ListIndex {
 public:
     ListIndex(const Schema &schema, const Keys &identities, const OrderedJson *list)
+        : m_schema(schema)
     {
         if (list == nullptr || !list->is_array())
             return;
         std::unordered_map<std::string, int> seen;
         for (const OrderedJson &element : *list) {
             std::string identity = identityOf(schema, identities, element);
+            // Elements that carry no identifier by their kind (shapes) are never paired.
+            const bool byContent = !identities.empty() && identity.rfind(kByContent, 0) == 0;
             if (const int occurrence = ++seen[identity]; occurrence > 1)
                 identity += '#' + std::to_string(occurrence);
             m_byIdentity.emplace(identity, &element);
             m_order.push_back(std::move(identity));
+            m_byContent.push_back(byContent);
         }
     }
 
@@ -141,7 +173,52 @@ public:
     }
     const std::vector<std::string> &order() const { return m_order; }
 
+    // An element that should carry an identifier and has none (the server's own note) is found
+    // through the copy both sides started from: one that is new here by its content, where the base
+    // holds one that this side no longer holds, is that element changed. Each is paired with the
+    // most alike, in order; what is left over was added here, or removed here.
+    void pairThrough(const ListIndex &base)
+    {
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < m_order.size(); ++i)
+            if (m_byContent[i] && base.find(m_order[i]) == nullptr)
+                changed.push_back(i);
+        std::vector<size_t> left;
+        for (size_t i = 0; i < base.m_order.size(); ++i)
+            if (base.m_byContent[i] && find(base.m_order[i]) == nullptr)
+                left.push_back(i);
+        if (changed.empty() || left.empty())
+            return;
+        const auto text = [this](const OrderedJson *element) { return withoutFigures(m_schema, *element).dump(); };
+        struct Pair {
+            double likeness;
+            size_t here;
+            size_t there;
+        };
+        std::vector<Pair> pairs;
+        for (const size_t here : changed)
+            for (const size_t there : left)
+                pairs.push_back(
+                    { likeness(text(find(m_order[here])), text(base.find(base.m_order[there]))), here, there });
+        std::stable_sort(
+            pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.likeness > b.likeness; });
+        std::unordered_set<size_t> pairedHere;
+        std::unordered_set<size_t> pairedThere;
+        for (const Pair &pair : pairs) {
+            if (pairedHere.count(pair.here) || pairedThere.count(pair.there))
+                continue;
+            pairedHere.insert(pair.here);
+            pairedThere.insert(pair.there);
+            const OrderedJson *element = find(m_order[pair.here]);
+            m_byIdentity.erase(m_order[pair.here]);
+            m_order[pair.here] = base.m_order[pair.there];
+            m_byIdentity.emplace(m_order[pair.here], element);
+        }
+    }
+
 private:
+    static constexpr std::string_view kByContent = "content=";
+
     static std::string identityOf(const Schema &schema, const Keys &identities, const OrderedJson &element)
     {
         for (std::string_view key : identities) {
@@ -154,11 +231,13 @@ private:
             QByteArray::fromRawData(content.data(), qsizetype(content.size())), QCryptographicHash::Sha1)
                                       .toHex()
                                       .left(20);
-        return "content=" + digest.toStdString();
+        return std::string(kByContent) + digest.toStdString();
     }
 
+    const Schema &m_schema;
     std::unordered_map<std::string, const OrderedJson *> m_byIdentity;
     std::vector<std::string> m_order;
+    std::vector<bool> m_byContent;
 };
 
 // This device's order, and each element only the server holds after the one it follows there (in
@@ -212,7 +291,7 @@ public:
         if (base != nullptr && theirs == *base)
             return mine;
         const std::string key = m_path.empty() ? std::string() : m_path.back().key;
-        if (holds(m_schema.figures, key))
+        if (holds(m_schema.figures, key) || isFigureHere(key))
             return mine;
         if (mine.is_object() && theirs.is_object() && !holds(m_schema.wholes, key))
             return object(base != nullptr && base->is_object() ? base : nullptr, mine, theirs);
@@ -240,6 +319,42 @@ private:
     };
 
     void collide(const OrderedJson &mine, const OrderedJson &theirs) { collisions.push_back({ m_path, mine, theirs }); }
+
+    // A member that is a figure in the element that holds it, where that element holds the marking
+    // member on both sides.
+    bool isFigureHere(const std::string &key) const
+    {
+        if (m_frames.size() < 2)
+            return false;
+        const Frame &element = m_frames[m_frames.size() - 2];
+        const auto marks = [](const OrderedJson *object, std::string_view member) {
+            const OrderedJson *value = memberOf(object, std::string(member));
+            return value != nullptr && value->is_string() && !value->get_ref<const std::string &>().empty();
+        };
+        for (const auto &[figure, marker] : m_schema.figuresWhere)
+            if (key == figure && marks(element.mine, marker) && marks(element.theirs, marker))
+                return true;
+        return false;
+    }
+
+    // The element as the base would hold it where the base holds none: its unfilled members empty.
+    std::optional<OrderedJson> unfilledOf(const OrderedJson &element) const
+    {
+        const std::string &list = m_path.back().key;
+        for (const auto &[name, members] : m_schema.unfilled) {
+            if (name != list || !element.is_object())
+                continue;
+            OrderedJson blank = element;
+            for (std::string_view member : members)
+                if (const auto it = blank.find(std::string(member)); it != blank.end())
+                    *it = it->is_boolean() ? OrderedJson(false)
+                        : it->is_number()  ? OrderedJson(0)
+                        : it->is_string()  ? OrderedJson("")
+                                           : OrderedJson();
+            return blank;
+        }
+        return std::nullopt;
+    }
 
     OrderedJson object(const OrderedJson *base, const OrderedJson &mine, const OrderedJson &theirs)
     {
@@ -287,8 +402,10 @@ private:
     {
         const std::string key = m_path.back().key;
         const ListIndex b(m_schema, identities, base);
-        const ListIndex m(m_schema, identities, &mine);
-        const ListIndex t(m_schema, identities, &theirs);
+        ListIndex m(m_schema, identities, &mine);
+        ListIndex t(m_schema, identities, &theirs);
+        m.pairThrough(b);
+        t.pairThrough(b);
         OrderedJson merged = OrderedJson::array();
         // The list's own step names each element in turn.
         const size_t at = m_path.size() - 1;
@@ -310,6 +427,10 @@ private:
     // One element of a merged list; none when it is not in the merged list.
     std::optional<OrderedJson> listElement(const OrderedJson *base, const OrderedJson *mine, const OrderedJson *theirs)
     {
+        // A field both sides found in the form, where the base has no list yet, started unfilled.
+        std::optional<OrderedJson> unfilled;
+        if (base == nullptr && mine != nullptr && theirs != nullptr && (unfilled = unfilledOf(*mine)))
+            base = &*unfilled;
         if (mine != nullptr && theirs != nullptr) {
             // Marked deleted on one side: a removal, unless the other side changed the element.
             const bool removedHere = markedDeleted(mine) && !markedDeleted(base);

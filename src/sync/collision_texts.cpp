@@ -8,6 +8,7 @@
 #include "model/reflection.h"
 #include "model/stored_names.h"
 #include "orm/base64_lines.h"
+#include "orm/json_text_writer.h"
 #include "orm/text_document_merge.h"
 
 #include <nlohmann/json.hpp>
@@ -143,9 +144,9 @@ QString itemNameOfText(const QString &base64)
 QString fieldInWords(const std::string &key)
 {
     static const std::vector<std::pair<std::string_view, const char *>> kFields = { { "jsonObject", "item" },
-        { "usedInProposal", "use in the proposal" }, { "data", "sketch" }, { "isSigned", "signed" },
-        { "isDeleted", "removed" }, { "photoPath", "photo" }, { "areaCompareID", "area" }, { "measureIDs", "measures" },
-        { "scopeMeasureID", "measures it builds on" } };
+        { "usedInProposal", "use in the proposal" }, { "data", "shapes" }, { "position", "place" },
+        { "isSigned", "signed" }, { "isDeleted", "removed" }, { "photoPath", "photo" }, { "areaCompareID", "area" },
+        { "measureIDs", "measures" }, { "scopeMeasureID", "measures it builds on" } };
     for (const auto &[name, words] : kFields)
         if (key == name)
             return QString::fromLatin1(words);
@@ -159,6 +160,75 @@ QString numberInWords(const OrderedJson &value)
     if (value.is_number_unsigned())
         return IntToText(qint64(value.get<quint64>()));
     return FloatToText(value.get<double>());
+}
+
+// A number of a drawing (a coordinate) as a person reads it: whole where it is whole.
+QString coordinateInWords(const OrderedJson &value)
+{
+    return value.is_number() ? IntToText(qRound64(value.get<double>())) : QStringLiteral("?");
+}
+
+// A point of a drawing, [[x, y], x, y] or [x, y]: the last x and y win, as the drawing reads it.
+QString pointInWords(const OrderedJson &point)
+{
+    if (!point.is_array() || point.size() < 2)
+        return QStringLiteral("?");
+    return coordinateInWords(point[point.size() - 2]) + QStringLiteral(", ") + coordinateInWords(point.back());
+}
+
+// The colours of the drawing screen by name; another one as "coloured".
+QString colourInWords(const OrderedJson &argb)
+{
+    static const std::pair<quint32, const char *> kColours[] = { { 0xFF000000, "black" }, { 0xFF808080, "grey" },
+        { 0xFFFFFFFF, "white" }, { 0xFFFF0000, "red" }, { 0xFF008000, "green" }, { 0xFF0000FF, "blue" },
+        { 0xFFFFFF00, "yellow" }, { 0xFF800080, "purple" }, { 0xFFA52A2A, "brown" } };
+    const quint32 colour = argb.is_number() ? quint32(argb.get<qint64>()) : 0;
+    for (const auto &[value, name] : kColours)
+        if (value == colour)
+            return QString::fromLatin1(name);
+    return QStringLiteral("coloured");
+}
+
+// The points a pen stroke passes, as its path text names them (numbers in pairs).
+std::vector<std::pair<QString, QString>> strokePoints(const QString &path)
+{
+    static const QRegularExpression number(QStringLiteral("-?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?"));
+    QStringList numbers;
+    for (auto match = number.globalMatch(path); match.hasNext();)
+        numbers << match.next().captured();
+    std::vector<std::pair<QString, QString>> points;
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
+        points.emplace_back(coordinateInWords(TextToFloat(numbers[i])), coordinateInWords(TextToFloat(numbers[i + 1])));
+    return points;
+}
+
+// One shape of a drawing: its kind, colour and place ("red rectangle from 100, 120 to 160, 150").
+QString shapeInWords(const OrderedJson &shape)
+{
+    const QString type = stringMember(shape, "pathType");
+    const QString colour
+        = colourInWords(shape.is_object() ? shape.value("foreGroundColor", OrderedJson()) : OrderedJson());
+    if (type == QLatin1String("path")) {
+        const auto points = strokePoints(stringMember(shape, "pathData"));
+        QString words = colour + QStringLiteral(" pen stroke");
+        if (!points.empty())
+            words += QStringLiteral(" from ") + points.front().first + QStringLiteral(", ") + points.front().second
+                + QStringLiteral(" to ") + points.back().first + QStringLiteral(", ") + points.back().second;
+        return words;
+    }
+    static const std::pair<const char *, const char *> kKinds[]
+        = { { "rect", "rectangle" }, { "ellipse", "ellipse" }, { "line", "line" }, { "text", "text" } };
+    QString kind = QStringLiteral("shape");
+    for (const auto &[name, words] : kKinds)
+        if (type == QLatin1String(name))
+            kind = QString::fromLatin1(words);
+    QString words = colour + QLatin1Char(' ') + kind;
+    const OrderedJson corners = shape.is_object() ? shape.value("boundingRectangle", OrderedJson()) : OrderedJson();
+    if (corners.is_array() && corners.size() >= 4)
+        words += QStringLiteral(" from ") + coordinateInWords(corners[0]) + QStringLiteral(", ")
+            + coordinateInWords(corners[1]) + QStringLiteral(" to ") + coordinateInWords(corners[2])
+            + QStringLiteral(", ") + coordinateInWords(corners[3]);
+    return words;
 }
 
 // A value as a person reads it: the text itself, a number, yes or no; what holds more by its
@@ -187,8 +257,14 @@ QString wordsOf(const OrderedJson &value, const std::string &key)
         const qsizetype count = qsizetype(value.size());
         if (count == 0)
             return QStringLiteral("(none)");
-        if (key == "data")
-            return count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count);
+        if (key == "data") {
+            QStringList shapes;
+            for (const OrderedJson &shape : value)
+                shapes << shapeInWords(shape);
+            return shapes.join(QStringLiteral("; "));
+        }
+        if (key == "position")
+            return QStringLiteral("at ") + pointInWords(value);
         if (key == "pages")
             return count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count);
         QStringList words;
@@ -234,6 +310,123 @@ std::pair<QString, QString> shortened(QString mine, QString theirs)
         return part;
     };
     return { cut(mine), cut(theirs) };
+}
+
+// Two values a person would take for the same: alike but for runs of blanks.
+bool readAlike(const QString &a, const QString &b)
+{
+    return a.simplified() == b.simplified();
+}
+
+// A text with its blanks and line breaks shown, where they are what differs.
+QString blanksShown(QString text)
+{
+    return text.replace(QLatin1Char(' '), QStringLiteral("·"))
+        .replace(QLatin1Char('\t'), QStringLiteral("→"))
+        .replace(QLatin1Char('\n'), QStringLiteral("↵"))
+        .remove(QLatin1Char('\r'));
+}
+
+// A value that a text carries coded (JSON, or Base64 of JSON, as an item inside a measure); none.
+std::optional<OrderedJson> decodedText(const QString &text)
+{
+    OrderedJson json = OrderedJson::parse(text.toStdString(), nullptr, false);
+    if (json.is_object() || json.is_array())
+        return json;
+    if (IsBase64Lines(text.trimmed())) {
+        json = OrderedJson::parse(DecodeBase64Lines(text.trimmed()).toStdString(), nullptr, false);
+        if (json.is_object() || json.is_array())
+            return json;
+    }
+    return std::nullopt;
+}
+
+// Where two values first differ, in words: the member or element that differs and each side's
+// value of it, so that two values whose usual words are the same (two items of one name, two
+// numbers alike in fifteen digits) read apart.
+std::pair<QString, QString> firstDifference(const OrderedJson &a, const OrderedJson &b, const std::string &key)
+{
+    if (a.is_string() && b.is_string()) {
+        const QString textA = qText(a.get<std::string>());
+        const QString textB = qText(b.get<std::string>());
+        if (readAlike(textA, textB))
+            return shortened(blanksShown(textA), blanksShown(textB));
+        const std::optional<OrderedJson> codedA = decodedText(textA);
+        const std::optional<OrderedJson> codedB = decodedText(textB);
+        if (codedA && codedB)
+            return firstDifference(*codedA, *codedB, key);
+        // A coded text that does not decode (a document that does not read) is no value to show.
+        const auto readable = [](const QString &text) {
+            const QString trimmed = text.trimmed();
+            return !looksCoded(text) && !trimmed.startsWith(QLatin1Char('{')) && !trimmed.startsWith(QLatin1Char('['));
+        };
+        return shortened(readable(textA) ? textA : kChangedWords, readable(textB) ? textB : kChangedWords);
+    }
+    if (a.is_number() && b.is_number()) {
+        const auto exact = [](const OrderedJson &number) {
+            if (!number.is_number_float())
+                return numberInWords(number);
+            QString text = QString::fromStdString(FormatJsonFloat(number.get<double>()));
+            if (text.endsWith(QLatin1String(".0")))
+                text.chop(2);
+            return text;
+        };
+        return { exact(a), exact(b) };
+    }
+    if (a.is_object() && b.is_object()) {
+        const auto member = [&](const std::string &name) -> std::optional<std::pair<QString, QString>> {
+            const auto inA = a.find(name);
+            const auto inB = b.find(name);
+            if (inA != a.end() && inB != b.end() && *inA == *inB)
+                return std::nullopt;
+            const QString field = fieldInWords(name) + QLatin1Char(' ');
+            if (inA == a.end() || inB == b.end())
+                return std::make_pair(field + (inA == a.end() ? kEmptyWords : wordsOf(*inA, name)),
+                    field + (inB == b.end() ? kEmptyWords : wordsOf(*inB, name)));
+            const auto [wordsA, wordsB] = firstDifference(*inA, *inB, name);
+            return std::make_pair(field + wordsA, field + wordsB);
+        };
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (const auto difference = member(it.key()))
+                return *difference;
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (const auto difference = member(it.key()))
+                return *difference;
+    }
+    if (a.is_array() && b.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i])
+                continue;
+            const QString wordsA = wordsOf(a[i], key);
+            const QString wordsB = wordsOf(b[i], key);
+            if (!readAlike(wordsA, wordsB))
+                return { wordsA, wordsB };
+            return firstDifference(a[i], b[i], key);
+        }
+    }
+    return { wordsOf(a, key), wordsOf(b, key) };
+}
+
+// The two sides' words, told apart where they would read alike.
+void tellApart(
+    QString &mine, QString &theirs, const QString &mineJson, const QString &theirsJson, const std::string &key)
+{
+    if (!readAlike(mine, theirs))
+        return;
+    const auto [differenceMine, differenceTheirs] = firstDifference(jsonOf(mineJson), jsonOf(theirsJson), key);
+    if (!readAlike(differenceMine, differenceTheirs)) {
+        mine = differenceMine;
+        theirs = differenceTheirs;
+        return;
+    }
+    // Nothing a person can read tells them apart (two texts that do not read): each as its side's.
+    if (mine == kChangedWords && theirs == kChangedWords) {
+        mine = QStringLiteral("(changed here)");
+        theirs = QStringLiteral("(changed on the server)");
+        return;
+    }
+    mine += QStringLiteral(" (as on this device)");
+    theirs += QStringLiteral(" (as on the server)");
 }
 
 // The document a member of an object holds in a copy; null when the copy lacks it.
@@ -320,6 +513,10 @@ QString elementInWords(const ObjectGraphIndex &copy, const QString &objectType, 
         return titled(QStringLiteral("field"), "name");
     if (list == "drawings")
         return titled(QStringLiteral("Drawing"), "title");
+    if (list == "areaLinks")
+        return titled(QStringLiteral("area link"), "name");
+    if (list == "data")
+        return shapeInWords(element);
     return fieldInWords(list);
 }
 
@@ -493,8 +690,8 @@ std::pair<QString, QString> ValuesInWords(const QString &mineJson, const QString
     return shortened(words(mineJson), words(theirsJson));
 }
 
-CollisionWords CollisionInWords(
-    const ObjectGraphIndex &mine, const ObjectGraphIndex &theirs, const MergeCollision &collision)
+CollisionWords CollisionInWords(const ObjectGraphIndex &mine, const ObjectGraphIndex &theirs,
+    const MergeCollision &collision, const ObjectGraphIndex *base)
 {
     CollisionWords words;
     const auto holds = [&](const ObjectGraphIndex &copy) {
@@ -514,6 +711,7 @@ CollisionWords CollisionInWords(
         words.object = ObjectLabel(named, collision.objectType, collision.objectID);
         words.field = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
         std::tie(words.mine, words.theirs) = ValuesInWords(collision.mine, collision.theirs);
+        tellApart(words.mine, words.theirs, collision.mine, collision.theirs, std::string());
         // A document that did not read as one is no value a person can read; a plain sentence kept
         // where dated notes belong is.
         if (TextDocumentKindOf(collision.member.toStdString())) {
@@ -527,14 +725,17 @@ CollisionWords CollisionInWords(
                 words.mine = kChangedWords;
             if (!readable(collision.theirs))
                 words.theirs = kChangedWords;
+            tellApart(words.mine, words.theirs, collision.mine, collision.theirs, std::string());
         }
         return words;
     }
     const TextPath path = TextPathFromKey(collision.within.toStdString());
     const bool removal = !path.empty() && !path.back().identity.empty();
-    words.object = objectWithin(mine, collision.objectType, collision.objectID, collision.member, path);
-    if (words.object.isEmpty())
-        words.object = objectWithin(theirs, collision.objectType, collision.objectID, collision.member, path);
+    // An element found through the base (a note without an identifier, changed on both sides) is
+    // named as both started from it.
+    for (const ObjectGraphIndex *copy : { &mine, &theirs, base })
+        if (words.object.isEmpty() && copy != nullptr)
+            words.object = objectWithin(*copy, collision.objectType, collision.objectID, collision.member, path);
     if (words.object.isEmpty())
         words.object = MemberLabel(named, collision.objectType, collision.objectID, collision.member);
     if (removal) {
@@ -546,6 +747,7 @@ CollisionWords CollisionInWords(
     words.field = fieldInWords(key);
     std::tie(words.mine, words.theirs)
         = shortened(wordsOf(jsonOf(collision.mine), key), wordsOf(jsonOf(collision.theirs), key));
+    tellApart(words.mine, words.theirs, collision.mine, collision.theirs, key);
     return words;
 }
 
@@ -585,6 +787,7 @@ QStringList ReplacedValueNotices(TIBF_File &file, const ObjectGraphIndex &copy,
                 object = ObjectLabel(copy, value.objectType, value.objectID);
                 field = MemberLabel(copy, value.objectType, value.objectID, value.member);
                 values = { ValueInWords(value.value), ValueInWords(record->keptValue) };
+                tellApart(values.first, values.second, value.value, record->keptValue, std::string());
             } else {
                 // A value inside a document: this device had sent the replaced value there, and the
                 // copy holds another.
@@ -608,6 +811,7 @@ QStringList ReplacedValueNotices(TIBF_File &file, const ObjectGraphIndex &copy,
                 const std::string key = path.empty() ? std::string() : path.back().key;
                 field = fieldInWords(key);
                 values = shortened(wordsOf(replaced, key), wordsOf(jsonOf(record->keptValue), key));
+                tellApart(values.first, values.second, record->replacedValue, record->keptValue, key);
             }
             notices << FileNameOfFile(file) + QStringLiteral(": ") + field + QStringLiteral(" of ") + object
                     + QStringLiteral(": this device's value ") + values.first + QStringLiteral(" was replaced by ")

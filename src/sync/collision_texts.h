@@ -40,8 +40,10 @@ struct CollisionWords {
     QString mine;
     QString theirs;
 };
-CollisionWords CollisionInWords(
-    const ObjectGraphIndex &mine, const ObjectGraphIndex &theirs, const MergeCollision &collision);
+// `base`, the copy both sides started from, names what neither side holds as it was found (a note
+// without an identifier that both changed).
+CollisionWords CollisionInWords(const ObjectGraphIndex &mine, const ObjectGraphIndex &theirs,
+    const MergeCollision &collision, const ObjectGraphIndex *base = nullptr);
 
 // One line per value this device sent (`sent`) that the copy no longer holds because a person's
 // choice on another device replaced it, per removal this device sent that such a choice undid, and

@@ -22,6 +22,7 @@
 #include "platform/mapper/transaction.h"
 #include "sync/collision_texts.h"
 #include "sync/file_base_copies.h"
+#include "sync/filled_form.h"
 #include "sync/received_file.h"
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,7 @@ TBOBaseObject *storedOrNew(const ClassInfo &objectClass, const QString &objectID
 void workOutFiguresAgain(TIBF_File &file)
 {
     GApplication->RehashFile(&file);
+    BringFilledFilesInLine(file);
     std::unique_ptr<CaseMeasuresEngine> engine = GCaseEngines().CreateMeasuresEngine();
     if (!engine)
         return;
@@ -148,8 +150,9 @@ FileMerge MergeWithServerCopy(
         return merge;
     const ObjectGraphIndex theirsIndex(theirs);
     const ObjectGraphIndex mineIndex(mine);
+    const ObjectGraphIndex baseIndex(base);
     for (const MergeCollision &collision : merge.result.collisions) {
-        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision);
+        const CollisionWords words = CollisionInWords(mineIndex, theirsIndex, collision, &baseIndex);
         merge.colliding.push_back({ collision.objectType, collision.objectID, collision.member, collision.within,
             words.object, words.field, words.mine, words.theirs });
     }

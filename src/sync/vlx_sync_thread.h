@@ -252,9 +252,15 @@ private:
     bool keepsUploadedFilesFor(TVLXSyncStage downloadStage) const;
     void KeepUploadedFilesForDownload(const QList<QUuid> &keys);
     void PostPhotosOf(const std::vector<TIBF_File *> &files);
+    // Sends the files that show the file's PDF documents' fields and that this run has not sent
+    // yet (a merge draws them after the photos went): the server's copy of the file names them.
+    // False, with the error said, when the server refuses one.
+    bool SendFilledFiles(TIBF_File &file);
     // The photo file names the files' notes and document pages name, each once; names that are
     // not plain file names are left out (logged), and so are the files whose texts do not read.
-    QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files);
+    // The forms PDF documents are drawn from count where they are to be downloaded, or were made
+    // on this device.
+    QStringList PhotoNamesOf(const std::vector<TIBF_File *> &files, bool toDownload = false);
     // A stored file a text of which the program's readers refuse is left out of the stage, named
     // with the reason; the stage goes on with the others. False when every text reads.
     bool LeftOutForItsTexts(TIBF_File &file);
@@ -334,6 +340,8 @@ private:
     QStringList m_logosNotSaved;
     // The stored files the run left out because a text of them does not read, as named.
     QStringList m_leftOutForTexts;
+    // The photos and documents' files this run sent, by their names in lower case.
+    QSet<QString> m_photosSent;
     // The titles of the programs from the server that did not read, left out of the download.
     QStringList m_programsLeftOut;
     // The server's clock less the device's, in seconds, from the first answer that named it (the

@@ -113,7 +113,7 @@ bool TVLXSyncThread::LeftOutForItsTexts(TIBF_File &file)
     return true;
 }
 
-QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files)
+QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files, bool toDownload)
 {
     QStringList names;
     QSet<QString> seen;
@@ -128,10 +128,16 @@ QStringList TVLXSyncThread::PhotoNamesOf(const std::vector<TIBF_File *> &files)
             continue;
         TSignableDocuments signable;
         JsonToObject(TextToJson(documents), signable);
-        for (const auto &document : signable.documents)
+        for (const auto &document : signable.documents) {
             if (document->isStoredAsPhotos || document->isPDF)
                 for (const QString &page : document->pages)
                     AddPhotoName(page, names, seen);
+            // The form a PDF's file is drawn from, which a merge draws from again: fetched where it
+            // is missing, sent only when it was made here (the server's own stays as it is there).
+            if (document->isPDF && !document->originalPage.isEmpty()
+                && (toDownload || TAreaItemNoteHelper::IsMobile(document->originalPage)))
+                AddPhotoName(document->originalPage, names, seen);
+        }
     }
     return names;
 }
@@ -173,6 +179,8 @@ TVLXSyncThread::UploadOutcome TVLXSyncThread::UploadFile(
     TVLXFiles &files, TIBF_File *&sending, const QString &positionText, bool failedResourceFirst, int merges)
 {
     TIBF_File &file = *sending;
+    if (!SendFilledFiles(file))
+        return UploadOutcome::Failed;
     int status = 0;
     QString fileID;
     const auto accepted = [&]() {
@@ -420,6 +428,43 @@ void TVLXSyncThread::DoPostCurrentFile()
     GApplication->StartupObject().CheckAnchorObject();
 }
 
+bool TVLXSyncThread::SendFilledFiles(TIBF_File &file)
+{
+    // A file that does not go up names nothing new.
+    const SyncDevice &device = tokenObj->Device();
+    if (!device.IsFileMarkedAsDone(file) && !device.IsFileMarkedAsChanged(file))
+        return true;
+    const QString text = file.SignableDocuments().valueOrDefault();
+    if (text.trimmed().isEmpty())
+        return true;
+    TSignableDocuments signable;
+    try {
+        JsonToObject(TextToJson(text), signable);
+    } catch (const std::exception &) {
+        return true; // a text that does not read names no file; the upload says so
+    }
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto &document : signable.documents)
+        if (document->isPDF && !document->originalPage.isEmpty() && !document->pages.isEmpty())
+            AddPhotoName(document->pages.at(0), names, seen);
+    TVLXPhotos photos(*tokenObj);
+    const QDir folder(GetPhotoPath());
+    for (const QString &name : names) {
+        QFile filled(folder.filePath(name));
+        if (m_photosSent.contains(name.toLower()) || !filled.open(QIODevice::ReadOnly))
+            continue;
+        errorString.clear();
+        if (!photos.PutPhoto(name, errorString, filled.readAll())) {
+            isSuccess = false;
+            StageProgress(currentStage, errorString, false);
+            return false;
+        }
+        m_photosSent.insert(name.toLower());
+    }
+    return true;
+}
+
 void TVLXSyncThread::PostPhotosOf(const std::vector<TIBF_File *> &files)
 {
     isSuccess = true;
@@ -441,6 +486,7 @@ void TVLXSyncThread::PostPhotosOf(const std::vector<TIBF_File *> &files)
             StageProgress(currentStage, errorString, false);
             return;
         }
+        m_photosSent.insert(names.at(position - 1).toLower());
     }
 }
 
@@ -464,7 +510,7 @@ void TVLXSyncThread::DoGetPhotos()
     for (TIBF_File *file : objectStore->ObjectManager()->FindAll<TIBF_File>())
         if (file->FileState() != TEnumFileState::Done)
             open.push_back(file);
-    QStringList wanted = PhotoNamesOf(open);
+    QStringList wanted = PhotoNamesOf(open, true);
     const QDir folder(GetPhotoPath());
     for (const QString &present : folder.entryList(QDir::Files)) {
         for (qsizetype i = 0; i < wanted.size(); ++i)

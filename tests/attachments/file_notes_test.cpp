@@ -6,6 +6,7 @@
 #include "attachments/notes_columns.h"
 #include "attachments/notes_fixture.h"
 #include "attachments/sub_controller_file_notes.h"
+#include "fixtures/qt_print.h"
 #include "fixtures/settle_timers.h"
 #include "fixtures/tap.h"
 
@@ -347,10 +348,6 @@ TEST_F(FileNotesTest, AStoredNoteChangesOnlyItsTextOnDoneAndNothingOnCancel)
         EXPECT_EQ(memo()->toPlainText(), QStringLiteral("attic not reachable"));
         typeAndLeave(QStringLiteral("attic reachable from the garage"));
         EXPECT_EQ(cell(1, 1), QStringLiteral("attic reachable from the garage"));
-        // A stored note cannot be deleted here.
-        clickCell(0, 0);
-        EXPECT_EQ(dialogs.texts, QStringList({ "This is note is not be deletable." }));
-        EXPECT_EQ(grid()->rowCount(), 3);
         kirn::Tap(done ? dialog->View()->btnDone : dialog->View()->btnCancel);
         if (!done) {
             EXPECT_EQ(stored(QStringLiteral("FILE_NOTES")), before);
@@ -363,6 +360,64 @@ TEST_F(FileNotesTest, AStoredNoteChangesOnlyItsTextOnDoneAndNothingOnCancel)
         EXPECT_EQ(note(1, "lastChangedDateTime"), QStringLiteral("2025-02-02T09:00:00.125Z"));
         EXPECT_EQ(note(0, "text"), QStringLiteral("gas meter outside"));
     }
+}
+
+// A stored note is removed with its minus glyph once the person said yes, the server's own note
+// (it has no identifier) as any; the column loses it on Done only, and "No" or Cancel keep it.
+TEST_F(FileNotesTest, AStoredNoteIsRemovedOnDoneAfterAYes)
+{
+    AddFileToFileStateList(file);
+    struct Case {
+        const char *name;
+        QMessageBox::StandardButton answer;
+        bool done;
+        const char *left; // the texts of the column's notes afterwards
+    };
+    const Case cases[] = {
+        { "yes and done", QMessageBox::Yes, true, "attic not reachable|Customer asks for a quote before June" },
+        { "no", QMessageBox::No, true, "gas meter outside|attic not reachable|Customer asks for a quote before June" },
+        { "yes and cancel", QMessageBox::Yes, false,
+            "gas meter outside|attic not reachable|Customer asks for a quote before June" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTwoNotes();
+        // And the server's note, as the server sends it.
+        TAreaItemNoteHelper helper;
+        helper.FromJson(file->FileNotes().valueOrDefault());
+        QString column = helper.ToJson();
+        column.replace(
+            QStringLiteral("]}"), QStringLiteral(R"(,{"hash":"","text":"Customer asks for a quote before June"}]})"));
+        file->SetFileNotes(column);
+        app.SaveAnchor();
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        dialogs.texts.clear();
+        dialogs.answer = c.answer;
+        open();
+        clickCell(0, 0);
+        EXPECT_EQ(dialogs.texts, QStringList({ "Remove the note \"gas meter outside\"?" }));
+        if (c.answer == QMessageBox::Yes) {
+            EXPECT_EQ(
+                rows(), QStringList({ "0 attic not reachable", "0 Customer asks for a quote before June", "1 " }));
+        }
+        kirn::Tap(c.done ? dialog->View()->btnDone : dialog->View()->btnCancel);
+        EXPECT_EQ(stored(QStringLiteral("(SELECT group_concat(json_extract(value, '$.text'), '|') FROM "
+                                        "json_each(FILE_NOTES, '$.textNotes'))")),
+            QString::fromLatin1(c.left));
+        EXPECT_EQ(IsFileMarkedAsChanged(file), c.answer == QMessageBox::Yes && c.done);
+        if (c.answer == QMessageBox::Yes && c.done) {
+            EXPECT_EQ(note(0, "id"), QStringLiteral("N2")) << "the other notes keep their own";
+        }
+    }
+    // The server's note too.
+    dialogs.answer = QMessageBox::Yes;
+    open();
+    clickCell(2, 0);
+    kirn::Tap(dialog->View()->btnDone);
+    EXPECT_EQ(stored(QStringLiteral("(SELECT group_concat(json_extract(value, '$.text'), '|') FROM "
+                                    "json_each(FILE_NOTES, '$.textNotes'))")),
+        QStringLiteral("gas meter outside|attic not reachable"));
 }
 
 TEST_F(FileNotesTest, APendingNoteCanBeDroppedAgain)

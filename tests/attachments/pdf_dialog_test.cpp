@@ -17,6 +17,7 @@
 #include "model/json/signable_documents.h"
 #include "photo_home.h"
 #include "platform/pdf/pdf_page_view.h"
+#include "sync/filled_form.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -97,6 +98,13 @@ protected:
     }
 
     void clickPage(double x, double y) { kirn::Tap(dialog->View()->FPdfView, viewPoint(x, y)); }
+
+    // The file the stored document names: drawn from the form on Done.
+    QString savedFile()
+    {
+        auto documents = ReadFileDocuments(*file);
+        return home.photo(documents->documents.at(1)->pages.at(0).mid(QStringLiteral("mobile://").size()));
+    }
 
     std::unique_ptr<TJSONPDFAnnotation> storedField(int index)
     {
@@ -183,8 +191,9 @@ TEST_F(PdfDialogTest, APdfWithoutFieldsHidesTheSigningPanel)
     EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.count(), 0);
 }
 
-TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
+TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedInAFileDrawnFromTheForm)
 {
+    const QByteArray form = home.sha256(QStringLiteral("form.pdf"));
     TSubViewFrmPDF &view = open();
     clickPage(150, 650);
     EXPECT_EQ(view.lblSignature->text(), QStringLiteral("Please enter the text"));
@@ -215,7 +224,14 @@ TEST_F(PdfDialogTest, ASignatureFieldFilledWithTwoLinesIsSavedOverTheFile)
     EXPECT_FALSE(cases.app.isSynchronizing());
     cases.app.SaveAnchor();
 
-    const QString saved = home.photo(QStringLiteral("form.pdf"));
+    // The form stays as it came; the document names the file drawn from it, and the form.
+    EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), form);
+    const auto documents = ReadFileDocuments(*file);
+    const TSignableDocument &stored = *documents->documents.at(1);
+    EXPECT_EQ(stored.originalPage, QStringLiteral("mobile://form.pdf"));
+    ASSERT_EQ(stored.pages.count(), 1);
+    EXPECT_TRUE(stored.pages.at(0).startsWith(QStringLiteral("mobile://form-"))) << stored.pages.at(0).toStdString();
+    const QString saved = savedFile();
     QFile::remove(QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_filled.pdf"));
     QFile::copy(saved, QStringLiteral(KIRN_TEST_ARTEFACTS "/pdf_dialog_filled.pdf"));
     int exitCode = -1;
@@ -346,7 +362,7 @@ TEST_F(PdfDialogTest, FieldsOnTurnedAndCroppedPagesAreFilledWhereTheyAreShown)
         Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
 
-        const QString saved = home.photo(QStringLiteral("form.pdf"));
+        const QString saved = savedFile();
         int exitCode = -1;
         RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), saved }, &exitCode);
         EXPECT_EQ(exitCode, 0);
@@ -438,7 +454,7 @@ TEST_F(PdfDialogTest, TextOnACroppedFirstPageOfATexDocumentLandsInsideItsField)
         Tap(view.btnDone);
         EXPECT_EQ(closes, 1);
 
-        const QString saved = home.photo(QStringLiteral("form.pdf"));
+        const QString saved = savedFile();
         int exitCode = -1;
         RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), saved }, &exitCode);
         EXPECT_EQ(exitCode, 0);
@@ -556,13 +572,66 @@ TEST_F(PdfDialogTest, DoneWithoutAFilledFieldLeavesTheFileAndTheRecordAsTheyWere
     EXPECT_EQ(sql(QStringLiteral("SELECT SIGNABLE_DOCUMENTS FROM ZAZ_FILE")), serverText);
     EXPECT_FALSE(IsFileMarkedAsChanged(file));
 
-    // A field filled, then Done: the PDF, the field list and the mark follow.
+    // A field filled, then Done: the document's file, the field list and the mark follow.
     TSubViewFrmPDF &again = open();
     fillSignature(again);
     kirn::Tap(again.btnDone);
-    EXPECT_NE(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_EQ(home.sha256(QStringLiteral("form.pdf")), before);
+    EXPECT_NE(ReadFileDocuments(*file)->documents.at(1)->pages.at(0), QStringLiteral("mobile://form.pdf"));
     EXPECT_EQ(storedField(0)->text, QStringLiteral("Hello\nWorld"));
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
+}
+
+// A field list that holds more than the document's file shows (merged from another device's): the
+// dialog shows the list drawn on the form, keeps it whole, and Done draws a file of all of it; the
+// same fields on another device name the same file.
+TEST_F(PdfDialogTest, TheFieldListIsShownDrawnOnTheFormAndKeptWhole)
+{
+    const QString merged = QStringLiteral(
+        R"({"documents": [{"name": "Photos", "pages": [], "isStoredAsPhotos": true, "isPDF": false},)"
+        R"( {"name": "Agreement", "pages": ["mobile://form.pdf"], "isStoredAsPhotos": false, "isPDF": true,)"
+        R"( "pdfAnnotationItems": [{"annotationType": "signature", "name": "Signature", "linkedImageIndex": 1,)"
+        R"( "isCheckmarked": false, "text": "Ivo", "annotationIndex": 0, "pageIndex": 0},)"
+        R"( {"annotationType": "checkmark", "name": "Agree", "linkedImageIndex": 0, "isCheckmarked": true,)"
+        R"( "text": "", "annotationIndex": 2, "pageIndex": 0}]}]})");
+    file->SetSignableDocuments(merged);
+    cases.app.SaveAnchor();
+    FindFileStateObjectForFile(file)->SetIsModified(false);
+    TSubViewFrmPDF &view = open();
+    EXPECT_TRUE(dialog->Document()->Annotations(0)[0].flags & pdf::PdfAnnotation::kNoView);
+    EXPECT_EQ(dialog->Document()->ImageCount(0), 1) << "the cross of Agree";
+    EXPECT_EQ(dialog->dto.document->pdfAnnotationItems.at(0)->text, QStringLiteral("Ivo"));
+    EXPECT_TRUE(dialog->dto.document->pdfAnnotationItems.at(2)->isCheckmarked);
+    // Looked at and left: nothing changes.
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(file->SignableDocuments().valueOrDefault(), merged);
+    EXPECT_FALSE(IsFileMarkedAsChanged(file));
+
+    // The second square gets a date; Done draws the three fields.
+    TSubViewFrmPDF &again = open();
+    dialog->DoDateAction(1, viewPoint(420, 650));
+    dialog->HandlerPickerDateChanged(QDate(2026, 3, 14));
+    dialog->DatePicker()->hide();
+    kirn::Tap(again.btnDone);
+    const auto documents = ReadFileDocuments(*file);
+    const TSignableDocument &stored = *documents->documents.at(1);
+    EXPECT_EQ(stored.pdfAnnotationItems.at(0)->text, QStringLiteral("Ivo"));
+    EXPECT_TRUE(stored.pdfAnnotationItems.at(2)->isCheckmarked);
+    const QString saved = savedFile();
+    const QString text = RunTool(
+        QStringLiteral("pdftotext"), { QStringLiteral("-l"), QStringLiteral("1"), saved, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Ivo"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLocale().toString(QDate(2026, 3, 14), QLocale::ShortFormat))) << text.toStdString();
+    QString error;
+    const auto drawn = pdf::PdfDocument::Open(saved, error);
+    ASSERT_TRUE(drawn) << error.toStdString();
+    EXPECT_EQ(drawn->ImageCount(0), 1);
+
+    // Another device with the same fields names the same file.
+    auto elsewhere = CopyDocument(stored);
+    elsewhere->pages.values()[0] = elsewhere->originalPage;
+    elsewhere->originalPage.clear();
+    EXPECT_EQ(FilledFileReference(*elsewhere), stored.pages.at(0));
 }
 
 TEST_F(PdfDialogTest, WhatCannotBeReadLeavesOnlyOneWayOutAndChangesNothing)

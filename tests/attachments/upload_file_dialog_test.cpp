@@ -1,7 +1,7 @@
 // The upload-file dialog against the project's test server on a real store: the connection test
 // without a server, and the seven-stage upload of the current file, which comes back as the
 // server's copy; the memo is kept as the settings' last log and nothing is left synchronising. A
-// form signed on the device goes up under the name the server knows and replaces its unsigned copy.
+// form signed on the device goes up as a file of its own beside the server's unsigned form.
 #include "attachments/sub_controller_upload_file.h"
 
 #include "app/controls/icon_font.h"
@@ -17,6 +17,7 @@
 #include "model/ibf_file.h"
 #include "model/json/area_item_note_helper.h"
 #include "model/json/signable_documents.h"
+#include "orm/photos_encode_decode.h"
 #include "photo_home.h"
 #include "platform/pdf/pdf_page_view.h"
 #include "sync/sync_run_fixture.h"
@@ -194,7 +195,9 @@ TEST_F(UploadFileDialogTest, TheCurrentFileGoesUpWithItsPhotoAndComesBackAsTheSe
     EXPECT_FALSE(app.isSynchronizing());
 }
 
-TEST_F(UploadFileDialogTest, AFormSignedOnTheDeviceReplacesTheServersUnsignedCopy)
+// The form stays as it came, on the device and on the server; the file drawn from it with the
+// signature goes up beside it under a name of its own, and the document names that file.
+TEST_F(UploadFileDialogTest, AFormSignedOnTheDeviceGoesUpBesideTheServersUnsignedForm)
 {
     TIBF_File *file = downloadAndOpenFirstFile(true);
     const QString agreementName = QStringLiteral("file1_agreement.pdf");
@@ -226,21 +229,30 @@ TEST_F(UploadFileDialogTest, AFormSignedOnTheDeviceReplacesTheServersUnsignedCop
     }
     EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
     app.SaveAnchor();
-    QFile signedFile(home.photo(agreementName));
+    EXPECT_EQ(home.sha256(agreementName), QCryptographicHash::hash(seedBytes, QCryptographicHash::Sha256))
+        << "the form stays as it came";
+    QString signedName;
+    const auto stored = ReadFileDocuments(*file);
+    for (const auto &document : stored->documents)
+        if (document->name == QLatin1String("Service agreement"))
+            signedName = TPhotosEncodeDecode::PhotoFileName(document->pages.at(0));
+    ASSERT_NE(signedName, agreementName) << "the signed file was not drawn";
+    QFile signedFile(home.photo(signedName));
     ASSERT_TRUE(signedFile.open(QIODevice::ReadOnly));
     const QByteArray signedBytes = signedFile.readAll();
-    ASSERT_NE(signedBytes, seedBytes) << "the form was not saved";
 
     open();
     waitForDoneEnabled();
     EXPECT_TRUE(dialog->SyncThread()->Success()) << memoLines().join(QLatin1Char('\n')).toStdString();
-    // The server holds the signed form; the unchanged nameplate and page picture are answered 409.
-    EXPECT_EQ(server.photo(agreementName), signedBytes);
+    // The server holds the signed file beside the form; the unchanged nameplate and page picture
+    // are answered 409, and the server's form is not sent back.
+    EXPECT_EQ(server.photo(signedName), signedBytes);
+    EXPECT_EQ(server.photo(agreementName), seedBytes);
     QTemporaryDir received;
-    const QString receivedFile = received.filePath(agreementName);
+    const QString receivedFile = received.filePath(signedName);
     QFile copy(receivedFile);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(server.photo(agreementName));
+    copy.write(server.photo(signedName));
     copy.close();
     const QString text = testpdf::RunTool(QStringLiteral("pdftotext"), { receivedFile, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Ina Installer"))) << text.toStdString();

@@ -926,7 +926,17 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     click(device.find<QWidget>(QStringLiteral("btnDone")));
     QTest::qWait(40);
     back(TViewEnum::CaseData);
-    QFile agreement(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/file1_agreement.pdf")));
+    // The form stays as it came; the document names the file drawn from it with the signature.
+    const QString signedReference = device.stored(QStringLiteral(
+        "SELECT json_extract(d.value, '$.pages[0]') || '|' || json_extract(d.value, '$.originalPage') FROM ZAZ_FILE "
+        "f, json_each(f.SIGNABLE_DOCUMENTS, '$.documents') d WHERE f.FILE_ID = 'NW-1001' AND json_extract(d.value, "
+        "'$.name') = 'Service agreement'"));
+    EXPECT_TRUE(signedReference.startsWith(QStringLiteral("mobile://file1_agreement-")))
+        << signedReference.toStdString();
+    EXPECT_TRUE(signedReference.endsWith(QStringLiteral("|portal://file1_agreement.pdf")))
+        << signedReference.toStdString();
+    const QString signedName = signedReference.section(QLatin1Char('|'), 0, 0).mid(9);
+    QFile agreement(QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos/") + signedName));
     ASSERT_TRUE(agreement.open(QIODevice::ReadOnly));
     EXPECT_TRUE(passesQpdfCheck(agreement.readAll()));
 
@@ -949,12 +959,13 @@ TEST_F(DayInTheFieldTest, AssessPriceDocumentAndHandInAFile)
     expectOneCopyPerFileOnTheServer();
     const nlohmann::json handedIn = fileGraph(device, kFirstFileId);
     EXPECT_EQ(server.photo(photoName), photoBytes) << "the photo did not reach the server unchanged";
-    // The signed form replaced the server's unsigned copy: a sound PDF, the device's bytes, not the seed's.
-    const QByteArray agreementOnServer = server.photo(QStringLiteral("file1_agreement.pdf"));
+    // The signed file reached the server beside the unsigned form: a sound PDF, the device's bytes.
+    const QByteArray agreementOnServer = server.photo(signedName);
     EXPECT_TRUE(passesQpdfCheck(agreementOnServer));
     QFile unsignedAgreement(QStringLiteral(KIRN_TEST_SERVER_SEED "/photos/file1_agreement.pdf"));
     ASSERT_TRUE(unsignedAgreement.open(QIODevice::ReadOnly));
-    EXPECT_NE(agreementOnServer, unsignedAgreement.readAll()) << "the server kept the unsigned form";
+    EXPECT_EQ(server.photo(QStringLiteral("file1_agreement.pdf")), unsignedAgreement.readAll())
+        << "the form as it came stays";
     ASSERT_TRUE(agreement.seek(0));
     EXPECT_EQ(agreementOnServer, agreement.readAll()) << "the signed form did not reach the server unchanged";
 
@@ -1241,9 +1252,11 @@ TEST_F(DayInTheFieldTest, EditsOnBothDevicesAreMergedAndOnlyACollidingValueIsAsk
 // text each. B adds a note and a drawing and puts a 15 % margin on Proposal 1, A adds a note and a
 // drawing and counts one more lamp in the lobby: A's synchronisation merges all of it without a
 // question, the proposal is priced for the merged count at B's prices, and both devices and the
-// server hold it all. Then B edits the server's note and removes an item while A adds a note and
-// changes that item: only the removal against the change is asked, in words; A keeps its change, the
-// item comes back on B, and B is told that its removal was undone.
+// server hold it all. Then B edits the server's note (it has no identifier), draws on the first
+// drawing and removes an item while A edits that note its own way, draws on the same drawing, adds a
+// note and changes that item: the two shapes merge, and the note and the removal against the change
+// are asked, each once, in words; A keeps its values, the item comes back on B, and B is told that
+// its removal was undone.
 TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAgainstAChangeIsAsked)
 {
     ASSERT_TRUE(server.isListening());
@@ -1253,6 +1266,8 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
                                          "json_each(f.FILE_NOTES, '$.textNotes') n WHERE f.FILE_ID = 'NW-1001'");
     const QString drawings = QStringLiteral(
         "SELECT json_array_length(FILE_DRAWINGS, '$.drawings') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
+    const QString firstDrawingShapes = QStringLiteral(
+        "SELECT json_array_length(FILE_DRAWINGS, '$.drawings[0].data') FROM ZAZ_FILE WHERE FILE_ID = 'NW-1001'");
     const QString lampCount = QStringLiteral("SELECT ITEM_COUNT FROM ZAZ_AREA_ITEM WHERE NAME = 'Lamp 1'");
     // Proposal 1's copy of the LED retrofit: the lobby's count and the lamp's price.
     const QString proposalCopy = QStringLiteral(
@@ -1326,16 +1341,21 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     for (const char *text : { "A note from Ivo", "A note from Ina" })
         EXPECT_TRUE(server.file(kFirstFileId).contains(text));
 
-    // B edits the server's note and removes Fixture 2; A adds a note and counts one more Fixture 2.
+    // B edits the server's note, draws on the first drawing and removes Fixture 2; A edits that
+    // note its own way, draws on the same drawing, adds a note and counts one more Fixture 2.
+    const QString shapesBefore = device.stored(firstDrawingShapes);
     startAtHome(other);
     openFirstFile(other);
     editTextNote(other, 0, QStringLiteral("Customer asks for a quote before July"));
+    addDrawing(other, 260);
     removeItem(other, QStringLiteral("Lobby"), QStringLiteral("Fixture 2"));
     backThrough(other, { TViewEnum::Home });
     synchronise(other);
     other.stop();
     startAtHome(device);
     openFirstFile(device);
+    editTextNote(device, 0, QStringLiteral("Customer asks for a quote before August"));
+    addDrawing(device, 380);
     addTextNote(device, QStringLiteral("Meter in the basement"));
     countOneMore(device, QStringLiteral("Lobby"), QStringLiteral("Fixture 2"));
     backThrough(device, { TViewEnum::Home });
@@ -1346,7 +1366,13 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
     EXPECT_TRUE(question.contains(QStringLiteral("Item \"Fixture 2\" in Lobby: this device (changed); the server "
                                                  "(removed)")))
         << question.toStdString();
-    EXPECT_FALSE(question.contains(QStringLiteral("Note"))) << "the notes merge: " << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral(
+        "Note \"Customer asks for a quote…\", text: this device Customer asks for a quote before August; the "
+        "server Customer asks for a quote before July")))
+        << question.toStdString();
+    EXPECT_EQ(question.count(QStringLiteral("\n- ")), 2)
+        << "one line for each thing both changed: " << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("Drawing"))) << "the shapes merge: " << question.toStdString();
     expectWords(dialogs.texts);
     expectWords(fileLines(syncLog(device)));
 
@@ -1370,10 +1396,12 @@ TEST_F(DayInTheFieldTest, ListsKeptAsOneTextAreMergedItemByItemAndOnlyARemovalAg
         SCOPED_TRACE(on == &device ? "A" : "B");
         EXPECT_EQ(on->stored(fixture), QStringLiteral("4|0"));
         const QStringList stored = on->stored(notes).split(QLatin1Char('|'));
-        for (const char *text :
-            { "Customer asks for a quote before July", "A note from Ivo", "A note from Ina", "Meter in the basement" })
+        for (const char *text : { "Customer asks for a quote before August", "A note from Ivo", "A note from Ina",
+                 "Meter in the basement" })
             EXPECT_TRUE(stored.contains(QLatin1String(text))) << stored.join(QLatin1Char(',')).toStdString();
-        EXPECT_FALSE(stored.contains(QStringLiteral("Customer asks for a quote before June")));
+        for (const char *text : { "Customer asks for a quote before June", "Customer asks for a quote before July" })
+            EXPECT_FALSE(stored.contains(QLatin1String(text))) << stored.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(on->stored(firstDrawingShapes).toInt(), shapesBefore.toInt() + 2) << "both workers' shapes";
     }
 }
 

@@ -327,6 +327,122 @@ TEST(TextDocumentMergeTest, DrawingsAndDocumentsMergeOneByOneAndFieldByField)
     EXPECT_EQ(TextPathKey(pagesBothWays->collisions.front().path), "documents[name=Work authorization]/pages");
 }
 
+// The server's own note has no identifier: each side finds it through the copy both started from,
+// so an edit of it on each side is one note changed twice, and a note removed here and left there
+// goes.
+TEST(TextDocumentMergeTest, ANoteWithoutAnIdentifierIsFoundThroughTheBaseCopy)
+{
+    const Json seed = textNote(nullptr, "Customer asks for a quote before June");
+    const Json hums = textNote("{N1}", "Lamp hums");
+    const std::string base = notesText(Json::array({ seed, hums }));
+    const Json july = textNote(nullptr, "Customer asks for a quote before July");
+    const Json august = textNote(nullptr, "Customer asks for a quote before August");
+    struct Case {
+        const char *name;
+        Json mine;
+        Json theirs;
+        std::vector<std::string> merged; // this device's side taken
+        bool collides;
+    };
+    const Case cases[] = {
+        { "edited on both sides, each its own way", Json::array({ july, hums }), Json::array({ august, hums }),
+            { "Customer asks for a quote before July", "Lamp hums" }, true },
+        { "edited on both sides the same way", Json::array({ july, hums }), Json::array({ july, hums }),
+            { "Customer asks for a quote before July", "Lamp hums" }, false },
+        { "edited here, another note edited there", Json::array({ july, hums }),
+            Json::array({ seed, textNote("{N1}", "Lamp hums loudly") }),
+            { "Customer asks for a quote before July", "Lamp hums loudly" }, false },
+        { "edited here, removed there", Json::array({ july, hums }), Json::array({ hums }),
+            { "Customer asks for a quote before July", "Lamp hums" }, true },
+        { "removed here, left there", Json::array({ hums }), Json::array({ seed, hums }), { "Lamp hums" }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto merged = merge(TextDocumentKind::Notes, base, notesText(c.mine), notesText(c.theirs));
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(noteTexts(merged->text), c.merged);
+        ASSERT_EQ(merged->collisions.size(), c.collides ? 1u : 0u);
+        if (!c.collides)
+            continue;
+        // Named as the base names it: the note both sides started from.
+        const TextCollision &collision = merged->collisions.front();
+        const std::optional<TextPlace> place
+            = FindInTextDocument(TextDocumentKind::Notes, Json::parse(base), collision.path);
+        ASSERT_TRUE(place) << TextPathKey(collision.path);
+        ASSERT_FALSE(place->elements.empty());
+        EXPECT_EQ(place->elements.front().second["text"], "Customer asks for a quote before June");
+    }
+    const auto theirsTaken
+        = merge(TextDocumentKind::Notes, base, notesText(cases[0].mine), notesText(cases[0].theirs), false);
+    EXPECT_EQ(noteTexts(theirsTaken->text),
+        (std::vector<std::string> { "Customer asks for a quote before August", "Lamp hums" }));
+}
+
+// Shapes have no identifier: a shape is what it draws, so two shapes added to one drawing on two
+// devices are two shapes, and an undone shape goes. An area link is found by its area; the size of
+// the screen a drawing was last shown on is no edit.
+TEST(TextDocumentMergeTest, ShapesOfOneDrawingMergeShapeByShape)
+{
+    const auto shape = [](const char *type, double left, double top) {
+        return Json { { "pathType", type }, { "pathData", std::string(type) == "path" ? "M10,20 L30,40 " : "" },
+            { "foreGroundColor", -16777216 }, { "backGroundColor", -1 }, { "lineThickness", 2.0 }, { "noFill", true },
+            { "boundingRectangle", Json::array({ left, top, left + 50, top + 40 }) } };
+    };
+    const auto link = [](double x, double y) {
+        return Json { { "areaCompareID", kLobby }, { "name", "Lobby" }, { "position", Json::array({ x, y }) },
+            { "scale", Json::array({ 1.0, 1.0 }) } };
+    };
+    const auto drawing = [](const Json &data, const Json &links, double width) {
+        return Json {
+            { "drawings",
+                Json::array({ { { "title", "Plan" }, { "id", "{D1}" }, { "data", data }, { "areaLinks", links },
+                    { "targetSize", Json::array({ width, 600.0 }) } } }) }
+        }.dump();
+    };
+    const Json stroke = shape("path", 0, 0);
+    const Json box = shape("rect", 100, 100);
+    const Json ring = shape("ellipse", 200, 50);
+    const std::string base = drawing(Json::array({ stroke }), Json::array({ link(50, 50) }), 800);
+    struct Case {
+        const char *name;
+        std::string mine;
+        std::string theirs;
+        Json data; // the merged shapes
+        Json position; // the merged link's position
+        bool collides;
+    };
+    const Case cases[] = {
+        { "a shape added on each side, each on a screen of its own",
+            drawing(Json::array({ stroke, box }), Json::array({ link(50, 50) }), 1024),
+            drawing(Json::array({ stroke, ring }), Json::array({ link(50, 50) }), 640),
+            // The server's shape after the one it follows there.
+            Json::array({ stroke, ring, box }), Json::array({ 50.0, 50.0 }), false },
+        { "a shape undone here, one added there", drawing(Json::array(), Json::array({ link(50, 50) }), 800),
+            drawing(Json::array({ stroke, ring }), Json::array({ link(50, 50) }), 800), Json::array({ ring }),
+            Json::array({ 50.0, 50.0 }), false },
+        { "the link moved here, a shape added there",
+            drawing(Json::array({ stroke }), Json::array({ link(70, 90) }), 800),
+            drawing(Json::array({ stroke, box }), Json::array({ link(50, 50) }), 800), Json::array({ stroke, box }),
+            Json::array({ 70.0, 90.0 }), false },
+        { "the link moved on both sides", drawing(Json::array({ stroke }), Json::array({ link(70, 90) }), 800),
+            drawing(Json::array({ stroke }), Json::array({ link(10, 20) }), 800), Json::array({ stroke }),
+            Json::array({ 70.0, 90.0 }), true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto merged = merge(TextDocumentKind::Drawings, base, c.mine, c.theirs);
+        ASSERT_TRUE(merged);
+        const Json plan = Json::parse(merged->text)["drawings"][0];
+        EXPECT_EQ(plan["data"], c.data);
+        EXPECT_EQ(plan["areaLinks"][0]["position"], c.position);
+        ASSERT_EQ(merged->collisions.size(), c.collides ? 1u : 0u);
+        if (c.collides) {
+            EXPECT_EQ(TextPathKey(merged->collisions.front().path),
+                "drawings[id={D1}]/areaLinks[areaCompareID=" + kLobby + "]/position");
+        }
+    }
+}
+
 TEST(TextDocumentMergeTest, APathNamesItsValueWhateverItsIdentitiesHold)
 {
     const TextPath path = { { "items", "id={M/1]" }, { "transformations", "id=[T%1" }, { "actionV1", {} },

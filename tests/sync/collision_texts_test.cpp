@@ -7,6 +7,7 @@
 #include "model/model_registration.h"
 #include "orm/base64_lines.h"
 #include "orm/json_value.h"
+#include "orm/text_document_merge.h"
 
 #include <QRegularExpression>
 
@@ -121,8 +122,8 @@ TEST_F(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
             { kFileType, kFileID, QStringLiteral("FileMeasures"), QString(),
                 QStringLiteral("\"eyJpdGVtcyI6W3siaWQiOiJ7RDEwMDAwMDAtMDAwMC00MDAwLTgwMDAtMDAw\""),
                 QStringLiteral("\"{\\\"items\\\":[\"") },
-            { QStringLiteral("File"), QStringLiteral("Measures"), QStringLiteral("(changed)"),
-                QStringLiteral("(changed)") } },
+            { QStringLiteral("File"), QStringLiteral("Measures"), QStringLiteral("(changed here)"),
+                QStringLiteral("(changed on the server)") } },
         { "the client's notes kept as a plain sentence",
             { QStringLiteral("ZAZ_ClientInfo"), QStringLiteral("{C0000001-0000-4000-8000-000000000001}"),
                 QStringLiteral("Notes"), QString(), QStringLiteral("\"Call before noon\""),
@@ -140,6 +141,119 @@ TEST_F(CollisionTextsTest, AValueInsideADocumentIsNamedByWhatItBelongsTo)
         EXPECT_EQ(words.field, c.words.field);
         EXPECT_EQ(words.mine, c.words.mine);
         EXPECT_EQ(words.theirs, c.words.theirs);
+        for (const QString &text : { words.object, words.field, words.mine, words.theirs })
+            expectPlainWords(text);
+    }
+}
+
+// The copy with other notes and a drawing of the lobby: its shapes and its area link.
+JsonValue copyWith(const Json &textNotes, const Json &shapes, const Json &linkPosition)
+{
+    Json file = Json::parse(copyOfFile().jsonText());
+    file["FileNotes"] = Json { { "photoNotes", Json::array() }, { "textNotes", textNotes } }.dump();
+    const Json link = { { "areaCompareID", kLobby }, { "name", "Lobby" }, { "position", linkPosition },
+        { "scale", Json::array({ 1.0, 1.0 }) } };
+    file["FileDrawings"] = Json {
+        { "drawings",
+            Json::array({ { { "title", "Ground floor" }, { "id", "{D1}" }, { "data", shapes },
+                { "areaLinks", Json::array({ link }) }, { "targetSize", Json::array({ 800.0, 600.0 }) } } }) }
+    }.dump();
+    return *ParseJson(file.dump());
+}
+
+Json shape(const char *type, int color, const Json &corners, const char *path = "")
+{
+    return { { "pathType", type }, { "pathData", path }, { "foreGroundColor", color }, { "backGroundColor", -1 },
+        { "lineThickness", 2.0 }, { "noFill", true }, { "boundingRectangle", corners } };
+}
+
+std::string jsonText(const Json &value)
+{
+    return value.dump();
+}
+
+// Two sides never read alike: shapes by their kind, colour and place, an area link by where it
+// stands, a number in as many digits as tell it apart, a text by the spaces that differ; a note
+// without an identifier that both sides changed is named as both started from it.
+TEST_F(CollisionTextsTest, TheTwoSidesOfAQuestionNeverReadAlike)
+{
+    const Json seedNote = { { "hash", "" }, { "text", "Customer asks for a quote before June" } };
+    const Json stroke = shape("path", -16777216, Json::array({ 0.0, 0.0, 0.0, 0.0 }), "M10,20 L30,40 L50,40 ");
+    const Json longerStroke = shape("path", -16777216, Json::array({ 0.0, 0.0, 0.0, 0.0 }), "M10,20 L30,40 L50,90 ");
+    const Json redBox = shape("rect", -65536, Json::array({ 100.0, 120.0, 160.0, 150.0 }));
+    const JsonValue base = copyWith(Json::array({ seedNote }), Json::array({ stroke }), Json::array({ 50.0, 50.0 }));
+    const JsonValue mineCopy = copyWith(Json::array({ { { "hash", "" }, { "text", "Quote before July" } } }),
+        Json::array({ stroke, redBox }), Json::array({ Json::array({ 70.0, 90.0 }), 70.0, 90.0 }));
+    const JsonValue theirsCopy = copyWith(Json::array({ { { "hash", "" }, { "text", "Quote before August" } } }),
+        Json::array({ longerStroke }), Json::array({ Json::array({ 10.0, 20.0 }), 10.0, 20.0 }));
+    const ObjectGraphIndex baseIndex(base);
+    const ObjectGraphIndex mine(mineCopy);
+    const ObjectGraphIndex theirs(theirsCopy);
+    // Where the merge finds the note.
+    const auto notes = [](const char *text) {
+        return Json {
+            { "photoNotes", Json::array() }, { "textNotes", Json::array({ { { "hash", "" }, { "text", text } } }) }
+        }.dump();
+    };
+    const std::string baseNotes = notes("Customer asks for a quote before June");
+    const std::optional<TextMergeResult> notesMerged = MergeTextDocuments(TextDocumentKind::Notes, &baseNotes,
+        notes("Quote before July"), notes("Quote before August"), TextMergeContext());
+    ASSERT_TRUE(notesMerged && notesMerged->collisions.size() == 1u);
+    const std::string notePath = TextPathKey(notesMerged->collisions.front().path);
+    const QString drawings = QStringLiteral("FileDrawings");
+    const QString plan = QStringLiteral("drawings[id={D1}]");
+    struct Case {
+        const char *name;
+        MergeCollision collision;
+        CollisionWords words;
+    };
+    const Case cases[] = {
+        { "an area link moved on both sides",
+            { kFileType, kFileID, drawings,
+                plan + QStringLiteral("/areaLinks[areaCompareID=") + QString::fromStdString(kLobby)
+                    + QStringLiteral("]/position"),
+                QStringLiteral("[[70.0,90.0],70.0,90.0]"), QStringLiteral("[[10.0,20.0],10.0,20.0]") },
+            { QStringLiteral("Drawing \"Ground floor\", area link \"Lobby\""), QStringLiteral("place"),
+                QStringLiteral("at 70, 90"), QStringLiteral("at 10, 20") } },
+        { "the shapes of a drawing as one value",
+            { kFileType, kFileID, drawings, plan + QStringLiteral("/data"),
+                QString::fromStdString(jsonText(Json::array({ redBox }))),
+                QString::fromStdString(jsonText(Json::array({ longerStroke }))) },
+            { QStringLiteral("Drawing \"Ground floor\""), QStringLiteral("shapes"),
+                QStringLiteral("red rectangle from 100, 120 to 160, 150"),
+                QStringLiteral("black pen stroke from 10, 20 to 50, 90") } },
+        { "two pen strokes of one colour and place",
+            { kFileType, kFileID, drawings, plan + QStringLiteral("/data"),
+                QString::fromStdString(jsonText(Json::array({ stroke }))),
+                QString::fromStdString(jsonText(Json::array({ longerStroke }))) },
+            { QStringLiteral("Drawing \"Ground floor\""), QStringLiteral("shapes"),
+                QStringLiteral("black pen stroke from 10, 20 to 50, 40"),
+                QStringLiteral("black pen stroke from 10, 20 to 50, 90") } },
+        { "a price that prints alike in fifteen digits",
+            { kFileType, kFileID, QStringLiteral("FileMeasures"),
+                QStringLiteral("items[id={M1}]/transformations[id={T1}]/actionV1/unitItemPrice"),
+                QStringLiteral("0.30000000000000004"), QStringLiteral("0.3") },
+            { QStringLiteral("Measure \"LED retrofit\", LED lamp 9W"), QStringLiteral("unit item price"),
+                QStringLiteral("0.30000000000000004"), QStringLiteral("0.3") } },
+        { "a text that differs in its spaces",
+            { QStringLiteral("ZAZ_ClientInfo"), QStringLiteral("{C0000001-0000-4000-8000-000000000001}"),
+                QStringLiteral("City"), QString(), QStringLiteral("\"Salem \""), QStringLiteral("\"Salem\"") },
+            { QStringLiteral("Client Info"), QStringLiteral("City"), QStringLiteral("Salem·"),
+                QStringLiteral("Salem") } },
+        { "the server's note without an identifier, edited on both sides",
+            { kFileType, kFileID, QStringLiteral("FileNotes"), QString::fromStdString(notePath),
+                QStringLiteral("\"Quote before July\""), QStringLiteral("\"Quote before August\"") },
+            { QStringLiteral("Note \"Customer asks for a quote…\""), QStringLiteral("text"),
+                QStringLiteral("Quote before July"), QStringLiteral("Quote before August") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CollisionWords words = CollisionInWords(mine, theirs, c.collision, &baseIndex);
+        EXPECT_EQ(words.object, c.words.object);
+        EXPECT_EQ(words.field, c.words.field);
+        EXPECT_EQ(words.mine, c.words.mine);
+        EXPECT_EQ(words.theirs, c.words.theirs);
+        EXPECT_NE(words.mine.simplified(), words.theirs.simplified());
         for (const QString &text : { words.object, words.field, words.mine, words.theirs })
             expectPlainWords(text);
     }

@@ -19,20 +19,43 @@
 
 namespace kirn {
 
+// The other device's access token; empty when the login fails.
+inline QString OtherDeviceLogsIn(httplib::Client &client, const QString &userName, const QString &password)
+{
+    const nlohmann::json credentials
+        = { { "userName", userName.toStdString() }, { "passWord", password.toStdString() } };
+    const auto login = client.Post("/vlx/v1/Tokens/Token", credentials.dump(), "application/json");
+    EXPECT_TRUE(login && login->status == 200);
+    if (!login || login->status != 200)
+        return QString();
+    return QString::fromStdString(nlohmann::json::parse(login->body).value("token", ""));
+}
+
 inline void OtherDeviceUploads(TestServerProcess &server, const QString &fileId, const QString &userName,
     const QString &password, const std::string &body)
 {
     httplib::Client client("127.0.0.1", server.port());
-    const nlohmann::json credentials
-        = { { "userName", userName.toStdString() }, { "passWord", password.toStdString() } };
-    const auto login = client.Post("/vlx/v1/Tokens/Token", credentials.dump(), "application/json");
-    ASSERT_TRUE(login && login->status == 200);
-    const QString token = QString::fromStdString(nlohmann::json::parse(login->body).value("token", ""));
+    const QString token = OtherDeviceLogsIn(client, userName, password);
+    ASSERT_FALSE(token.isEmpty());
     const QString path = QStringLiteral("/vlx/v1/Files/PostOrPutFile?accessToken=%1&id=%2&markAsDone=false"
                                         "&isFileChanged=true")
                              .arg(http::EncodeQueryValue(token), fileId);
     const auto upload = client.Post(path.toStdString(), body, "application/json");
     ASSERT_TRUE(upload && upload->status == 200);
+}
+
+// The other device sends a photo or a document's file under that name (replacing the server's).
+inline void OtherDevicePutsPhoto(TestServerProcess &server, const QString &userName, const QString &password,
+    const QString &name, const QByteArray &bytes)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    const QString token = OtherDeviceLogsIn(client, userName, password);
+    ASSERT_FALSE(token.isEmpty());
+    const nlohmann::json photo = { { "name", name.toStdString() }, { "data", bytes.toBase64().toStdString() } };
+    const auto put = client.Put(
+        QStringLiteral("/vlx/v1/Photos/Photo?accessToken=%1").arg(http::EncodeQueryValue(token)).toStdString(),
+        photo.dump(), "application/json");
+    ASSERT_TRUE(put && (put->status == 200 || put->status == 409));
 }
 
 inline void OtherDeviceEdits(TestServerProcess &server, const QString &fileId, const QString &userName,

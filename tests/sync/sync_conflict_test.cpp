@@ -543,6 +543,22 @@ TEST_F(SyncConflictTest, AServerCopyNewerThanTheOneThePersonChoseAgainstIsMerged
     EXPECT_TRUE(IsFileChangedOnBothSides(file1()));
 }
 
+// What keeping its own value on another device records in the file's history: the replaced value,
+// the kept one, who chose. The copy carries no History while nobody wrote one (the device sends back
+// what it read).
+void recordChoiceInHistory(JsonValue &root, nlohmann::ordered_json choice)
+{
+    const JsonValue *stored = root.find("History");
+    nlohmann::ordered_json history = nlohmann::ordered_json::parse(
+        stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
+    if (!history.is_object())
+        history = nlohmann::ordered_json::object();
+    choice.update(
+        { { "userID", "u-inspector-2" }, { "fullName", "Ivo Inspector" }, { "date", "2024-05-01T10:00:00.000Z" } });
+    history["replacedValues"].push_back(std::move(choice));
+    SetText(root, "History", history.dump());
+}
+
 // A value this device sent, replaced on the server by a person's choice on another device: the
 // device names the file and the field when it next receives the copy, by the download or by the
 // merge of its next edit, and once only. A later plain edit by another device is no such case.
@@ -573,19 +589,11 @@ TEST_F(SyncConflictTest, TheDeviceWhoseSentValueAChoiceReplacedIsToldOnce)
             SetText(*ObjectOfType(root, "ZAZ_ClientInfo"), "PhoneCell", chosen.toStdString());
             if (!tell.recorded)
                 return;
-            // What keeping its own value on the other device records in the file's history.
-            // The copy carries no History while nobody wrote one: the device sends back what it read.
-            const JsonValue *stored = root.find("History");
-            nlohmann::ordered_json history = nlohmann::ordered_json::parse(
-                stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
-            if (!history.is_object())
-                history = nlohmann::ordered_json::object();
-            history["replacedValues"].push_back({ { "id", "{R" + std::to_string(round) + "}" },
-                { "objectType", "ZAZ_ClientInfo" }, { "objectID", kClientID.toStdString() }, { "member", "PhoneCell" },
-                { "replacedValue", "\"" + sent.toStdString() + "\"" },
-                { "keptValue", "\"" + chosen.toStdString() + "\"" }, { "userID", "u-inspector-2" },
-                { "fullName", "Ivo Inspector" }, { "date", "2024-05-01T10:00:00.000Z" } });
-            SetText(root, "History", history.dump());
+            recordChoiceInHistory(root,
+                { { "id", "{R" + std::to_string(round) + "}" }, { "objectType", "ZAZ_ClientInfo" },
+                    { "objectID", kClientID.toStdString() }, { "member", "PhoneCell" },
+                    { "replacedValue", "\"" + sent.toStdString() + "\"" },
+                    { "keptValue", "\"" + chosen.toStdString() + "\"" } });
         });
         if (tell.editsMeanwhile)
             editOnDevice([](TIBF_ClientInfo &client) { client.SetZip(QStringLiteral("01975")); });
@@ -762,42 +770,54 @@ TEST_F(SyncConflictTest, AnItemRemovedThereAndChangedHereIsAskedInWordsAndTheCho
 }
 
 // A note's text this device sent, replaced inside the notes by a person's choice on another device:
-// the device is told which note, in words.
+// the device is told which note, in words, and the two texts never read alike.
 TEST_F(SyncConflictTest, ANotesTextAChoiceOnAnotherDeviceReplacedIsNamedInWords)
 {
+    struct Case {
+        const char *name;
+        QString sent;
+        QString kept;
+        QString notice;
+    };
+    const Case cases[] = {
+        { "two texts", QStringLiteral("Meter in the basement"), QStringLiteral("Meter in the cellar"),
+            QStringLiteral("Client 1 Ltd: text of Note \"Meter in the cellar\": this device's value Meter in the "
+                           "basement was replaced by Meter in the cellar, as Ivo Inspector on another device chose") },
+        { "two texts that differ in their blanks only", QStringLiteral("Gas meter outside"),
+            QStringLiteral("Gas meter  outside"),
+            QStringLiteral("Client 1 Ltd: text of Note \"Gas meter outside\": this device's value Gas·meter·outside "
+                           "was replaced by Gas·meter··outside, as Ivo Inspector on another device chose") },
+    };
     download();
-    addNoteOnDevice(QStringLiteral("Meter in the basement"));
-    ASSERT_TRUE(syncFiles()->Success());
-    TAreaItemNoteHelper notes;
-    notes.FromJson(file1()->FileNotes().valueOrDefault());
-    const QString noteID = notes.GetTextNotes().last()->id;
-    OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
-        nlohmann::ordered_json document = nlohmann::ordered_json::parse(root.find("FileNotes")->text);
-        for (auto &note : document["textNotes"])
-            if (note.value("id", "") == noteID.toStdString())
-                note["text"] = "Meter in the cellar";
-        SetText(root, "FileNotes", document.dump());
-        // The copy carries no History while nobody wrote one: the device sends back what it read.
-        const JsonValue *stored = root.find("History");
-        nlohmann::ordered_json history = nlohmann::ordered_json::parse(
-            stored && stored->kind == JsonValue::Text ? stored->text : std::string(), nullptr, false);
-        if (!history.is_object())
-            history = nlohmann::ordered_json::object();
-        history["replacedValues"].push_back({ { "id", "{R1}" }, { "objectType", "ZAZ_File" },
-            { "objectID", "{" + kSeedFile1.toStdString() + "}" }, { "member", "FileNotes" },
-            { "within", "textNotes[id=" + noteID.toStdString() + "]/text" },
-            { "replacedValue", "\"Meter in the basement\"" }, { "keptValue", "\"Meter in the cellar\"" },
-            { "userID", "u-inspector-2" }, { "fullName", "Ivo Inspector" }, { "date", "2024-05-01T10:00:00.000Z" } });
-        SetText(root, "History", history.dump());
-    });
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        addNoteOnDevice(c.sent);
+        ASSERT_TRUE(syncFiles()->Success());
+        TAreaItemNoteHelper notes;
+        notes.FromJson(file1()->FileNotes().valueOrDefault());
+        const QString noteID = notes.GetTextNotes().last()->id;
+        OtherDeviceChanges(server, kSeedFile1, kInstallerName, kInstallerPassword, [&](JsonValue &root) {
+            nlohmann::ordered_json document = nlohmann::ordered_json::parse(root.find("FileNotes")->text);
+            for (auto &note : document["textNotes"])
+                if (note.value("id", "") == noteID.toStdString())
+                    note["text"] = c.kept.toStdString();
+            SetText(root, "FileNotes", document.dump());
+            recordChoiceInHistory(root,
+                { { "id", "{R" + std::to_string(round) + "}" }, { "objectType", "ZAZ_File" },
+                    { "objectID", "{" + kSeedFile1.toStdString() + "}" }, { "member", "FileNotes" },
+                    { "within", "textNotes[id=" + noteID.toStdString() + "]/text" },
+                    { "replacedValue", nlohmann::ordered_json(c.sent.toStdString()).dump() },
+                    { "keptValue", nlohmann::ordered_json(c.kept.toStdString()).dump() } });
+        });
 
-    auto run = syncFiles();
-    EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(run->replacedByOthers,
-        QStringList { QStringLiteral("Client 1 Ltd: text of Note \"Meter in the cellar\": this device's value Meter "
-                                     "in the basement was replaced by Meter in the cellar, as Ivo Inspector on "
-                                     "another device chose") });
-    EXPECT_TRUE(deviceNoteTexts().contains(QStringLiteral("Meter in the cellar")));
+        auto run = syncFiles();
+        EXPECT_TRUE(run->Success()) << events.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run->replacedByOthers, QStringList { c.notice })
+            << run->replacedByOthers.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(deviceNoteTexts().contains(c.kept));
+    }
 }
 
 // A removal this device sent, undone by a person's choice on another device, and a change it sent

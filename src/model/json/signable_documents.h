@@ -24,6 +24,7 @@ namespace kirn {
 #define KIRN_JSON_MEMBERS_TSignableDocument(E) \
     E(QString, name) \
     E(JsonTextArray, pages) \
+    E(QString, originalPage, JsonOmitWhenEmpty()) \
     E(bool, isSigned) \
     E(bool, isStoredAsPhotos) \
     E(bool, isPDF) \
@@ -47,7 +48,9 @@ public:
     QString ToJSONString() const;
 };
 
-// A new document is neither stored as photos nor a PDF, unsigned and empty.
+// A new document is neither stored as photos nor a PDF, unsigned and empty. A PDF's first page is
+// the file that shows its fields; its original page, once a field is filled, the PDF as it came,
+// from which that file is drawn (empty while no field is filled: the first page is the form).
 class TSignableDocument : public ReflectedObject {
     KIRN_JSON_MODEL(TSignableDocument)
 };
