@@ -1,10 +1,16 @@
 #include "look_device.h"
 
+#include "fixtures/tap.h"
 #include "platform/mapper/database.h"
 #include "platform/mapper/statement.h"
 #include "screens/case/sync_at_start.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace kirn {
 
@@ -46,6 +52,24 @@ void LookDevice::execute(const QString &sql) const
     mapper::Database change(databaseFile());
     mapper::Statement statement(change, sql);
     statement.step();
+}
+
+void TapNamed(LookDevice &device, const QString &objectName)
+{
+    QWidget *widget = nullptr;
+    ASSERT_TRUE(device.waitFor([&] { return (widget = device.find<QWidget>(objectName)) != nullptr; }, 20000))
+        << objectName.toStdString();
+    Tap(widget);
+    QCoreApplication::processEvents();
+}
+
+void TypeInto(LookDevice &device, const QString &objectName, const QString &text)
+{
+    auto *edit = device.find<QLineEdit>(objectName);
+    ASSERT_NE(edit, nullptr) << objectName.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 } // namespace kirn

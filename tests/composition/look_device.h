@@ -30,4 +30,9 @@ public:
     bool runSucceeded = false;
 };
 
+// Taps the named widget through the window as a finger does, once the widget is there.
+void TapNamed(LookDevice &device, const QString &objectName);
+// Types the text over what the named box holds, key by key.
+void TypeInto(LookDevice &device, const QString &objectName, const QString &text);
+
 } // namespace kirn

@@ -43,23 +43,8 @@ protected:
     TVOApplication &app() { return device.program().application(); }
     TViewEnum currentView() { return app().PresentationController().GetCurrentView(); }
 
-    void tap(const QString &objectName)
-    {
-        QWidget *widget = nullptr;
-        ASSERT_TRUE(device.waitFor([&] { return (widget = device.find<QWidget>(objectName)) != nullptr; }, 20000))
-            << objectName.toStdString();
-        kirn::Tap(widget);
-        QCoreApplication::processEvents();
-    }
-
-    void type(const QString &objectName, const QString &text)
-    {
-        auto *edit = device.find<QLineEdit>(objectName);
-        ASSERT_NE(edit, nullptr) << objectName.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    void tap(const QString &objectName) { TapNamed(device, objectName); }
+    void type(const QString &objectName, const QString &text) { TypeInto(device, objectName, text); }
 
     void waitFor(TViewEnum view)
     {

@@ -88,6 +88,7 @@ TEST(VOSettingsTest, TheSettingsTablesHaveTheColumnsOfTheirMembers)
         { "SERVER_VERSION", "VARCHAR(100)", false },
         { "IS_CHANGED_ON_BOTH_SIDES", "BIT", false },
         { "SERVER_VERSION_AT_CONFLICT", "VARCHAR(100)", false },
+        { "NOT_MERGED_REASON", "VARCHAR(100)", false },
         { "LIST_VO_FileState_States_ID", "GUID", false },
     };
     EXPECT_EQ(tableInfo(store.SQLiteAdapter(), QStringLiteral("VOFILE_STATE")), fileState);

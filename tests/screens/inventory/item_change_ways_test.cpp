@@ -9,6 +9,7 @@
 #include "seed_file_variant.h"
 
 #include "app/file_state_marks.h"
+#include "fixtures/generated_cases.h"
 #include "fixtures/settle_timers.h"
 #include "screens/editors/sub_controller_all_items_existing_areas.h"
 #include "screens/editors/sub_controller_item_info.h"
@@ -20,10 +21,6 @@
 #include <QLineEdit>
 
 #include <gtest/gtest-spi.h>
-#include <rapidcheck.h>
-
-#include <iostream>
-#include <sstream>
 
 using namespace kirn;
 
@@ -357,6 +354,15 @@ QJsonArray WithoutItemLinks(QJsonArray measures)
                 targets[g] = target;
             }
             action[QStringLiteral("targets")] = targets;
+            // The recommended item as the engine writes it again: its own values stay, while what
+            // the device stamps (time, hash, the text's form) and the lamp type the seed's rule
+            // fills on every lamp it meets may be written anew.
+            QJsonObject recommended = QJsonDocument::fromJson(
+                QByteArray::fromBase64(action[QStringLiteral("jsonObject")].toString().toLatin1()))
+                                          .object();
+            for (const char *stamped : { "$selfcontained", "LastModifiedDate", "AreaItemHashID", "S100_1" })
+                recommended.remove(QLatin1String(stamped));
+            action[QStringLiteral("jsonObject")] = QString::fromUtf8(QJsonDocument(recommended).toJson());
             transformation[QStringLiteral("actionV1")] = action;
             transformations[t] = transformation;
         }
@@ -437,7 +443,11 @@ void ExpectOnlyTheChange(const Way &way, const StoredCase &before, const StoredC
     // Measures and proposals: nothing but the links to items, unless the way chooses or removes
     // recommendations or splits one by area.
     if ((way.change == Change::Count || way.change == Change::Values) && !way.splits) {
-        EXPECT_EQ(WithoutItemLinks(after.measures), WithoutItemLinks(before.measures)) << way.name;
+        // Compared as text, so that a failure shows what differs.
+        const auto text = [](const QJsonArray &measures) {
+            return QJsonDocument(WithoutItemLinks(measures)).toJson(QJsonDocument::Indented).toStdString();
+        };
+        EXPECT_EQ(text(after.measures), text(before.measures)) << way.name;
         EXPECT_EQ(after.proposals, before.proposals) << way.name;
     }
     // The notes of an item stay with it.
@@ -620,55 +630,36 @@ TEST(ItemChangesTest, TwoDevicesEditsMergedKeepTheLinksOfEveryMeasure)
 // Generated files and ways from a seed: a fixed sample here, any seed by RC_PARAMS.
 TEST(ItemChangesTest, EveryWayOnGeneratedVariantsOfTheSeedsFile)
 {
-    rc::detail::TestParams params = rc::detail::configuration().testParams;
-    if (qEnvironmentVariableIsEmpty("RC_PARAMS")) {
-        params.seed = 88;
-        params.maxSuccess = 3;
-    }
-    rc::detail::TestMetadata metadata;
-    metadata.id = "ItemChangesTest/EveryWayOnGeneratedVariantsOfTheSeedsFile";
-    metadata.description = "every way on a generated variant of the seed's first file";
-    const auto result = rc::detail::checkTestable(
-        [] {
-            // Drawn evenly, whatever size the case has reached.
-            const auto evenly
-                = [](int from, int to) { return *rc::gen::resize(rc::kNominalSize, rc::gen::inRange(from, to)); };
-            SeedVariant variant;
-            variant.lampCount = evenly(1, 6);
-            variant.lampInOffice = *rc::gen::arbitrary<bool>();
-            variant.officeLampCount = evenly(1, 4);
-            variant.notes = *rc::gen::arbitrary<bool>();
-            variant.lobbySchedule = *rc::gen::arbitrary<bool>();
-            variant.typedProposal = *rc::gen::arbitrary<bool>();
-            variant.emptyProposal = *rc::gen::arbitrary<bool>();
-            const int way = evenly(0, int(Ways().size()));
-            RC_PRE(Applies(Ways().at(way), variant));
-            RC_TAG(Ways().at(way).name);
-            // The checks report to GoogleTest; here their failures become the case's.
-            testing::TestPartResultArray failures;
-            {
-                testing::ScopedFakeTestPartResultReporter reporter(
-                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-                RunWay(Ways().at(way), variant);
-            }
-            std::string messages;
-            for (int i = 0; i < failures.size(); ++i) {
-                if (failures.GetTestPartResult(i).failed())
-                    messages += failures.GetTestPartResult(i).message() + std::string("\n");
-            }
-            if (!messages.empty())
-                RC_FAIL(messages);
-        },
-        metadata, params);
-    // The seed, the number of cases and which ways they took, also when all of them held.
-    std::cout << "Using seed=" << params.seed << " max_success=" << params.maxSuccess << "\n";
-    rc::detail::printResultMessage(result, std::cout);
-    std::cout << std::endl;
-    if (!result.is<rc::detail::SuccessResult>()) {
-        std::ostringstream message;
-        rc::detail::printResultMessage(result, message);
-        ADD_FAILURE() << message.str();
-    }
+    CheckGenerated(3, 88, [] {
+        // Drawn evenly, whatever size the case has reached.
+        const auto evenly
+            = [](int from, int to) { return *rc::gen::resize(rc::kNominalSize, rc::gen::inRange(from, to)); };
+        SeedVariant variant;
+        variant.lampCount = evenly(1, 6);
+        variant.lampInOffice = *rc::gen::arbitrary<bool>();
+        variant.officeLampCount = evenly(1, 4);
+        variant.notes = *rc::gen::arbitrary<bool>();
+        variant.lobbySchedule = *rc::gen::arbitrary<bool>();
+        variant.typedProposal = *rc::gen::arbitrary<bool>();
+        variant.emptyProposal = *rc::gen::arbitrary<bool>();
+        const int way = evenly(0, int(Ways().size()));
+        RC_PRE(Applies(Ways().at(way), variant));
+        RC_TAG(Ways().at(way).name);
+        // The checks report to GoogleTest; here their failures become the case's.
+        testing::TestPartResultArray failures;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            RunWay(Ways().at(way), variant);
+        }
+        std::string messages;
+        for (int i = 0; i < failures.size(); ++i) {
+            if (failures.GetTestPartResult(i).failed())
+                messages += failures.GetTestPartResult(i).message() + std::string("\n");
+        }
+        if (!messages.empty())
+            RC_FAIL(messages);
+    });
 }
 
 } // namespace
