@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -375,6 +376,8 @@ inline std::optional<QString> MakeEdit(
             if (ReachedByATap(pen))
                 TapAt(window, pen, pen->rect().center());
         const QRect area = TapSweepVisibleRect(widget, widget->rect());
+        // A box that only shows its page (a document signed already opens so) takes no stroke.
+        const QImage before = widget->grab().toImage();
         QWindow *handle = window.windowHandle();
         const int y = area.top() + area.height() / 3 + int(value % quint32(std::max(1, area.height() / 3)));
         const QPoint from = widget->mapTo(&window, QPoint(area.left() + area.width() / 5, y));
@@ -383,6 +386,9 @@ inline std::optional<QString> MakeEdit(
         QTest::mouseMove(handle, (from + to) / 2);
         QTest::mouseMove(handle, to);
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        settle();
+        if (widget->grab().toImage() == before)
+            return std::nullopt;
         return QString();
     }
     }

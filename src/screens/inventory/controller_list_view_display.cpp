@@ -282,6 +282,8 @@ void TControllerListViewDisplay::readDynamicUIConfiguration()
 
 void TControllerListViewDisplay::BeforeLeaveView()
 {
+    if (entered)
+        addItemsView->KeepOpenAdd();
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
         // The proposals take what the visit changed in the measures; a look aligns nothing.

@@ -260,6 +260,44 @@ TEST_F(AddItemsTest, ACatalogItemThatDoesNotLoadAddsNothingAndMakesNoArea)
         s.inventory.stored(QStringLiteral("SELECT count(*) FROM ZAZ_AREA WHERE NAME = 'Garage'")), QStringLiteral("0"));
 }
 
+// An add whose count pop-up is still open is the person's edit: leaving the screen by back, or the
+// program's end, stores it with the count the pop-up shows, as its Done would.
+TEST_F(AddItemsTest, AnAddWhoseCountIsStillOpenIsStoredByBackAndByTheProgramsEnd)
+{
+    const struct {
+        const char *name;
+        std::function<void(AddItemsCase &)> leave;
+    } kWaysOut[] = {
+        { "back", [](AddItemsCase &c) { c.leave(); } },
+        { "the program's end",
+            [](AddItemsCase &c) {
+                ASSERT_TRUE(c.presentation.LeaveForProgramEnd());
+                QCoreApplication::processEvents();
+            } },
+    };
+    s.writeCatalog();
+    for (const auto &way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        const QString area = QStringLiteral("Garage %1").arg(&way - kWaysOut + 1);
+        s.openAddItems();
+        s.typeInto(s.page().edtAddAdrea, area);
+        s.typeInto(s.page().edtAddSearchCatalog, QStringLiteral("garage"));
+        s.tapIn(
+            s.searchList(), AddItemsCase::rowOf(s.searchList(), QStringLiteral("Garage Light")), "ButtonMiddleRight");
+        ASSERT_NE(s.popup(), nullptr);
+        s.tap(s.popup()->VeltrinButton2);
+        way.leave(s);
+        EXPECT_EQ(s.inventory.stored(QStringLiteral("SELECT i.ITEM_COUNT FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON "
+                                                    "i.ZAZ_AreaItem_Area_ID = a.ZAZ_Area_ID WHERE a.NAME = '%1'")
+                                         .arg(area)),
+            QStringLiteral("2"));
+        // The next way starts from the home screen again.
+        if (s.presentation.GetCurrentView() != TViewEnum::Home) {
+            ASSERT_TRUE(s.presentation.PresentView(TViewEnum::Home));
+        }
+    }
+}
+
 TEST_F(AddItemsTest, TypingADeletedAreasNameAndAddingBringsTheAreaBackInsteadOfASecond)
 {
     s.writeCatalog();
