@@ -149,6 +149,10 @@ void TControllerBuildinginfo::PresentEditUtility(TControllerUtilityDTO *dto)
 
 void TControllerBuildinginfo::ReleaseEditUtility()
 {
+    // A dialog still open closes before the copy it edits goes: what it shows is kept as its Done
+    // keeps it, and nothing (the window's close after the program's end) leaves it again later.
+    if (tempSubController)
+        tempSubController->CloseForOpenerLeaving();
     // Freed after the event that closed it, never inside the dialog's own handler.
     if (tempSubController)
         tempSubController.release()->deleteLater();

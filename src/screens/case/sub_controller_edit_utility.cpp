@@ -444,11 +444,16 @@ void TSubControllerEditUtility::DoOk()
         { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost, &dto->unitCostPeak } };
     for (int month = 0; month < 12; ++month) {
         const QString name = QString::fromLatin1(kMonthNames[size_t(month)]);
-        fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month],
-            &dto->jsonData->monthlyCosts.values()[month] });
+        fields.append(
+            { name + QStringLiteral(" Cost"), view->monthCosts[month], &dto->jsonData->monthlyCosts.values()[month] });
         fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month],
             &dto->jsonData->monthlyUsages.values()[month] });
     }
+    // A refused Done says why and leaves the dialog open; the inputs it refused are remembered.
+    const auto refuse = [this](const QString &why) {
+        refusedInputs = InputsShownIn(view);
+        GDialogService().ShowMessage(why);
+    };
     // Every number is read before anything is written, so a failed Done leaves the copy as it was.
     // Costs and usages are never negative. A box left as it was shown keeps the copy's number,
     // which the box may show rounded ("0.3" for 0.30000000000000004).
@@ -461,13 +466,12 @@ void TSubControllerEditUtility::DoOk()
         if (!field.required && field.edit->text().trimmed().isEmpty())
             continue;
         if (!readNumber(field.edit, field.value)) {
-            GDialogService().ShowMessage(
-                QStringLiteral("Number conversion has failed in \"%1\". Please check numbers and punctuation.")
-                    .arg(field.label));
+            refuse(QStringLiteral("Number conversion has failed in \"%1\". Please check numbers and punctuation.")
+                       .arg(field.label));
             return;
         }
         if (field.value < 0) {
-            GDialogService().ShowMessage(QStringLiteral("\"%1\" cannot be negative.").arg(field.label));
+            refuse(QStringLiteral("\"%1\" cannot be negative.").arg(field.label));
             return;
         }
     }
@@ -483,6 +487,17 @@ void TSubControllerEditUtility::DoOk()
     dto->providerName = VendorText();
     view->btnDone->setEnabled(false);
     Close();
+}
+
+void TSubControllerEditUtility::CloseForOpenerLeaving()
+{
+    if (IsClosed())
+        return;
+    // Inputs whose Done was refused a moment ago (by the window's close) are not refused twice.
+    if (InputsShownIn(view) != refusedInputs)
+        DoLeave();
+    if (!IsClosed())
+        DoCancel();
 }
 
 void TSubControllerEditUtility::DoCancel()

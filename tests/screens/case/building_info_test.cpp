@@ -5,8 +5,10 @@
 #include "screens/case/building_info.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/sub_dialog.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
+#include "app/leaving_for_end.h"
 #include "case_screen_fixture.h"
 #include "components/list_view.h"
 #include "components/list_view_item.h"
@@ -31,6 +33,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 namespace kirn {
 namespace {
@@ -204,6 +208,37 @@ protected:
     {
         Tap(frame->NavigationHeader1->btnLeft);
         ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    }
+
+    // A new file of the program whose configuration shows the add button, made the current file:
+    // every fuel type's vendors are offered.
+    void openFileForAdding()
+    {
+        TIBF_File *fresh = openFileWithoutBuildingInfo();
+        FindFileStateObjectForFile(fresh)->SetDynamicUIConfiguration(
+            QStringLiteral(R"({"isBtnAddUtilityVisible":true})"));
+        app.SaveAnchor();
+    }
+    // Back to the home screen with nothing to go back to, as after a start.
+    void startAtHome()
+    {
+        // The dialogs of the last start are freed, as the event loop frees them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        presentation.ClearStack();
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
+    void tapBeside() { Tap(controller().EditUtilityDialog()->Background(), QPoint(3, 3)); }
+    bool dialogOpen() { return !TSubDialog::OpenDialogsIn(&host).isEmpty(); }
+    // The window's close and the program's end, on the window that shows the screen.
+    void closeWindow()
+    {
+        LeaveForWindowClose(&host, presentation);
+        QCoreApplication::processEvents();
+    }
+    void endProgram()
+    {
+        LeaveForProgramEnd(&host, presentation);
+        QCoreApplication::processEvents();
     }
 
     TBuildingInfo *frame = nullptr;
@@ -464,8 +499,8 @@ TEST_F(BuildingInfoScreenTest, ANoteBeingTypedIsKeptByEveryWayOutOfTheScreen)
             tapBack();
         else
             leave();
-        EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[#-1].text') FROM ZAZ_BUILDING_INFO")),
-            text);
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[#-1].text') FROM ZAZ_BUILDING_INFO")), text);
         EXPECT_TRUE(IsFileMarkedAsChanged(file));
         FindFileStateObjectForFile(file)->SetIsModified(false);
         cases.app.SaveAnchor();
@@ -689,6 +724,55 @@ TEST_F(BuildingInfoScreenTest, RemoveTakesTheOneUtilityChosenAndNoneWithoutAVend
         EXPECT_EQ(after.value(QString::fromLatin1(column)), kept.join(QLatin1Char('\n')));
     }
     EXPECT_TRUE(IsFileMarkedAsChanged(read));
+}
+
+const QString kUnitCostRefused
+    = QStringLiteral("Number conversion has failed in \"Unit Cost\". Please check numbers and punctuation.");
+
+// A utility dialog whose Done is refused (the required unit cost missing) is still open when the
+// window closes and the program ends, in either order, as a logout of the session does both. The
+// screen closes the dialog before the copy it edits goes: the refusal is said once, nothing is kept
+// (as Done kept nothing), and nothing leaves the dialog again.
+TEST_F(BuildingInfoScreenTest, ARefusedUtilityDialogClosesBeforeItsCopyGoesWhenTheWindowClosesAndTheProgramEnds)
+{
+    const struct {
+        const char *name;
+        bool adds;
+        bool windowFirst;
+    } kCases[] = {
+        { "a new utility, the window's close, then the program's end", true, true },
+        { "a new utility, the program's end, then the window's close", true, false },
+        { "a utility edited, the window's close, then the program's end", false, true },
+        { "a utility edited, the program's end, then the window's close", false, false },
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        startAtHome();
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        enter(TViewEnum::BuildingInfo);
+        if (c.adds) {
+            Tap(frame->btnAddUtility);
+            type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        } else {
+            TapRowObject(&list(), 0, QStringLiteral("ButtonRight"));
+            type(dialogView().EdtAccount, QStringLiteral("E-9"));
+            dialogView().EdtUnitCost->setFocus();
+            dialogView().EdtUnitCost->selectAll();
+            QTest::keyClick(dialogView().EdtUnitCost, Qt::Key_Backspace);
+        }
+        dialogs.texts.clear();
+        if (c.windowFirst)
+            closeWindow();
+        else
+            endProgram();
+        EXPECT_FALSE(dialogOpen());
+        if (c.windowFirst)
+            endProgram();
+        else
+            closeWindow();
+        EXPECT_EQ(dialogs.texts, QStringList { kUnitCostRefused });
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+    }
 }
 
 // A utility added on this visit and left without a vendor is not stored; one with a vendor is, with
