@@ -234,8 +234,8 @@ void TControllerBuildinginfo::SaveUtilityInfo()
             dto->WriteTo(dto->sourceUtility);
             continue;
         }
-        // A utility added on this visit is stored once it has a vendor; one left without stays a
-        // copy and goes with the screen. A stored utility is never dropped for lack of one.
+        // A utility added on this visit is stored with its vendor (Done refuses one without). A
+        // stored utility is never dropped for lack of one.
         if (dto->providerName.isEmpty())
             continue;
         TIBF_Utility *record = GetOrCreateUtility(dto->fuelType);

@@ -475,6 +475,13 @@ void TSubControllerEditUtility::DoOk()
             return;
         }
     }
+    // A utility not stored yet is stored only with a vendor: Done refuses one without, rather than
+    // listing a utility that leaving the screen would drop.
+    const QString vendor = VendorText();
+    if (dto->sourceUtility == nullptr && vendor.isEmpty()) {
+        refuse(QStringLiteral("\"Vendor\" is a required field. Please choose a vendor."));
+        return;
+    }
     dto->isOkNewUtility = true;
     dto->accountNumber = view->EdtAccount->text();
     dto->fuelUnit = view->edtFuelUnit->text();
@@ -484,7 +491,7 @@ void TSubControllerEditUtility::DoOk()
         dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
     for (const Field &field : fields)
         *field.target = field.value;
-    dto->providerName = VendorText();
+    dto->providerName = vendor;
     view->btnDone->setEnabled(false);
     Close();
 }

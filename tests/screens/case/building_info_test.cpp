@@ -775,9 +775,115 @@ TEST_F(BuildingInfoScreenTest, ARefusedUtilityDialogClosesBeforeItsCopyGoesWhenT
     }
 }
 
-// A utility added on this visit and left without a vendor is not stored; one with a vendor is, with
-// what the person typed.
-TEST_F(BuildingInfoScreenTest, OnlyAUtilityAddedOnThisVisitWithoutAVendorIsDroppedOnLeaving)
+// The ways out of a new utility's form, and of the screen after it: each keeps what the form shows, as
+// Done keeps it, or refuses as Done refuses.
+struct WayOutOfAForm {
+    const char *name;
+    std::function<void()> take;
+};
+
+// A new utility's form the person typed into (a vendor picked, the unit cost, December's cost) is kept
+// by every way out that keeps, as Done keeps it: the utility is stored with December's cost and the
+// file is marked.
+TEST_F(BuildingInfoScreenTest, ANewUtilityTypedIntoIsStoredByEveryWayOutThatKeeps)
+{
+    const WayOutOfAForm kWays[] = {
+        { "Done, then back",
+            [this] {
+                Tap(dialogView().btnDone);
+                waitForClosedDialog();
+                tapBack();
+            } },
+        { "a tap beside, then back",
+            [this] {
+                tapBeside();
+                waitForClosedDialog();
+                tapBack();
+            } },
+        { "the back key, then Home",
+            [this] {
+                EXPECT_TRUE(LeaveTopDialogForBackKey(&host));
+                waitForClosedDialog();
+                ASSERT_TRUE(presentation.Home());
+            } },
+        { "a tap beside, then another screen",
+            [this] {
+                tapBeside();
+                waitForClosedDialog();
+                leave();
+            } },
+        { "Home with the form open", [this] { ASSERT_TRUE(presentation.Home()); } },
+        { "the window's close", [this] { closeWindow(); } },
+        { "the program's end", [this] { endProgram(); } },
+    };
+    for (const auto &way : kWays) {
+        SCOPED_TRACE(way.name);
+        const QString account = QStringLiteral("W-%1").arg(&way - kWays);
+        openFileForAdding();
+        startAtHome();
+        enter(TViewEnum::BuildingInfo);
+        Tap(frame->btnAddUtility);
+        dialogView().cbVendor->setCurrentIndex(dialogView().cbVendor->findText(QStringLiteral("Lake Utility")));
+        type(dialogView().EdtAccount, account);
+        type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
+        type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        dialogs.texts.clear();
+        way.take();
+        EXPECT_FALSE(dialogOpen());
+        EXPECT_EQ(dialogs.texts, QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT NAME || '|' || FUEL_TYPE || '|' || UNIT_COST || '|' || "
+                                        "json_extract(JSONDATD, '$.monthlyCosts[11]') FROM ZAZ_UTILITY "
+                                        "WHERE ACCOUNT_NUMBER = '%1'")
+                             .arg(account)),
+            QStringLiteral("Lake Utility|Water|0.002|2378.5"));
+        EXPECT_TRUE(IsFileMarkedAsChanged(app.CurrentFile()));
+    }
+}
+
+// A new utility's form typed into without a vendor is refused by every way out that keeps, as Done
+// refuses it, saying why: a way that can leave the form open leaves it open, the program's end and
+// the window's close store nothing. Nothing is dropped silently, nothing is listed as if added.
+TEST_F(BuildingInfoScreenTest, ANewUtilityWithoutAVendorIsRefusedByEveryWayOutThatKeepsSayingWhy)
+{
+    const QString vendorRefused = QStringLiteral("\"Vendor\" is a required field. Please choose a vendor.");
+    const struct {
+        WayOutOfAForm way;
+        bool staysOpen;
+    } kWays[] = {
+        { { "Done", [this] { Tap(dialogView().btnDone); } }, true },
+        { { "a tap beside", [this] { tapBeside(); } }, true },
+        { { "the back key", [this] { LeaveTopDialogForBackKey(&host); } }, true },
+        { { "Home with the form open", [this] { ASSERT_TRUE(presentation.Home()); } }, false },
+        { { "the window's close", [this] { closeWindow(); } }, false },
+        { { "the program's end", [this] { endProgram(); } }, false },
+    };
+    for (const auto &c : kWays) {
+        SCOPED_TRACE(c.way.name);
+        openFileForAdding();
+        startAtHome();
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        enter(TViewEnum::BuildingInfo);
+        Tap(frame->btnAddUtility);
+        type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
+        type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        dialogs.texts.clear();
+        c.way.take();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts, QStringList { vendorRefused });
+        EXPECT_EQ(dialogOpen(), c.staysOpen);
+        if (c.staysOpen) {
+            EXPECT_EQ(list().ItemCount(), 0);
+            Tap(dialogView().btnCancel);
+            waitForClosedDialog();
+            tapBack();
+        }
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+    }
+}
+
+// A utility the server sent without a vendor stays with the file, however the visit ends: Done
+// refuses only a new utility without a vendor, and leaving never drops a stored one.
+TEST_F(BuildingInfoScreenTest, AStoredUtilityWithoutAVendorStaysWhileANewOneWithoutIsRefused)
 {
     TIBF_File *read = openServerFile(QByteArray(kUtilitiesAServerMaySend));
     ASSERT_NE(read, nullptr);
@@ -786,17 +892,24 @@ TEST_F(BuildingInfoScreenTest, OnlyAUtilityAddedOnThisVisitWithoutAVendorIsDropp
     type(dialogView().EdtAnnualCost, QStringLiteral("300"));
     type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
     Tap(dialogView().btnDone);
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("\"Vendor\" is a required field. Please choose a vendor.") });
+    Tap(dialogView().btnCancel);
     waitForClosedDialog();
-    ASSERT_EQ(list().ItemCount(), 4);
-    EXPECT_EQ(list().Items().GetItem(3)->Data(QStringLiteral("det2")).toString(), QStringLiteral("VENDOR NOT SET!"));
+    ASSERT_EQ(list().ItemCount(), 3);
+    EXPECT_EQ(list().Items().GetItem(1)->Data(QStringLiteral("det2")).toString(),
+        QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+    TapRowObject(&list(), 1, QStringLiteral("ButtonRight"));
+    type(dialogView().EdtUnitCost, QStringLiteral("1.25"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
     tapBack();
     // The server's three utilities (the fixture's own carry accounts "AC-..."), the one without a
-    // vendor with them.
+    // vendor with them and with its new unit cost.
     const QString servers = QStringLiteral(" FROM ZAZ_UTILITY WHERE ifnull(ACCOUNT_NUMBER, '') NOT LIKE 'AC-%'");
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*)") + servers), QStringLiteral("3"));
-    EXPECT_EQ(
-        stored(QStringLiteral("SELECT ACCOUNT_NUMBER || '|' || USAGE") + servers + QStringLiteral(" AND NAME = ''")),
-        QStringLiteral("G-7|800.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT ACCOUNT_NUMBER || '|' || USAGE || '|' || UNIT_COST") + servers
+                  + QStringLiteral(" AND NAME = ''")),
+        QStringLiteral("G-7|800.0|1.25"));
 }
 
 } // namespace
