@@ -444,8 +444,8 @@ void TSubControllerEditUtility::DoOk()
         { QStringLiteral("Unit Cost Peak"), view->EdtPeakUnitCost, &dto->unitCostPeak } };
     for (int month = 0; month < 12; ++month) {
         const QString name = QString::fromLatin1(kMonthNames[size_t(month)]);
-        fields.append(
-            { name + QStringLiteral(" Cost"), view->monthCosts[month], &dto->jsonData->monthlyCosts.values()[month] });
+        fields.append({ name + QStringLiteral(" Cost"), view->monthCosts[month],
+            &dto->jsonData->monthlyCosts.values()[month] });
         fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month],
             &dto->jsonData->monthlyUsages.values()[month] });
     }

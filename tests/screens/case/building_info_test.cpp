@@ -1,7 +1,8 @@
 // The building information screen on a real store: the utility rows with their warnings and a
 // picture of them, the vendors offered for a new utility, adding (nothing stored before leaving),
 // editing, removing with the utility's tiers, the monthly data written back with twelve months,
-// and the building record's form and notes.
+// the ways out of the utility dialog (the window's close and the program's end among them), and the
+// building record's form and notes.
 #include "screens/case/building_info.h"
 
 #include "app/controls/navigation_header.h"
