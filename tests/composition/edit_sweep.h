@@ -143,7 +143,9 @@ inline bool AddsARow(const QAbstractButton *button)
     // An add button that says Done while its new entry is typed ends the entry.
     if (text == u"done" || name.endsWith(QLatin1String("Back")) || text.contains(QLatin1String("photo"))
         || name.contains(QLatin1String("Photo")) || name.contains(QLatin1String("Saved"))
-        || name.startsWith(QLatin1String("btnAdditional")))
+        || name.startsWith(QLatin1String("btnAdditional"))
+        // The add-items page's "More..." of its area opens the area's information.
+        || name.endsWith(QLatin1String("More")))
         return false;
     return text == u"add" || text.startsWith(QLatin1String("add ")) || text.startsWith(QLatin1String("new "))
         || name.startsWith(QLatin1String("btnAdd"));

@@ -298,10 +298,17 @@ void EditSweepTest::edit()
             // A button that adds something and opens a form, another screen or a box for its text
             // (a new note, which the program does not add twice with the same text) is a step to
             // the place of the edit.
-            if (control.kind != EditControl::Kind::AddRow || step >= kMostSteps
-                || (walk.currentView() == view && walk.topLayer().widget == layer.widget
-                    && !OpensATextToType(layer.widget)))
+            const bool opensAPlace = walk.currentView() != view || walk.topLayer().widget != layer.widget;
+            if (control.kind != EditControl::Kind::AddRow || (!opensAPlace && !OpensATextToType(layer.widget)))
                 break;
+            if (step >= kMostSteps) {
+                // A form the add opened past the last step is left untyped: a look, which adds
+                // nothing. A new entry's text box in place holds the entry added.
+                if (!opensAPlace)
+                    break;
+                walk.leave();
+                RC_DISCARD("the add opened a form past the last step: " + place.toStdString());
+            }
             place += QStringLiteral(" > ") + control.description;
             RC_LOG() << "  > " << control.description.toStdString() << std::endl;
             continue;
@@ -336,6 +343,9 @@ void EditSweepTest::edit()
     }
     dialogs.confirming = true;
     const Taken taken = take(walk, way);
+    // A Cancel that leaves the place in place closed a panel of it (a search's Cancel inside Item
+    // Info): the place is then left by a way that keeps, and keeps the edit.
+    const bool cancelled = way.cancels && taken == Taken::Yes;
     walk.leave(true);
     dialogs.confirming = false;
     const LookStore after = reader.Read();
@@ -353,12 +363,12 @@ void EditSweepTest::edit()
     };
     // A form that its Done refuses (a name or a number missing) is refused by every way that keeps,
     // saying why: nothing is lost that Done would have kept.
-    if (changes.isEmpty() && !way.cancels && (taken == Taken::Refused || !dialogs.messages.isEmpty()))
+    if (changes.isEmpty() && !cancelled && (taken == Taken::Refused || !dialogs.messages.isEmpty()))
         RC_DISCARD("the way out was refused: " + dialogs.messages.join(QLatin1Char(' ')).toStdString());
     expect(taken != Taken::No, "the way out could not be taken");
     expect(walk.currentView() == TViewEnum::Home, "the place could not be left");
     expect(dialogs.errors.isEmpty(), "a failure was shown");
-    if (way.cancels) {
+    if (cancelled) {
         expect(changes.isEmpty(), "Cancel stored something");
         expect(!marked, "Cancel marked the file");
         return;
