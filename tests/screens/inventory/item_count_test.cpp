@@ -10,6 +10,7 @@
 #include "model/json/measures.h"
 #include "proposal/document_items.h"
 #include "proposal/measures_engine.h"
+#include "screens/editors/sub_controller_all_items_existing_areas.h"
 
 #include <functional>
 
@@ -53,10 +54,38 @@ void OpenOfficeRow(AddItemsCase &s, const QString &row)
     s.tapIn(s.areaList(), index, "ButtonMiddleLeft");
 }
 
-// The office's count pop-ups.
+// The lamp's Used in the list of items, the office among its areas, then the lamp's count there.
+void OpenLampByUsed(AddItemsCase &s)
+{
+    s.enter();
+    const int row = int(s.rowTexts().indexOf(QStringLiteral("T8 Lamp")));
+    ASSERT_GE(row, 0) << s.rowTexts().join(u'|').toStdString();
+    s.tapButton(row, "ButtonMiddleLeft");
+    auto *areas = qobject_cast<TSubControllerAllItemsExistingAreas *>(s.controller().OpenDialog());
+    ASSERT_NE(areas, nullptr);
+    TVOListView *list = areas->View()->lvAreas;
+    int office = -1;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        office = list->GetItem(i)->Text() == QStringLiteral("Office") ? i : office;
+    ASSERT_GE(office, 0);
+    s.tapIn(list, office, "ButtonMiddleRight");
+    RunEventsUntil([&s] { return s.controller().OpenDialog() == nullptr; }, 5000);
+    ASSERT_EQ(s.page().edtAddAdrea->text(), QStringLiteral("Office"));
+    const int lamp = AddItemsCase::rowOf(s.areaList(), QStringLiteral("LED 9W"));
+    ASSERT_GE(lamp, 0) << AddItemsCase::texts(s.areaList()).join(u'|').toStdString();
+    s.tapIn(s.areaList(), lamp, "ButtonMiddleLeft");
+}
+
+const QString kOfficeLampCount
+    = QStringLiteral("SELECT i.ITEM_COUNT FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = "
+                     "a.ZAZ_Area_ID WHERE a.NAME = 'Office' AND i.NAME = 'T8 Lamp'");
+
+// The office's count pop-ups, the lamp's reached by two ways.
 const QList<CountPopup> &Popups()
 {
     static const QList<CountPopup> popups = {
+        { "the lamp's count reached by its Used", OpenLampByUsed, kOfficeLampCount,
+            { QStringLiteral("X1"), QStringLiteral("D") } },
         { "the office's count in the list of areas",
             [](AddItemsCase &s) {
                 s.enter();
@@ -73,9 +102,7 @@ const QList<CountPopup> &Popups()
                            "a.ZAZ_Area_ID WHERE a.NAME = 'Office' AND i.NAME = 'Boiler'"),
             {} },
         { "the count of the lamp an LED replaces", [](AddItemsCase &s) { OpenOfficeRow(s, QStringLiteral("LED 9W")); },
-            QStringLiteral("SELECT i.ITEM_COUNT FROM ZAZ_AREA_ITEM i JOIN ZAZ_AREA a ON i.ZAZ_AreaItem_Area_ID = "
-                           "a.ZAZ_Area_ID WHERE a.NAME = 'Office' AND i.NAME = 'T8 Lamp'"),
-            { QStringLiteral("X1"), QStringLiteral("D") } },
+            kOfficeLampCount, { QStringLiteral("X1"), QStringLiteral("D") } },
         { "the count of the driver the LED brings",
             [](AddItemsCase &s) { OpenOfficeRow(s, QStringLiteral("      Driver")); }, QString(),
             { QStringLiteral("D") } },
