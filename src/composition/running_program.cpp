@@ -11,6 +11,8 @@
 #include "model/vo_settings.h"
 #include "platform/web/web_ready_window.h"
 
+#include <QCoreApplication>
+
 namespace kirn {
 
 RunningProgram::RunningProgram(std::optional<int> reportPort)
@@ -57,6 +59,9 @@ RunningProgram::~RunningProgram()
 {
     SetTerminationSignalAction({});
     GetShellServices() = {};
+    // Dialogs left at the end were released for later; they go now, while the store whose
+    // objects they show is still there, not on a later turn of the event loop after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace kirn

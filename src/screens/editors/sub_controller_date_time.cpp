@@ -140,6 +140,10 @@ QWidget *TSubControllerAssessmentDateTime::CreateFrame(QWidget *overlay)
         view->TimeEdit1->setTime(local.time());
     }
     shown = editedValue(view->DateEdit1, view->TimeEdit1);
+    // A time without a date has no moment to store: the time is set once a date is picked.
+    const auto enableTime = [this] { view->TimeEdit1->setEnabled(view->DateEdit1->date() != kNoDate); };
+    enableTime();
+    connect(view->DateEdit1, &QDateEdit::dateChanged, view, enableTime);
     connectGuarded(view->btnDone, this, "TSubControllerAssessmentDateTime.DoOk", [this] { DoOk(); });
     return view;
 }

@@ -157,6 +157,25 @@ TEST_F(DateTimeDialogTest, NoAssessmentDateShowsAnEmptyDateThatDoneKeeps)
     EXPECT_TRUE(dialogs.texts.isEmpty());
 }
 
+// With no date shown, a time alone has no moment to store: the time box takes nothing until a date
+// is picked, so no time a person sets is dropped by Done. Once a date is picked, both are stored.
+TEST_F(DateTimeDialogTest, TheTimeIsSetOnlyWithADate)
+{
+    BerlinTime berlin;
+    TSubViewFrmFileAssessmentDateTime &view = openAssessment(DateTime());
+    kirn::Tap(view.TimeEdit1);
+    QTest::keyClick(view.TimeEdit1, Qt::Key_Up);
+    EXPECT_FALSE(view.TimeEdit1->isEnabled()) << "a time without a date would be dropped";
+    EXPECT_EQ(view.TimeEdit1->time(), QTime(0, 0));
+
+    view.DateEdit1->setDate(QDate(2024, 7, 2));
+    ASSERT_TRUE(view.TimeEdit1->isEnabled());
+    view.TimeEdit1->setTime(QTime(9, 30));
+    kirn::Tap(view.btnDone);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(storedAssessment().contains(QStringLiteral("2024-07-02T07:30"))) << storedAssessment().toStdString();
+}
+
 // Looking only: Done on the date the dialog showed is no change of the file.
 TEST_F(DateTimeDialogTest, DoneOnTheDateShownWritesNothingAndMarksNothing)
 {
