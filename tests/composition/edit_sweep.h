@@ -114,10 +114,11 @@ inline bool TakesDigitsOnly(const QLineEdit *edit)
     return validator->validate(letters, at) == QValidator::Invalid;
 }
 
-// A box that holds what its "Apply" button applies (a margin, a tax, an allocation's percentage,
-// and the part of the price each goes to): the value of an action, which the Apply stores, not a
-// value of the file of its own. Its name is that of the button's ("edtTax", "cbTaxSelector" beside
-// "btnApplyTax").
+// A box that holds a rate its "Apply" button applies to the prices chosen beside it (a margin, a tax,
+// and the part of the price each goes to): an argument of the action, which is not kept of its own.
+// Its name is that of the button's and of the chooser's ("edtTax", "cbTaxSelector" beside
+// "btnApplyTax"). A box whose Apply stores what it shows (an allocation's incentive) is an input:
+// leaving keeps what is typed there, as its Apply would.
 inline bool IsArgumentOfAnAction(const QWidget *box)
 {
     QString name = box->objectName();
@@ -127,8 +128,9 @@ inline bool IsArgumentOfAnAction(const QWidget *box)
         name = name.mid(2, name.size() - 2 - 8);
     else
         return false;
-    return box->parentWidget()
-        && box->parentWidget()->findChild<QAbstractButton *>(QStringLiteral("btnApply") + name) != nullptr;
+    const QWidget *holder = box->parentWidget();
+    return holder && holder->findChild<QAbstractButton *>(QStringLiteral("btnApply") + name) != nullptr
+        && holder->findChild<QComboBox *>(QStringLiteral("cb") + name + QStringLiteral("Selector")) != nullptr;
 }
 
 // A button that adds something to the file: "Add ...", "New ...", or a btnAdd... (not a photo,

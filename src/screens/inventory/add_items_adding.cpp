@@ -53,15 +53,10 @@ void AddItemsView::openCountPopup(
 {
     const QRectF rect = list->GetItemRect(row->Index());
     owner.ShowItemCountAt(list, rect, std::move(done), {}, initial, shortcut);
-    addCountPopup = list == page.lvAddItemsSearch ? owner.ItemCountDialog() : nullptr;
+    // An add from the search list is the person's request from the moment its pop-up opens.
+    if (list == page.lvAddItemsSearch && owner.ItemCountDialog())
+        owner.ItemCountDialog()->MarkAsAdd();
     page.btnAddItemsBack->hide();
-}
-
-void AddItemsView::KeepOpenAdd()
-{
-    // Leaving is not the pop-up's cancel: the person asked for the add and sees its count.
-    if (addCountPopup && addCountPopup == owner.ItemCountDialog())
-        addCountPopup->btnDone->click();
 }
 
 void AddItemsView::closeItemCount()

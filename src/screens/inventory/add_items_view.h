@@ -10,7 +10,6 @@
 #include "screens/inventory/add_items_models.h"
 #include "screens/inventory/controller_list_view_display.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -30,7 +29,6 @@ class TIBF_File;
 class TPresentationController;
 class TUniqueFileItems;
 class TVOApplication;
-class TfrmItemCount;
 class TVOListItemSimpleControl;
 class TVOListView;
 class TVOListViewItem;
@@ -79,9 +77,6 @@ public:
     void Open();
     // Puts the name into the area box, which shows that area.
     void SetAreaName(const QString &name);
-    // Before the screen is left by any way (back, Home, a tile, the window's close, the program's
-    // end): an add whose count pop-up is still open is kept with the count shown, as its Done keeps it.
-    void KeepOpenAdd();
     void AfterLeaveView();
 
     void SetAddItemMode(TAddItemMode mode);
@@ -254,8 +249,6 @@ private:
     std::unique_ptr<TAutomationDataRecommended> automationDataRecommended;
     QTimer *deferredAreaSearchBoxHideTimer = nullptr;
     QTimer *deferredCloseTimer = nullptr;
-    // The count pop-up of an add from the search list, while it is open.
-    QPointer<TfrmItemCount> addCountPopup;
     bool isShowAddItemRecommendButton = true;
     bool isShowMenuItemRecommendedInfo = true;
     bool isShowMenuItemRecommendedOperatingSchedule = true;

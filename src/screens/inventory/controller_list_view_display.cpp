@@ -283,7 +283,7 @@ void TControllerListViewDisplay::readDynamicUIConfiguration()
 void TControllerListViewDisplay::BeforeLeaveView()
 {
     if (entered)
-        addItemsView->KeepOpenAdd();
+        KeepOpenItemCount();
     TIBF_File *file = m_application.CurrentFile();
     if (file && entered) {
         // The proposals take what the visit changed in the measures; a look aligns nothing.
@@ -434,7 +434,7 @@ void TControllerListViewDisplay::ShowItemCountAt(TVOListView *listView, const QR
     CloseItemCount();
     auto *popup = new TfrmItemCount(nullptr);
     itemCountDialog = popup;
-    popup->edtCount->setText(QString::number(initialCountValue));
+    popup->SetOpeningCount(initialCountValue);
     if (!isShortcutDialog) {
         popup->setParent(listView);
         popup->resize(int(std::lround(itemRect.width())), TfrmItemCount::kHeight);
@@ -445,12 +445,19 @@ void TControllerListViewDisplay::ShowItemCountAt(TVOListView *listView, const QR
         popup->show();
         popup->raise();
     } else {
-        popup->edtCount->setText(QStringLiteral("1"));
+        popup->SetOpeningCount(1);
     }
     popup->OnDone = doneEvent ? guarded("ItemCountDone", doneEvent) : std::function<void()>();
     popup->OnEdit = editEvent ? guarded("ItemCountEdit", editEvent) : std::function<void()>();
     if (isShortcutDialog)
         delayCountDoneTimer->start();
+}
+
+void TControllerListViewDisplay::KeepOpenItemCount()
+{
+    // Leaving is not the pop-up's cancel: what the person asked for in it is kept as its Done keeps it.
+    if (itemCountDialog && itemCountDialog->IsKeptByLeaving())
+        itemCountDialog->btnDone->click();
 }
 
 void TControllerListViewDisplay::DoDelayCountDone()

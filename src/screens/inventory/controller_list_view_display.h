@@ -97,6 +97,10 @@ public:
     void ShowItemCountAt(TVOListView *listView, const QRectF &itemRect, std::function<void()> doneEvent,
         std::function<void()> editEvent, int initialCountValue, bool isShortcutDialog);
     void CloseItemCount();
+    // Before the screen is left by any way (back, Home, a tile, the window's close, the program's
+    // end): an open count pop-up the person changed, or one that asks for an add, is kept with the
+    // count it shows, as its Done keeps it; one only looked at keeps nothing.
+    void KeepOpenItemCount();
     void ShowOperatingScheduleAt(std::function<void()> doneEvent, double initialoperatingSchedule,
         double initialpeakoperatingSchedule, const QString &caption, const QString &comment);
     // The first area of the current file (deleted ones included) whose compare ID as GUID text is

@@ -80,6 +80,18 @@ int TfrmItemCount::Count() const
     return ok ? value : 0;
 }
 
+void TfrmItemCount::SetOpeningCount(int count)
+{
+    openingCount = count;
+    edtCount->setText(QString::number(count));
+}
+
+bool TfrmItemCount::IsKeptByLeaving() const
+{
+    // Compared by value, as Done takes it: "01" typed over 1 is a look, and so is a box emptied over 1.
+    return isAdd || std::max(1, Count()) != std::max(1, openingCount);
+}
+
 void TfrmItemCount::VeltrinButton1Click(int step)
 {
     edtCount->setText(QString::number(std::clamp(Count() + step, 0, kMaxCount)));

@@ -23,6 +23,14 @@ public:
 
     // The box's text as a number; 0 when it holds none.
     int Count() const;
+    // Shows the count the pop-up opens with.
+    void SetOpeningCount(int count);
+    // The pop-up asks for an add: opening it is the person's request, whatever the count.
+    void MarkAsAdd() { isAdd = true; }
+    // Whether leaving the screen by a way that keeps (back, Home, a tile, the window's close, the
+    // program's end) keeps the pop-up as its Done does: an add always, a count only once the count
+    // Done would store (at least one) differs from the one it opened with.
+    bool IsKeptByLeaving() const;
 
     Rectangle *Rectangle1;
     TVeltrinButton *VeltrinButton1;
@@ -42,6 +50,9 @@ protected:
 
 private:
     void VeltrinButton1Click(int step);
+
+    int openingCount = 1;
+    bool isAdd = false;
 };
 
 } // namespace kirn

@@ -469,6 +469,7 @@ void TControllerProposalNew::BeforeLeaveView()
         m_webCostAndSavings->stop();
     if (!m_measureEngine)
         return;
+    ApplyTypedFundingSourceIncentivePercentage();
     // Only a margin choice the person changed becomes the device's: the first one shown is no choice.
     if (TVOSettings *settings = m_application.Settings();
         settings && settings->ApplyPriceMethod().valueOr(0) != view.cbMarginSelector->currentIndex())
@@ -628,6 +629,7 @@ void TControllerProposalNew::UpdateProposalTitle()
 
 void TControllerProposalNew::DoAddProposal()
 {
+    ApplyTypedFundingSourceIncentivePercentage();
     UpdateMeasureEngine();
     {
         ReportLockHolder hold;
@@ -704,6 +706,7 @@ void TControllerProposalNew::DoPreviousProposal()
 
 void TControllerProposalNew::ChooseView(const std::function<void()> &choose)
 {
+    ApplyTypedFundingSourceIncentivePercentage();
     UpdateMeasureEngine();
     const bool onlyLooked = EngineState() == m_engineAsShown;
     std::optional<TVOApplication::WorkingOutStateMark> workingOut;
@@ -732,11 +735,16 @@ void TControllerProposalNew::DoEditUtilities()
 
 void TControllerProposalNew::DoTabChange()
 {
-    if (!m_measureEngine || !m_isModified)
+    if (!m_measureEngine)
         return;
-    UpdateMeasureEngine();
-    CompleteProposalUpdate();
-    QApplication::beep();
+    const bool modified = m_isModified;
+    // Applying a typed percentage refreshes the proposal with the changes before it.
+    if (!ApplyTypedFundingSourceIncentivePercentage() && modified) {
+        UpdateMeasureEngine();
+        CompleteProposalUpdate();
+    }
+    if (modified)
+        QApplication::beep();
 }
 
 void TControllerProposalNew::DoOnGroupingChange()

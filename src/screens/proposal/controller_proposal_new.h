@@ -81,6 +81,10 @@ public:
     // ---- Allocations and rules ----
     void DoFundingSourceChange();
     void DoApplyFundingSourceIncentivePercentage();
+    // Before the shown proposal goes (the screen left by any way, another proposal, tab or
+    // grouping): a percentage typed into the allocation incentive box and not applied is applied as
+    // its Apply applies it. True when it was applied.
+    bool ApplyTypedFundingSourceIncentivePercentage();
     void InitializeViewModelProposedItemPriceFromFundingSource();
     void UpdateMissingCostItemsWithFundingSource();
     void UpdateProposalFundingSourceIncentives();
@@ -165,6 +169,11 @@ private:
     void RedrawPriceColumns();
     void StampProposal();
     double ReadNumber(const QString &text, bool &ok) const;
+    // Puts a percentage into the allocation incentive box: the proposal's, or an allocation's
+    // default as a suggestion. The person's typing is what differs from it.
+    void ShowFundingSourceIncentivePercentage(double percent);
+    bool IsFundingSourceIncentivePercentageTyped() const;
+    bool applyFundingSourceIncentivePercentage();
     // A percentage typed into the price editor; a text that is not a number (or a negative one
     // where that is not allowed) is refused with a message and gives ok false.
     double ReadPercent(const QString &text, bool mayBeNegative, bool &ok) const;
@@ -186,6 +195,8 @@ private:
     std::unique_ptr<TFundingSourceHelper> m_fundingSourceHelper;
     std::unique_ptr<TReportHelper> m_reportHelper;
     bool m_isModified = false;
+    // What the allocation incentive box was last given by the screen.
+    double m_fundingSourceIncentiveShown = 0;
     // What the file held before entering worked anything out (a first proposal, proposal copies of
     // the measures), and the engine as the screen last showed it without a change by the person
     // (after entering, and after each view choice made before any change): leaving without a

@@ -672,8 +672,9 @@ void TControllerProposalNew::DoFundingSourceChange()
     InitializeViewModelProposedItemPriceFromFundingSource();
     StampProposal();
     view.sgProposedItems->GridModel()->RedrawColumns({ 3, 4, 6, 5 });
-    view.edtFundingSourceIncentivePercentage->setText(
-        FormatNumber(m_fundingSourceHelper->GetFundingSourceDefaultIncentive(m_proposalDTOs->fundingSourceName)));
+    // A suggestion: stored only once the person applies it (or types a percentage of their own).
+    ShowFundingSourceIncentivePercentage(
+        m_fundingSourceHelper->GetFundingSourceDefaultIncentive(m_proposalDTOs->fundingSourceName));
     view.lblFundingSourcePrompt->setVisible(false);
 }
 
@@ -731,8 +732,7 @@ void TControllerProposalNew::UpdateProposalFundingSourceIncentives()
 {
     if (!m_currentProposal)
         return;
-    view.edtFundingSourceIncentivePercentage->setText(
-        FormatNumber(m_currentProposal->fundingSourceIncentivePercentage));
+    ShowFundingSourceIncentivePercentage(m_currentProposal->fundingSourceIncentivePercentage);
     double amount = 0;
     {
         ReportLockHolder hold;
@@ -744,12 +744,40 @@ void TControllerProposalNew::UpdateProposalFundingSourceIncentives()
     view.lblFundingSourceIncentiveAmkount->setText(MoneyToString(amount));
 }
 
+void TControllerProposalNew::ShowFundingSourceIncentivePercentage(double percent)
+{
+    m_fundingSourceIncentiveShown = percent;
+    view.edtFundingSourceIncentivePercentage->setText(FormatNumber(percent));
+}
+
+bool TControllerProposalNew::IsFundingSourceIncentivePercentageTyped() const
+{
+    // By value: the shown percentage typed again in another spelling is a look.
+    bool ok = false;
+    const double typed = ReadNumber(view.edtFundingSourceIncentivePercentage->text(), ok);
+    return !ok || typed != m_fundingSourceIncentiveShown;
+}
+
 void TControllerProposalNew::DoApplyFundingSourceIncentivePercentage()
+{
+    applyFundingSourceIncentivePercentage();
+}
+
+bool TControllerProposalNew::ApplyTypedFundingSourceIncentivePercentage()
+{
+    // A way out that is not Cancel keeps what is being typed; a text Apply refuses is refused with
+    // its message and not stored.
+    if (!m_measureEngine || !m_currentProposal || !IsFundingSourceIncentivePercentageTyped())
+        return false;
+    return applyFundingSourceIncentivePercentage();
+}
+
+bool TControllerProposalNew::applyFundingSourceIncentivePercentage()
 {
     bool ok = false;
     const double percent = ReadPercent(view.edtFundingSourceIncentivePercentage->text(), false, ok);
     if (!ok || !m_currentProposal)
-        return;
+        return false;
     {
         ReportLockHolder hold;
         m_currentProposal->fundingSourceIncentivePercentage = percent;
@@ -757,6 +785,7 @@ void TControllerProposalNew::DoApplyFundingSourceIncentivePercentage()
     }
     UpdateMeasureEngine();
     CompleteProposalUpdate();
+    return true;
 }
 
 } // namespace kirn

@@ -44,6 +44,29 @@ protected:
             "WHERE json_extract(m.value, '$.usage') = 'Proposal' AND json_extract(t.value, '$.id') = '%1'")
                           .arg(QString::fromLatin1(transformationID)));
     }
+    // The allocation incentive percentage stored with a proposal.
+    double storedIncentive(const QString &proposalID)
+    {
+        return stored(QStringLiteral("SELECT json_extract(p.value, '$.fundingSourceIncentivePercentage') "
+                                     "FROM ZAZ_FILE f, json_each(f.FILE_PROPOSALS, '$.items') p "
+                                     "WHERE json_extract(p.value, '$.id') = '%1'")
+                          .arg(proposalID))
+            .toDouble();
+    }
+    QString firstProposalID()
+    {
+        return stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].id') FROM ZAZ_FILE"));
+    }
+    // Typed into the allocation incentive box of the price editor, as a finger and keys type it.
+    void typeIncentive(const QString &text)
+    {
+        if (!frame->layPopupPriceEditor->isVisible())
+            click(frame->btnEditPrice);
+        QLineEdit *box = frame->edtFundingSourceIncentivePercentage;
+        click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
     QStringList proposalTitles()
     {
         QStringList titles;
@@ -372,8 +395,9 @@ TEST_F(ProposalScreenTest, TappingAnOtherCostOrSavingsRowToLookMarksNothing)
     EXPECT_TRUE(controller().isModified());
     kirn::Tap(tabs, tabs->tabRect(0).center());
     leave();
-    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].additionalProposalIncentives[0].title') "
-                                    "FROM ZAZ_FILE")),
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].additionalProposalIncentives[0].title') "
+                              "FROM ZAZ_FILE")),
         QStringLiteral("Rebate"));
     EXPECT_TRUE(IsFileMarkedAsChanged(file));
 }
@@ -606,6 +630,142 @@ TEST_F(ProposalScreenTest, ChoosingAnAllocationPricesItsItemsAndTheIncentiveIsAp
     // Prices survived the refresh.
     EXPECT_EQ(column(grid, 3), QStringList({ "$80.00", "$33.00", "$15.00" }));
     EXPECT_NE(frame->lblFundingSourceIncentiveAmkount->text(), QString());
+}
+
+// A percentage typed into the allocation incentive box and not applied is the person's edit: every
+// way that takes the shown proposal away applies it as its Apply does. The proposal holds it, its
+// incentive amount is worked out anew, the file is stored and marked. The incentive goes to the
+// items' price without installation: LED 9W, the only item used, 80 a unit, 4 × 2 + 3 units, so an
+// incentive of p % is 8.80 × p.
+TEST_F(ProposalScreenTest, AnIncentiveTypedAndNotAppliedIsAppliedByEveryWayThatTakesTheProposalAway)
+{
+    // Two proposals, so that there is another one to move to.
+    enter();
+    click(frame->btnAddProposal);
+    leave();
+    const QString first = firstProposalID();
+    QTabBar *tabs = frame->tcProposalView->tabBar();
+    const auto staysOnTheScreen = [this] { EXPECT_EQ(presentation.GetCurrentView(), TViewEnum::EditProposalNew); };
+    const struct {
+        const char *way;
+        const char *typed;
+        std::function<void()> take;
+        // Another proposal or tab: the screen stays and shows the amount worked out.
+        const char *amountShown;
+    } ways[] = {
+        { "the back arrow", "7.5",
+            [&] {
+                click(frame->NavigationHeader1->btnLeft);
+                QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+            },
+            nullptr },
+        { "Home", "8", [&] { ASSERT_TRUE(presentation.Home()); }, nullptr },
+        { "a tile", "9.25", [&] { ASSERT_TRUE(presentation.PresentView(TViewEnum::BuildingInfo)); }, nullptr },
+        // The main window goes back for both.
+        { "the back key or the window's close", "10", [&] { ASSERT_TRUE(presentation.Back()); }, nullptr },
+        { "the program's end", "11", [&] { ASSERT_TRUE(presentation.LeaveForProgramEnd()); }, nullptr },
+        { "the next proposal", "12.5",
+            [&] {
+                click(frame->btnNextProposal);
+                staysOnTheScreen();
+                EXPECT_EQ(frame->lblTitle->text(), QStringLiteral("Proposal 2"));
+            },
+            nullptr },
+        { "another tab", "20",
+            [&] {
+                kirn::Tap(tabs, tabs->tabRect(2).center());
+                staysOnTheScreen();
+            },
+            "$176.00" },
+        { "Group By Area", "5",
+            [&] {
+                frame->cbGrouping->setCurrentIndex(1);
+                staysOnTheScreen();
+            },
+            "$44.00" },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        app.currentProposalID = first;
+        enter();
+        kirn::Tap(tabs, tabs->tabRect(0).center());
+        frame->cbGrouping->setCurrentIndex(0);
+        typeIncentive(QString::fromLatin1(way.typed));
+        way.take();
+        QCoreApplication::processEvents();
+        if (presentation.GetCurrentView() == TViewEnum::EditProposalNew) {
+            EXPECT_DOUBLE_EQ(controller().measureEngine()->GetProposal(first)->fundingSourceIncentivePercentage,
+                QString::fromLatin1(way.typed).toDouble());
+            if (way.amountShown) {
+                EXPECT_EQ(frame->edtFundingSourceIncentivePercentage->text(), QString::fromLatin1(way.typed));
+                EXPECT_EQ(frame->lblFundingSourceIncentiveAmkount->text(), QString::fromLatin1(way.amountShown));
+            }
+            leave();
+        }
+        EXPECT_DOUBLE_EQ(storedIncentive(first), QString::fromLatin1(way.typed).toDouble());
+        EXPECT_TRUE(IsFileMarkedAsChanged(file));
+        EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('\n')).toStdString();
+        if (presentation.GetCurrentView() != TViewEnum::Home) {
+            ASSERT_TRUE(presentation.Home());
+        }
+    }
+}
+
+// What the box shows without a percentage typed is no edit: the stored one, the same value typed in
+// another spelling, and the allocation's default that a change of allocation suggests (the change of
+// allocation itself is stored). A text that is no percentage is not stored: leaving says why, as
+// Apply would, and keeps the rest.
+TEST_F(ProposalScreenTest, AnIncentiveOnlyShownOrNotReadingIsNotApplied)
+{
+    file->SetSelectedFundingSources(QStringLiteral("\"state program\""));
+    enter();
+    typeIncentive(QStringLiteral("4"));
+    click(frame->btnApplyFundingSourceIncentivePercentage);
+    leave();
+    const QString row = QStringLiteral("SELECT quote(FILE_PROPOSALS) || quote(FILE_MEASURES) || quote(HISTORY) || "
+                                       "quote(LAST_MODIFIED_DATE) FROM ZAZ_FILE");
+    const struct {
+        const char *shown;
+        std::function<void()> show;
+        // Whether the store and its mark stay as they were.
+        bool storesNothing;
+        QStringList told;
+    } cases[] = {
+        { "nothing typed", [] {}, true, {} },
+        { "the stored value typed as 4.0", [&] { typeIncentive(QStringLiteral("4.0")); }, true, {} },
+        { "the allocation's suggestion",
+            [&] {
+                frame->cbFundingSource->setCurrentIndex(0);
+                EXPECT_EQ(frame->edtFundingSourceIncentivePercentage->text(), QStringLiteral("12"));
+            },
+            false, {} },
+        { "a text that is no number", [&] { typeIncentive(QStringLiteral("4,5")); }, true,
+            { QStringLiteral("4,5 is not a valid floating point number") } },
+        { "a negative percentage", [&] { typeIncentive(QStringLiteral("-4")); }, true,
+            { QStringLiteral("-4 is not a valid percentage: it cannot be negative") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        FindFileStateObjectForFile(file)->SetIsModified(false);
+        app.SaveAnchor();
+        const QString before = stored(row);
+        dialogs.texts.clear();
+        enter();
+        if (!frame->layPopupPriceEditor->isVisible())
+            click(frame->btnEditPrice);
+        c.show();
+        click(frame->NavigationHeader1->btnLeft);
+        QTRY_COMPARE(presentation.GetCurrentView(), TViewEnum::Home);
+        EXPECT_EQ(dialogs.texts, c.told);
+        EXPECT_DOUBLE_EQ(storedIncentive(firstProposalID()), 4);
+        EXPECT_EQ(stored(row) == before, c.storesNothing);
+        EXPECT_EQ(IsFileMarkedAsChanged(file), !c.storesNothing);
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(FILE_PROPOSALS, '$.items[0].selectedFundingSourceName') "
+                                    "FROM ZAZ_FILE")),
+        QStringLiteral("State Program"));
 }
 
 TEST_F(ProposalScreenTest, TheEditUtilitiesButtonDrawsItsWhiteTextOnItsRedFill)
