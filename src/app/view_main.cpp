@@ -6,8 +6,8 @@
 #include "app/controls/icon_font.h"
 #include "app/controls/palette.h"
 #include "app/controls/rectangle.h"
-#include "app/controls/sub_dialog.h"
 #include "app/guarded_call.h"
+#include "app/leaving_for_end.h"
 #include "app/main_view_application.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
@@ -396,16 +396,10 @@ bool TViewMain::eventFilter(QObject *watched, QEvent *event)
 
 void TViewMain::FormKeyUp()
 {
-    // An open dialog is left first, by the way that keeps what is typed: the screen below it, and
-    // the file it was opened for, stay until the next press.
-    const QList<TSubDialog *> open = TSubDialog::OpenDialogsIn(this);
-    if (!open.isEmpty()) {
-        // A dialog that waits for the answer to its question is left by that answer.
-        if (!open.first()->IsWaitingForAnswer())
-            open.first()->DoLeave();
-        return;
-    }
-    m_application.PresentationController().Back();
+    // An open dialog is left first: the screen below it, and the file it was opened for, stay until
+    // the next press.
+    if (!LeaveTopDialogForBackKey(this))
+        m_application.PresentationController().Back();
 }
 
 void TViewMain::closeEvent(QCloseEvent *event)
@@ -416,13 +410,8 @@ void TViewMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    GuardedCall(QStringLiteral("TViewMain.FormClose"), [this] {
-        // The open dialogs keep what is typed, as Done keeps it, before the screen under them goes.
-        TSubDialog::LeaveOpenDialogsIn(this);
-        // A screen left already for the end of the program is not entered again.
-        if (m_application.PresentationController().GetCurrentView() != TViewEnum::None)
-            m_application.PresentationController().Back();
-    });
+    GuardedCall(QStringLiteral("TViewMain.FormClose"),
+        [this] { LeaveForWindowClose(this, m_application.PresentationController()); });
     event->accept();
 }
 

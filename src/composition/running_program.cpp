@@ -1,9 +1,9 @@
 #include "composition/running_program.h"
 
 #include "app/controls/icon_font.h"
-#include "app/controls/sub_dialog.h"
 #include "app/controls/shell_services.h"
 #include "app/guarded_call.h"
+#include "app/leaving_for_end.h"
 #include "app/presentation_controller.h"
 #include "app/program_exit.h"
 #include "app/signal_quit.h"
@@ -46,12 +46,8 @@ void RunningProgram::EndOnTerminationSignals()
 
 void RunningProgram::LeaveForProgramEnd()
 {
-    // No other screen is entered: one could start new work (the welcome screen a synchronisation)
-    // that the end would cut.
-    GuardedCall(QStringLiteral("RunningProgram.LeaveForProgramEnd"), [this] {
-        TSubDialog::LeaveOpenDialogsIn(&m_window);
-        m_application.PresentationController().LeaveForProgramEnd();
-    });
+    GuardedCall(QStringLiteral("RunningProgram.LeaveForProgramEnd"),
+        [this] { kirn::LeaveForProgramEnd(&m_window, m_application.PresentationController()); });
     m_window.hide();
 }
 

@@ -362,8 +362,14 @@ void EditSweepTest::edit()
         RC_FAIL(what);
     };
     // A form that its Done refuses (a name or a number missing) is refused by every way that keeps,
-    // saying why: nothing is lost that Done would have kept.
-    if (changes.isEmpty() && !cancelled && (taken == Taken::Refused || !dialogs.messages.isEmpty()))
+    // saying why: nothing is lost that Done would have kept. The walk's leaving afterwards may store
+    // what a step on the way opened (a note being typed); the refused value is not among it.
+    const QStringList valuesStored = after.ValuesChangedSince(before);
+    const bool shownStored = !shown->isEmpty()
+        && std::any_of(
+            valuesStored.begin(), valuesStored.end(), [&](const QString &value) { return value.contains(*shown); });
+    if ((changes.isEmpty() || (!shown->isEmpty() && !shownStored)) && !cancelled
+        && (taken == Taken::Refused || !dialogs.messages.isEmpty()))
         RC_DISCARD("the way out was refused: " + dialogs.messages.join(QLatin1Char(' ')).toStdString());
     expect(taken != Taken::No, "the way out could not be taken");
     expect(walk.currentView() == TViewEnum::Home, "the place could not be left");
@@ -384,9 +390,7 @@ void EditSweepTest::edit()
     editedFiles.insert(fileID);
     if (!shown->isEmpty()) {
         // The value as the place showed it, in a changed column or a row added.
-        const QStringList values = after.ValuesChangedSince(before);
-        expect(std::any_of(values.begin(), values.end(), [&](const QString &value) { return value.contains(*shown); }),
-            "the value shown is not what was stored");
+        expect(shownStored, "the value shown is not what was stored");
         if (control.kind == EditControl::Kind::Text || control.kind == EditControl::Kind::Memo)
             storedValues[fileID] << *shown;
     }

@@ -149,6 +149,10 @@ void TControllerBuildinginfo::PresentEditUtility(TControllerUtilityDTO *dto)
 
 void TControllerBuildinginfo::ReleaseEditUtility()
 {
+    // A dialog still open closes before the copy it edits goes: what it shows is kept as its Done
+    // keeps it, and nothing (the window's close after the program's end) leaves it again later.
+    if (tempSubController)
+        tempSubController->CloseForOpenerLeaving();
     // Freed after the event that closed it, never inside the dialog's own handler.
     if (tempSubController)
         tempSubController.release()->deleteLater();
@@ -230,8 +234,8 @@ void TControllerBuildinginfo::SaveUtilityInfo()
             dto->WriteTo(dto->sourceUtility);
             continue;
         }
-        // A utility added on this visit is stored once it has a vendor; one left without stays a
-        // copy and goes with the screen. A stored utility is never dropped for lack of one.
+        // A utility added on this visit is stored with its vendor (Done refuses one without). A
+        // stored utility is never dropped for lack of one.
         if (dto->providerName.isEmpty())
             continue;
         TIBF_Utility *record = GetOrCreateUtility(dto->fuelType);

@@ -449,6 +449,11 @@ void TSubControllerEditUtility::DoOk()
         fields.append({ name + QStringLiteral(" Usage"), view->monthUsages[month],
             &dto->jsonData->monthlyUsages.values()[month] });
     }
+    // A refused Done says why and leaves the dialog open; the inputs it refused are remembered.
+    const auto refuse = [this](const QString &why) {
+        refusedInputs = InputsShownIn(view);
+        GDialogService().ShowMessage(why);
+    };
     // Every number is read before anything is written, so a failed Done leaves the copy as it was.
     // Costs and usages are never negative. A box left as it was shown keeps the copy's number,
     // which the box may show rounded ("0.3" for 0.30000000000000004).
@@ -461,15 +466,21 @@ void TSubControllerEditUtility::DoOk()
         if (!field.required && field.edit->text().trimmed().isEmpty())
             continue;
         if (!readNumber(field.edit, field.value)) {
-            GDialogService().ShowMessage(
-                QStringLiteral("Number conversion has failed in \"%1\". Please check numbers and punctuation.")
-                    .arg(field.label));
+            refuse(QStringLiteral("Number conversion has failed in \"%1\". Please check numbers and punctuation.")
+                       .arg(field.label));
             return;
         }
         if (field.value < 0) {
-            GDialogService().ShowMessage(QStringLiteral("\"%1\" cannot be negative.").arg(field.label));
+            refuse(QStringLiteral("\"%1\" cannot be negative.").arg(field.label));
             return;
         }
+    }
+    // A utility not stored yet is stored only with a vendor: Done refuses one without, rather than
+    // listing a utility that leaving the screen would drop.
+    const QString vendor = VendorText();
+    if (dto->sourceUtility == nullptr && vendor.isEmpty()) {
+        refuse(QStringLiteral("\"Vendor\" is a required field. Please choose a vendor."));
+        return;
     }
     dto->isOkNewUtility = true;
     dto->accountNumber = view->EdtAccount->text();
@@ -480,9 +491,20 @@ void TSubControllerEditUtility::DoOk()
         dto->jsonData->date = DateTime::fromDateAndTime(view->edtDate->date());
     for (const Field &field : fields)
         *field.target = field.value;
-    dto->providerName = VendorText();
+    dto->providerName = vendor;
     view->btnDone->setEnabled(false);
     Close();
+}
+
+void TSubControllerEditUtility::CloseForOpenerLeaving()
+{
+    if (IsClosed())
+        return;
+    // Inputs whose Done was refused a moment ago (by the window's close) are not refused twice.
+    if (InputsShownIn(view) != refusedInputs)
+        DoLeave();
+    if (!IsClosed())
+        DoCancel();
 }
 
 void TSubControllerEditUtility::DoCancel()

@@ -93,6 +93,10 @@ public:
     // Leaving keeps what is typed as Done does; a new utility of whose form nothing was changed is
     // not added (opening the form and leaving it is a look).
     void DoLeave() override;
+    // The opener's screen is left while the dialog is open: what is typed is kept as Done keeps it,
+    // and a form Done refuses (saying why, once) closes keeping nothing, as the refused Done kept
+    // nothing. The dialog is closed afterwards, so that nothing leaves it again.
+    void CloseForOpenerLeaving();
     TSubViewFrmEditUtility *View() const { return view; }
 
     // Sizes the columns of a row layout to equal shares of its width.
@@ -117,6 +121,8 @@ private:
     bool dateShownEmpty = false;
     // What the boxes showed when the dialog opened: a new utility's form left so is a look.
     QStringList formShown;
+    // What the boxes showed when Done last refused them.
+    QStringList refusedInputs;
     // What each number box showed when the dialog opened: a box left so keeps the copy's number,
     // which its text may show rounded.
     QHash<const QLineEdit *, QString> numbersShown;

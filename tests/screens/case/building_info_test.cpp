@@ -1,12 +1,15 @@
 // The building information screen on a real store: the utility rows with their warnings and a
 // picture of them, the vendors offered for a new utility, adding (nothing stored before leaving),
 // editing, removing with the utility's tiers, the monthly data written back with twelve months,
-// and the building record's form and notes.
+// the ways out of the utility dialog (the window's close and the program's end among them), and the
+// building record's form and notes.
 #include "screens/case/building_info.h"
 
 #include "app/controls/navigation_header.h"
+#include "app/controls/sub_dialog.h"
 #include "app/controls/veltrin_button.h"
 #include "app/controls/veltrin_image_button.h"
+#include "app/leaving_for_end.h"
 #include "case_screen_fixture.h"
 #include "components/list_view.h"
 #include "components/list_view_item.h"
@@ -31,6 +34,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 namespace kirn {
 namespace {
@@ -204,6 +209,37 @@ protected:
     {
         Tap(frame->NavigationHeader1->btnLeft);
         ASSERT_TRUE(QTest::qWaitFor([this] { return presentation.GetCurrentView() == TViewEnum::Home; }));
+    }
+
+    // A new file of the program whose configuration shows the add button, made the current file:
+    // every fuel type's vendors are offered.
+    void openFileForAdding()
+    {
+        TIBF_File *fresh = openFileWithoutBuildingInfo();
+        FindFileStateObjectForFile(fresh)->SetDynamicUIConfiguration(
+            QStringLiteral(R"({"isBtnAddUtilityVisible":true})"));
+        app.SaveAnchor();
+    }
+    // Back to the home screen with nothing to go back to, as after a start.
+    void startAtHome()
+    {
+        // The dialogs of the last start are freed, as the event loop frees them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        presentation.ClearStack();
+        ASSERT_TRUE(presentation.PresentView(TViewEnum::Home));
+    }
+    void tapBeside() { Tap(controller().EditUtilityDialog()->Background(), QPoint(3, 3)); }
+    bool dialogOpen() { return !TSubDialog::OpenDialogsIn(&host).isEmpty(); }
+    // The window's close and the program's end, on the window that shows the screen.
+    void closeWindow()
+    {
+        LeaveForWindowClose(&host, presentation);
+        QCoreApplication::processEvents();
+    }
+    void endProgram()
+    {
+        LeaveForProgramEnd(&host, presentation);
+        QCoreApplication::processEvents();
     }
 
     TBuildingInfo *frame = nullptr;
@@ -464,8 +500,8 @@ TEST_F(BuildingInfoScreenTest, ANoteBeingTypedIsKeptByEveryWayOutOfTheScreen)
             tapBack();
         else
             leave();
-        EXPECT_EQ(stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[#-1].text') FROM ZAZ_BUILDING_INFO")),
-            text);
+        EXPECT_EQ(
+            stored(QStringLiteral("SELECT json_extract(NOTES, '$.Notes[#-1].text') FROM ZAZ_BUILDING_INFO")), text);
         EXPECT_TRUE(IsFileMarkedAsChanged(file));
         FindFileStateObjectForFile(file)->SetIsModified(false);
         cases.app.SaveAnchor();
@@ -691,9 +727,164 @@ TEST_F(BuildingInfoScreenTest, RemoveTakesTheOneUtilityChosenAndNoneWithoutAVend
     EXPECT_TRUE(IsFileMarkedAsChanged(read));
 }
 
-// A utility added on this visit and left without a vendor is not stored; one with a vendor is, with
-// what the person typed.
-TEST_F(BuildingInfoScreenTest, OnlyAUtilityAddedOnThisVisitWithoutAVendorIsDroppedOnLeaving)
+const QString kUnitCostRefused
+    = QStringLiteral("Number conversion has failed in \"Unit Cost\". Please check numbers and punctuation.");
+
+// A utility dialog whose Done is refused (the required unit cost missing) is still open when the
+// window closes and the program ends, in either order, as a logout of the session does both. The
+// screen closes the dialog before the copy it edits goes: the refusal is said once, nothing is kept
+// (as Done kept nothing), and nothing leaves the dialog again.
+TEST_F(BuildingInfoScreenTest, ARefusedUtilityDialogClosesBeforeItsCopyGoesWhenTheWindowClosesAndTheProgramEnds)
+{
+    const struct {
+        const char *name;
+        bool adds;
+        bool windowFirst;
+    } kCases[] = {
+        { "a new utility, the window's close, then the program's end", true, true },
+        { "a new utility, the program's end, then the window's close", true, false },
+        { "a utility edited, the window's close, then the program's end", false, true },
+        { "a utility edited, the program's end, then the window's close", false, false },
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        startAtHome();
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        enter(TViewEnum::BuildingInfo);
+        if (c.adds) {
+            Tap(frame->btnAddUtility);
+            type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        } else {
+            TapRowObject(&list(), 0, QStringLiteral("ButtonRight"));
+            type(dialogView().EdtAccount, QStringLiteral("E-9"));
+            dialogView().EdtUnitCost->setFocus();
+            dialogView().EdtUnitCost->selectAll();
+            QTest::keyClick(dialogView().EdtUnitCost, Qt::Key_Backspace);
+        }
+        dialogs.texts.clear();
+        if (c.windowFirst)
+            closeWindow();
+        else
+            endProgram();
+        EXPECT_FALSE(dialogOpen());
+        if (c.windowFirst)
+            endProgram();
+        else
+            closeWindow();
+        EXPECT_EQ(dialogs.texts, QStringList { kUnitCostRefused });
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+    }
+}
+
+// The ways out of a new utility's form, and of the screen after it: each keeps what the form shows, as
+// Done keeps it, or refuses as Done refuses.
+struct WayOutOfAForm {
+    const char *name;
+    std::function<void()> take;
+};
+
+// A new utility's form the person typed into (a vendor picked, the unit cost, December's cost) is kept
+// by every way out that keeps, as Done keeps it: the utility is stored with December's cost and the
+// file is marked.
+TEST_F(BuildingInfoScreenTest, ANewUtilityTypedIntoIsStoredByEveryWayOutThatKeeps)
+{
+    const WayOutOfAForm kWays[] = {
+        { "Done, then back",
+            [this] {
+                Tap(dialogView().btnDone);
+                waitForClosedDialog();
+                tapBack();
+            } },
+        { "a tap beside, then back",
+            [this] {
+                tapBeside();
+                waitForClosedDialog();
+                tapBack();
+            } },
+        { "the back key, then Home",
+            [this] {
+                EXPECT_TRUE(LeaveTopDialogForBackKey(&host));
+                waitForClosedDialog();
+                ASSERT_TRUE(presentation.Home());
+            } },
+        { "a tap beside, then another screen",
+            [this] {
+                tapBeside();
+                waitForClosedDialog();
+                leave();
+            } },
+        { "Home with the form open", [this] { ASSERT_TRUE(presentation.Home()); } },
+        { "the window's close", [this] { closeWindow(); } },
+        { "the program's end", [this] { endProgram(); } },
+    };
+    for (const auto &way : kWays) {
+        SCOPED_TRACE(way.name);
+        const QString account = QStringLiteral("W-%1").arg(&way - kWays);
+        openFileForAdding();
+        startAtHome();
+        enter(TViewEnum::BuildingInfo);
+        Tap(frame->btnAddUtility);
+        dialogView().cbVendor->setCurrentIndex(dialogView().cbVendor->findText(QStringLiteral("Lake Utility")));
+        type(dialogView().EdtAccount, account);
+        type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
+        type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        dialogs.texts.clear();
+        way.take();
+        EXPECT_FALSE(dialogOpen());
+        EXPECT_EQ(dialogs.texts, QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT NAME || '|' || FUEL_TYPE || '|' || UNIT_COST || '|' || "
+                                        "json_extract(JSONDATD, '$.monthlyCosts[11]') FROM ZAZ_UTILITY "
+                                        "WHERE ACCOUNT_NUMBER = '%1'")
+                             .arg(account)),
+            QStringLiteral("Lake Utility|Water|0.002|2378.5"));
+        EXPECT_TRUE(IsFileMarkedAsChanged(app.CurrentFile()));
+    }
+}
+
+// A new utility's form typed into without a vendor is refused by every way out that keeps, as Done
+// refuses it, saying why: a way that can leave the form open leaves it open, the program's end and
+// the window's close store nothing. Nothing is dropped silently, nothing is listed as if added.
+TEST_F(BuildingInfoScreenTest, ANewUtilityWithoutAVendorIsRefusedByEveryWayOutThatKeepsSayingWhy)
+{
+    const QString vendorRefused = QStringLiteral("\"Vendor\" is a required field. Please choose a vendor.");
+    const struct {
+        WayOutOfAForm way;
+        bool staysOpen;
+    } kWays[] = {
+        { { "Done", [this] { Tap(dialogView().btnDone); } }, true },
+        { { "a tap beside", [this] { tapBeside(); } }, true },
+        { { "the back key", [this] { LeaveTopDialogForBackKey(&host); } }, true },
+        { { "Home with the form open", [this] { ASSERT_TRUE(presentation.Home()); } }, false },
+        { { "the window's close", [this] { closeWindow(); } }, false },
+        { { "the program's end", [this] { endProgram(); } }, false },
+    };
+    for (const auto &c : kWays) {
+        SCOPED_TRACE(c.way.name);
+        openFileForAdding();
+        startAtHome();
+        const QMap<QString, QString> before = StoredCaseColumns(cases.folder.databaseFile());
+        enter(TViewEnum::BuildingInfo);
+        Tap(frame->btnAddUtility);
+        type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
+        type(dialogView().monthCosts[11], QStringLiteral("2378.5"));
+        dialogs.texts.clear();
+        c.way.take();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts, QStringList { vendorRefused });
+        EXPECT_EQ(dialogOpen(), c.staysOpen);
+        if (c.staysOpen) {
+            EXPECT_EQ(list().ItemCount(), 0);
+            Tap(dialogView().btnCancel);
+            waitForClosedDialog();
+            tapBack();
+        }
+        EXPECT_EQ(ChangedColumns(before, StoredCaseColumns(cases.folder.databaseFile())), QString());
+    }
+}
+
+// A utility the server sent without a vendor stays with the file, however the visit ends: Done
+// refuses only a new utility without a vendor, and leaving never drops a stored one.
+TEST_F(BuildingInfoScreenTest, AStoredUtilityWithoutAVendorStaysWhileANewOneWithoutIsRefused)
 {
     TIBF_File *read = openServerFile(QByteArray(kUtilitiesAServerMaySend));
     ASSERT_NE(read, nullptr);
@@ -702,17 +893,24 @@ TEST_F(BuildingInfoScreenTest, OnlyAUtilityAddedOnThisVisitWithoutAVendorIsDropp
     type(dialogView().EdtAnnualCost, QStringLiteral("300"));
     type(dialogView().EdtUnitCost, QStringLiteral("0.002"));
     Tap(dialogView().btnDone);
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("\"Vendor\" is a required field. Please choose a vendor.") });
+    Tap(dialogView().btnCancel);
     waitForClosedDialog();
-    ASSERT_EQ(list().ItemCount(), 4);
-    EXPECT_EQ(list().Items().GetItem(3)->Data(QStringLiteral("det2")).toString(), QStringLiteral("VENDOR NOT SET!"));
+    ASSERT_EQ(list().ItemCount(), 3);
+    EXPECT_EQ(list().Items().GetItem(1)->Data(QStringLiteral("det2")).toString(),
+        QStringLiteral("UNIT COST NOT SET! VENDOR NOT SET!"));
+    TapRowObject(&list(), 1, QStringLiteral("ButtonRight"));
+    type(dialogView().EdtUnitCost, QStringLiteral("1.25"));
+    Tap(dialogView().btnDone);
+    waitForClosedDialog();
     tapBack();
     // The server's three utilities (the fixture's own carry accounts "AC-..."), the one without a
-    // vendor with them.
+    // vendor with them and with its new unit cost.
     const QString servers = QStringLiteral(" FROM ZAZ_UTILITY WHERE ifnull(ACCOUNT_NUMBER, '') NOT LIKE 'AC-%'");
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*)") + servers), QStringLiteral("3"));
-    EXPECT_EQ(
-        stored(QStringLiteral("SELECT ACCOUNT_NUMBER || '|' || USAGE") + servers + QStringLiteral(" AND NAME = ''")),
-        QStringLiteral("G-7|800.0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT ACCOUNT_NUMBER || '|' || USAGE || '|' || UNIT_COST") + servers
+                  + QStringLiteral(" AND NAME = ''")),
+        QStringLiteral("G-7|800.0|1.25"));
 }
 
 } // namespace
