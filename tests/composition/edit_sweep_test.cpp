@@ -271,6 +271,8 @@ void EditSweepTest::edit()
     LookStoreReader reader(
         device.databaseFile(), QDir(device.documentsFolder()).filePath(QStringLiteral("KIRN/Photos")));
     EditControl control;
+    // A step on the way added something whose box the walk's leaving keeps (a note being typed).
+    bool addedOnTheWay = false;
     LookStore before;
     std::optional<QString> shown;
     for (int step = 0;; ++step) {
@@ -309,6 +311,7 @@ void EditSweepTest::edit()
                 walk.leave();
                 RC_DISCARD("the add opened a form past the last step: " + place.toStdString());
             }
+            addedOnTheWay = true;
             place += QStringLiteral(" > ") + control.description;
             RC_LOG() << "  > " << control.description.toStdString() << std::endl;
             continue;
@@ -375,6 +378,12 @@ void EditSweepTest::edit()
     expect(walk.currentView() == TViewEnum::Home, "the place could not be left");
     expect(dialogs.errors.isEmpty(), "a failure was shown");
     if (cancelled) {
+        // What a step on the way added is kept when the walk leaves the screen: the Cancel is then
+        // judged by its place's own value.
+        if (addedOnTheWay && !shown->isEmpty()) {
+            expect(!shownStored, "Cancel stored the value");
+            return;
+        }
         expect(changes.isEmpty(), "Cancel stored something");
         expect(!marked, "Cancel marked the file");
         return;
