@@ -129,8 +129,19 @@ inline bool IsArgumentOfAnAction(const QWidget *box)
     else
         return false;
     const QWidget *holder = box->parentWidget();
-    return holder && holder->findChild<QAbstractButton *>(QStringLiteral("btnApply") + name) != nullptr
-        && holder->findChild<QComboBox *>(QStringLiteral("cb") + name + QStringLiteral("Selector")) != nullptr;
+    if (holder == nullptr)
+        return false;
+    // The box may name its action more closely ("edtPriceMargin" beside "btnApplyMargin").
+    for (const QAbstractButton *button : holder->findChildren<QAbstractButton *>()) {
+        const QString action = button->objectName();
+        if (!action.startsWith(QLatin1String("btnApply")))
+            continue;
+        const QString applied = action.mid(8);
+        if (!applied.isEmpty() && name.endsWith(applied)
+            && holder->findChild<QComboBox *>(QStringLiteral("cb") + applied + QStringLiteral("Selector")) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 // A button that adds something to the file: "Add ...", "New ...", or a btnAdd... (not a photo,
