@@ -191,7 +191,7 @@ inline QList<EditControl> EditControlsOf(QWidget *layer, bool inspectionFile)
             if (!dateTime->isReadOnly())
                 add(EditControl::Kind::Step, dateTime);
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
-            if (!spin->isReadOnly())
+            if (!spin->isReadOnly() && !IsArgumentOfAnAction(spin))
                 add(EditControl::Kind::Number, spin);
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
             if (!memo->isReadOnly())
