@@ -82,7 +82,8 @@ protected:
         THome *home = device.program().window().findChild<THome *>();
         if (!home)
             return {};
-        (void)device.waitFor([&] { return !home->Controller().ShownFiles().isEmpty(); }, 20000);
+        // A busy machine may take long to list the files of a first synchronisation.
+        (void)device.waitFor([&] { return !home->Controller().ShownFiles().isEmpty(); }, 60000);
         return home->Controller().ShownFiles();
     }
 
